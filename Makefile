@@ -1,0 +1,58 @@
+# Thin wrapper over CMake/Ninja. `make demo` and `make test` work on a fresh machine.
+JOBS ?= $(shell nproc)
+BUILD ?= build/release
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+
+demo: build
+	@scripts/demo $(BUILD)
+
+asan-test: deps
+	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build/asan -j $(JOBS) --output-on-failure --timeout 600
+
+# The threaded parts (task pool, network thread, downloads, loader threads) carry the label "threaded".
+tsan-test: deps
+	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/tsan -j $(JOBS)
+	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir build/tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
+
+bench: build
+	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do echo "== $$b"; $$b; done
+
+bench-smoke: build
+	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do \
+	  echo "== $$b"; $$b --benchmark_min_time=0.01 || exit 1; done
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+
+FUZZ_SECONDS ?= 20
+fuzz-smoke: fuzz
+	@for f in $$(find build/fuzz/fuzz -type f -executable -name 'fuzz_*' | sort); do \
+	  n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
+	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n fuzz/corpus/$$n >build/fuzz/$$n.log 2>&1 \
+	    || { tail -50 build/fuzz/$$n.log; exit 1; }; done
+
+clean:
+	rm -rf build

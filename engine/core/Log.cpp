@@ -1,0 +1,102 @@
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Exception.h"
+
+namespace OvyraEngine {
+namespace {
+
+struct Handlers {
+  std::mutex lock;
+  std::vector<std::pair<uint64_t, LogHandler>> list;
+  uint64_t next = 1;
+};
+Handlers& H() {
+  static Handlers* h = new Handlers();
+  return *h;
+}
+std::atomic<bool> gEcho{true};
+std::atomic<int> gEchoLevel{static_cast<int>(LogType::Log)};
+std::mutex gPrint;
+thread_local int tDepth = 0;
+
+int Severity(LogType t) {
+  switch (t) {
+    case LogType::Exception: return 0;
+    case LogType::Error: return 0;
+    case LogType::Assert: return 0;
+    case LogType::Warning: return 1;
+    case LogType::Log: return 2;
+  }
+  return 2;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType t) {
+  switch (t) {
+    case LogType::Error: return "Error";
+    case LogType::Assert: return "Assert";
+    case LogType::Warning: return "Warning";
+    case LogType::Log: return "Log";
+    case LogType::Exception: return "Exception";
+  }
+  return "Log";
+}
+
+void Debug::LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
+  std::string cond(message), trace(stackTrace);
+  if (gEcho.load(std::memory_order_relaxed) &&
+      Severity(type) <= Severity(static_cast<LogType>(gEchoLevel.load(std::memory_order_relaxed)))) {
+    std::lock_guard<std::mutex> g(gPrint);
+    if (type == LogType::Log)
+      std::fprintf(stderr, "%s\n", cond.c_str());
+    else
+      std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), cond.c_str());
+  }
+  if (tDepth > 4) return;  // a handler that logs in a loop must not recurse for ever
+  std::vector<std::pair<uint64_t, LogHandler>> copy;
+  {
+    auto& h = H();
+    std::lock_guard<std::mutex> g(h.lock);
+    copy = h.list;
+  }
+  ++tDepth;
+  for (auto& [id, fn] : copy) {
+    try {
+      fn(cond, trace, type);
+    } catch (...) {
+      // a broken handler must not take the logger down
+    }
+  }
+  --tDepth;
+}
+
+void Debug::Log(std::string_view m) { LogMessage(LogType::Log, m); }
+void Debug::LogWarning(std::string_view m) { LogMessage(LogType::Warning, m); }
+void Debug::LogError(std::string_view m) { LogMessage(LogType::Error, m); }
+void Debug::LogAssertion(std::string_view m) { LogMessage(LogType::Assert, m); }
+void Debug::LogException(const std::exception& e) { LogMessage(LogType::Exception, ExceptionText(e)); }
+
+uint64_t Debug::AddLogHandler(LogHandler fn) {
+  auto& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  uint64_t id = h.next++;
+  h.list.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void Debug::RemoveLogHandler(uint64_t id) {
+  auto& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  std::erase_if(h.list, [id](auto& p) { return p.first == id; });
+}
+
+void Debug::SetEcho(bool on) { gEcho = on; }
+void Debug::SetEchoLevel(LogType lowest) { gEchoLevel = static_cast<int>(lowest); }
+
+}  // namespace OvyraEngine
