@@ -118,5 +118,10 @@ function(ovyra_game_folder dir)
   if(NOT srcs)
     return()
   endif()
-  ovyra_library(${dir} SOURCES ${srcs} DEPS engine native pugixml::pugixml nlohmann_json::nlohmann_json)
+  ovyra_library(${dir} SOURCES ${srcs} DEPS engine native pugixml::pugixml nlohmann_json::nlohmann_json
+                ${OVYRA_PROTOBUF_LIBS})
 endfunction()
+
+# Protocol-buffer runtime and .proto text parser for the scripts' message library (net/pb).
+find_package(Protobuf REQUIRED)
+set(OVYRA_PROTOBUF_LIBS protobuf::libprotobuf protobuf::libprotoc)
