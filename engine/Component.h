@@ -1,0 +1,116 @@
+#pragma once
+// Components and their hooks. Awake runs inside AddComponent (or when the object first
+// becomes active), Start in the next frame before the first Update.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/EngineObject.h"
+#include "engine/Routine.h"
+
+namespace OvyraEngine {
+
+class GameObject;
+class Transform;
+
+class Component : public EngineObject {
+  OVYRA_TYPE(Component)
+ public:
+  // The owning scene object; stays readable (as a dead object) after destruction.
+  GameObject* gameObject() const { return go_.Get(); }
+  Transform* transform() const;
+  std::string name() const override;
+  void SetName(std::string n) override;
+  int layer() const;
+
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Ref<T>> GetComponents() const;
+
+  // Whether the update hooks run: behaviours answer their enabled flag.
+  virtual bool HooksEnabled() const { return true; }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  // A fresh copy for Instantiate; components that return null are not copied.
+  virtual Ref<Component> Clone() const { return nullptr; }
+
+  void DestroyNow() override;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  Ref<GameObject> go_;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledSeen_ = false;  // OnEnable ran and OnDisable has not
+};
+
+class Behaviour : public Component {
+  OVYRA_TYPE(Behaviour)
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool HooksEnabled() const override { return enabled_; }
+
+ private:
+  bool enabled_ = true;
+};
+
+class MonoBehaviour : public Behaviour {
+  OVYRA_TYPE(MonoBehaviour)
+ public:
+  ~MonoBehaviour() override;
+
+  // Runs the routine's first step now; null (with an error logged) when the object is inactive.
+  Ref<Coroutine> StartCoroutine(Routine r);
+  void StopCoroutine(const Ref<Coroutine>& c);
+  void StopAllCoroutines();
+  size_t RunningCoroutineCount() const;
+
+  // Calls the method declared under `method` after `time` seconds of game time.
+  void Invoke(std::string_view method, float time);
+  // Then every `repeatRate` seconds until cancelled.
+  void InvokeRepeating(std::string_view method, float time, float repeatRate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view method);
+  bool IsInvoking() const;
+  bool IsInvoking(std::string_view method) const;
+
+ protected:
+  // Makes a method reachable by name for Invoke and InvokeRepeating.
+  void DeclareMethod(std::string name, std::function<void()> fn);
+  void DestroyNow() override;
+
+ private:
+  friend class World;
+  friend class Coroutine;
+  struct Invocation {
+    std::string method;
+    double next;
+    double rate;  // 0 for a single call
+    bool cancelled = false;
+  };
+  const std::function<void()>* FindMethod(std::string_view name) const;
+  void RunInvokes(double now);
+  void Forget(Coroutine* c);
+
+  std::vector<Ref<Coroutine>> routines_;
+  std::vector<std::pair<std::string, std::function<void()>>> methods_;
+  std::vector<Invocation> invokes_;
+};
+
+}  // namespace OvyraEngine

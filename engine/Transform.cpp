@@ -1,0 +1,199 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/detail/World.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(Transform, Component, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(RectTransform, Transform, "OvyraEngine", kEngineModule, kTypeNone)
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+}
+
+void Transform::SetPosition(Vector3 p) {
+  SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
+}
+
+Quaternion Transform::rotation() const {
+  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+
+Vector3 Transform::lossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  Matrix4x4 m = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+  return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformVector(Vector3 v) const { return localToWorldMatrix().MultiplyVector(v); }
+
+void Transform::Translate(Vector3 v, bool relativeToSelf) {
+  SetPosition(position() + (relativeToSelf ? TransformDirection(v) : v));
+}
+
+void Transform::Rotate(Vector3 euler, bool relativeToSelf) {
+  Quaternion q = Quaternion::Euler(euler);
+  if (relativeToSelf)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 up) {
+  Vector3 d = target - position();
+  if (d.sqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, up));
+}
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* p) const {
+  if (!p) return false;
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == p) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+  if (!IsAlive() || p == parent_) return;
+  GameObject* go = gameObject();
+  if (p && (!p->IsAlive() || p->IsChildOf(this))) {
+    Debug::LogError(Format("Cannot make '{0}' a child of '{1}': it would be its own ancestor or the parent is "
+                           "destroyed", name(), p->name()));
+    return;
+  }
+  bool wasActive = go->activeInHierarchy();
+  Vector3 wp = position(), ws = lossyScale();
+  Quaternion wr = rotation();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (worldPositionStays) {
+    SetRotation(wr);
+    SetPosition(wp);
+    Vector3 ps = p ? p->lossyScale() : Vector3::one();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+  }
+  bool nowActive = go->activeInHierarchy();
+  if (wasActive != nowActive) World::ActivationChanged(go, nowActive);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Debug::LogError(Format("Transform child out of bounds: {0} of {1} under '{2}'", index, childCount(), name()));
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view seg = path.substr(start, slash - start);
+    start = slash + 1;
+    if (seg.empty()) continue;
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->IsAlive() && c->name() == seg) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return const_cast<Transform*>(cur);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& v = parent_->children_;
+  std::erase(v, this);
+  index = std::clamp(index, 0, static_cast<int>(v.size()));
+  v.insert(v.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(parent_->childCount());
+}
+
+void Transform::DetachChildren() {
+  for (Transform* c : std::vector<Transform*>(children_)) c->SetParent(nullptr, true);
+}
+
+void Transform::DestroyNow() { Component::DestroyNow(); }
+
+// ---- RectTransform
+
+Vector2 RectTransform::ParentSize() const {
+  auto* pr = dynamic_cast<const RectTransform*>(parent());
+  return pr ? pr->rect().size() : Vector2::zero();
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  auto* pr = dynamic_cast<const RectTransform*>(parent());
+  if (!pr) return Vector2::zero();
+  Rect r = pr->rect();
+  Vector2 a = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
+  return r.min() + Vector2::Scale(r.size(), a);
+}
+
+Vector3 RectTransform::localPosition() const {
+  Vector2 p = AnchorReference() + anchoredPosition_;
+  return {p.x, p.y, localPosition_.z};
+}
+
+void RectTransform::SetLocalPosition(Vector3 p) {
+  anchoredPosition_ = Vector2(p) - AnchorReference();
+  localPosition_.z = p.z;
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+  Vector2 d = v - offsetMin();
+  sizeDelta_ -= d;
+  anchoredPosition_ += Vector2::Scale(d, Vector2::one() - pivot_);
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+  Vector2 d = v - offsetMax();
+  sizeDelta_ += d;
+  anchoredPosition_ += Vector2::Scale(d, pivot_);
+}
+
+Rect RectTransform::rect() const {
+  Vector2 size = Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+  return Rect(-Vector2::Scale(pivot_, size), size);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  int i = static_cast<int>(axis);
+  sizeDelta_[i] = size - ParentSize()[i] * (anchorMax_[i] - anchorMin_[i]);
+}
+
+}  // namespace OvyraEngine

@@ -1,0 +1,382 @@
+#include "engine/detail/World.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "engine/detail/TimeState.h"
+
+namespace OvyraEngine {
+
+// ---- EngineObject
+
+const Type* EngineObject::StaticType() {
+  static const Type* t = Type::Register({"Object", "OvyraEngine", kEngineModule, Object::StaticType(), kTypeNone, nullptr});
+  return t;
+}
+
+EngineObject::EngineObject() : instanceId_(World::NextInstanceId()) {}
+EngineObject::~EngineObject() = default;
+
+std::string EngineObject::ToString() const { return name() + " (" + GetType()->FullName() + ")"; }
+
+void EngineObject::Destroy(EngineObject* obj, float delay) { World::QueueDestroy(obj, delay); }
+void EngineObject::DestroyImmediate(EngineObject* obj) { World::DestroyImmediate(obj); }
+
+void EngineObject::DontDestroyOnLoad(EngineObject* obj) {
+  if (!Alive(obj)) return;
+  GameObject* go = dynamic_cast<GameObject*>(obj);
+  if (!go)
+    if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+  if (!go) return;  // assets are not part of the scene
+  if (go->transform()->parent()) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root objects or components on root objects.");
+    return;
+  }
+  World::SetPersistent(go);
+}
+
+// ---- World
+
+World::State& World::S() {
+  static State* s = new State();  // lives through static destruction
+  return *s;
+}
+
+void World::NoteMainThread() {
+  auto& s = S();
+  if (!s.mainThreadSet) {
+    s.mainThread = std::this_thread::get_id();
+    s.mainThreadSet = true;
+  }
+}
+
+void World::Register(GameObject* go) { S().objects.emplace_back(go); }
+void World::Register(Component* c) { S().components.emplace_back(c); }
+
+void World::Call(Component* c, void (*fn)(Component*), const char* hook) {
+  try {
+    fn(c);
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  } catch (...) {
+    Debug::LogError(Format("{0} of {1} failed with an unknown exception", hook, c->ToString()));
+  }
+}
+
+void World::Activate(Component* c) {
+  if (!c->IsAlive() || !c->gameObject() || !c->gameObject()->activeInHierarchy()) return;
+  auto& s = S();
+  if (s.awakeSuspended > 0) {
+    s.deferredAwake.push_back(c);
+    return;
+  }
+  Ref<Component> keep(c);
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    s.pendingStart.emplace_back(c);
+    Call(c, CallAwake, "Awake");
+    if (!c->IsAlive() || !c->gameObject()->activeInHierarchy()) return;
+  }
+  if (c->HooksEnabled() && !c->enabledSeen_) {
+    c->enabledSeen_ = true;
+    Call(c, CallOnEnable, "OnEnable");
+  }
+}
+
+void World::DisableOnly(Component* c) {
+  if (!c->IsAlive() || !c->enabledSeen_) return;
+  Ref<Component> keep(c);
+  c->enabledSeen_ = false;
+  Call(c, CallOnDisable, "OnDisable");
+}
+
+void World::Deactivate(Component* c) {
+  if (!c->IsAlive()) return;
+  Ref<Component> keep(c);
+  if (c->enabledSeen_) {
+    c->enabledSeen_ = false;
+    Call(c, CallOnDisable, "OnDisable");
+  }
+  // Routines end with their object's activity.
+  if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllCoroutines();
+}
+
+void World::ActivationChanged(GameObject* go, bool nowActive) {
+  Ref<GameObject> keep(go);
+  std::vector<Ref<Component>> comps = go->components_;
+  for (auto& c : comps) nowActive ? Activate(c.Get()) : Deactivate(c.Get());
+  if (!go->transform_) return;
+  std::vector<Transform*> kids = go->transform_->children_;
+  std::vector<Ref<GameObject>> held;
+  for (Transform* t : kids) held.emplace_back(t->gameObject());
+  for (auto& g : held)
+    if (g->IsAlive() && g->activeSelf_) ActivationChanged(g.Get(), nowActive);
+}
+
+void World::DestroyImmediate(EngineObject* obj) {
+  if (!Alive(obj)) return;
+  Ref<EngineObject> keep(obj);
+  obj->DestroyNow();
+}
+
+void World::QueueDestroy(EngineObject* obj, float delay) {
+  if (!Alive(obj)) return;
+  auto& s = S();
+  if (!(delay > 0.0f)) {
+    if (obj->destroyQueued_) return;
+    obj->destroyQueued_ = true;
+    s.destroyQueue.push_back({Ref<EngineObject>(obj), -1.0});
+  } else {
+    s.destroyQueue.push_back({Ref<EngineObject>(obj), Time::timeAsDouble() + delay});
+  }
+}
+
+void World::RunStarts() {
+  auto& s = S();
+  std::vector<Ref<Component>> list = std::move(s.pendingStart);
+  s.pendingStart.clear();
+  std::vector<Ref<Component>> rest;
+  for (auto& c : list) {
+    if (!c->IsAlive() || c->started_) continue;
+    if (!c->HooksEnabled() || !c->gameObject()->activeInHierarchy()) {
+      rest.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    Call(c.Get(), CallStart, "Start");
+  }
+  // Those added during this phase start next frame, after the ones still waiting.
+  rest.insert(rest.end(), s.pendingStart.begin(), s.pendingStart.end());
+  s.pendingStart = std::move(rest);
+}
+
+namespace {
+bool Runs(const Component* c) {
+  return c->IsAlive() && c->HooksEnabled() && c->gameObject() && c->gameObject()->activeInHierarchy();
+}
+}  // namespace
+
+void World::RunUpdates() {
+  auto& s = S();
+  size_t n = s.components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Ref<Component> c = s.components[i];
+    if (c->started_ && Runs(c.Get())) Call(c.Get(), CallUpdate, "Update");
+  }
+}
+
+void World::RunLateUpdates() {
+  auto& s = S();
+  size_t n = s.components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Ref<Component> c = s.components[i];
+    if (c->started_ && Runs(c.Get())) Call(c.Get(), CallLateUpdate, "LateUpdate");
+  }
+}
+
+void World::RunRoutines(bool endOfFrame) {
+  auto& s = S();
+  if (!endOfFrame) {
+    double now = Time::timeAsDouble();
+    size_t n = s.components.size();
+    for (size_t i = 0; i < n; ++i) {
+      auto* mb = dynamic_cast<MonoBehaviour*>(s.components[i].Get());
+      if (mb && mb->IsAlive() && !mb->invokes_.empty()) {
+        Ref<Component> keep(mb);
+        mb->RunInvokes(now);
+      }
+    }
+  }
+  size_t n = s.routines.size();
+  for (size_t i = 0; i < n; ++i) {
+    Ref<Coroutine> r = s.routines[i];
+    if (r->finished_) continue;
+    bool eof = r->wait_.kind == RoutineWait::kEndOfFrame;
+    if (eof != endOfFrame) continue;
+    if (r->Ready()) r->Resume();
+  }
+  std::erase_if(s.routines, [](const Ref<Coroutine>& r) { return r->finished_; });
+}
+
+void World::EndOfFrame() {
+  auto& s = S();
+  // Destroys asked for by OnDestroy hooks still happen in this frame; a few rounds at most.
+  for (int round = 0; round < 8 && !s.destroyQueue.empty(); ++round) {
+    double now = Time::timeAsDouble();
+    std::vector<State::Delayed> due, later;
+    for (auto& d : s.destroyQueue) (d.when < 0 || d.when <= now ? due : later).push_back(std::move(d));
+    s.destroyQueue = std::move(later);
+    if (due.empty()) break;
+    for (auto& d : due) {
+      d.obj->destroyQueued_ = false;
+      DestroyImmediate(d.obj.Get());
+    }
+  }
+  if (s.unloadScene) {
+    s.unloadScene = false;
+    std::vector<Ref<GameObject>> roots;
+    for (auto& g : s.objects)
+      if (g->IsAlive() && g->transform_ && !g->transform_->parent_ && !g->persistent_) roots.push_back(g);
+    for (auto& g : roots) DestroyImmediate(g.Get());
+    detail::Times().levelLoadTime = detail::Times().time;
+  }
+  Compact();
+}
+
+void World::Compact() {
+  auto& s = S();
+  if (!s.dirty) return;
+  s.dirty = false;
+  std::erase_if(s.objects, [](const Ref<GameObject>& g) { return !g->IsAlive(); });
+  std::erase_if(s.components, [](const Ref<Component>& c) { return !c->IsAlive(); });
+  std::erase_if(s.pendingStart, [](const Ref<Component>& c) { return !c->IsAlive(); });
+}
+
+void World::ForEachComponent(const std::function<void(Component*)>& fn) {
+  auto& s = S();
+  size_t n = s.components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Ref<Component> c = s.components[i];
+    if (c->IsAlive()) fn(c.Get());
+  }
+}
+
+void World::CopyRect(RectTransform* to, const RectTransform* from) {
+  to->anchorMin_ = from->anchorMin_;
+  to->anchorMax_ = from->anchorMax_;
+  to->pivot_ = from->pivot_;
+  to->anchoredPosition_ = from->anchoredPosition_;
+  to->sizeDelta_ = from->sizeDelta_;
+  to->localPosition_.z = from->localPosition_.z;
+}
+
+// ---- Engine
+
+namespace {
+void DrainPosted() {
+  auto& s = World::S();
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> g(s.postLock);
+    work.swap(s.posted);
+  }
+  for (auto& fn : work) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    } catch (...) {
+      Debug::LogError("posted work failed with an unknown exception");
+    }
+  }
+}
+}  // namespace
+
+void Engine::Frame(float dt) {
+  World::NoteMainThread();
+  if (!(dt >= 0.0f) || std::isinf(dt)) dt = 0.0f;
+  auto& t = detail::Times();
+  t.frameCount++;
+  t.unscaledDeltaTime = dt;
+  t.deltaTime = dt * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += dt;
+  t.lastFrameNs = Clock::Get().MonotonicNs();
+  detail::InputBeginFrame();
+  DrainPosted();
+  World::RunStarts();
+  World::RunUpdates();
+  World::RunRoutines(false);
+  World::RunLateUpdates();
+  World::RunRoutines(true);
+  World::EndOfFrame();
+  if (detail::ApplicationTakeQuit()) {
+    World::ForEachComponent([](Component* c) {
+      if (Runs(c)) World::Call(c, World::CallQuit, "OnApplicationQuit");
+    });
+  }
+}
+
+void Engine::Frame() {
+  auto& t = detail::Times();
+  int64_t now = Clock::Get().MonotonicNs();
+  float dt = t.lastFrameNs < 0 ? 0.0f : static_cast<float>((now - t.lastFrameNs) * 1e-9);
+  Frame(std::min(dt, 1.0f / 3.0f));  // a long stall must not turn into one huge step
+}
+
+int Engine::Run(int maxFrames) {
+  World::NoteMainThread();
+  int n = 0;
+  while ((maxFrames < 0 || n < maxFrames) && !detail::ApplicationQuitDelivered()) {
+    int64_t start = Clock::Get().MonotonicNs();
+    Frame();
+    ++n;
+    int fps = Time::targetFrameRate();
+    if (fps > 0) {
+      int64_t left = 1000000000LL / fps - (Clock::Get().MonotonicNs() - start);
+      if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    }
+  }
+  return n;
+}
+
+void Engine::Reset() {
+  World::NoteMainThread();
+  auto& s = World::S();
+  for (int round = 0; round < 8 && !s.objects.empty(); ++round) {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& g : s.objects)
+      if (g->IsAlive() && g->transform() && !g->transform()->parent()) roots.push_back(g);
+    for (auto& g : roots) World::DestroyImmediate(g.Get());
+    s.dirty = true;
+    World::Compact();
+  }
+  for (auto& r : std::vector<Ref<Coroutine>>(s.routines)) r->Stop();
+  s.routines.clear();
+  s.objects.clear();
+  s.components.clear();
+  s.pendingStart.clear();
+  s.destroyQueue.clear();
+  {
+    std::lock_guard<std::mutex> g(s.postLock);
+    s.posted.clear();
+  }
+  s.sceneName = "Main";
+  s.unloadScene = false;
+  detail::ResetTime();
+  detail::InputReset();
+  detail::ApplicationReset();
+}
+
+bool Engine::IsMainThread() {
+  auto& s = World::S();
+  return s.mainThreadSet && s.mainThread == std::this_thread::get_id();
+}
+
+void Engine::Post(std::function<void()> fn) {
+  auto& s = World::S();
+  std::lock_guard<std::mutex> g(s.postLock);
+  s.posted.push_back(std::move(fn));
+}
+
+size_t Engine::ObjectCount() {
+  size_t n = 0;
+  for (auto& g : World::S().objects) n += g->IsAlive();
+  return n;
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+  auto& s = World::S();
+  s.sceneName = name;
+  s.unloadScene = true;
+}
+
+const std::string& SceneManager::activeSceneName() { return World::S().sceneName; }
+
+}  // namespace OvyraEngine

@@ -1,0 +1,79 @@
+#pragma once
+// Internal: the one scene the engine runs and the lists the frame driver walks.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace OvyraEngine {
+
+class World {
+ public:
+  struct State {
+    std::vector<Ref<GameObject>> objects;      // live scene objects, creation order
+    std::vector<Ref<Component>> components;    // live components, add order (hook order)
+    std::vector<Ref<Component>> pendingStart;  // awoken, Start not yet run
+    std::vector<Ref<Coroutine>> routines;      // running routines, start order
+    struct Delayed {
+      Ref<EngineObject> obj;
+      double when;  // game time; <0 means at the end of this frame
+    };
+    std::vector<Delayed> destroyQueue;
+    std::mutex postLock;
+    std::vector<std::function<void()>> posted;
+    std::vector<Component*> deferredAwake;  // while an Instantiate builds its copy
+    int awakeSuspended = 0;
+    int nextInstanceId = 1;
+    bool dirty = false;  // something was destroyed: compact the lists
+    std::string sceneName = "Main";
+    bool unloadScene = false;
+    std::thread::id mainThread{};
+    bool mainThreadSet = false;
+  };
+  static State& S();
+
+  static int NextInstanceId() { return S().nextInstanceId++; }
+  static void Register(GameObject* go);
+  static void Register(Component* c);
+  // Awake (once) and OnEnable for a component whose object is active.
+  static void Activate(Component* c);
+  static void Deactivate(Component* c);
+  static void DisableOnly(Component* c);
+  // After the active-in-hierarchy state of the tree under go changed.
+  static void ActivationChanged(GameObject* go, bool nowActive);
+  static void DestroyImmediate(EngineObject* obj);
+  static void QueueDestroy(EngineObject* obj, float delay);
+  static void RunStarts();
+  static void RunUpdates();
+  static void RunRoutines(bool endOfFrame);
+  static void RunLateUpdates();
+  static void EndOfFrame();
+  static void ForEachComponent(const std::function<void(Component*)>& fn);
+  static void Compact();
+  static void NoteMainThread();
+
+  // Hook calls with a broken hook logged, not thrown through the frame.
+  static void Call(Component* c, void (*fn)(Component*), const char* hook);
+
+  static void CallAwake(Component* c) { c->Awake(); }
+  static void CallOnEnable(Component* c) { c->OnEnable(); }
+  static void CallStart(Component* c) { c->Start(); }
+  static void CallUpdate(Component* c) { c->Update(); }
+  static void CallLateUpdate(Component* c) { c->LateUpdate(); }
+  static void CallOnDisable(Component* c) { c->OnDisable(); }
+  static void CallOnDestroy(Component* c) { c->OnDestroy(); }
+  static void CallQuit(Component* c) { c->OnApplicationQuit(); }
+  static void CallPause(Component* c, bool p) { c->OnApplicationPause(p); }
+  static void DestroyObject(EngineObject* o) { o->DestroyNow(); }
+  static bool DestroyQueued(EngineObject* o) { return o->destroyQueued_; }
+  static void SetDestroyQueued(EngineObject* o, bool v) { o->destroyQueued_ = v; }
+  static void SetName(EngineObject* o, std::string n) { o->name_ = std::move(n); }
+  static Ref<Component> CloneComponent(const Component* c) { return c->Clone(); }
+  static void CopyRect(RectTransform* to, const RectTransform* from);
+  static void SetPersistent(GameObject* g) { g->persistent_ = true; }
+};
+
+}  // namespace OvyraEngine

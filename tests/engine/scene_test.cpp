@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace OvyraEngine;
+
+namespace {
+
+std::vector<std::string>* gTrace = nullptr;
+
+class Probe : public MonoBehaviour {
+ public:
+  std::string tag = "p";
+  int updates = 0, lates = 0;
+  bool paused = false;
+
+ protected:
+  void Note(const char* what) {
+    if (gTrace) gTrace->push_back(tag + ":" + what);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    ++updates;
+    Note("Update");
+  }
+  void LateUpdate() override {
+    ++lates;
+    Note("LateUpdate");
+  }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+  void OnApplicationPause(bool p) override {
+    paused = p;
+    Note(p ? "Pause" : "Resume");
+  }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Engine::Reset();
+    gTrace = &trace;
+  }
+  void TearDown() override {
+    Engine::Reset();
+    gTrace = nullptr;
+  }
+  std::vector<std::string> trace;
+};
+
+TEST_F(SceneTest, AwakeInsideAddComponentStartNextFrameThenUpdateOrder) {
+  auto go = GameObject::Create("A");
+  auto p = go->AddComponent<Probe>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  trace.clear();
+  Engine::Frame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Start", "p:Update", "p:LateUpdate"}));
+  trace.clear();
+  Engine::Frame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Update", "p:LateUpdate"}));
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  struct Spawner : MonoBehaviour {
+    Ref<Probe> made;
+    void Update() override {
+      if (!made) made = gameObject()->AddComponent<Probe>();
+    }
+  };
+  auto go = GameObject::Create("S");
+  auto s = go->AddComponent<Spawner>();
+  Engine::Frame(0.1f);
+  ASSERT_TRUE(s->made);
+  EXPECT_EQ(s->made->updates, 0);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(s->made->updates, 1);
+}
+
+TEST_F(SceneTest, InactiveObjectAwakesOnActivation) {
+  auto go = GameObject::Create("Off");
+  go->SetActive(false);
+  auto p = go->AddComponent<Probe>();
+  EXPECT_TRUE(trace.empty());
+  Engine::Frame(0.1f);
+  EXPECT_EQ(p->updates, 0);
+  go->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  Engine::Frame(0.1f);
+  EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(SceneTest, DisabledBehaviourSkipsHooksButStaysAlive) {
+  auto go = GameObject::Create("D");
+  auto p = go->AddComponent<Probe>();
+  Engine::Frame(0.1f);
+  p->SetEnabled(false);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(p->updates, 1);
+  p->SetEnabled(true);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(p->updates, 2);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:OnDisable"), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:OnEnable"), 2);
+}
+
+TEST_F(SceneTest, DeferredDestroyHappensAtEndOfFrameAndObjectStaysAllocatedWhileHeld) {
+  auto go = GameObject::Create("Doomed");
+  auto p = go->AddComponent<Probe>();
+  Engine::Frame(0.1f);
+  EngineObject::Destroy(go.Get());
+  EXPECT_TRUE(go->IsAlive());  // not before the frame ends
+  EXPECT_EQ(GameObject::Find("Doomed"), go);
+  trace.clear();
+  Engine::Frame(0.1f);
+  EXPECT_FALSE(go->IsAlive());
+  EXPECT_FALSE(p->IsAlive());
+  EXPECT_FALSE(Alive(go));
+  EXPECT_EQ(go->name(), "Doomed");  // still readable: the memory is held by our Ref
+  EXPECT_EQ(GameObject::Find("Doomed"), nullptr);
+  EXPECT_EQ(trace, (std::vector<std::string>{"p:Update", "p:LateUpdate", "p:OnDisable", "p:OnDestroy"}));
+  EXPECT_EQ(p->gameObject(), go.Get());
+  trace.clear();
+  Engine::Frame(0.1f);
+  EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(SceneTest, DestroyImmediateTakesChildrenAndComponents) {
+  auto root = GameObject::Create("Root");
+  auto child = GameObject::Create("Child");
+  child->transform()->SetParent(root->transform());
+  auto cp = child->AddComponent<Probe>();
+  cp->tag = "c";
+  EngineObject::DestroyImmediate(root.Get());
+  EXPECT_FALSE(root->IsAlive());
+  EXPECT_FALSE(child->IsAlive());
+  EXPECT_FALSE(cp->IsAlive());
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "c:OnDestroy"), 1);
+  EXPECT_EQ(Engine::ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, DelayedDestroyFollowsGameTime) {
+  auto go = GameObject::Create("Later");
+  EngineObject::Destroy(go.Get(), 1.0f);
+  Engine::Frame(0.5f);
+  EXPECT_TRUE(go->IsAlive());
+  Time::SetTimeScale(0);
+  Engine::Frame(5.0f);
+  EXPECT_TRUE(go->IsAlive());
+  Time::SetTimeScale(1);
+  Engine::Frame(0.6f);
+  EXPECT_FALSE(go->IsAlive());
+}
+
+TEST_F(SceneTest, DestroyingAComponentLeavesTheObject) {
+  auto go = GameObject::Create("Keep");
+  auto p = go->AddComponent<Probe>();
+  EngineObject::Destroy(p.Get());
+  Engine::Frame(0.1f);
+  EXPECT_FALSE(p->IsAlive());
+  EXPECT_TRUE(go->IsAlive());
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);
+  // The transform cannot go on its own.
+  EngineObject::DestroyImmediate(go->transform());
+  EXPECT_TRUE(go->transform()->IsAlive());
+}
+
+TEST_F(SceneTest, FindSkipsDestroyedAndInactiveAndFollowsPaths) {
+  auto a = GameObject::Create("Same");
+  auto b = GameObject::Create("Same");
+  EngineObject::DestroyImmediate(a.Get());
+  EXPECT_EQ(GameObject::Find("Same"), b);
+  b->SetActive(false);
+  EXPECT_EQ(GameObject::Find("Same"), nullptr);
+
+  auto ui = GameObject::Create("Canvas");
+  auto panel = GameObject::Create("Panel");
+  auto ok = GameObject::Create("OK");
+  panel->transform()->SetParent(ui->transform());
+  ok->transform()->SetParent(panel->transform());
+  EXPECT_EQ(GameObject::Find("Canvas/Panel/OK"), ok);
+  EXPECT_EQ(GameObject::Find("Panel/OK"), nullptr);  // paths start at a root
+  EXPECT_EQ(GameObject::Find("Missing"), nullptr);
+}
+
+TEST_F(SceneTest, DeactivatingAParentDisablesChildren) {
+  auto root = GameObject::Create("R");
+  auto kid = GameObject::Create("K");
+  kid->transform()->SetParent(root->transform());
+  auto p = kid->AddComponent<Probe>();
+  Engine::Frame(0.1f);
+  root->SetActive(false);
+  EXPECT_TRUE(kid->activeSelf());
+  EXPECT_FALSE(kid->activeInHierarchy());
+  Engine::Frame(0.1f);
+  EXPECT_EQ(p->updates, 1);
+  // Moving it out of the inactive parent wakes it.
+  kid->transform()->SetParent(nullptr);
+  EXPECT_TRUE(kid->activeInHierarchy());
+  Engine::Frame(0.1f);
+  EXPECT_EQ(p->updates, 2);
+}
+
+TEST_F(SceneTest, LayerAndTag) {
+  auto go = GameObject::Create("L");
+  go->SetLayer(5);
+  go->SetLayer(32);  // refused
+  EXPECT_EQ(go->layer(), 5);
+  EXPECT_TRUE(go->CompareTag("Untagged"));
+}
+
+TEST_F(SceneTest, SceneLoadKeepsPersistentRoots) {
+  auto keep = GameObject::Create("GameManager");
+  EngineObject::DontDestroyOnLoad(keep.Get());
+  auto child = GameObject::Create("Sub");
+  child->transform()->SetParent(keep->transform());
+  auto gone = GameObject::Create("SceneThing");
+  SceneManager::LoadScene("Next");
+  Engine::Frame(0.1f);
+  EXPECT_TRUE(keep->IsAlive());
+  EXPECT_TRUE(child->IsAlive());
+  EXPECT_TRUE(child->IsPersistent());
+  EXPECT_FALSE(gone->IsAlive());
+  EXPECT_EQ(SceneManager::activeSceneName(), "Next");
+}
+
+TEST_F(SceneTest, QuitAndPauseHooks) {
+  auto go = GameObject::Create("Q");
+  auto p = go->AddComponent<Probe>();
+  Application::SetPaused(true);
+  EXPECT_TRUE(p->paused);
+  Application::SetPaused(false);
+  EXPECT_FALSE(p->paused);
+  Application::Quit();
+  EXPECT_EQ(Engine::Run(100), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:Quit"), 1);
+}
+
+TEST_F(SceneTest, HookExceptionIsLoggedAndFrameGoesOn) {
+  struct Thrower : MonoBehaviour {
+    void Update() override { throw InvalidOperationException("boom"); }
+  };
+  std::vector<std::string> logs;
+  auto id = Debug::AddLogHandler([&](const std::string& c, const std::string&, LogType t) {
+    if (t == LogType::Exception) logs.push_back(c);
+  });
+  auto go = GameObject::Create("T");
+  go->AddComponent<Thrower>();
+  auto p = go->AddComponent<Probe>();
+  Engine::Frame(0.1f);
+  Debug::RemoveLogHandler(id);
+  EXPECT_EQ(p->updates, 1);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0], "InvalidOperationException: boom");
+}
+
+TEST_F(SceneTest, InstantiateCopiesTreeAndAwakesCopies) {
+  struct Counter : MonoBehaviour {
+    int value = 0;
+    Ref<Component> Clone() const override {
+      Ref<Counter> c(new Counter());
+      c->value = value;
+      return c;
+    }
+  };
+  auto tpl = GameObject::Create("Tpl");
+  auto kid = GameObject::Create("Kid");
+  kid->transform()->SetParent(tpl->transform());
+  kid->transform()->SetLocalPosition({1, 2, 3});
+  tpl->AddComponent<Counter>()->value = 7;
+  auto copy = EngineObject::Instantiate(tpl.Get());
+  EXPECT_EQ(copy->name(), "Tpl(Clone)");
+  ASSERT_TRUE(copy->GetComponent<Counter>());
+  EXPECT_EQ(copy->GetComponent<Counter>()->value, 7);
+  Transform* ck = copy->transform()->Find("Kid");
+  ASSERT_NE(ck, nullptr);
+  EXPECT_EQ(ck->localPosition(), Vector3(1, 2, 3));
+  EXPECT_NE(ck, kid->transform());
+}
+
+TEST_F(SceneTest, PostedWorkRunsOnTheMainThreadNextFrame) {
+  int ran = 0;
+  std::thread t([&] { Engine::Post([&] { ++ran; }); });
+  t.join();
+  EXPECT_EQ(ran, 0);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(Engine::IsMainThread());
+}
+
+TEST_F(SceneTest, DestroyedComponentsDoNotLeakThroughCycles) {
+  // Object and component point at each other; destruction must break that.
+  Object* raw;
+  {
+    auto go = GameObject::Create("Cycle");
+    raw = go.Get();
+    go->AddComponent<Probe>();
+    EngineObject::DestroyImmediate(go.Get());
+    Engine::Frame(0.0f);
+    EXPECT_EQ(raw->RefCount(), 1);
+  }
+}
+
+}  // namespace
