@@ -14,6 +14,8 @@ OVYRA_TYPE_IMPL(Component, EngineObject, "OvyraEngine", kEngineModule, kTypeNone
 OVYRA_TYPE_IMPL(Behaviour, Component, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(MonoBehaviour, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
+Component::~Component() = default;
+
 Transform* Component::transform() const { return go_ ? go_->transform() : nullptr; }
 std::string Component::name() const { return go_ ? go_->name() : EngineObject::name(); }
 void Component::SetName(std::string n) {

@@ -17,6 +17,7 @@ class Transform;
 class Component : public EngineObject {
   OVYRA_TYPE(Component)
  public:
+  ~Component() override;
   // The owning scene object; stays readable (as a dead object) after destruction.
   GameObject* gameObject() const { return go_.Get(); }
   Transform* transform() const;

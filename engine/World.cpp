@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -300,6 +301,7 @@ void Engine::Frame(float dt) {
     World::ForEachComponent([](Component* c) {
       if (Runs(c)) World::Call(c, World::CallQuit, "OnApplicationQuit");
     });
+    PlayerPrefs::Save();
   }
 }
 

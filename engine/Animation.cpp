@@ -1,0 +1,95 @@
+#include "engine/Animation.h"
+
+#include <cmath>
+
+#include "engine/Time.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(AnimationClip, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(AnimationState, Object, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Animation, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+
+void Animation::AddClip(AnimationClip* c, std::string_view name) {
+  if (!c) return;
+  if (AnimationState* s = State(name)) {
+    s->clip = Ref<AnimationClip>(c);
+    return;
+  }
+  Ref<AnimationState> s(new AnimationState());
+  s->name = std::string(name);
+  s->clip = Ref<AnimationClip>(c);
+  s->wrapMode = c->wrapMode;
+  states_.push_back(s);
+}
+
+void Animation::RemoveClip(std::string_view name) {
+  std::erase_if(states_, [&](const Ref<AnimationState>& s) { return s->name == name; });
+}
+
+AnimationClip* Animation::GetClip(std::string_view name) const {
+  AnimationState* s = State(name);
+  return s ? s->clip.Get() : nullptr;
+}
+
+AnimationState* Animation::State(std::string_view name) const {
+  for (auto& s : states_)
+    if (s->name == name) return s.Get();
+  return nullptr;
+}
+
+bool Animation::Play() { return clip_ && Play(clip_->name()); }
+
+bool Animation::Play(std::string_view name) {
+  AnimationState* target = State(name);
+  if (!target) return false;
+  for (auto& s : states_) {
+    if (s.Get() == target) continue;
+    s->enabled = false;
+    s->weight = 0;
+  }
+  target->enabled = true;
+  target->weight = 1;
+  return true;
+}
+
+void Animation::CrossFade(std::string_view name, float) { Play(name); }
+
+void Animation::Stop() {
+  for (auto& s : states_) {
+    s->enabled = false;
+    s->time = 0;
+  }
+}
+
+void Animation::Stop(std::string_view name) {
+  if (AnimationState* s = State(name)) {
+    s->enabled = false;
+    s->time = 0;
+  }
+}
+
+bool Animation::isPlaying() const {
+  for (auto& s : states_)
+    if (s->enabled) return true;
+  return false;
+}
+
+bool Animation::IsPlaying(std::string_view name) const {
+  AnimationState* s = State(name);
+  return s && s->enabled;
+}
+
+void Animation::Update() {
+  for (auto& s : states_) {
+    if (!s->enabled) continue;
+    s->time += Time::deltaTime() * s->speed;
+    WrapMode mode = s->wrapMode == WrapMode::Default ? wrapMode : s->wrapMode;
+    if (s->time >= s->length() && (mode == WrapMode::Default || mode == WrapMode::Once)) {
+      s->enabled = false;
+      s->time = 0;
+    }
+  }
+}
+
+}  // namespace OvyraEngine

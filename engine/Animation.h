@@ -1,0 +1,68 @@
+#pragma once
+// Clips played by name. Headless: a playing state's time advances with game time.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace OvyraEngine {
+
+enum class WrapMode : int { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
+
+class AnimationClip final : public EngineObject {
+  OVYRA_TYPE(AnimationClip)
+ public:
+  explicit AnimationClip(std::string name = "", float length = 1.0f) : length(length) { SetName(std::move(name)); }
+  float length;
+  WrapMode wrapMode = WrapMode::Default;
+  bool legacy = true;
+};
+
+class AnimationState final : public Object {
+  OVYRA_TYPE(AnimationState)
+ public:
+  std::string name;
+  Ref<AnimationClip> clip;
+  float time = 0;
+  float speed = 1;
+  float weight = 0;
+  bool enabled = false;
+  WrapMode wrapMode = WrapMode::Default;
+  float length() const { return clip ? clip->length : 0.0f; }
+  float normalizedTime() const { return length() > 0 ? time / length() : 0.0f; }
+};
+
+class Animation final : public Behaviour {
+  OVYRA_TYPE(Animation)
+ public:
+  AnimationClip* clip() const { return clip_.Get(); }
+  void SetClip(AnimationClip* c) { clip_ = Ref<AnimationClip>(c); }
+  WrapMode wrapMode = WrapMode::Default;
+
+  // A clip under a name; an existing state of that name takes the new clip.
+  void AddClip(AnimationClip* c, std::string_view name);
+  void RemoveClip(std::string_view name);
+  AnimationClip* GetClip(std::string_view name) const;
+  // Null when there is no state of that name.
+  AnimationState* operator[](std::string_view name) const { return State(name); }
+  AnimationState* State(std::string_view name) const;
+  int GetClipCount() const { return static_cast<int>(states_.size()); }
+
+  bool Play();  // the default clip
+  bool Play(std::string_view name);
+  void CrossFade(std::string_view name, float fadeLength = 0.3f);
+  void Stop();
+  void Stop(std::string_view name);
+  bool isPlaying() const;
+  bool IsPlaying(std::string_view name) const;
+
+ protected:
+  void Update() override;
+
+ private:
+  Ref<AnimationClip> clip_;
+  std::vector<Ref<AnimationState>> states_;
+};
+
+}  // namespace OvyraEngine

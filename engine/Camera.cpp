@@ -1,0 +1,71 @@
+#include "engine/Camera.h"
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/detail/World.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(Camera, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+
+float Camera::aspect() const {
+  if (aspect_ > 0) return aspect_;
+  return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
+  Transform* t = transform();
+  Vector3 local = t ? Quaternion::Inverse(t->rotation()) * (p - t->position()) : p;
+  float hx, hy;
+  if (orthographic) {
+    hy = orthographicSize;
+    hx = orthographicSize * aspect();
+  } else {
+    hy = local.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    hx = hy * aspect();
+  }
+  return {(local.x / hx + 1.0f) * 0.5f, (local.y / hy + 1.0f) * 0.5f, local.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
+  Vector3 v = WorldToViewportPoint(p);
+  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  Transform* t = transform();
+  Matrix4x4 view = t ? Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse() : Matrix4x4::identity();
+  return Matrix4x4::Scale({1, 1, -1}) * view;  // camera space looks down -z
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  if (orthographic) {
+    float w = orthographicSize * aspect();
+    return Matrix4x4::Ortho(-w, w, -orthographicSize, orthographicSize, nearClipPlane, farClipPlane);
+  }
+  return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+Camera* Camera::main() {
+  Camera* found = nullptr;
+  World::ForEachComponent([&](Component* c) {
+    auto* cam = dynamic_cast<Camera*>(c);
+    if (!found && cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera")) found = cam;
+  });
+  return found;
+}
+
+Ref<Component> Camera::Clone() const {
+  Ref<Camera> c(new Camera());
+  c->fieldOfView = fieldOfView;
+  c->nearClipPlane = nearClipPlane;
+  c->farClipPlane = farClipPlane;
+  c->orthographic = orthographic;
+  c->orthographicSize = orthographicSize;
+  c->cullingMask = cullingMask;
+  c->depth = depth;
+  c->aspect_ = aspect_;
+  return c;
+}
+
+}  // namespace OvyraEngine
