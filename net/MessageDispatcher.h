@@ -1,0 +1,58 @@
+#pragma once
+// Routes raw packets to their handlers by the first byte. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "net/ByteBuffer.h"
+
+namespace OvyraExtend::Game::Network {
+
+// A handler with an identity, so that the one registered can be removed again.
+class MessageHandle {
+ public:
+  using Fn = void (*)(ByteBuffer&);
+  MessageHandle(Fn f) : target_(nullptr), id_(reinterpret_cast<const void*>(f)), call_([f](ByteBuffer& b) { f(b); }) {}
+  // A callable whose identity is key (two handles with the same key are equal).
+  MessageHandle(const void* key, std::function<void(ByteBuffer&)> f) : target_(key), id_(nullptr), call_(std::move(f)) {}
+  // A member function of an object; equal to another binding of the same pair.
+  template <auto Method, class T>
+  static MessageHandle Bind(T* obj) {
+    MessageHandle h(obj, [obj](ByteBuffer& b) { (obj->*Method)(b); });
+    h.id_ = &Tag<Method, T>::tag;
+    return h;
+  }
+
+  void operator()(ByteBuffer& b) const { call_(b); }
+  bool operator==(const MessageHandle& o) const { return target_ == o.target_ && id_ == o.id_; }
+
+ private:
+  // One distinct address per bound method.
+  template <auto Method, class T>
+  struct Tag {
+    static inline const char tag = 0;
+  };
+  const void* target_;
+  const void* id_;
+  std::function<void(ByteBuffer&)> call_;
+};
+
+class MessageDispatcher {
+ public:
+  static MessageDispatcher& CltLogicDispatcher();
+
+  void RegisterHandler(uint32_t protoId, MessageHandle handler);
+  void UnregisterHandler(uint32_t protoId, const MessageHandle& handler);
+  // Reads the id byte and calls every handler of it, in registration order, on the same buffer.
+  void Dispatch(ByteBuffer& buffer);
+
+  size_t HandlerCount(uint32_t protoId) const;
+  bool HasId(uint32_t protoId) const { return m_lstHandlers.count(protoId) != 0; }
+
+ private:
+  std::unordered_map<uint32_t, std::vector<std::shared_ptr<const MessageHandle>>> m_lstHandlers;
+};
+
+}  // namespace OvyraExtend::Game::Network

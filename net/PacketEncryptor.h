@@ -1,0 +1,34 @@
+#pragma once
+// The gate frames' own scrambling: packet counter, data check, payload and index
+// scrambles, incoming body descramble. Not thread-safe: one instance per direction.
+#include <cstdint>
+#include <random>
+
+namespace OvyraExtend::Game::Network {
+
+class PacketEncryptor {
+ public:
+  PacketEncryptor();
+  // Fixed seed, for reproducible sequences.
+  explicit PacketEncryptor(uint32_t seed);
+
+  uint32_t GetPacketIndex();
+  static uint16_t CalcPacketDataVerify(const uint8_t* buffer, int32_t size, uint16_t key);
+  static void EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key);
+  static uint32_t EncrpytPacketIndex(uint32_t packIndex, uint16_t key, int32_t size);
+  static uint32_t DecrpytGateKey(uint8_t randomKey, uint16_t len);
+  static void DecryptGatePacket(uint8_t* buffer, int32_t size, uint32_t key);
+
+  // The byte mixing of the index scramble; its own inverse.
+  static uint32_t MixIndexBytes(uint32_t v);
+  static void GetBytes(uint8_t* buffer, uint32_t v, int32_t startIndex);
+  static uint32_t ToUInt32(const uint8_t* buffer, int32_t startIndex);
+
+  uint32_t PacketIndexValue() const { return packetIndex; }
+
+ private:
+  uint32_t packetIndex = 0;
+  std::minstd_rand random;
+};
+
+}  // namespace OvyraExtend::Game::Network

@@ -1,0 +1,133 @@
+#include "net/PacketEncryptor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "net/GateProtocol.h"
+#include "tools/gatesim/GateSim.h"
+
+using namespace OvyraExtend::Game::Network;
+namespace GP = GateProtocol;
+using GateSimulator::GateCodec;
+
+namespace {
+std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 r(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(r());
+  return v;
+}
+// The check as the byte-at-a-time loop defines it.
+uint16_t ReferenceCheck(const std::vector<uint8_t>& p, uint16_t key) {
+  uint8_t a = GP::CheckSeedA, b = GP::CheckSeedB;
+  for (uint8_t x : p) {
+    a ^= x;
+    b ^= a;
+  }
+  return static_cast<uint16_t>(((b << 8) | a) ^ key ^ GP::CheckMask);
+}
+}  // namespace
+
+TEST(PacketEncryptor, ClientPayloadRoundTripsThroughTheGateForEverySizeThatMatters) {
+  for (int size : {0, 1, 4, 5, 8, 9, 13, 100, 2048, 65535}) {
+    auto plain = RandomBytes(static_cast<size_t>(size), static_cast<uint32_t>(size) + 1);
+    auto data = plain;
+    uint32_t index = 0xA1B2C3D4u + static_cast<uint32_t>(size);
+    PacketEncryptor::EncryptClientPacket(data.data(), size, index);
+    if (size > 0) {
+      EXPECT_NE(data, plain) << size;
+    }
+    GateCodec::DecryptClientPayload(data.data(), size, index);
+    EXPECT_EQ(data, plain) << size;
+  }
+}
+
+TEST(PacketEncryptor, ChainedWordsAndTailBytesByLength) {
+  // Which bytes a change of key reaches tells words from tail: the tail takes the low key
+  // byte only, chained words the whole key.
+  struct Case { int size; int words; } cases[] = {{4, 0}, {5, 1}, {8, 1}, {9, 2}, {12, 2}, {13, 3}};
+  for (auto c : cases) {
+    std::vector<uint8_t> a(c.size, 0), b(c.size, 0);
+    PacketEncryptor::EncryptClientPacket(a.data(), c.size, 0x00000001u);
+    PacketEncryptor::EncryptClientPacket(b.data(), c.size, 0x01000001u);  // same low byte
+    for (int i = 0; i < c.size; ++i) {
+      bool inWord = i < 4 * c.words;
+      if (inWord && (i / 4) % 2 == 0 && i % 4 == 3) {
+        EXPECT_EQ(a[i], b[i]) << c.size << " byte " << i;  // key cancels in odd-placed words
+      } else if (inWord && i % 4 == 3) {
+        EXPECT_NE(a[i], b[i]) << c.size << " byte " << i;
+      } else if (!inWord) {
+        EXPECT_EQ(a[i], b[i]) << c.size << " tail byte " << i;
+      }
+    }
+  }
+}
+
+TEST(PacketEncryptor, SamePayloadUnderTwoIndexesSharesOnlyTheFirstWord) {
+  auto plain = RandomBytes(11, 5);
+  auto a = plain, b = plain;
+  PacketEncryptor::EncryptClientPacket(a.data(), 11, 1000);
+  PacketEncryptor::EncryptClientPacket(b.data(), 11, 1003);
+  EXPECT_TRUE(std::equal(a.begin(), a.begin() + 4, b.begin()));
+  EXPECT_FALSE(std::equal(a.begin() + 4, a.begin() + 8, b.begin() + 4));
+  EXPECT_FALSE(std::equal(a.begin() + 8, a.end(), b.begin() + 8));
+}
+
+TEST(PacketEncryptor, CheckMatchesTheByteLoopAndDependsOnOrder) {
+  std::mt19937 r(7);
+  for (int i = 0; i < 300; ++i) {
+    size_t n = i < 40 ? static_cast<size_t>(i) : r() % 3000;
+    auto p = RandomBytes(n, static_cast<uint32_t>(i));
+    uint16_t key = static_cast<uint16_t>(r());
+    ASSERT_EQ(PacketEncryptor::CalcPacketDataVerify(p.data(), static_cast<int32_t>(n), key), ReferenceCheck(p, key)) << n;
+  }
+  std::vector<uint8_t> x{1, 2, 3, 4}, y{1, 3, 2, 4};
+  uint16_t cx = PacketEncryptor::CalcPacketDataVerify(x.data(), 4, 0);
+  uint16_t cy = PacketEncryptor::CalcPacketDataVerify(y.data(), 4, 0);
+  EXPECT_EQ(cx & 0xFF, cy & 0xFF);
+  EXPECT_NE(cx >> 8, cy >> 8);
+  EXPECT_EQ(PacketEncryptor::CalcPacketDataVerify(nullptr, 0, 0x1234), ReferenceCheck({}, 0x1234));
+}
+
+TEST(PacketEncryptor, IndexScrambleAndGateKey) {
+  for (uint32_t v : {0u, 1u, 0x80u, 0xDEADBEEFu, 0xFFFFFFFFu})
+    EXPECT_EQ(PacketEncryptor::MixIndexBytes(PacketEncryptor::MixIndexBytes(v)), v);
+  for (int size : {0, 1, 65535}) {
+    uint32_t s = PacketEncryptor::EncrpytPacketIndex(123456u, 0xBEEF, size);
+    EXPECT_EQ(GateCodec::UnscrambleIndex(s, 0xBEEF, size), 123456u);
+  }
+  uint32_t k = PacketEncryptor::DecrpytGateKey(0x42, 0x0102);
+  EXPECT_EQ(k, 0x42424242u ^ 0x01020102u ^ GP::IndexMask);
+}
+
+TEST(PacketEncryptor, IncomingDescrambleIsItsOwnInverse) {
+  for (int size : {0, 1, 7, 8, 9, 65535}) {
+    auto plain = RandomBytes(static_cast<size_t>(size), 3);
+    auto d = plain;
+    uint32_t key = PacketEncryptor::DecrpytGateKey(0x9C, static_cast<uint16_t>(size));
+    PacketEncryptor::DecryptGatePacket(d.data(), size, key);
+    for (int i = 0; i < size; ++i)
+      ASSERT_EQ(d[i], plain[i] ^ (static_cast<uint8_t>(key) ^ GP::IncomingByte)) << i;
+    PacketEncryptor::DecryptGatePacket(d.data(), size, key);
+    EXPECT_EQ(d, plain);
+  }
+}
+
+TEST(PacketEncryptor, PacketIndexRisesByOneToTheStepMaximum) {
+  PacketEncryptor e(12345);
+  uint32_t last = e.GetPacketIndex();
+  bool sawOne = false, sawMax = false;
+  for (int i = 0; i < 2000; ++i) {
+    uint32_t v = e.GetPacketIndex();
+    uint32_t step = v - last;
+    ASSERT_GE(step, 1u);
+    ASSERT_LE(step, GP::StepMax);
+    sawOne |= step == 1;
+    sawMax |= step == GP::StepMax;
+    last = v;
+  }
+  EXPECT_TRUE(sawOne);
+  EXPECT_TRUE(sawMax);
+}

@@ -1,0 +1,484 @@
+#include "tools/gatesim/GateSim.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+
+#include "net/GateProtocol.h"
+#include "net/PacketEncryptor.h"
+
+namespace GateSimulator {
+namespace GP = OvyraExtend::Game::Network::GateProtocol;
+using OvyraExtend::Game::Network::PacketEncryptor;
+
+namespace {
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint64_t Le64(const uint8_t* p) { return Le32(p) | (static_cast<uint64_t>(Le32(p + 4)) << 32); }
+void PutLe16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+bool ParseHex(const std::string& text, Bytes& out) {
+  out.clear();
+  std::string h;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) h.push_back(c);
+  if (h == "-") return true;  // an empty payload
+  if (h.size() % 2) return false;
+  for (size_t i = 0; i < h.size(); i += 2) {
+    char* end = nullptr;
+    std::string byte = h.substr(i, 2);
+    long v = std::strtol(byte.c_str(), &end, 16);
+    if (!end || *end) return false;
+    out.push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- codec
+
+Bytes GateCodec::InitKeyFrame(uint16_t key, unsigned p0, unsigned p1) {
+  Bytes f(1 + GP::InitKeyBodySize);
+  f[0] = static_cast<uint8_t>(OvyraExtend::Game::Network::Gate2CltProtocol::eInitKey);
+  uint8_t* body = f.data() + 1;
+  uint32_t x = 0x12345678u ^ key;
+  for (int i = 0; i < GP::InitKeyBodySize; ++i) {
+    x = x * 1103515245u + 12345u;
+    body[i] = static_cast<uint8_t>(x >> 16);
+  }
+  body[0] = static_cast<uint8_t>(p0 - GP::InitKeyAddend);
+  body[1] = static_cast<uint8_t>(p1 - GP::InitKeyAddend);
+  if (p0 >= 2 && p0 < 128) body[p0] = static_cast<uint8_t>(key);
+  if (p1 >= 2 && p1 < 128) body[p1] = static_cast<uint8_t>(key >> 8);
+  return f;
+}
+
+Bytes GateCodec::PongFrame(uint64_t value) {
+  Bytes f{0};
+  for (int i = 0; i < 8; ++i) f.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  return f;
+}
+
+Bytes GateCodec::ServerStatusFrame() { return Bytes{2}; }
+
+Bytes GateCodec::PacketFrame(bool raw, std::span<const uint8_t> payload, uint8_t randomKey) {
+  Bytes f;
+  f.reserve(4 + payload.size());
+  f.push_back(raw ? 4 : 3);
+  f.push_back(randomKey);
+  uint16_t n = static_cast<uint16_t>(payload.size());
+  PutLe16(f, n);
+  f.insert(f.end(), payload.begin(), payload.end());
+  // The body scramble is a plain xor, so the client's descramble does it.
+  PacketEncryptor::DecryptGatePacket(f.data() + 4, n, PacketEncryptor::DecrpytGateKey(randomKey, n));
+  return f;
+}
+
+uint32_t GateCodec::UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int32_t size) {
+  uint32_t v = PacketEncryptor::MixIndexBytes(scrambled);
+  return v ^ (static_cast<uint32_t>(packetKey) + 65536u * static_cast<uint32_t>(size)) ^ GP::IndexMask;
+}
+
+void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
+  int32_t off = 0;
+  if (size >= 5) {
+    uint32_t prev = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
+    for (; size - off > 4; off += 4) {
+      uint32_t s;
+      std::memcpy(&s, p + off, 4);
+      uint32_t plain = s ^ prev ^ index;
+      std::memcpy(p + off, &plain, 4);
+      prev = s;
+    }
+  }
+  uint8_t t = static_cast<uint8_t>(index) ^ GP::OutgoingTail;
+  for (; off < size; ++off) p[off] ^= t;
+}
+
+int GateCodec::ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey, ClientFrame& out) {
+  if (in.empty()) return 0;
+  uint8_t type = in[0];
+  if (type > 2) return -1;
+  if (in.size() < 9) return 0;
+  out = ClientFrame{};
+  out.type = type;
+  if (type == 0) {
+    out.pingClock = Le64(in.data() + 1);
+    return 9;
+  }
+  uint16_t n = Le16(in.data() + 7);
+  if (in.size() < 9u + n) return 0;
+  out.check = Le16(in.data() + 5);
+  out.index = UnscrambleIndex(Le32(in.data() + 1), packetKey, n);
+  out.payload.assign(in.begin() + 9, in.begin() + 9 + n);
+  DecryptClientPayload(out.payload.data(), n, out.index);
+  out.checkOk = PacketEncryptor::CalcPacketDataVerify(out.payload.data(), n, packetKey) == out.check;
+  return 9 + n;
+}
+
+// ---------------------------------------------------------------- server
+
+GateSim::GateSim() = default;
+GateSim::~GateSim() { Stop(); }
+
+bool GateSim::Start(uint16_t port) {
+  if (thread_.joinable()) return true;
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) return false;
+  int one = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listenFd_, 8) != 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    return false;
+  }
+  socklen_t len = sizeof a;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
+  port_ = ntohs(a.sin_port);
+  int p[2];
+  if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  wakeR_ = p[0];
+  wakeW_ = p[1];
+  stop_.store(false);
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void GateSim::Stop() {
+  if (!thread_.joinable()) return;
+  stop_.store(true);
+  char c = 1;
+  [[maybe_unused]] ssize_t w = ::write(wakeW_, &c, 1);
+  thread_.join();
+  if (listenFd_ >= 0) ::close(listenFd_);
+  ::close(wakeR_);
+  ::close(wakeW_);
+  listenFd_ = wakeR_ = wakeW_ = -1;
+}
+
+void GateSim::Push(Action a) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    actions_.push_back(std::move(a));
+  }
+  char c = 1;
+  [[maybe_unused]] ssize_t w = ::write(wakeW_, &c, 1);
+}
+
+void GateSim::Send(Bytes bytes) { Push(Action{Action::kSend, std::move(bytes), {}, 0}); }
+void GateSim::SendSplit(Bytes bytes, std::vector<size_t> offsets, int gapMs) {
+  Push(Action{Action::kSplit, std::move(bytes), std::move(offsets), gapMs});
+}
+void GateSim::DropClient() { Push(Action{Action::kDrop, {}, {}, 0}); }
+
+void GateSim::AddReply(bool requestRaw, Bytes prefix, bool replyRaw, Bytes reply, bool dropAfter) {
+  std::lock_guard<std::mutex> g(lock_);
+  replies_.push_back(Reply{requestRaw, std::move(prefix), replyRaw, std::move(reply), dropAfter});
+}
+
+void GateSim::AddOnConnect(Bytes frameBytes) {
+  std::lock_guard<std::mutex> g(lock_);
+  onConnect_.push_back(std::move(frameBytes));
+}
+
+bool GateSim::WriteAll(const uint8_t* p, size_t n) {
+  while (n > 0 && clientFd_ >= 0) {
+    ssize_t w = ::send(clientFd_, p, n, MSG_NOSIGNAL);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pf{clientFd_, POLLOUT, 0};
+        ::poll(&pf, 1, 50);
+        if (stop_.load()) return false;
+        continue;
+      }
+      CloseClient();
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return clientFd_ >= 0;
+}
+
+void GateSim::OnAccept(int fd) {
+  if (clientFd_ >= 0) CloseClient();  // one client at a time: the newest wins
+  clientFd_ = fd;
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  inbox_.clear();
+  Bytes first;
+  std::vector<size_t> cuts;
+  bool drop;
+  if (autoInitKey_.load()) first = GateCodec::InitKeyFrame(packetKey_.load());
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    ++accepted_;
+    clientConnected_ = true;
+    for (auto& f : onConnect_) first.insert(first.end(), f.begin(), f.end());
+    cuts = onConnectCuts_;
+    drop = dropOnConnect_;
+  }
+  changed_.notify_all();
+  WriteSplit(first, cuts, 5);
+  if (drop) CloseClient();
+}
+
+void GateSim::WriteSplit(const Bytes& bytes, const std::vector<size_t>& offsets, int gapMs) {
+  size_t from = 0;
+  for (size_t cut : offsets) {
+    if (cut <= from || cut >= bytes.size()) continue;
+    WriteAll(bytes.data() + from, cut - from);
+    from = cut;
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+  }
+  if (from < bytes.size()) WriteAll(bytes.data() + from, bytes.size() - from);
+}
+
+void GateSim::CloseClient() {
+  if (clientFd_ < 0) return;
+  ::close(clientFd_);
+  clientFd_ = -1;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    clientConnected_ = false;
+  }
+  changed_.notify_all();
+}
+
+void GateSim::ReadClient() {
+  uint8_t buf[65536];
+  ssize_t n = ::recv(clientFd_, buf, sizeof buf, MSG_DONTWAIT);
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+    CloseClient();
+    return;
+  }
+  if (n < 0) return;
+  inbox_.insert(inbox_.end(), buf, buf + n);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    bytesReceived_ += static_cast<size_t>(n);
+  }
+  size_t used = 0;
+  for (;;) {
+    ClientFrame f;
+    int c = GateCodec::ParseClientFrame(std::span<const uint8_t>(inbox_).subspan(used), packetKey_.load(), f);
+    if (c == 0) break;
+    if (c < 0) {
+      CloseClient();  // a stream the gate cannot read: it hangs up, as a gate would
+      return;
+    }
+    used += static_cast<size_t>(c);
+    if (f.type == 0) {
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        ++pings_;
+      }
+      changed_.notify_all();
+      if (answerPings_.load()) {
+        Bytes pong = GateCodec::PongFrame(f.pingClock);
+        WriteAll(pong.data(), pong.size());
+      }
+    } else {
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        frames_.push_back(f);
+      }
+      changed_.notify_all();
+      HandleFrame(f);
+    }
+    if (clientFd_ < 0) return;
+  }
+  inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void GateSim::HandleFrame(const ClientFrame& f) {
+  std::vector<Reply> matches;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (auto& r : replies_) {
+      bool kind = r.requestRaw == (f.type == 1);
+      bool prefix = f.payload.size() >= r.prefix.size() && std::equal(r.prefix.begin(), r.prefix.end(), f.payload.begin());
+      if (kind && prefix) matches.push_back(r);
+    }
+  }
+  for (auto& r : matches) {
+    if (!r.reply.empty()) {
+      Bytes frame = GateCodec::PacketFrame(r.replyRaw, r.reply);
+      WriteAll(frame.data(), frame.size());
+    }
+    if (r.dropAfter) CloseClient();
+  }
+}
+
+void GateSim::Run() {
+  while (!stop_.load()) {
+    pollfd fds[3];
+    int n = 0;
+    fds[n++] = {wakeR_, POLLIN, 0};
+    fds[n++] = {listenFd_, POLLIN, 0};
+    bool watchClient = clientFd_ >= 0 && !stall_.load();
+    if (watchClient) fds[n++] = {clientFd_, POLLIN, 0};
+    ::poll(fds, static_cast<nfds_t>(n), 10);
+    if (fds[0].revents & POLLIN) {
+      char drain[64];
+      while (::read(wakeR_, drain, sizeof drain) > 0) {
+      }
+    }
+    if (fds[1].revents & POLLIN) {
+      int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) OnAccept(fd);
+    }
+    if (watchClient && clientFd_ >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) ReadClient();
+    // Actions wait for a client to act on.
+    while (clientFd_ >= 0 && !stop_.load()) {
+      Action a;
+      {
+        std::lock_guard<std::mutex> g(lock_);
+        if (actions_.empty()) break;
+        a = std::move(actions_.front());
+        actions_.pop_front();
+      }
+      if (a.kind == Action::kDrop) {
+        CloseClient();
+      } else if (a.kind == Action::kSend) {
+        WriteAll(a.bytes.data(), a.bytes.size());
+      } else {
+        WriteSplit(a.bytes, a.offsets, a.gapMs);
+      }
+    }
+  }
+  CloseClient();
+}
+
+// ---------------------------------------------------------------- observation
+
+template <class Pred>
+bool GateSim::WaitFor(Pred p, int timeoutMs) const {
+  std::unique_lock<std::mutex> g(lock_);
+  return changed_.wait_for(g, std::chrono::milliseconds(timeoutMs), p);
+}
+
+std::vector<ClientFrame> GateSim::Frames() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return frames_;
+}
+size_t GateSim::FrameCount() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return frames_.size();
+}
+size_t GateSim::PingCount() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return pings_;
+}
+int GateSim::Accepted() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return accepted_;
+}
+bool GateSim::ClientConnected() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return clientConnected_;
+}
+size_t GateSim::BytesReceived() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return bytesReceived_;
+}
+bool GateSim::WaitFrames(size_t n, int t) const { return WaitFor([&] { return frames_.size() >= n; }, t); }
+bool GateSim::WaitPings(size_t n, int t) const { return WaitFor([&] { return pings_ >= n; }, t); }
+bool GateSim::WaitAccepted(int n, int t) const { return WaitFor([&] { return accepted_ >= n; }, t); }
+bool GateSim::WaitClientGone(int t) const { return WaitFor([&] { return !clientConnected_; }, t); }
+bool GateSim::WaitBytes(size_t n, int t) const { return WaitFor([&] { return bytesReceived_ >= n; }, t); }
+
+// ---------------------------------------------------------------- scripts
+
+bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
+  std::string line = rawLine.substr(0, rawLine.find('#'));
+  std::istringstream in(line);
+  std::string cmd;
+  if (!(in >> cmd)) return true;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why + ": " + rawLine;
+    return false;
+  };
+  auto kindOf = [](const std::string& k, bool& raw) {
+    if (k == "raw") return raw = true, true;
+    if (k == "script") return raw = false, true;
+    return false;
+  };
+  if (cmd == "key") {
+    unsigned long k;
+    if (!(in >> k) || k > 0xFFFF) return fail("key needs a 16-bit value");
+    SetPacketKey(static_cast<uint16_t>(k));
+  } else if (cmd == "noinitkey") {
+    SetAutoInitKey(false);
+  } else if (cmd == "nopong") {
+    SetAnswerPings(false);
+  } else if (cmd == "on") {
+    // on <raw|script> <hex prefix> reply <raw|script> <hex> | on <raw|script> <hex prefix> drop
+    std::string k1, prefixHex, verb;
+    bool reqRaw, repRaw = true;
+    Bytes prefix, reply;
+    if (!(in >> k1 >> prefixHex >> verb) || !kindOf(k1, reqRaw) || !ParseHex(prefixHex, prefix))
+      return fail("on needs a kind and a hex prefix");
+    if (verb == "drop") {
+      AddReply(reqRaw, prefix, true, {}, true);
+    } else if (verb == "reply") {
+      std::string k2, rest;
+      if (!(in >> k2) || !kindOf(k2, repRaw)) return fail("reply needs a kind");
+      std::getline(in, rest);
+      if (!ParseHex(rest, reply)) return fail("reply needs hex bytes");
+      AddReply(reqRaw, prefix, repRaw, reply, false);
+    } else {
+      return fail("on ... needs reply or drop");
+    }
+  } else if (cmd == "send") {
+    // send <raw|script> <hex>: sent to each client when it connects.
+    std::string k, hex;
+    bool raw;
+    Bytes payload;
+    if (!(in >> k >> hex) || !kindOf(k, raw) || !ParseHex(hex, payload)) return fail("send needs a kind and hex bytes");
+    AddOnConnect(GateCodec::PacketFrame(raw, payload));
+  } else if (cmd == "notready") {
+    AddOnConnect(GateCodec::ServerStatusFrame());
+  } else if (cmd == "stall") {
+    SetStall(true);
+  } else if (cmd == "split") {
+    // split <offset>...: the connect bytes (init key and sends) are written in pieces.
+    std::vector<size_t> cuts;
+    size_t v;
+    while (in >> v) cuts.push_back(v);
+    if (cuts.empty()) return fail("split needs offsets");
+    std::lock_guard<std::mutex> g(lock_);
+    onConnectCuts_ = cuts;
+  } else if (cmd == "drop") {
+    std::lock_guard<std::mutex> g(lock_);
+    dropOnConnect_ = true;
+  } else {
+    return fail("unknown command");
+  }
+  return true;
+}
+
+bool GateSim::ApplyScript(const std::string& text, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (!ApplyScriptLine(line, error)) return false;
+  return true;
+}
+
+}  // namespace GateSimulator

@@ -1,0 +1,154 @@
+#pragma once
+// A gate simulator that speaks the client's gate protocol over TCP on 127.0.0.1:
+// init key, pong, server-not-ready, script and raw packets, plus the faults tests need
+// (split frames, stall, drop). Usable in-process (tests) and as the gatesim tool.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace GateSimulator {
+
+using Bytes = std::vector<uint8_t>;
+
+// One client-to-gate frame, descrambled.
+struct ClientFrame {
+  uint8_t type = 0;          // 0 ping, 1 raw, 2 script
+  uint32_t index = 0;        // plain packet index (0 for pings)
+  uint16_t check = 0;        // check field as sent
+  bool checkOk = true;       // the check matches the plain payload
+  Bytes payload;             // plain payload
+  uint64_t pingClock = 0;    // pings: the client's clock seconds
+};
+
+// The gate's side of the frame formats.
+struct GateCodec {
+  // An init-key frame whose body yields key; p0/p1 are the key byte positions (0..127
+  // for a good frame; anything else makes the client see a bad frame).
+  static Bytes InitKeyFrame(uint16_t key, unsigned p0 = 17, unsigned p1 = 90);
+  static Bytes PongFrame(uint64_t value = 0);
+  static Bytes ServerStatusFrame();
+  static Bytes PacketFrame(bool raw, std::span<const uint8_t> payload, uint8_t randomKey = 0x6B);
+  // Parses one client frame from the front of in: bytes consumed, 0 when incomplete,
+  // -1 for an unknown frame type.
+  static int ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey, ClientFrame& out);
+  static uint32_t UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int32_t size);
+  static void DecryptClientPayload(uint8_t* payload, int32_t size, uint32_t index);
+};
+
+class GateSim {
+ public:
+  GateSim();
+  ~GateSim();
+  GateSim(const GateSim&) = delete;
+  GateSim& operator=(const GateSim&) = delete;
+
+  // Listens on 127.0.0.1 (port 0: an ephemeral one).
+  bool Start(uint16_t port = 0);
+  void Stop();
+  uint16_t Port() const { return port_; }
+
+  // ---- behaviour (any thread) ----
+  void SetPacketKey(uint16_t key) { packetKey_.store(key); }
+  uint16_t PacketKey() const { return packetKey_.load(); }
+  // Send the init-key frame as soon as a client connects (on by default).
+  void SetAutoInitKey(bool on) { autoInitKey_.store(on); }
+  void SetAnswerPings(bool on) { answerPings_.store(on); }
+  // Stop reading from the client (and so stop answering); the client's sends back up.
+  void SetStall(bool on) { stall_.store(on); }
+  // Answer a request: when a client frame of that kind arrives whose payload starts with
+  // prefix, send reply (a packet of replyRaw's kind), or drop the client when dropAfter.
+  void AddReply(bool requestRaw, Bytes prefix, bool replyRaw, Bytes reply, bool dropAfter = false);
+  // Frames sent to each new client right after the init key.
+  void AddOnConnect(Bytes frameBytes);
+
+  // ---- actions on the current client (any thread; run in order by the gate thread) ----
+  void Send(Bytes bytes);
+  // Writes bytes in pieces cut at the given offsets, pausing gapMs between pieces.
+  void SendSplit(Bytes bytes, std::vector<size_t> offsets, int gapMs = 5);
+  void SendRaw(std::span<const uint8_t> payload) { Send(GateCodec::PacketFrame(true, payload)); }
+  void SendScript(std::span<const uint8_t> payload) { Send(GateCodec::PacketFrame(false, payload)); }
+  void SendServerNotReady() { Send(GateCodec::ServerStatusFrame()); }
+  void SendInitKey(uint16_t key) {
+    SetPacketKey(key);
+    Send(GateCodec::InitKeyFrame(key));
+  }
+  void DropClient();
+
+  // ---- what the gate saw ----
+  std::vector<ClientFrame> Frames() const;  // raw and script frames, in order
+  size_t FrameCount() const;
+  size_t PingCount() const;
+  int Accepted() const;
+  bool ClientConnected() const;
+  size_t BytesReceived() const;
+  // Bounded waits; false when the time passed first.
+  bool WaitFrames(size_t n, int timeoutMs = 5000) const;
+  bool WaitPings(size_t n, int timeoutMs = 5000) const;
+  bool WaitAccepted(int n, int timeoutMs = 5000) const;
+  bool WaitClientGone(int timeoutMs = 5000) const;
+  bool WaitBytes(size_t n, int timeoutMs = 5000) const;
+
+  // One line of a gatesim script (see docs/formats/gate.md); false with *error on a bad line.
+  bool ApplyScriptLine(const std::string& line, std::string* error);
+  bool ApplyScript(const std::string& text, std::string* error);
+
+ private:
+  struct Action {
+    enum Kind { kSend, kSplit, kDrop } kind;
+    Bytes bytes;
+    std::vector<size_t> offsets;
+    int gapMs = 0;
+  };
+  struct Reply {
+    bool requestRaw;
+    Bytes prefix;
+    bool replyRaw;
+    Bytes reply;
+    bool dropAfter;
+  };
+
+  void Run();
+  void OnAccept(int fd);
+  void CloseClient();
+  bool WriteAll(const uint8_t* p, size_t n);
+  void WriteSplit(const Bytes& bytes, const std::vector<size_t>& offsets, int gapMs);
+  void ReadClient();
+  void HandleFrame(const ClientFrame& f);
+  void Push(Action a);
+  template <class Pred>
+  bool WaitFor(Pred p, int timeoutMs) const;
+
+  int listenFd_ = -1;
+  int wakeR_ = -1, wakeW_ = -1;
+  int clientFd_ = -1;  // gate thread only
+  uint16_t port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<uint16_t> packetKey_{0x3A5C};
+  std::atomic<bool> autoInitKey_{true};
+  std::atomic<bool> answerPings_{true};
+  std::atomic<bool> stall_{false};
+
+  mutable std::mutex lock_;
+  mutable std::condition_variable changed_;
+  std::deque<Action> actions_;
+  std::vector<Reply> replies_;
+  std::vector<Bytes> onConnect_;
+  std::vector<size_t> onConnectCuts_;
+  bool dropOnConnect_ = false;
+  std::vector<ClientFrame> frames_;
+  size_t pings_ = 0;
+  int accepted_ = 0;
+  bool clientConnected_ = false;
+  size_t bytesReceived_ = 0;
+  Bytes inbox_;  // gate thread only
+};
+
+}  // namespace GateSimulator
