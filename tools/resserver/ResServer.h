@@ -59,10 +59,12 @@ class ResServer {
     return it == counts_.end() ? 0 : it->second;
   }
   int TotalRequests() { return total_.load(); }
+  // Keep-alive is off by default so that Stop() never waits for idle client connections.
+  void SetKeepAlive(bool on) { keepAlive_ = on; }
 
   // Binds 127.0.0.1 on an ephemeral port and serves on a thread of its own.
   bool Start() {
-    server_->set_keep_alive_max_count(1000);
+    server_->set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
@@ -178,6 +180,7 @@ class ResServer {
   std::map<std::string, Fault> modes_;
   std::map<std::string, int> counts_;
   std::atomic<int> total_{0};
+  bool keepAlive_ = false;
   std::atomic<size_t> slowChunk_{1024};
   std::atomic<int> slowDelayMs_{20};
 };

@@ -14,12 +14,13 @@ namespace OvyraTools {
 
 class TestCA {
  public:
-  TestCA() {
+  // san: the names the server certificate is valid for.
+  explicit TestCA(const std::string& san = "IP:127.0.0.1,DNS:localhost") {
     caKey_ = EVP_EC_gen("P-256");
     serverKey_ = EVP_EC_gen("P-256");
     if (!caKey_ || !serverKey_) throw std::runtime_error("TestCA: key generation failed");
-    caCert_ = Make("Ovyra Test CA", caKey_, nullptr, caKey_, true);
-    serverCert_ = Make("127.0.0.1", serverKey_, caCert_, caKey_, false);
+    caCert_ = Make("Ovyra Test CA", caKey_, nullptr, caKey_, true, "");
+    serverCert_ = Make("Ovyra Test Server", serverKey_, caCert_, caKey_, false, san);
   }
   ~TestCA() {
     X509_free(caCert_);
@@ -51,7 +52,8 @@ class TestCA {
     X509_EXTENSION_free(ext);
   }
 
-  static X509* Make(const char* cn, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, bool ca) {
+  static X509* Make(const char* cn, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey, bool ca,
+                    const std::string& san) {
     static long serial = 1;
     X509* c = X509_new();
     X509_set_version(c, 2);
@@ -67,7 +69,7 @@ class TestCA {
       AddExt(c, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
     } else {
       AddExt(c, issuer, NID_basic_constraints, "CA:FALSE");
-      AddExt(c, issuer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+      AddExt(c, issuer, NID_subject_alt_name, san.c_str());
       AddExt(c, issuer, NID_ext_key_usage, "serverAuth");
     }
     if (!X509_sign(c, issuerKey, EVP_sha256())) throw std::runtime_error("TestCA: signing failed");

@@ -1,0 +1,95 @@
+#pragma once
+// The engine's URL reader: asynchronous GET and form POST over http(s), and reads of file
+// and in-package ("jar:file://<package>!/<path>") URLs. Transfers run on one background
+// thread; completion is handed to the main thread and seen there at the start of a frame
+// (IsDone, the completed callback). https checks the certificate chain and the host name
+// with curl's defaults; nothing turns that off.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/web/WebForm.h"
+
+namespace OvyraEngine {
+
+class WebWorker;
+
+class WebRequest : public Object {
+ public:
+  using Completed = std::function<void(WebRequest&)>;
+
+  static Ref<WebRequest> Get(std::string url);
+  static Ref<WebRequest> Post(std::string url, const WebForm& form);
+
+  // Starts the transfer (once). Returns this request for chaining.
+  WebRequest& Send();
+  void SetRequestHeader(std::string name, std::string value);
+  void SetTimeout(int seconds) { timeoutSeconds_ = seconds; }  // 0: none
+  // Called on the main thread when the request is done.
+  void OnCompleted(Completed cb) { completed_ = std::move(cb); }
+  // Ends a running transfer with the error "Request aborted".
+  void Abort() { aborted_ = true; }
+
+  // Blocks the calling (main) thread until the transfer has ended or timeoutMs passed, and
+  // then completes the request at once. False on time-out.
+  bool Wait(int timeoutMs);
+
+  const std::string& url() const { return url_; }
+  bool IsDone() const { return done_.load(std::memory_order_acquire); }
+  bool isDone() const { return IsDone(); }
+  // Valid once done.
+  long responseCode() const { return responseCode_; }
+  bool isNetworkError() const { return networkError_; }
+  bool isHttpError() const { return responseCode_ >= 400; }
+  // Empty when the request succeeded.
+  const std::string& error() const { return error_; }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+  std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+  // 0..1 while running; 1 when done.
+  float downloadProgress() const;
+  uint64_t downloadedBytes() const { return received_.load(std::memory_order_relaxed); }
+
+  // Process-wide settings.
+  // Adds a PEM file of authorities trusted beside the system's ones (tests; empty: none).
+  static void SetExtraCAFile(std::string path);
+  static void SetConnectionLimitPerHost(int n);
+
+
+ private:
+  friend class WebWorker;
+  WebRequest(std::string url, std::string method) : url_(std::move(url)), method_(std::move(method)) {}
+  void Finish();   // transfer thread: the result is complete
+  void Deliver();  // main thread: mark done, call back
+
+  std::string url_;
+  std::string method_;
+  std::string body_;
+  std::string contentType_;
+  WebForm form_;
+  std::vector<std::pair<std::string, std::string>> headers_;
+  int timeoutSeconds_ = 0;
+  Completed completed_;
+  bool sent_ = false;
+  std::atomic<bool> aborted_{false};
+
+  std::atomic<uint64_t> received_{0};
+  std::atomic<uint64_t> expected_{0};
+  // Written by the transfer thread before `ended_`, read on the main thread after it.
+  std::vector<uint8_t> bytes_;
+  std::string error_;
+  long responseCode_ = 0;
+  bool networkError_ = false;
+
+  std::mutex endMu_;
+  std::condition_variable endCv_;
+  bool ended_ = false;
+  std::atomic<bool> done_{false};
+};
+
+}  // namespace OvyraEngine

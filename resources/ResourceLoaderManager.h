@@ -1,0 +1,167 @@
+#pragma once
+// The asset-bundle loader: a static service plus one component, on the persistent scene
+// object "AssetBundleManager", that the engine ticks every frame. This file covers the
+// set-up, places and names, the version list, the disk indexes, the file-existence map,
+// package reads and the hand-over of finished downloads.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "resources/BaseLoadOperation.h"
+#include "resources/DiskInfo.h"
+#include "resources/Download.h"
+#include "resources/DownloadNotify.h"
+#include "resources/LoadVersionInfoOperation.h"
+#include "resources/ResLoadRequest.h"
+#include "resources/ResourceType.h"
+#include "resources/VersionInfo.h"
+
+namespace OvyraExtend::Game::ResourceLoader {
+
+class ResourceLoaderManager : public OvyraEngine::MonoBehaviour {
+  OVYRA_TYPE(ResourceLoaderManager)
+ public:
+  enum class LogMode : int { All = 0, JustErrors = 1 };
+  enum class LogType : int { Info = 0, Warning = 1, Error = 2 };
+  using RequestTable = std::unordered_map<std::string, OvyraEngine::Ref<ResLoadRequest>>;
+
+  // How many numbered cache directories ("<cache>0", "<cache>1", ...) the set-up tries
+  // after the cache directory itself.
+  static constexpr int MaxCacheDirAttempts = 10;
+  // The blocking read of the read-only index gives up after this long.
+  static constexpr int ReadOnlyIndexTimeoutMs = 30000;
+
+  // ---- set-up and shutdown ----
+  static OvyraEngine::Ref<LoadVersionInfoOperation> Initialize();
+  static OvyraEngine::Ref<LoadVersionInfoOperation> LoadVersionInfo();
+  static void OnLoadVersionInfo();
+  static bool IsVersionLoaded();
+  static void Destory();
+  // Destory, then forgets every table, flag and path (restarts and tests).
+  static void ResetState();
+
+  // ---- places and URLs ----
+  static std::string GetRealCacheDataPath();
+  static std::string realCacheDataPath() { return GetRealCacheDataPath(); }
+  static std::string GetPlatform();
+  static void SetSourceAssetBundleURL(std::string serverPath);
+  static void SetDevelopmentAssetBundleServer();
+  static void SetSourceAssetBundleDirectory(const std::string& relativePath);
+  static std::string GetStreamingAssetsPath();
+  // Platform folder name of the running platform; empty on platforms without one.
+  static std::string GetPlatformName();
+  static std::string GetFileProtocol();
+  static std::string GetStreamingProtocol();
+  static const std::string& realStreamingPath();
+  static const std::string& realStreamingWithoutPath();
+
+  // ---- properties ----
+  static const std::string& BaseDownloadingURL() { return m_BaseDownloadingURL; }
+  static void SetBaseDownloadingURL(std::string url) { m_BaseDownloadingURL = std::move(url); }
+  static LogMode logMode() { return m_LogMode; }
+  static void SetLogMode(LogMode m) { m_LogMode = m; }
+  static bool WatiForPlayerSure() { return bWatiForPlayerSure; }
+  static void SetWatiForPlayerSure(bool on);
+  static RequestTable& LoadedResources() { return m_LoadedResources; }
+  static std::list<OvyraEngine::Ref<BaseLoadOperation>>& InProgressOperations() { return m_InProgressOperations; }
+  static const std::unordered_map<std::string, std::string>& MD5Name() { return m_MD5Name; }
+  static VersionInfo* GetVersionInfo() { return m_VersionInfo.get(); }
+  static DiskInfo* GetDiskInfo() { return m_DiskInfo.get(); }
+  static DiskInfo* GetReadOnlyDiskInfo() { return m_ReadOnlyDiskInfo.get(); }
+
+  // ---- names and lookups ----
+  static void Log(LogType type, const std::string& text);
+  static std::string GetResMD5Name(const std::string& bundleName);
+  static std::string Md5String(const std::string& text);
+  static bool CheckCRC() { return _checkCRC; }
+  static void SetCheckCRC(bool on) { _checkCRC = on; }
+  static bool IsInResource(const std::string& md5Name);
+  static uint32_t GetResourceSizeMD5(const std::string& md5Name);
+  static int64_t getFileSizeFromVersion(const std::string& md5Name);
+  static bool IsOnLocalDisk(const std::string& md5Name, uint32_t crc);
+  static bool _IsOnDisk(const std::string& md5Name);
+  static bool IsOnDisk(const std::string& md5Name);
+  static bool IsAssetBundleDownloaded(const std::string& md5Name);
+  static void addDiskInfo(const std::string& md5Name, uint32_t crc);
+  // The name asked of the server for a file: "{0}_{1:x}" with CRC names, else the MD5 name.
+  static std::string GetDownloadName(const std::string& md5Name, uint32_t crc);
+
+  // ---- file-existence map ----
+  static bool checkDiskFileExist(const std::string& md5Name);
+  static bool checkDiskFileExistsCached(const std::string& md5Name, bool& exists);
+  static void cacheFileExistsInfo(const std::string& md5Name, bool exists);
+  static void startFillFileExistInfo(VersionInfo::InfoMap infos);
+  static bool IsFillingFileExist() { return _fillingFileExist.load(); }
+  // Waits for the filler thread to end (tests and shutdown).
+  static void JoinFileExistFiller();
+
+  // ---- package reads ----
+  static void LoadResFromStreamingData(ResourceType type, const std::string& md5Name,
+                                       OvyraEngine::Ref<DownloadNotify> notify, uint32_t size);
+  static void LoadVersionFromStreamingData(ResourceType type, const std::string& name,
+                                           OvyraEngine::Ref<DownloadNotify> notify, uint32_t size);
+
+  // ---- requests (the parts the version list and the downloads need) ----
+  static bool LoadResourceInternal(const std::string& md5Name, ResourceType type, bool versionMode,
+                                   const std::string& origin, OvyraEngine::Ref<DownloadNotify> notify);
+  static OvyraEngine::Ref<BaseLoadedResource> GetLoadedResource(const std::string& md5Name, std::string& error);
+  static void UnloadResourceMD5(const std::string& md5Name, bool isThorough, int count);
+  static void OnDownloadFinish(Download::ReqInfo& req);
+  static void addWatchDownloadedFile(const std::string& md5Name);
+
+  static inline std::function<void(const std::string&)> ErrorCallBack;
+  static inline std::string VersionInfoName = "VersionInfo";
+  static inline std::string VersionInfoSaveName = "VersionInfo";
+  static inline bool bUseCacheVersion = false;
+
+  // One poll of the in-progress operations; the component's Update.
+  static void PollOperations();
+
+ protected:
+  void Update() override { PollOperations(); }
+
+ private:
+  static void ProcessFinishedOperation(const OvyraEngine::Ref<BaseLoadOperation>& op);
+  static void LoadResFromCacheData(const std::string& md5Name, ResourceType type,
+                                   OvyraEngine::Ref<DownloadNotify> notify, uint32_t size);
+  static void ChooseCacheDirectory();
+
+  static inline LogMode m_LogMode = LogMode::All;
+  static inline std::string m_BaseDownloadingURL;
+  static inline std::vector<std::string> m_ActiveVariants;
+  static inline std::unique_ptr<VersionInfo> m_VersionInfo;
+  static inline std::unique_ptr<DiskInfo> m_DiskInfo;
+  static inline std::unique_ptr<DiskInfo> m_ReadOnlyDiskInfo;
+  static inline std::unordered_map<std::string, bool> m_fileExistMap;
+  static inline std::mutex m_fileExistLock;
+  static inline std::thread m_fileExistThread;
+  static inline std::string m_Platform;
+  static inline RequestTable m_LoadedResources;
+  static inline std::unordered_set<std::string> m_PeloadSet;
+  static inline std::list<OvyraEngine::Ref<BaseLoadOperation>> m_InProgressOperations;
+  static inline std::unordered_map<std::string, std::string> m_MD5Name;
+  static inline bool m_useCRCName = false;
+  static inline bool bWatiForPlayerSure = false;
+  static inline std::atomic<bool> _fillingFileExist{false};
+  static inline std::optional<std::string> _realCacheDataPath;
+  static inline std::unordered_set<std::string> WatchDownloadedFiles;
+  static inline int64_t WatchFileDownloadedSize = 0;
+  static inline bool recordName = false;
+  static inline bool _checkCRC = false;
+  static inline std::optional<std::string> s_realStreamingPath;
+  static inline std::optional<std::string> s_realStreamingWithoutPath;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> s_object;
+};
+
+}  // namespace OvyraExtend::Game::ResourceLoader

@@ -1,0 +1,224 @@
+// ci: threaded
+// The URL reader against local servers: GET and POST, errors, file and package URLs,
+// and https that trusts only the authorities it is given.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/web/WebRequest.h"
+#include "tools/resserver/ResServer.h"
+#include "tools/resserver/TestCA.h"
+
+using namespace OvyraEngine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Steps frames until the request is done; bounded by real time.
+bool FrameUntilDone(WebRequest& r, int ms = 10000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!r.IsDone()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Engine::Frame(0.016f);
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+fs::path TempDir(const char* tag) {
+  auto d = fs::temp_directory_path() / (std::string("web_") + tag + "_" + std::to_string(getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+}  // namespace
+
+TEST(WebRequest, GetCompletesOnTheMainThreadDuringAFrame) {
+  OvyraTools::ResServer server;
+  std::string body(300000, 'x');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7);
+  server.AddFile("blob", body);
+  ASSERT_TRUE(server.Start());
+  Engine::Frame(0.016f);  // this thread steps the frames
+
+  auto req = WebRequest::Get(server.Origin() + "/x_Android/blob");
+  std::thread::id cbThread;
+  int calls = 0;
+  req->OnCompleted([&](WebRequest& r) {
+    cbThread = std::this_thread::get_id();
+    ++calls;
+    EXPECT_TRUE(r.IsDone());
+  });
+  req->Send();
+  EXPECT_FALSE(req->IsDone());  // only a frame hands completion over
+  ASSERT_TRUE(FrameUntilDone(*req));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(cbThread, std::this_thread::get_id());
+  EXPECT_EQ(req->error(), "");
+  EXPECT_EQ(req->responseCode(), 200);
+  EXPECT_EQ(req->text(), body);
+  EXPECT_EQ(req->downloadedBytes(), body.size());
+  EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
+  Engine::Frame(0.016f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(WebRequest, FailuresAreReportedWithAnError) {
+  OvyraTools::ResServer server;
+  server.AddFile("cut", std::string(100000, 'c'));
+  server.SetMode("cut", OvyraTools::ResServer::Mode::Truncated);
+  ASSERT_TRUE(server.Start());
+  const std::string origin = server.Origin();
+  server.AddFile("dummy", "");
+  // A port nothing listens on: bind one, note it, close it.
+  std::string refused;
+  {
+    OvyraTools::ResServer gone;
+    ASSERT_TRUE(gone.Start());
+    refused = gone.Origin() + "/a";
+  }
+  struct Case {
+    std::string url;
+    bool network;
+    long code;
+  } cases[] = {
+      {origin + "/missing", false, 404},
+      {origin + "/cut", true, 200},
+      {refused, true, 0},
+      {"file:///nonexistent/dir/file", true, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto req = WebRequest::Get(c.url);
+    ASSERT_TRUE(req->Wait(10000));
+    EXPECT_TRUE(req->IsDone());
+    EXPECT_NE(req->error(), "");
+    EXPECT_EQ(req->isNetworkError(), c.network);
+    EXPECT_EQ(req->responseCode(), c.code);
+  }
+}
+
+TEST(WebRequest, ReadsFileAndPackageUrls) {
+  auto dir = TempDir("files");
+  fs::create_directories(dir / "app.pkg" / "assets" / "Pkg");
+  std::ofstream(dir / "app.pkg" / "assets" / "Pkg" / "DiskInfo", std::ios::binary) << "in package";
+  std::ofstream(dir / "plain.bin", std::ios::binary) << "plain file";
+  struct Case {
+    std::string url, want;
+  } cases[] = {
+      {"file://" + (dir / "plain.bin").string(), "plain file"},
+      {"file://localhost" + (dir / "plain.bin").string(), "plain file"},
+      {"jar:file://" + (dir / "app.pkg").string() + "!/assets/Pkg/DiskInfo", "in package"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto req = WebRequest::Get(c.url);
+    ASSERT_TRUE(req->Wait(5000));
+    EXPECT_EQ(req->error(), "");
+    EXPECT_EQ(req->text(), c.want);
+    EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
+  httplib::Server server;
+  std::string seenType, seenBody, seenFile;
+  server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+    seenType = req.get_header_value("Content-Type");
+    seenBody = req.body;
+    if (req.has_file("pic")) seenFile = req.get_file_value("pic").content + "|" + req.get_file_value("pic").filename;
+    res.set_content("ok:" + (req.has_param("a") ? req.get_param_value("a") : req.get_file_value("a").content), "text/plain");
+  });
+  server.set_keep_alive_max_count(1);
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread th([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::yield();
+
+  WebForm plain;
+  plain.AddField("a", "x y&z");
+  plain.AddField("b", "2");
+  auto r1 = WebRequest::Post("http://127.0.0.1:" + std::to_string(port) + "/form", plain);
+  ASSERT_TRUE(r1->Wait(10000));
+  EXPECT_EQ(r1->error(), "");
+  EXPECT_EQ(r1->text(), "ok:x y&z");
+  EXPECT_EQ(seenType, "application/x-www-form-urlencoded");
+  EXPECT_EQ(seenBody, "a=x%20y%26z&b=2");
+
+  WebForm multi;
+  multi.AddField("a", "v");
+  multi.AddBinaryData("pic", {1, 0, 2}, "p.png", "image/png");
+  auto r2 = WebRequest::Post("http://127.0.0.1:" + std::to_string(port) + "/form", multi);
+  ASSERT_TRUE(r2->Wait(10000));
+  EXPECT_EQ(r2->error(), "");
+  EXPECT_EQ(r2->text(), "ok:v");
+  EXPECT_EQ(seenType.rfind("multipart/form-data", 0), 0u);
+  EXPECT_EQ(seenFile, std::string("\x01\x00\x02", 3) + "|p.png");
+  server.stop();
+  th.join();
+}
+
+TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
+  OvyraTools::TestCA ca;
+  OvyraTools::ResServer server(ca.ServerCert(), ca.ServerKey());
+  server.AddFile("secret", "over tls");
+  ASSERT_TRUE(server.Start());
+  auto dir = TempDir("ca");
+  const auto caFile = (dir / "ca.pem").string();
+  ca.WriteCaPem(caFile);
+
+  WebRequest::SetExtraCAFile("");
+  auto untrusted = WebRequest::Get(server.Origin() + "/secret");
+  ASSERT_TRUE(untrusted->Wait(10000));
+  EXPECT_TRUE(untrusted->isNetworkError());
+  EXPECT_NE(untrusted->error(), "");
+  EXPECT_EQ(untrusted->text(), "");
+
+  WebRequest::SetExtraCAFile(caFile);
+  for (std::string host : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(host);
+    auto trusted = WebRequest::Get("https://" + host + ":" + std::to_string(server.Port()) + "/secret");
+    ASSERT_TRUE(trusted->Wait(10000));
+    EXPECT_EQ(trusted->error(), "");
+    EXPECT_EQ(trusted->text(), "over tls");
+  }
+  WebRequest::SetExtraCAFile("");
+  fs::remove_all(dir);
+}
+
+TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
+  OvyraTools::TestCA ca("DNS:other.example");
+  OvyraTools::ResServer server(ca.ServerCert(), ca.ServerKey());
+  server.AddFile("secret", "over tls");
+  ASSERT_TRUE(server.Start());
+  auto dir = TempDir("ca_host");
+  const auto caFile = (dir / "ca.pem").string();
+  ca.WriteCaPem(caFile);
+  WebRequest::SetExtraCAFile(caFile);  // the chain is trusted; only the name is wrong
+  auto req = WebRequest::Get(server.Origin() + "/secret");
+  ASSERT_TRUE(req->Wait(10000));
+  EXPECT_TRUE(req->isNetworkError());
+  EXPECT_EQ(req->text(), "");
+  WebRequest::SetExtraCAFile("");
+  fs::remove_all(dir);
+}
+
+TEST(WebRequest, AbortEndsASlowTransfer) {
+  OvyraTools::ResServer server;
+  server.AddFile("slow", std::string(1 << 20, 's'));
+  server.SetMode("slow", OvyraTools::ResServer::Mode::Slow);
+  server.SetSlowChunk(1024, 50);
+  ASSERT_TRUE(server.Start());
+  auto req = WebRequest::Get(server.Origin() + "/slow");
+  req->Send();
+  req->Abort();
+  ASSERT_TRUE(req->Wait(10000));
+  EXPECT_EQ(req->error(), "Request aborted");
+  EXPECT_TRUE(req->isNetworkError());
+}
