@@ -1,5 +1,6 @@
 #include "engine/core/Type.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,11 +24,18 @@ Registry& Reg() {
 
 }  // namespace
 
-Type::Type(TypeDesc d) : desc_(std::move(d)) {
+struct Type::Members {
+  std::mutex lock;
+  std::deque<MemberInfo> list;  // stable addresses: reflection caches pointers
+};
+
+Type::Type(TypeDesc d) : desc_(std::move(d)), members_(std::make_unique<Members>()) {
   fullName_ = desc_.nameSpace.empty() ? desc_.name : desc_.nameSpace + "." + desc_.name;
   aqName_ = desc_.module.empty() ? fullName_ : fullName_ + ", " + desc_.module;
   AddRef();  // types are immortal
 }
+
+Type::~Type() = default;
 
 bool Type::IsSubclassOf(const Type* other) const {
   if (!other) return false;
@@ -80,6 +88,35 @@ const Type* Type::ArrayOf(const Type* element) {
   return t;
 }
 
+const Type* Type::RegisterGeneric(TypeDesc desc, std::vector<const Type*> arguments) {
+  const Type* t = Register(std::move(desc));
+  auto& r = Reg();
+  std::lock_guard<std::mutex> g(r.lock);
+  if (t->genericArgs_.empty()) const_cast<Type*>(t)->genericArgs_ = std::move(arguments);
+  return t;
+}
+
+void Type::AddMember(MemberInfo m) const {
+  std::lock_guard<std::mutex> g(members_->lock);
+  members_->list.push_back(std::move(m));
+}
+
+std::vector<const MemberInfo*> Type::DeclaredMembers() const {
+  std::lock_guard<std::mutex> g(members_->lock);
+  std::vector<const MemberInfo*> out;
+  out.reserve(members_->list.size());
+  for (const auto& m : members_->list) out.push_back(&m);
+  return out;
+}
+
+std::vector<const MemberInfo*> Type::Constructors() const {
+  std::lock_guard<std::mutex> g(members_->lock);
+  std::vector<const MemberInfo*> out;
+  for (const auto& m : members_->list)
+    if (m.kind == MemberKind::Constructor && m.isPublic) out.push_back(&m);
+  return out;
+}
+
 std::vector<const Type*> Type::All() {
   auto& r = Reg();
   std::lock_guard<std::mutex> g(r.lock);
@@ -99,11 +136,25 @@ const Type* Type::StaticType() {
 }
 const Type* Type::GetType() const { return StaticType(); }
 
-namespace {
-const Type* ValueRoot() {
+const Type* ValueTypeRoot() {
   static const Type* t = Type::Register({"ValueType", "System", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
   return t;
 }
+const Type* EnumRoot() {
+  static const Type* t = Type::Register({"Enum", "System", kCoreModule, ValueTypeRoot(), kTypeAbstract, nullptr});
+  return t;
+}
+const Type* DelegateRoot() {
+  static const Type* t = Type::Register({"Delegate", "System", kCoreModule, Object::StaticType(), kTypeAbstract, nullptr});
+  return t;
+}
+const Type* MulticastDelegateRoot() {
+  static const Type* t = Type::Register({"MulticastDelegate", "System", kCoreModule, DelegateRoot(), kTypeAbstract, nullptr});
+  return t;
+}
+
+namespace {
+const Type* ValueRoot() { return ValueTypeRoot(); }
 const Type* Primitive(const char* name) {
   return Type::Register({name, "System", kCoreModule, ValueRoot(), kTypeValueType | kTypePrimitive, nullptr});
 }

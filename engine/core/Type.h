@@ -2,6 +2,8 @@
 // Our own run-time type registry: what scripts see as a class's names, base and kind.
 // typeid names are never script-visible; everything goes through here.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,34 @@ struct TypeDesc {
   const Type* base = nullptr;
   uint32_t flags = kTypeNone;
   const Type* element = nullptr;  // arrays: the element type
+};
+
+class Type;
+
+// Registered members: what reflection and the script bridge can reach of a class.
+enum class MemberKind { Field, Property, Method, Constructor, Event, NestedType };
+
+struct ParameterInfo {
+  std::string name;
+  const Type* type = nullptr;
+};
+
+using ObjectArgs = std::vector<Ref<Object>>;
+
+struct MemberInfo {
+  std::string name;
+  MemberKind kind = MemberKind::Method;
+  bool isPublic = true;
+  bool isStatic = false;
+  // Field and property type; a method's return type (null for none).
+  const Type* type = nullptr;
+  std::vector<ParameterInfo> parameters;
+  // Methods and constructors; arguments arrive converted to the parameter types, self is
+  // null for static members and constructors. A constructor returns the new object.
+  std::function<Ref<Object>(Object* self, const ObjectArgs& args)> invoke;
+  // Fields and properties; a missing side is null.
+  std::function<Ref<Object>(Object* self)> getter;
+  std::function<void(Object* self, const Ref<Object>& value)> setter;
 };
 
 class Type : public Object {
@@ -67,16 +97,37 @@ class Type : public Object {
   // The array type of an element type, made on first use ("Name[]").
   static const Type* ArrayOf(const Type* element);
   static std::vector<const Type*> All();
+  // A generic instance ("List<String>"): registered like any type, remembering its arguments.
+  static const Type* RegisterGeneric(TypeDesc desc, std::vector<const Type*> arguments);
+  const std::vector<const Type*>& GenericArguments() const { return genericArgs_; }
+  bool IsGeneric() const { return !genericArgs_.empty() || (desc_.flags & kTypeGeneric); }
+
+  // Members are added while the class is described, before scripts reach it; the
+  // order of registration is the order reflection lists them in.
+  void AddMember(MemberInfo m) const;
+  std::vector<const MemberInfo*> DeclaredMembers() const;
+  // Public constructors in registration order.
+  std::vector<const MemberInfo*> Constructors() const;
 
   // Extension point for the script bridge's member tables; opaque here.
   mutable void* userData = nullptr;
 
  private:
   explicit Type(TypeDesc d);
+  ~Type() override;
   TypeDesc desc_;
   std::string fullName_;
   std::string aqName_;
+  std::vector<const Type*> genericArgs_;
+  struct Members;
+  std::unique_ptr<Members> members_;
 };
+
+// Well-known roots of the registry.
+const Type* ValueTypeRoot();      // System.ValueType
+const Type* EnumRoot();           // System.Enum
+const Type* DelegateRoot();       // System.Delegate
+const Type* MulticastDelegateRoot();  // System.MulticastDelegate, base of every delegate type
 
 // Module name of the engine layer and of the game code.
 inline constexpr const char* kEngineModule = "OvyraEngine";

@@ -1,0 +1,520 @@
+// Reading script values into native ones, and the overload tests.
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "script_bridge/KorvalithObject.h"
+#include "script_bridge/KorvalithState.h"
+#include "script_bridge/KorvalithValueTypes.h"
+#include "script_bridge/LuaVar.h"
+
+namespace Korvalith {
+
+using LuaInterface::LuaDLL;
+using OvyraEngine::Box;
+using OvyraEngine::Exception;
+using OvyraEngine::Format;
+using OvyraEngine::MakeRef;
+using OvyraEngine::TypeOf;
+
+const Type* CSFunction::StaticType() {
+  static const Type* t = Type::Register({"LuaCSFunction", "Korvalith", OvyraEngine::kGameModule,
+                                         OvyraEngine::MulticastDelegateRoot(), OvyraEngine::kTypeDelegate, nullptr});
+  return t;
+}
+
+ObjectCache* KorvalithObject::Cache(lua_State* L) {
+  ObjectCache* oc = ObjectCache::get(L);
+  if (!oc) throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+  return oc;
+}
+
+// ---- return convention
+
+int KorvalithObject::error(lua_State* L, const std::exception& e) {
+  lua_pushboolean(L, 0);
+  std::string text = OvyraEngine::ExceptionText(e);
+  lua_pushlstring(L, text.data(), text.size());
+  return 2;
+}
+
+int KorvalithObject::error(lua_State* L, const std::string& text) {
+  lua_pushboolean(L, 0);
+  lua_pushlstring(L, text.data(), text.size());
+  return 2;
+}
+
+int KorvalithObject::pushTry(lua_State* L) {
+  KorvalithState* st = KorvalithState::get(L);
+  if (!st || !st->isMainThread()) {
+    OvyraEngine::Debug::LogError("Can't call lua function in bg thread");
+    return 0;
+  }
+  lua_pushcfunction(L, KorvalithState::errorFunc);
+  return lua_gettop(L);
+}
+
+// ---- the machine's number reads
+
+namespace {
+int64_t TruncSaturate(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+uint64_t TruncSaturateUnsigned(double d) {
+  if (std::isnan(d) || d <= 0) return 0;
+  if (d >= 18446744073709551615.0) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(d);
+}
+}  // namespace
+
+void KorvalithObject::CheckLuaType(lua_State* L, int p, int type, const char* expected) {
+  if (lua_type(L, p) != type) throw VmArgError{p, expected};
+}
+
+int64_t KorvalithObject::CheckInteger(lua_State* L, int p) {
+  if (!lua_isnumber(L, p)) throw VmArgError{p, "number"};
+  return TruncSaturate(lua_tonumber(L, p));
+}
+
+double KorvalithObject::CheckNumber(lua_State* L, int p) {
+  if (!lua_isnumber(L, p)) throw VmArgError{p, "number"};
+  return lua_tonumber(L, p);
+}
+
+// ---- checks
+
+bool KorvalithObject::checkType(lua_State* L, int p, bool& v) {
+  CheckLuaType(L, p, LUA_TBOOLEAN, "boolean");
+  v = lua_toboolean(L, p) != 0;
+  return true;
+}
+// Low bits kept to the target width, as the machine's integer read gives them.
+bool KorvalithObject::checkType(lua_State* L, int p, int8_t& v) { v = static_cast<int8_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, uint8_t& v) { v = static_cast<uint8_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, int16_t& v) { v = static_cast<int16_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, uint16_t& v) { v = static_cast<uint16_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, char16_t& v) { v = static_cast<char16_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, int32_t& v) { v = static_cast<int32_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, uint32_t& v) { v = static_cast<uint32_t>(CheckInteger(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, int64_t& v) { v = TruncSaturate(CheckNumber(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, uint64_t& v) {
+  double d = CheckNumber(L, p);
+  // Negative values wrap as their two's complement, like the machine's integer read.
+  v = d < 0 ? static_cast<uint64_t>(TruncSaturate(d)) : TruncSaturateUnsigned(d);
+  return true;
+}
+bool KorvalithObject::checkType(lua_State* L, int p, float& v) { v = static_cast<float>(CheckNumber(L, p)); return true; }
+bool KorvalithObject::checkType(lua_State* L, int p, double& v) { v = CheckNumber(L, p); return true; }
+
+bool KorvalithObject::checkType(lua_State* L, int p, std::optional<std::string>& v) {
+  int t = lua_type(L, p);
+  if (t == LUA_TSTRING || t == LUA_TNUMBER) {
+    if (t == LUA_TNUMBER) {
+      // Read a copy so the number in the caller's slot stays a number.
+      lua_pushvalue(L, p);
+      v = LuaDLL::ToText(L, -1);
+      lua_pop(L, 1);
+    } else {
+      v = LuaDLL::ToText(L, p);
+    }
+    return true;
+  }
+  if (t == LUA_TUSERDATA) {
+    if (auto* s = dynamic_cast<OvyraEngine::Boxed<std::string>*>(checkObj(L, p))) {
+      v = s->value;
+      return true;
+    }
+  }
+  v.reset();
+  return false;
+}
+
+bool KorvalithObject::checkType(lua_State* L, int p, std::string& v) {
+  std::optional<std::string> s;
+  bool ok = checkType(L, p, s);
+  v = s.value_or(std::string());
+  return ok;
+}
+
+bool KorvalithObject::checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::ByteArray>& v) {
+  int t = lua_type(L, p);
+  if (t != LUA_TSTRING && t != LUA_TNUMBER) {
+    v = nullptr;
+    return false;
+  }
+  lua_pushvalue(L, p);
+  auto bytes = LuaDLL::ToBytes(L, -1);
+  lua_pop(L, 1);
+  v = MakeRef<OvyraEngine::ByteArray>(std::move(*bytes));
+  return true;
+}
+
+bool KorvalithObject::checkArray(lua_State* L, int p, std::vector<char16_t>& v) {
+  CheckLuaType(L, p, LUA_TSTRING, "string");
+  std::string s = LuaDLL::ToText(L, p).value_or("");
+  v.clear();
+  // UTF-8 to UTF-16 units; malformed bytes pass as themselves.
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    char32_t cp = c;
+    size_t n = 1;
+    if (c >= 0xF0 && i + 3 < s.size()) {
+      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      n = 4;
+    } else if (c >= 0xE0 && i + 2 < s.size()) {
+      cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+      n = 3;
+    } else if (c >= 0xC0 && i + 1 < s.size()) {
+      cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+      n = 2;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      v.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      v.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      v.push_back(static_cast<char16_t>(cp));
+    }
+    i += n;
+  }
+  return true;
+}
+
+namespace {
+template <class T>
+bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type, const char* expected) {
+  int t = lua_type(L, p);
+  if (t == LUA_TNIL) {
+    v = nullptr;
+    return true;
+  }
+  if (t != type) throw VmArgError{p, expected};
+  lua_pushvalue(L, p);
+  int r = luaL_ref(L, LUA_REGISTRYINDEX);
+  v = MakeRef<T>(L, r);
+  return true;
+}
+}  // namespace
+
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaFunction>& v) { return CheckRefKind(L, p, v, LUA_TFUNCTION, "function"); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaTable>& v) { return CheckRefKind(L, p, v, LUA_TTABLE, "table"); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaThread>& v) { return CheckRefKind(L, p, v, LUA_TTHREAD, "thread"); }
+
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
+  p = LuaDLL::lua_absindex(L, p);
+  CheckLuaType(L, p, LUA_TFUNCTION, "function");
+  lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    v = newDelegate(L, p);
+    return true;
+  }
+  lua_pushvalue(L, p);
+  lua_rawget(L, -2);
+  if (lua_type(L, -1) == LUA_TNUMBER) {
+    int r = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 2);
+    KorvalithState* st = KorvalithState::get(L);
+    Ref<LuaDelegate> d;
+    if (st && st->delgateMap.TryGetValue(r, d) && d) {
+      v = d;
+      return true;
+    }
+  } else {
+    lua_pop(L, 2);
+  }
+  v = newDelegate(L, p);
+  return true;
+}
+
+Ref<LuaDelegate> KorvalithObject::newDelegate(lua_State* L, int p) {
+  p = LuaDLL::lua_absindex(L, p);
+  lua_pushvalue(L, p);
+  int r = luaL_ref(L, LUA_REGISTRYINDEX);
+  auto d = MakeRef<LuaDelegate>(L, r);
+  lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
+  if (lua_istable(L, -1)) {
+    lua_pushvalue(L, p);
+    lua_pushinteger(L, r);
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+  if (KorvalithState* st = KorvalithState::get(L)) {
+    st->delgateMap.Remove(r);
+    st->delgateMap.Add(r, d);
+  }
+  return d;
+}
+
+void KorvalithObject::removeDelgate(lua_State* L, int r) {
+  lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, r);
+    if (lua_isnil(L, -1)) {
+      lua_pop(L, 1);  // nothing to clear, and nil is no key
+    } else {
+      lua_pushnil(L);
+      lua_rawset(L, -3);
+    }
+  }
+  lua_pop(L, 1);
+}
+
+bool KorvalithObject::checkType(lua_State* L, int p, const Type*& v) {
+  p = LuaDLL::lua_absindex(L, p);
+  std::string name;
+  switch (lua_type(L, p)) {
+    case LUA_TUSERDATA: {
+      Object* o = checkObj(L, p);
+      if (o && o->GetType() == Type::StaticType()) {
+        v = static_cast<const Type*>(o);
+        return true;
+      }
+      throw Exception(Format("{0} expect Type, got {1}", p, o ? o->GetType()->Name() : std::string("null")));
+    }
+    case LUA_TTABLE: {
+      lua_pushliteral(L, "__type");
+      lua_rawget(L, p);
+      if (!lua_isnil(L, -1)) {
+        Object* o = checkObj(L, -1);
+        lua_pop(L, 1);
+        if (o && o->GetType() == Type::StaticType()) {
+          v = static_cast<const Type*>(o);
+          return true;
+        }
+      } else {
+        lua_pop(L, 1);
+      }
+      lua_pushliteral(L, "__fullname");
+      lua_rawget(L, p);
+      if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        throw Exception("expect string or type table");
+      }
+      name = LuaDLL::ToText(L, -1).value_or("");
+      lua_pop(L, 1);
+      break;
+    }
+    case LUA_TSTRING:
+      name = LuaDLL::ToText(L, p).value_or("");
+      break;
+    default:
+      throw Exception("expect string or type table");
+  }
+  v = FindType(name);
+  if (v && lua_type(L, p) == LUA_TTABLE) {
+    // Later reads of this type table take the descriptor directly.
+    lua_pushliteral(L, "__type");
+    pushObject(L, const_cast<Type*>(v));
+    lua_rawset(L, p);
+  }
+  return v != nullptr;
+}
+
+bool KorvalithObject::checkType(lua_State* L, int p, void*& v) {
+  v = lua_type(L, p) == LUA_TUSERDATA ? lua_touserdata(L, p) : nullptr;
+  return true;
+}
+
+void KorvalithObject::checkVector2(lua_State* L, int p, float o[2]) {
+  if (luaS_checkVector2(L, p, &o[0], &o[1]) != 0) throw Exception(Format("Invalid vector2 argument at {0}", p));
+}
+void KorvalithObject::checkVector3(lua_State* L, int p, float o[3]) {
+  if (luaS_checkVector3(L, p, &o[0], &o[1], &o[2]) != 0) throw Exception(Format("Invalid vector3 argument at {0}", p));
+}
+void KorvalithObject::checkVector4(lua_State* L, int p, float o[4]) {
+  if (luaS_checkVector4(L, p, &o[0], &o[1], &o[2], &o[3]) != 0) throw Exception(Format("Invalid vector4 argument at {0}", p));
+}
+void KorvalithObject::checkQuaternion(lua_State* L, int p, float o[4]) {
+  if (luaS_checkQuaternion(L, p, &o[0], &o[1], &o[2], &o[3]) != 0)
+    throw Exception(Format("Invalid quaternion argument at {0}", p));
+}
+void KorvalithObject::checkColor(lua_State* L, int p, float o[4]) {
+  if (luaS_checkColor(L, p, &o[0], &o[1], &o[2], &o[3]) != 0) throw Exception(Format("Invalid color argument at {0}", p));
+}
+
+bool KorvalithObject::checkArray(lua_State* L, int p, const Type* element, Ref<Array>& v) {
+  if (lua_type(L, p) == LUA_TTABLE) {
+    p = LuaDLL::lua_absindex(L, p);
+    int n = luaS_objlen(L, p);
+    Ref<Array> arr = Array::CreateInstance(element, n);
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, p, i);
+      Ref<Object> e = checkVar(L, -1, element);
+      lua_pop(L, 1);
+      arr->SetValue(i - 1, e);
+    }
+    v = arr;
+    return true;
+  }
+  auto* held = dynamic_cast<Array*>(checkObj(L, p));
+  if (held && held->ElementType() == element) {
+    v = Ref<Array>(held);
+    return true;
+  }
+  v = nullptr;
+  return false;
+}
+
+Object* KorvalithObject::checkSelf(lua_State* L) {
+  Object* o = checkObj(L, 1);
+  if (!o) throw Exception("expect self, but get null");
+  return o;
+}
+
+Object* KorvalithObject::checkObj(lua_State* L, int p) {
+  int t = lua_type(L, p);
+  if (t != LUA_TUSERDATA && t != LUA_TTABLE) return nullptr;
+  Object* o = Cache(L)->get(L, p);
+  // A destroyed engine object reads as null.
+  if (o && !o->IsAlive()) return nullptr;
+  return o;
+}
+
+Ref<Object> KorvalithObject::checkVar(lua_State* L, int p) {
+  switch (lua_type(L, p)) {
+    case LUA_TBOOLEAN: return Box(lua_toboolean(L, p) != 0);
+    case LUA_TNUMBER: return Box(static_cast<double>(lua_tonumber(L, p)));
+    case LUA_TSTRING: {
+      size_t n = 0;
+      const char* s = lua_tolstring(L, p, &n);
+      return Box(std::string(s, n));
+    }
+    case LUA_TFUNCTION: {
+      Ref<LuaFunction> f;
+      checkType(L, p, f);
+      return f;
+    }
+    case LUA_TTHREAD: {
+      Ref<LuaThread> th;
+      checkType(L, p, th);
+      return th;
+    }
+    case LUA_TUSERDATA: return Ref<Object>(checkObj(L, p));
+    case LUA_TTABLE: {
+      if (isLuaValueType(L, p)) {
+        if (Ref<Object> v = ValueTypes::Read(L, p)) return v;
+        Logger::LogError("unknown lua value type");
+        return nullptr;
+      }
+      if (isLuaClass(L, p)) return Ref<Object>(checkObj(L, p));
+      Ref<LuaTable> t;
+      checkType(L, p, t);
+      return t;
+    }
+    default: return nullptr;
+  }
+}
+
+Ref<Object> KorvalithObject::checkVar(lua_State* L, int p, const Type* t) {
+  Ref<Object> o = checkVar(L, p);
+  try {
+    if (t->IsEnum()) {
+      Ref<Object> i = OvyraEngine::Convert::ChangeType(o, TypeOf<int32_t>());
+      return MakeRef<OvyraEngine::EnumValue>(t, OvyraEngine::Unbox<int32_t>(i));
+    }
+    if (!o) return nullptr;
+    return OvyraEngine::Convert::ChangeType(o, t);
+  } catch (const std::exception& e) {
+    throw Exception(Format("parameter {0} expected {1}, got {2}, exception: {3}", p, t->Name(),
+                           o ? o->GetType()->Name() : std::string("null"), e.what()));
+  }
+}
+
+Ref<Object> KorvalithObject::changeType(const Ref<Object>& o, const Type* t) {
+  if (!o || !t || t == Object::StaticType() || o->GetType() == t) return o;
+  try {
+    return OvyraEngine::Convert::ChangeType(o, t);
+  } catch (const std::exception&) {
+    return o;
+  }
+}
+
+// ---- overload tests
+
+bool KorvalithObject::isTypeTable(lua_State* L, int p) {
+  if (lua_type(L, p) != LUA_TTABLE) return false;
+  p = LuaDLL::lua_absindex(L, p);
+  lua_pushliteral(L, "__fullname");
+  lua_rawget(L, p);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    return false;
+  }
+  return true;
+}
+
+bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t) {
+  if (t == Object::StaticType()) return true;
+  if (t == Type::StaticType() && isTypeTable(L, p)) {
+    lua_pop(L, 1);  // the overload test leaves the stack as it found it
+    return true;
+  }
+  static const Type* const kCharArray = Type::ArrayOf(TypeOf<char16_t>());
+  static const Type* const kByteArray = Type::ArrayOf(TypeOf<uint8_t>());
+  if (t == kCharArray || t == kByteArray) return luaType == LUA_TSTRING;
+  switch (luaType) {
+    case LUA_TNIL: return !t->IsValueType();
+    case LUA_TBOOLEAN: return t == TypeOf<bool>();
+    case LUA_TNUMBER: return t->IsPrimitive() || t->IsEnum();
+    case LUA_TSTRING: return t == TypeOf<std::string>();
+    case LUA_TTABLE:
+      return t == LuaTable::StaticType() || t->IsArray() || t->IsValueType() ||
+             luaS_subclassof(L, p, t->Name().c_str()) == 1;
+    case LUA_TFUNCTION: return t == LuaFunction::StaticType() || t->BaseType() == OvyraEngine::MulticastDelegateRoot();
+    case LUA_TUSERDATA: {
+      Object* o = checkObj(L, p);
+      return o && t->IsAssignableFrom(o->GetType());
+    }
+    case LUA_TTHREAD: return t == LuaThread::StaticType();
+    default: return false;
+  }
+}
+
+bool KorvalithObject::matchType(lua_State* L, int total, int from, const std::vector<const Type*>& types) {
+  if (total - from + 1 != static_cast<int>(types.size())) return false;
+  for (size_t i = 0; i < types.size(); ++i)
+    if (!matchType(L, from + static_cast<int>(i), types[i])) return false;
+  return true;
+}
+
+bool KorvalithObject::matchType(lua_State* L, int total, int from, std::initializer_list<const Type*> types) {
+  if (total - from + 1 != static_cast<int>(types.size())) return false;
+  int i = from;
+  for (const Type* t : types)
+    if (!matchType(L, i++, t)) return false;
+  return true;
+}
+
+bool KorvalithObject::matchType(lua_State* L, int total, int from, const std::vector<OvyraEngine::ParameterInfo>& params) {
+  if (total - from + 1 != static_cast<int>(params.size())) return false;
+  for (size_t i = 0; i < params.size(); ++i)
+    if (!matchType(L, from + static_cast<int>(i), params[i].type)) return false;
+  return true;
+}
+
+const Type* KorvalithObject::FindType(const std::string& name) { return Type::Find(name); }
+
+int KorvalithObject::extractFunction(lua_State* L, int p) {
+  p = LuaDLL::lua_absindex(L, p);
+  switch (lua_type(L, p)) {
+    case LUA_TTABLE: {
+      lua_rawgeti(L, p, 1);
+      lua_pushliteral(L, "+=");
+      bool add = lua_rawequal(L, -1, -2) != 0;
+      lua_pop(L, 2);
+      lua_rawgeti(L, p, 2);
+      return add ? 1 : 2;
+    }
+    case LUA_TFUNCTION: lua_pushvalue(L, p); return 0;
+    case LUA_TNIL:
+    case LUA_TUSERDATA: return 0;
+    default: throw Exception("expect valid Delegate");
+  }
+}
+
+}  // namespace Korvalith

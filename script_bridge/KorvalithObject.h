@@ -1,0 +1,385 @@
+#pragma once
+// The operations every bound function is made of: reading arguments ("check"), writing
+// results ("push"), overload tests, the true/false return convention, and the class
+// registration calls. All are static; bound functions are plain lua_CFunctions.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Boxed.h"
+#include "engine/core/Exception.h"
+#include "engine/core/TextFormat.h"
+#include "script_bridge/LuaDLL.h"
+#include "script_bridge/ObjectCache.h"
+
+namespace Korvalith {
+
+using LuaInterface::LuaCSFunction;
+using OvyraEngine::Array;
+
+class LuaFunction;
+class LuaTable;
+class LuaThread;
+class LuaDelegate;
+class KorvalithState;
+
+// A VM argument error (the machine's own type check). Bound functions do not catch it
+// into their error result: Protect raises it as a script error once the C++ frames are gone.
+struct VmArgError {
+  int narg;
+  const char* expected;  // a literal: "number", "boolean", "function", ...
+};
+
+// A native function as an object: what reflection hands to scripts for a method, and
+// what pushVar turns back into a script function.
+class CSFunction final : public Object {
+ public:
+  explicit CSFunction(std::function<int(lua_State*)> f) : fn(std::move(f)) {}
+  static const Type* StaticType();
+  const Type* GetType() const override { return StaticType(); }
+  std::function<int(lua_State*)> fn;
+  // Set when fn is a plain C function that pushVar can push wrapped.
+  LuaCSFunction raw = nullptr;
+};
+
+class KorvalithObject {
+ public:
+  static constexpr int VersionNumber = 4113;
+  static constexpr const char* DelgateTable = "__LuaDelegate";
+
+  // ---- return convention
+  static int ok(lua_State* L) {
+    lua_pushboolean(L, 1);
+    return 1;
+  }
+  // After n results were pushed: true goes below them.
+  static int ok(lua_State* L, int n) {
+    lua_pushboolean(L, 1);
+    lua_insert(L, -(n + 1));
+    return n + 1;
+  }
+  static int error(lua_State* L, const std::exception& e);
+  static int error(lua_State* L, const std::string& text);
+  template <class... A>
+  static int error(lua_State* L, std::string_view format, const A&... args);
+  static void assert_(bool cond, const std::string& text) {
+    if (!cond) throw OvyraEngine::Exception(text);
+  }
+  // Message handler for a protected call: its slot, or 0 off the owner thread.
+  static int pushTry(lua_State* L);
+
+  // ---- checks (slot p; VM argument errors are thrown as VmArgError)
+  static bool checkType(lua_State* L, int p, bool& v);
+  static bool checkType(lua_State* L, int p, int8_t& v);
+  static bool checkType(lua_State* L, int p, uint8_t& v);
+  static bool checkType(lua_State* L, int p, int16_t& v);
+  static bool checkType(lua_State* L, int p, uint16_t& v);
+  static bool checkType(lua_State* L, int p, char16_t& v);
+  static bool checkType(lua_State* L, int p, int32_t& v);
+  static bool checkType(lua_State* L, int p, uint32_t& v);
+  static bool checkType(lua_State* L, int p, int64_t& v);
+  static bool checkType(lua_State* L, int p, uint64_t& v);
+  static bool checkType(lua_State* L, int p, float& v);
+  static bool checkType(lua_State* L, int p, double& v);
+  // Text: a string or number, or an object userdata holding a text; null otherwise (false).
+  static bool checkType(lua_State* L, int p, std::optional<std::string>& v);
+  static bool checkType(lua_State* L, int p, std::string& v);
+  static bool checkType(lua_State* L, int p, Ref<LuaFunction>& v);
+  static bool checkType(lua_State* L, int p, Ref<LuaTable>& v);
+  static bool checkType(lua_State* L, int p, Ref<LuaThread>& v);
+  static bool checkType(lua_State* L, int p, Ref<LuaDelegate>& v);
+  static bool checkType(lua_State* L, int p, const Type*& v);
+  static bool checkType(lua_State* L, int p, void*& v);
+  // Value types read as their float components, in order (x, y, z, w / r, g, b, a).
+  static void checkVector2(lua_State* L, int p, float out[2]);
+  static void checkVector3(lua_State* L, int p, float out[3]);
+  static void checkVector4(lua_State* L, int p, float out[4]);
+  static void checkQuaternion(lua_State* L, int p, float out[4]);
+  static void checkColor(lua_State* L, int p, float out[4]);
+  static bool checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::ByteArray>& v);
+  static bool checkArray(lua_State* L, int p, std::vector<char16_t>& v);
+
+  // Reference type T: nil or a value whose checkVar is a T.
+  template <class T>
+  static bool checkType(lua_State* L, int p, Ref<T>& v);
+  template <class E>
+    requires std::is_enum_v<E>
+  static bool checkEnum(lua_State* L, int p, E& v) {
+    int64_t n = CheckInteger(L, p);
+    v = static_cast<E>(static_cast<int32_t>(n));
+    return true;
+  }
+  template <class T>
+  static bool checkValueType(lua_State* L, int p, T& v);
+  template <class T>
+  static bool checkNullable(lua_State* L, int p, std::optional<T>& v);
+  // A table (each element converted) or an array userdata of exactly T[].
+  template <class T>
+  static bool checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArray<T>>& v);
+  static bool checkArray(lua_State* L, int p, const Type* element, Ref<Array>& v);
+  // Slots p..top with the single-value check of T.
+  template <class T>
+  static bool checkParams(lua_State* L, int p, std::vector<T>& v);
+
+  static Object* checkSelf(lua_State* L);
+  template <class T>
+  static T* checkSelf(lua_State* L);
+  static Object* checkObj(lua_State* L, int p);
+
+  static Ref<Object> checkVar(lua_State* L, int p);
+  static Ref<Object> checkVar(lua_State* L, int p, const Type* t);
+  static Ref<Object> changeType(const Ref<Object>& o, const Type* t);
+
+  // The machine's integer and number reads (numbers and numeric strings); defined for
+  // NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
+  static int64_t CheckInteger(lua_State* L, int p);
+  static double CheckNumber(lua_State* L, int p);
+  static void CheckLuaType(lua_State* L, int p, int type, const char* expected);
+
+  // ---- pushes
+  static void pushValue(lua_State* L, bool v) { lua_pushboolean(L, v); }
+  static void pushValue(lua_State* L, int8_t v) { lua_pushinteger(L, v); }
+  static void pushValue(lua_State* L, uint8_t v) { lua_pushinteger(L, v); }
+  static void pushValue(lua_State* L, int16_t v) { lua_pushinteger(L, v); }
+  static void pushValue(lua_State* L, uint16_t v) { lua_pushinteger(L, v); }
+  static void pushValue(lua_State* L, char16_t v) { lua_pushinteger(L, v); }
+  static void pushValue(lua_State* L, int32_t v) { lua_pushinteger(L, v); }
+  static void pushValue(lua_State* L, uint32_t v) { lua_pushnumber(L, static_cast<double>(v)); }
+  static void pushValue(lua_State* L, int64_t v) { lua_pushnumber(L, static_cast<double>(v)); }
+  static void pushValue(lua_State* L, uint64_t v) { lua_pushnumber(L, static_cast<double>(v)); }
+  static void pushValue(lua_State* L, float v) { lua_pushnumber(L, v); }
+  static void pushValue(lua_State* L, double v) { lua_pushnumber(L, v); }
+  static void pushValue(lua_State* L, const std::string& v) { luaS_pushlstring(L, v.data(), static_cast<int>(v.size())); }
+  static void pushValue(lua_State* L, const std::optional<std::string>& v) {
+    if (v) pushValue(L, *v); else lua_pushnil(L);
+  }
+  static void pushValue(lua_State* L, const char* v) {
+    if (v) lua_pushstring(L, v); else lua_pushnil(L);
+  }
+  static void pushValue(lua_State* L, LuaCSFunction f);
+  static void pushValue(lua_State* L, const LuaTable* t);
+  static void pushValue(lua_State* L, const LuaFunction* f);
+  // Any object: nil for null and for a destroyed engine object, else pushVar.
+  static void pushValue(lua_State* L, Object* o);
+  template <class T>
+  static void pushValue(lua_State* L, const Ref<T>& o) { pushValue(L, static_cast<Object*>(o.Get())); }
+  template <class E>
+    requires std::is_enum_v<E>
+  static void pushEnum(lua_State* L, E v) { lua_pushinteger(L, static_cast<int32_t>(v)); }
+  static void pushVector2(lua_State* L, const float v[2]) { luaS_pushVector2(L, v[0], v[1]); }
+  static void pushVector3(lua_State* L, const float v[3]) { luaS_pushVector3(L, v[0], v[1], v[2]); }
+  static void pushVector4(lua_State* L, const float v[4]) { luaS_pushVector4(L, v[0], v[1], v[2], v[3]); }
+  static void pushQuaternion(lua_State* L, const float v[4]) { luaS_pushQuaternion(L, v[0], v[1], v[2], v[3]); }
+  static void pushColor(lua_State* L, const float v[4]) { luaS_pushColor(L, v[0], v[1], v[2], v[3]); }
+
+  static void pushVar(lua_State* L, Object* o);
+  static void pushVar(lua_State* L, const Ref<Object>& o) { pushVar(L, o.Get()); }
+  static void pushObject(lua_State* L, Object* o);
+  static void pushLightObject(lua_State* L, Object* o) { pushObject(L, o); }
+  static void pushObject(lua_State* L, Array* a);
+
+  // Exact-type push table; other modules (the engine's value types) may add entries.
+  using PushFunction = void (*)(lua_State* L, Object* o);
+  static void RegisterPush(const Type* t, PushFunction f);
+
+  // setBack: the boxed record in slot 1's cache slot, or value-type components (NaN = absent).
+  static void setBack(lua_State* L, Object* o);
+  static void setBack(lua_State* L, float x, float y);
+  static void setBack(lua_State* L, float x, float y, float z);
+  static void setBack(lua_State* L, float x, float y, float z, float w);
+
+  // ---- overload tests
+  static bool matchType(lua_State* L, int p, int luaType, const Type* t);
+  static bool matchType(lua_State* L, int p, const Type* t) { return matchType(L, p, lua_type(L, p), t); }
+  static bool matchType(lua_State* L, int total, int from, std::initializer_list<const Type*> types);
+  static bool matchType(lua_State* L, int total, int from, const std::vector<const Type*>& types);
+  static bool matchType(lua_State* L, int total, int from, const std::vector<OvyraEngine::ParameterInfo>& params);
+  static bool isTypeTable(lua_State* L, int p);
+  static bool isLuaClass(lua_State* L, int p) { return luaS_subclassof(L, p, nullptr) == 1; }
+  static bool isLuaValueType(lua_State* L, int p) { return luaS_checkluatype(L, p, nullptr) == 1; }
+  static bool luaTypeCheck(lua_State* L, int p, const char* name) { return luaS_checkluatype(L, p, name) != 0; }
+  static const Type* FindType(const std::string& name);
+  // 0 replace, 1 add ("+="), 2 remove; pushes the function (nothing for nil/userdata).
+  static int extractFunction(lua_State* L, int p);
+  static Ref<LuaDelegate> newDelegate(lua_State* L, int p);
+  static void removeDelgate(lua_State* L, int r);
+
+  // ---- class registration
+  static void init(lua_State* L);
+  static void getTypeTable(lua_State* L, const std::string& name);
+  static void getEnumTable(lua_State* L, const std::string& name);
+  static void newTypeTable(lua_State* L, const std::string& name);
+  // By method name: a name ending "_s" is static (suffix dropped), any other an instance member.
+  static void addMember(lua_State* L, LuaCSFunction f, const std::string& name);
+  static void addMember(lua_State* L, LuaCSFunction f, const std::string& name, bool instance);
+  static void addMember(lua_State* L, const std::string& name, LuaCSFunction get, LuaCSFunction set, bool instance);
+  static void addMember(lua_State* L, int value, const std::string& name);
+  static void createTypeMetatable(lua_State* L, LuaCSFunction con, const Type* self, const Type* parent = nullptr);
+  static void createTypeMetatable(lua_State* L, const Type* self) { createTypeMetatable(L, nullptr, self, nullptr); }
+  static void reg(lua_State* L, LuaCSFunction f, const std::string& name, const std::string& ns);
+  static bool isImplByLua(const Type* t);
+  static void checkMethodValid(LuaCSFunction) {}
+
+  // Base object members and metamethods.
+  static int luaGC(lua_State* L);
+  static int ToString(lua_State* L);
+  static int GetHashCode(lua_State* L);
+  static int Equals(lua_State* L);
+  static int GetType(lua_State* L);
+  static int noConstructor(lua_State* L);
+  static int typeToString(lua_State* L);
+  static int luaAdd(lua_State* L);
+  static int luaSub(lua_State* L);
+  static int luaMul(lua_State* L);
+  static int luaDiv(lua_State* L);
+  static int luaUnm(lua_State* L);
+  static int luaEq(lua_State* L);
+  static int luaLt(lua_State* L);
+  static int luaLe(lua_State* L);
+
+ private:
+  static ObjectCache* Cache(lua_State* L);
+};
+
+// Runs the body of a bound function: a project (or any standard) exception becomes
+// false + its "Type: message" text; a VM argument error is raised as a script error
+// after the body's frames are gone. No C++ exception ever reaches the VM.
+template <class F>
+int Protect(lua_State* L, F&& body) {
+  VmArgError vm{0, nullptr};
+  try {
+    return body(L);
+  } catch (const VmArgError& e) {
+    vm = e;
+  } catch (const std::exception& e) {
+    return KorvalithObject::error(L, e);
+  }
+  return luaL_typerror(L, vm.narg, vm.expected);
+}
+
+// A plain lua_CFunction around a function that may throw.
+template <int (*F)(lua_State*)>
+int Bound(lua_State* L) {
+  return Protect(L, F);
+}
+
+// A plain (unwrapped) lua_CFunction that may only fail as a script error: any exception
+// is raised as one once the body is gone.
+template <class F>
+int ProtectRaise(lua_State* L, F&& body) {
+  VmArgError vm{0, nullptr};
+  std::string message;
+  try {
+    return body(L);
+  } catch (const VmArgError& e) {
+    vm = e;
+  } catch (const std::exception& e) {
+    message = OvyraEngine::ExceptionText(e);
+  }
+  if (vm.expected) return luaL_typerror(L, vm.narg, vm.expected);
+  lua_pushlstring(L, message.data(), message.size());
+  message = std::string();
+  return lua_error(L);
+}
+
+// ---- templates
+
+template <class... A>
+int KorvalithObject::error(lua_State* L, std::string_view format, const A&... args) {
+  return error(L, OvyraEngine::Format(format, args...));
+}
+
+template <class T>
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<T>& v) {
+  if (lua_isnil(L, p)) {
+    v = nullptr;
+    return true;
+  }
+  Ref<Object> o = checkVar(L, p);
+  if (!o) {
+    v = nullptr;
+    return true;
+  }
+  T* t = dynamic_cast<T*>(o.Get());
+  if (!t) throw OvyraEngine::Exception(OvyraEngine::Format("arg {0} is not type of {1}", p, OvyraEngine::TypeOf<T>()->Name()));
+  v = Ref<T>(t);
+  return true;
+}
+
+template <class T>
+bool KorvalithObject::checkValueType(lua_State* L, int p, T& v) {
+  Object* o = checkObj(L, p);
+  auto* b = dynamic_cast<OvyraEngine::Boxed<T>*>(o);
+  if (!b) {
+    throw OvyraEngine::InvalidCastException(OvyraEngine::Format(
+        "arg {0} expect {1}, got {2}", p, OvyraEngine::TypeOf<T>()->Name(), o ? o->GetType()->Name() : std::string("null")));
+  }
+  v = b->value;
+  return true;
+}
+
+template <class T>
+bool KorvalithObject::checkNullable(lua_State* L, int p, std::optional<T>& v) {
+  if (lua_isnil(L, p)) {
+    v.reset();
+    return true;
+  }
+  Ref<Object> o = checkVar(L, p, OvyraEngine::TypeOf<T>());
+  if (!o) {
+    v.reset();
+    return true;
+  }
+  v = OvyraEngine::Unbox<T>(o);
+  return true;
+}
+
+template <class T>
+bool KorvalithObject::checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArray<T>>& v) {
+  if (lua_type(L, p) == LUA_TTABLE) {
+    int n = luaS_objlen(L, p);
+    auto arr = OvyraEngine::MakeRef<OvyraEngine::TypedArray<T>>(n);
+    p = LuaInterface::LuaDLL::lua_absindex(L, p);
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, p, i);
+      Ref<Object> e = checkVar(L, -1, OvyraEngine::TypeOf<T>());
+      lua_pop(L, 1);
+      arr->items[static_cast<size_t>(i - 1)] = e ? OvyraEngine::Unbox<T>(e) : T{};
+    }
+    v = arr;
+    return true;
+  }
+  auto* held = dynamic_cast<OvyraEngine::TypedArray<T>*>(checkObj(L, p));
+  v = Ref<OvyraEngine::TypedArray<T>>(held);
+  return held != nullptr;
+}
+
+template <class T>
+bool KorvalithObject::checkParams(lua_State* L, int p, std::vector<T>& v) {
+  int top = lua_gettop(L);
+  v.clear();
+  if (p > top) return true;
+  v.reserve(static_cast<size_t>(top - p + 1));
+  for (int i = p; i <= top; ++i) {
+    T e{};
+    checkType(L, i, e);
+    v.push_back(std::move(e));
+  }
+  return true;
+}
+
+template <class T>
+T* KorvalithObject::checkSelf(lua_State* L) {
+  Object* o = checkObj(L, 1);
+  if (!o) throw OvyraEngine::Exception("arg 1 expect self, but get null");
+  T* t = dynamic_cast<T*>(o);
+  if (!t) {
+    throw OvyraEngine::InvalidCastException("Unable to cast object of type '" + o->GetType()->FullName() +
+                                            "' to type '" + OvyraEngine::TypeOf<T>()->FullName() + "'.");
+  }
+  return t;
+}
+
+}  // namespace Korvalith

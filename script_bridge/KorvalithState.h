@@ -1,0 +1,128 @@
+#pragma once
+// The script state: owns one Lua VM, its replaced globals and package loader, loads and
+// runs chunks, and hands out the VM handle only on the thread that owns it.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "script_bridge/LuaDLL.h"
+#include "script_bridge/WeakDictionary.h"
+
+namespace Korvalith {
+
+using OvyraEngine::Object;
+using OvyraEngine::Ref;
+using LuaInterface::LuaCSFunction;
+
+class LuaDelegate;
+class LuaFunction;
+class LuaTable;
+
+using UnRefAction = void (*)(lua_State* L, int ref);
+struct UnrefPair {
+  UnRefAction act;
+  int r;
+};
+
+// Reads a script by name; may rewrite the name it is given. nullopt when there is none.
+using LoaderDelegate = std::function<std::optional<std::vector<uint8_t>>(std::string& name)>;
+using OutputDelegate = std::function<void(const std::string& text)>;
+
+class KorvalithState : public Object {
+ public:
+  explicit KorvalithState(int unused = 0);
+  ~KorvalithState() override;
+  KorvalithState(const KorvalithState&) = delete;
+  KorvalithState& operator=(const KorvalithState&) = delete;
+
+  // The VM handle; throws off the owner thread and after Close.
+  lua_State* L() const;
+  lua_State* handle() const { return L(); }
+  // The raw handle without the owner check, for the class-binding worker only.
+  lua_State* RawHandle() const { return L_; }
+  void UpdateMainThreadId();
+  bool isMainThread() const;
+
+  // The state of a handle, also of a coroutine's handle; null when none.
+  static KorvalithState* get(lua_State* L);
+
+  Ref<Object> doString(const std::string& text, const std::string& name = "temp buffer");
+  Ref<Object> doFile(std::string name);
+  bool doBuffer(std::vector<uint8_t> bytes, const std::string& name, Ref<Object>& result);
+  static std::optional<std::vector<uint8_t>> loadFile(std::string& name);
+  static std::vector<uint8_t> CleanUTF8Bom(std::vector<uint8_t> bytes);
+
+  // Dotted paths from the globals, or from a referenced value.
+  Ref<Object> getObject(const std::string& path);
+  void setObject(const std::string& path, const Ref<Object>& value);
+  Ref<Object> getObject(int ref, const std::string& path);
+  void setObject(int ref, const std::string& path, const Ref<Object>& value);
+  Ref<Object> getObject(int ref, int index);
+  void setObject(int ref, int index, const Ref<Object>& value);
+  Ref<Object> getObject(int ref, const Ref<Object>& key);
+  void setObject(int ref, const Ref<Object>& key, const Ref<Object>& value);
+  static Ref<Object> getObject(lua_State* L, int slot);
+  Ref<LuaFunction> getFunction(const std::string& path);
+  Ref<LuaTable> getTable(const std::string& path);
+
+  // Collects and pops the values above `from`: null, the one value, or an object array.
+  Ref<Object> topObjects(int from);
+
+  int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc);
+  // Pushes f wrapped by the factory (true + results, or false + message, asserted).
+  static void pushcsfunction(lua_State* L, LuaCSFunction f);
+  // Runs f under the message handler; errors are reported and dropped.
+  static void pcall(lua_State* L, LuaCSFunction f);
+
+  // Deferred release: any thread may queue; the owner thread runs them in checkRef.
+  void gcRef(UnRefAction act, int r);
+  void checkRef();
+  size_t PendingReleases() const;
+
+  void Close();
+  void Dispose();
+  bool IsClosed() const { return L_ == nullptr; }
+
+  WeakDictionary<int, LuaDelegate> delgateMap;
+  int PCallCSFunctionRef = 0;
+
+  // Shared by every state.
+  static LoaderDelegate loaderDelegate;
+  static OutputDelegate logDelegate;
+  static OutputDelegate errorDelegate;
+  static KorvalithState* main;
+  static LuaCSFunction errorFunc;
+  // Built-in text assets by slash path, used when no loaderDelegate is set.
+  static std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> builtinLoader;
+  static int errorReport(lua_State* L);
+
+ private:
+  static int panicCallback(lua_State* L);
+  static int init(lua_State* L);
+  static int print(lua_State* L);
+  static int pcallFn(lua_State* L);
+  static int import(lua_State* L);
+  static int loader(lua_State* L);
+  static int loadfile(lua_State* L);
+  static int dofile(lua_State* L);
+  void CloseVm();
+
+  lua_State* L_ = nullptr;
+  std::atomic<std::thread::id> mainThread_;
+  mutable std::mutex refLock_;
+  std::deque<UnrefPair> refQueue_;
+
+  static std::unordered_map<lua_State*, KorvalithState*> statemap;
+  static lua_State* oldptr;
+  static KorvalithState* oldstate;
+};
+
+}  // namespace Korvalith

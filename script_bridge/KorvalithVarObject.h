@@ -1,0 +1,24 @@
+#pragma once
+// Objects of classes without a generated binding: members are found by name through the
+// type registry (public registered members only), lists and maps are indexable, and a
+// method read from such an object is callable with overloads chosen by argument kinds.
+#include <string>
+#include <vector>
+
+#include "script_bridge/KorvalithObject.h"
+
+namespace Korvalith {
+
+class KorvalithVarObject {
+ public:
+  static void init(lua_State* L);
+  static int luaIndex(lua_State* L);
+  static int luaNewIndex(lua_State* L);
+  static int methodWrapper(lua_State* L);
+
+  // Public members of that name, the class's own before its bases'; null when none.
+  static const std::vector<const OvyraEngine::MemberInfo*>* GetCacheMembers(const Type* t, const std::string& name);
+  static const Type* getType(Object* o);
+};
+
+}  // namespace Korvalith

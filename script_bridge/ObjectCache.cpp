@@ -1,0 +1,132 @@
+#include "script_bridge/ObjectCache.h"
+
+namespace Korvalith {
+
+std::unordered_map<lua_State*, ObjectCache*> ObjectCache::multiState;
+lua_State* ObjectCache::oldl = nullptr;
+ObjectCache* ObjectCache::oldoc = nullptr;
+
+ObjectCache::ObjectCache(lua_State* L) {
+  lua_newtable(L);
+  lua_newtable(L);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  udCacheRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+ObjectCache::~ObjectCache() = default;
+
+ObjectCache* ObjectCache::get(lua_State* L) {
+  if (L == oldl && oldoc) return oldoc;
+  if (auto it = multiState.find(L); it != multiState.end()) {
+    oldl = L;
+    oldoc = it->second;
+    return it->second;
+  }
+  // A coroutine has a handle of its own: answer for the state it belongs to.
+  lua_getfield(L, LUA_GLOBALSINDEX, "__main_state");
+  ObjectCache* oc = nullptr;
+  if (lua_islightuserdata(L, -1)) {
+    auto* main = static_cast<lua_State*>(lua_touserdata(L, -1));
+    if (main != L) {
+      if (auto it = multiState.find(main); it != multiState.end()) oc = it->second;
+    }
+  }
+  lua_pop(L, 1);
+  return oc;
+}
+
+void ObjectCache::make(lua_State* L) {
+  auto* oc = new ObjectCache(L);
+  multiState[L] = oc;
+  oldl = L;
+  oldoc = oc;
+}
+
+void ObjectCache::del(lua_State* L) {
+  auto it = multiState.find(L);
+  if (it == multiState.end()) return;
+  if (oldoc == it->second) clear();
+  delete it->second;
+  multiState.erase(it);
+}
+
+void ObjectCache::clear() {
+  oldl = nullptr;
+  oldoc = nullptr;
+}
+
+int64_t ObjectCache::add(Object* o) {
+  int64_t slot = next_++;
+  cache_[slot] = Ref<Object>(o);
+  if (isGcObject(o)) objMap_[o] = slot;
+  return slot;
+}
+
+Object* ObjectCache::getSlot(int64_t slot) const {
+  auto it = cache_.find(slot);
+  return it == cache_.end() ? nullptr : it->second.Get();
+}
+
+Object* ObjectCache::get(lua_State* L, int p) const {
+  int64_t slot = luaS_rawnetobj(L, p);
+  if (slot < 1) return nullptr;
+  return getSlot(slot);
+}
+
+void ObjectCache::pushNamed(lua_State* L, Object* o, const std::string& mtname, bool array) {
+  (void)array;
+  bool collectable = isGcObject(o);
+  if (collectable) {
+    auto it = objMap_.find(o);
+    if (it != objMap_.end() && luaS_getcacheud(L, it->second, udCacheRef_) == 1) return;
+  }
+  int64_t slot = add(o);
+  luaS_pushobject(L, slot, mtname.c_str(), collectable ? 1 : 0, udCacheRef_);
+}
+
+void ObjectCache::push(lua_State* L, Object* o) {
+  if (!o) {
+    lua_pushnil(L);
+    return;
+  }
+  pushNamed(L, o, getAQName(o), false);
+}
+
+void ObjectCache::pushArray(lua_State* L, Object* array) {
+  if (!array) {
+    lua_pushnil(L);
+    return;
+  }
+  static const std::string kArrayMeta = "KorvalithArray";
+  pushNamed(L, array, kArrayMeta, true);
+}
+
+void ObjectCache::setBack(lua_State* L, int p, Object* o) {
+  int64_t slot = luaS_rawnetobj(L, p);
+  if (slot < 1) return;
+  cache_[slot] = Ref<Object>(o);
+}
+
+void ObjectCache::gc(int64_t slot) {
+  auto it = cache_.find(slot);
+  if (it == cache_.end()) return;
+  Object* o = it->second.Get();
+  if (o && isGcObject(o)) {
+    auto m = objMap_.find(o);
+    // A newer push of the same object owns the map entry; keep it.
+    if (m != objMap_.end() && m->second == slot) objMap_.erase(m);
+  }
+  cache_.erase(it);
+}
+
+void ObjectCache::gc(Object* o) {
+  auto m = objMap_.find(o);
+  if (m == objMap_.end()) return;
+  int64_t slot = m->second;
+  objMap_.erase(m);
+  cache_.erase(slot);
+}
+
+}  // namespace Korvalith

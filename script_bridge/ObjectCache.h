@@ -1,0 +1,60 @@
+#pragma once
+// Per-state table of the native objects scripts hold: each pushed object gets a slot whose
+// number is all its userdata carries. Slots come from a 64-bit counter and are never reused.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Boxed.h"
+#include "script_bridge/LuaDLL.h"
+
+namespace Korvalith {
+
+using OvyraEngine::Object;
+using OvyraEngine::Ref;
+using OvyraEngine::Type;
+
+class ObjectCache {
+ public:
+  explicit ObjectCache(lua_State* L);
+  ~ObjectCache();
+
+  static ObjectCache* get(lua_State* L);
+  static void make(lua_State* L);
+  static void del(lua_State* L);
+  static void clear();
+
+  void push(lua_State* L, Object* o);
+  void pushArray(lua_State* L, Object* array);
+  int64_t add(Object* o);
+  // The object of the object userdata at p; null for any other value and for a freed slot.
+  Object* get(lua_State* L, int p) const;
+  Object* getSlot(int64_t slot) const;
+  void setBack(lua_State* L, int p, Object* o);
+  void gc(int64_t slot);
+  void gc(Object* o);
+
+  static const std::string& getAQName(const Object* o) { return getAQName(o->GetType()); }
+  static const std::string& getAQName(const Type* t) { return t->AssemblyQualifiedName(); }
+  static bool isGcObject(const Object* o) { return !o->GetType()->IsValueType(); }
+
+  size_t Count() const { return cache_.size(); }
+  int64_t NextSlot() const { return next_; }
+  int udCacheRef() const { return udCacheRef_; }
+  // Tests only: move the counter, to show what happens past 2^31 pushes.
+  void SetNextSlotForTest(int64_t next) { next_ = next; }
+
+ private:
+  void pushNamed(lua_State* L, Object* o, const std::string& mtname, bool array);
+
+  std::unordered_map<int64_t, Ref<Object>> cache_;
+  std::unordered_map<const Object*, int64_t> objMap_;
+  int64_t next_ = 1;
+  int udCacheRef_ = 0;
+
+  static std::unordered_map<lua_State*, ObjectCache*> multiState;
+  static lua_State* oldl;
+  static ObjectCache* oldoc;
+};
+
+}  // namespace Korvalith

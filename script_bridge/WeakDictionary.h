@@ -1,0 +1,84 @@
+#pragma once
+// A map whose values are held weakly. Values are counted objects that publish a WeakCell
+// and clear it first thing in their (final) destructor.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Exception.h"
+#include "engine/core/Object.h"
+
+namespace Korvalith {
+
+struct WeakCell {
+  std::mutex lock;
+  OvyraEngine::Object* target = nullptr;
+
+  // A strong reference to the target while it lives, else null. The count is raised
+  // before it is read back, so a target whose last release is racing with us is never
+  // handed out (at worst it stays alive one reference longer).
+  template <class V>
+  OvyraEngine::Ref<V> Lock() {
+    std::lock_guard<std::mutex> g(lock);
+    if (!target) return nullptr;
+    target->AddRef();
+    if (target->RefCount() < 2) return nullptr;  // it was already on its way out
+    OvyraEngine::Ref<V> r(static_cast<V*>(target));
+    target->Release();
+    return r;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> g(lock);
+    target = nullptr;
+  }
+};
+
+template <class K, class V>
+class WeakDictionary {
+ public:
+  using Value = OvyraEngine::Ref<V>;
+
+  Value Get(const K& key) const {
+    auto it = dict_.find(key);
+    if (it == dict_.end()) throw OvyraEngine::KeyNotFoundException("The given key was not present in the dictionary.");
+    return it->second->template Lock<V>();
+  }
+  void Set(const K& key, const Value& v) { Add(key, v); }
+  void Add(const K& key, const Value& v) {
+    auto it = dict_.find(key);
+    if (it == dict_.end()) {
+      dict_.emplace(key, v->WeakCellOf());
+      return;
+    }
+    if (it->second->template Lock<V>()) throw OvyraEngine::ArgumentException("key exists");
+    it->second = v->WeakCellOf();
+  }
+  bool ContainsKey(const K& key) const { return dict_.count(key) != 0; }
+  bool Remove(const K& key) { return dict_.erase(key) != 0; }
+  bool TryGetValue(const K& key, Value& out) const {
+    auto it = dict_.find(key);
+    if (it == dict_.end()) {
+      out = nullptr;
+      return false;
+    }
+    out = it->second->template Lock<V>();
+    return true;
+  }
+  std::vector<K> Keys() const {
+    std::vector<K> k;
+    for (auto& [key, _] : dict_) k.push_back(key);
+    return k;
+  }
+  std::vector<Value> Values() const {
+    std::vector<Value> v;
+    for (auto& [_, cell] : dict_) v.push_back(cell->template Lock<V>());
+    return v;
+  }
+  size_t Count() const { return dict_.size(); }
+
+ private:
+  std::map<K, std::shared_ptr<WeakCell>> dict_;
+};
+
+}  // namespace Korvalith
