@@ -128,7 +128,9 @@ TEST_F(LoaderDiskInfo, AppendsOverADamagedRecordAndPatchesCrcInPlace) {
     auto after = ReadAll(path);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
-      if (i < 44 || i >= 48) EXPECT_EQ(after[i], before[i]) << "byte " << i;
+      if (i < 44 || i >= 48) {
+        EXPECT_EQ(after[i], before[i]) << "byte " << i;
+      }
     }
     EXPECT_EQ((std::vector<uint8_t>(after.begin() + 44, after.begin() + 48)),
               (std::vector<uint8_t>{0xDD, 0xCC, 0xBB, 0xAA}));

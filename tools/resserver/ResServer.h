@@ -65,6 +65,10 @@ class ResServer {
   // Binds 127.0.0.1 on an ephemeral port and serves on a thread of its own.
   bool Start() {
     server_->set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
+    // Headers and body go out as separate writes; without this each answer waits for a delayed ACK.
+    server_->set_tcp_nodelay(true);
+    // Enough threads that every download worker can hold a kept-alive connection.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
@@ -126,7 +130,9 @@ class ResServer {
     const std::string& path = req.path;
     std::string name = path.substr(path.rfind('/') + 1);
     std::optional<uint32_t> wantCrc;
-    if (path.find("/_Hash/") != std::string::npos) {
+    // Under "/_Hash/" a name is "<md5>_<crc hex>"; a file stored under the full name (the
+    // version list "VersionInfo_<version>") is served as it is.
+    if (path.find("/_Hash/") != std::string::npos && !Load(name)) {
       auto us = name.rfind('_');
       if (us == std::string::npos) {
         res.status = 404;

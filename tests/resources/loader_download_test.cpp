@@ -1,0 +1,325 @@
+// ci: threaded
+// The download scheduler and its workers against the local resource server: retries,
+// CRC checks, progress across retries, pausing and preloads.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "resources/Download.h"
+#include "tools/resserver/ResServer.h"
+
+using namespace OvyraExtend::Game::ResourceLoader;
+using OvyraEngine::Engine;
+using OvyraEngine::Ref;
+using Mode = OvyraTools::ResServer::Mode;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Md5(int i) { return fmt::format("{:032x}", 0xd0e0 + i); }
+
+std::string Body(int i, size_t n) {
+  std::string s(n, '\0');
+  for (size_t k = 0; k < n; ++k) s[k] = static_cast<char>((k * 31 + i * 7) & 0xFF);
+  return s;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+struct Done {
+  std::string name;
+  bool isError;
+  int tryTimes;
+};
+
+class LoaderDownload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OvyraEngine::Debug::SetEcho(false);
+    logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
+      if (t == OvyraEngine::LogType::Error) {
+        std::lock_guard lk(logMu);
+        errors.push_back(m);
+      }
+    });
+    dir = fs::temp_directory_path() /
+          fmt::format("dl_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
+    fs::remove_all(dir);
+    ASSERT_TRUE(server.Start());
+    Engine::Frame(0.016f);
+  }
+  void TearDown() override {
+    Download::Dispose();
+    Download::SetWatiForPlayerSure(false);
+    OvyraEngine::Debug::RemoveLogHandler(logId);
+    fs::remove_all(dir);
+  }
+
+  Download* Make(int workers = 10, int tries = 10) {
+    Download* d = Download::instance();
+    d->Init(server.Origin() + "/res_Android/", workers, tries, [this](Download::ReqInfo& r) {
+      done.push_back({r.saveName, r.isError, r.tryTimes});
+    }, 2, dir.string());
+    return d;
+  }
+  uint32_t Add(int i, size_t n) {
+    auto b = Body(i, n);
+    server.AddFile(Md5(i), b);
+    return OvyraTools::ResServer::Crc32(b);
+  }
+  // Steps frames until pred holds; bounded by real time. Runs check after every frame.
+  template <class Pred, class Check = bool (*)()>
+  bool FrameUntil(Pred pred, Check check = [] { return true; }, int ms = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Engine::Frame(0.016f);
+      if (!check()) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+  int ErrorsContaining(const std::string& part) {
+    std::lock_guard lk(logMu);
+    int n = 0;
+    for (auto& e : errors) n += e.find(part) != std::string::npos;
+    return n;
+  }
+
+  OvyraTools::ResServer server;
+  fs::path dir;
+  std::vector<Done> done;
+  std::mutex logMu;
+  std::vector<std::string> errors;
+  uint64_t logId = 0;
+};
+
+}  // namespace
+
+TEST_F(LoaderDownload, ManyFilesArriveOnceEachWithExactProgress) {
+  Download* d = Make();
+  auto notify = Ref<DownloadNotify>(new DownloadNotify());
+  const int n = 40;
+  int64_t total = 0;
+  for (int i = 0; i < n; ++i) {
+    const size_t size = 1000 + 997 * i;
+    const uint32_t crc = Add(i, size);
+    ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), crc, notify, static_cast<uint32_t>(size), false));
+    total += static_cast<int64_t>(size);
+  }
+  notify->SetTotalBytes(total);
+  int64_t maxSeen = 0;
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == n; }, [&] {
+    maxSeen = std::max(maxSeen, notify->BytesReceived());
+    return true;
+  }));
+  EXPECT_LE(maxSeen, total);
+  EXPECT_EQ(notify->BytesReceived(), total);
+  std::map<std::string, int> seen;
+  for (auto& r : done) {
+    EXPECT_FALSE(r.isError) << r.name;
+    ++seen[r.name];
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(ReadFile(dir / Md5(i)), Body(i, 1000 + 997 * i)) << i;
+  EXPECT_EQ(ErrorsContaining(""), 0);
+}
+
+TEST_F(LoaderDownload, WorkerThreadsStartWithTheirFirstJob) {
+  Download* d = Make();
+  Add(0, 100);
+  d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 100, false);
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 1; }));
+  int withThread = 0;
+  for (auto& w : d->workers()) withThread += w->HasThread();
+  EXPECT_EQ(withThread, 1);
+}
+
+TEST_F(LoaderDownload, AFileThatAlwaysFailsIsTriedElevenTimesAndReportedOnce) {
+  struct Case {
+    const char* what;
+    Mode mode;
+    const char* logged;
+  } cases[] = {
+      {"404", Mode::NotFound, "error"},
+      {"truncated", Mode::Truncated, "error"},
+      {"wrong bytes", Mode::Corrupt, "CRC mismatch"},
+  };
+  int fileNo = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Download::Dispose();
+    done.clear();
+    Download* d = Make();
+    const int i = fileNo++;
+    const uint32_t crc = Add(i, 5000);
+    server.SetMode(Md5(i), c.mode);
+    auto notify = Ref<DownloadNotify>(new DownloadNotify());
+    notify->SetTotalBytes(5000);
+    const int before = ErrorsContaining(Md5(i));
+    ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), crc, notify, 5000, false));
+    int64_t maxSeen = 0;
+    ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] {
+      maxSeen = std::max(maxSeen, notify->BytesReceived());
+      return true;
+    }));
+    for (int k = 0; k < 5; ++k) Engine::Frame(0.016f);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0].isError);
+    EXPECT_EQ(done[0].tryTimes, 10);
+    EXPECT_EQ(server.Requests(Md5(i)), 11);
+    EXPECT_EQ(ErrorsContaining(Md5(i)) - before, 11);
+    EXPECT_GE(ErrorsContaining(c.logged), 11);
+    EXPECT_LE(maxSeen, 5000);
+    EXPECT_EQ(notify->BytesReceived(), 0);  // nothing of a failed file stays credited
+    EXPECT_FALSE(fs::exists(dir / Md5(i)));  // a damaged file never stays under its name
+  }
+}
+
+TEST_F(LoaderDownload, RetriesTakeBackFailedBytesAndEndExactlyAtTheTotal) {
+  struct Case {
+    const char* what;
+    Mode mode;
+    int failures;
+  } cases[] = {
+      {"truncated twice", Mode::Truncated, 2},
+      {"corrupted three times", Mode::Corrupt, 3},
+      {"404 once", Mode::NotFound, 1},
+  };
+  int fileNo = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Download::Dispose();
+    done.clear();
+    Download* d = Make();
+    const int i = fileNo++;
+    const uint32_t crc = Add(i, 200000);
+    server.SetMode(Md5(i), c.mode, c.failures);
+    auto notify = Ref<DownloadNotify>(new DownloadNotify());
+    notify->SetTotalBytes(200000);
+    ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), crc, notify, 200000, false));
+    int64_t maxSeen = 0;
+    ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] {
+      maxSeen = std::max(maxSeen, notify->BytesReceived());
+      return true;
+    }));
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_FALSE(done[0].isError);
+    EXPECT_EQ(done[0].tryTimes, c.failures);
+    EXPECT_EQ(server.Requests(Md5(i)), c.failures + 1);
+    EXPECT_LE(maxSeen, 200000);
+    EXPECT_EQ(notify->BytesReceived(), 200000);
+    EXPECT_EQ(ReadFile(dir / Md5(i)), Body(i, 200000));
+  }
+}
+
+TEST_F(LoaderDownload, ALongerAnswerThanListedNeverOvershootsProgress) {
+  Download* d = Make();
+  Add(0, 8000);
+  auto notify = Ref<DownloadNotify>(new DownloadNotify());
+  notify->SetTotalBytes(3000);
+  // No CRC to check: the file is taken, but progress stops at the listed size.
+  ASSERT_TRUE(d->addToLoadQueue(Md5(0), Md5(0), 0, notify, 3000, false));
+  int64_t maxSeen = 0;
+  ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] {
+    maxSeen = std::max(maxSeen, notify->BytesReceived());
+    return true;
+  }));
+  EXPECT_LE(maxSeen, 3000);
+  EXPECT_EQ(notify->BytesReceived(), 3000);
+}
+
+TEST_F(LoaderDownload, NothingStartsOrIsReportedWhilePaused) {
+  Download* d = Make();
+  Add(0, 100);
+  Add(1, 100);
+  d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 100, false);
+  Engine::Frame(0.016f);  // Start hook
+  ASSERT_TRUE(FrameUntil([&] { return server.Requests(Md5(0)) == 1; }));
+  Download::SetWatiForPlayerSure(true);
+  d->addToLoadQueue(Md5(1), Md5(1), 0, nullptr, 100, false);
+  // The running transfer goes on and lands in the done queue; nothing is handed over.
+  ASSERT_TRUE(FrameUntil([&] { return fs::exists(dir / Md5(0)); }));
+  for (int k = 0; k < 20; ++k) Engine::Frame(0.016f);
+  EXPECT_TRUE(done.empty());
+  EXPECT_EQ(server.Requests(Md5(1)), 0);
+  Download::SetWatiForPlayerSure(false);
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 2; }));
+}
+
+TEST_F(LoaderDownload, NormalRequestTakesOverAQueuedPreload) {
+  Download* d = Make();
+  Add(0, 100);
+  Add(1, 100);
+  auto n1 = Ref<DownloadNotify>(new DownloadNotify());
+  // A waiting normal request keeps the frame busy, so the preload does not start yet.
+  ASSERT_TRUE(d->addToLoadQueue(Md5(1), Md5(1), 0, nullptr, 100, false));
+  ASSERT_TRUE(d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 100, true));
+  EXPECT_FALSE(d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 100, true));  // same preload again
+  EXPECT_EQ(ErrorsContaining("preload same file " + Md5(0)), 1);
+  EXPECT_FALSE(d->addToLoadQueue(Md5(0), Md5(0), 0, n1, 100, false));
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 2; }));
+  EXPECT_EQ(server.Requests(Md5(0)), 1);  // started once, as a normal request
+  EXPECT_EQ(d->currentPreloadingCount(), 0);
+  EXPECT_EQ(n1->BytesReceived(), 0);  // the new notify was not attached to the waiting request
+}
+
+TEST_F(LoaderDownload, NormalRequestJoiningARunningPreloadIsCreditedItsBytes) {
+  Download* d = Make();
+  Add(0, 64 * 1024);
+  server.SetMode(Md5(0), Mode::Slow);
+  server.SetSlowChunk(8 * 1024, 30);
+  ASSERT_TRUE(d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 64 * 1024, true));
+  // The preload starts in an idle frame and counts as a running preload.
+  ASSERT_TRUE(FrameUntil([&] { return d->currentPreloadingCount() == 1; }));
+  auto n = Ref<DownloadNotify>(new DownloadNotify());
+  n->SetTotalBytes(64 * 1024);
+  EXPECT_FALSE(d->addToLoadQueue(Md5(0), Md5(0), 0, n, 64 * 1024, false));
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 1; }));
+  EXPECT_FALSE(done[0].isError);
+  EXPECT_EQ(n->BytesReceived(), 64 * 1024);
+  EXPECT_EQ(d->currentPreloadingCount(), 0);  // a started preload lowers the count when it ends
+}
+
+TEST_F(LoaderDownload, PreloadsWaitForAnIdleFrameAndTheirLimit) {
+  Download* d = Make();
+  for (int i = 0; i < 6; ++i) Add(i, 32 * 1024);
+  server.SetMode("", Mode::Slow);
+  server.SetSlowChunk(4 * 1024, 20);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), 0, nullptr, 32 * 1024, true));
+  int maxRunning = 0;
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 5; }, [&] {
+    maxRunning = std::max(maxRunning, d->currentPreloadingCount());
+    return true;
+  }));
+  EXPECT_EQ(maxRunning, 2);
+}
+
+TEST_F(LoaderDownload, LocalDrivePathsAreCopiedOthersDownloaded) {
+  struct Case {
+    const char* url;
+    bool local;
+  } cases[] = {{"C:/res/a", true}, {"C:\\res\\a", false}, {"http://127.0.0.1/a", false}, {"C:", false},
+               {"/abs/path", false}};
+  for (auto& c : cases) EXPECT_EQ(VadeDownload::IsLocalDrivePath(c.url), c.local) << c.url;
+}
+
+TEST_F(LoaderDownload, DisposingWorkersEndsTheirThreads) {
+  Download* d = Make(3, 0);
+  Add(0, 10);
+  d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 10, false);
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 1; }));
+  Download::Dispose();  // joins an idle worker within its 16 ms poll
+  EXPECT_EQ(Download::instance()->workers().size(), 0u);
+}
