@@ -187,9 +187,11 @@ bool GameConnection::FeedReceived(std::span<const uint8_t> bytes) {
     bytes = bytes.subspan(n);
     if (!_dispatchPackets(static_cast<int32_t>(n))) {
       disconnect();
+      _dataPool.SubmitFree();
       return false;
     }
   }
+  _dataPool.SubmitFree();  // as the loop does after every turn
   return true;
 }
 

@@ -105,13 +105,19 @@ void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
   for (; off < size; ++off) p[off] ^= t;
 }
 
-int GateCodec::ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey, ClientFrame& out) {
+int GateCodec::DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFrame& out, uint8_t** payload,
+                             int32_t* payloadSize) {
+  *payload = nullptr;
+  *payloadSize = 0;
   if (in.empty()) return 0;
   uint8_t type = in[0];
   if (type > 2) return -1;
   if (in.size() < 9) return 0;
-  out = ClientFrame{};
   out.type = type;
+  out.index = 0;
+  out.check = 0;
+  out.checkOk = true;
+  out.pingClock = 0;
   if (type == 0) {
     out.pingClock = Le64(in.data() + 1);
     return 9;
@@ -120,10 +126,24 @@ int GateCodec::ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey,
   if (in.size() < 9u + n) return 0;
   out.check = Le16(in.data() + 5);
   out.index = UnscrambleIndex(Le32(in.data() + 1), packetKey, n);
-  out.payload.assign(in.begin() + 9, in.begin() + 9 + n);
-  DecryptClientPayload(out.payload.data(), n, out.index);
-  out.checkOk = PacketEncryptor::CalcPacketDataVerify(out.payload.data(), n, packetKey) == out.check;
+  uint8_t* p = in.data() + 9;
+  DecryptClientPayload(p, n, out.index);
+  out.checkOk = PacketEncryptor::CalcPacketDataVerify(p, n, packetKey) == out.check;
+  *payload = p;
+  *payloadSize = n;
   return 9 + n;
+}
+
+int GateCodec::ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey, ClientFrame& out) {
+  size_t need = std::min<size_t>(in.size(), 9);
+  if (in.size() >= 9 && in[0] != 0) need = std::min<size_t>(in.size(), 9u + Le16(in.data() + 7));
+  Bytes copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(need));
+  uint8_t* p;
+  int32_t n;
+  out = ClientFrame{};
+  int used = DecodeInPlace(copy, packetKey, out, &p, &n);
+  if (used > 0 && n > 0) out.payload.assign(p, p + n);
+  return used;
 }
 
 // ---------------------------------------------------------------- server

@@ -38,6 +38,10 @@ struct GateCodec {
   // Parses one client frame from the front of in: bytes consumed, 0 when incomplete,
   // -1 for an unknown frame type.
   static int ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey, ClientFrame& out);
+  // The same without copying: descrambles the payload where it lies in the frame.
+  // On return *payload points at it inside in (pings: *payloadSize 0).
+  static int DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFrame& header, uint8_t** payload,
+                           int32_t* payloadSize);
   static uint32_t UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int32_t size);
   static void DecryptClientPayload(uint8_t* payload, int32_t size, uint32_t index);
 };
