@@ -1,0 +1,27 @@
+#pragma once
+// The ".pav" navigation mesh file: a small header, then Detour tiles as Detour lays them out.
+#include <DetourNavMesh.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace OvyraNative::Pav {
+
+inline constexpr char kMagic[4] = {'O', 'P', 'A', 'V'};
+inline constexpr uint32_t kVersion = 1;
+inline constexpr int kMaxTiles = 4096;
+
+struct File {
+  dtNavMeshParams params{};
+  std::vector<std::string> tiles;  // Detour tile data, one string per tile
+};
+
+std::string Write(const File& f);
+// Parses and checks a file; error names the first problem found.
+bool Read(std::string_view bytes, File& out, std::string& error);
+// Checks that a tile's counts, indexes and size agree, so Detour never reads past it.
+bool ValidateTile(const unsigned char* data, size_t size, std::string& error);
+
+}  // namespace OvyraNative::Pav

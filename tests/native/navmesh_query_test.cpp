@@ -1,0 +1,160 @@
+// Navigation meshes built with the mesh tool's builder, loaded by package path and queried.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "native/core/OvyraExtendNative.h"
+#include "native/core/PackageNames.h"
+#include "native/core/PavFormat.h"
+#include "resources/NavMesh.h"
+#include "resources/Vade.h"
+#include "tools/navbuild/NavMeshBuilder.h"
+#include "tools/pkgbuild/PackageWriter.h"
+
+namespace fs = std::filesystem;
+using OvyraExtend::NavMesh;
+using OvyraExtend::NavPoint;
+
+namespace {
+
+// A flat rectangle in world coordinates, wound so that it faces up once mirrored.
+void Quad(OvyraTools::SimpleMesh& m, float x0, float z0, float x1, float z1) {
+  int b = static_cast<int>(m.verts.size() / 3);
+  m.verts.insert(m.verts.end(), {x0, 0, z0, x0, 0, z1, x1, 0, z0, x1, 0, z1});
+  m.tris.insert(m.tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+}
+
+// A U (two arms joined at z 0..6) and an island beyond it, in world coordinates.
+std::string BuildMap() {
+  OvyraTools::SimpleMesh m;
+  Quad(m, 0, 0, 6, 20);
+  Quad(m, 0, 0, 20, 6);
+  Quad(m, 14, 0, 20, 20);
+  Quad(m, 40, 0, 50, 10);
+  OvyraTools::MirrorX(m);
+  std::string pav, error;
+  EXPECT_TRUE(OvyraTools::BuildPav(m, OvyraTools::NavBuildSettings{}, pav, error)) << error;
+  return pav;
+}
+
+class NavMeshTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { pav = new std::string(BuildMap()); }
+  static void TearDownTestSuite() { delete pav; }
+
+  void SetUp() override {
+    OvyraEngine::Debug::SetEcho(false);
+    char tmpl[] = "/tmp/navtestXXXXXX";
+    dir = mkdtemp(tmpl);
+    OvyraExtend::Vade::SetCachePath(dir.string());
+    Put("configs/block/m1/m1.pav", *pav);
+  }
+  void TearDown() override {
+    NavMesh::ReleaseNav();
+    OvyraExtend::Vade::SetCachePath("");
+    fs::remove_all(dir);
+  }
+  void Put(const std::string& dataPath, const std::string& bytes) {
+    ASSERT_TRUE(OvyraTools::PackageWriter::WriteFile(dir / OvyraNative::MD5Hex(dataPath), bytes));
+  }
+
+  static std::string* pav;
+  fs::path dir;
+};
+std::string* NavMeshTest::pav = nullptr;
+
+TEST_F(NavMeshTest, PathGoesAroundTheGapAndTheIslandIsUnreachable) {
+  ASSERT_TRUE(NavMesh::LoadNav("configs/block/m1/m1.pav"));
+  NavPoint start{3, 0, 18}, end{17, 0, 18};
+  auto path = NavMesh::QueryPathWorld(start, end);
+  ASSERT_GE(path.size(), 4u) << "down one arm, along the bottom, up the other";
+  EXPECT_NEAR(path.front().x, 3, 0.5);
+  EXPECT_NEAR(path.back().x, 17, 0.5);
+  EXPECT_NEAR(path.back().z, 18, 0.5);
+  float lowest = 100;
+  for (const auto& p : path) {
+    EXPECT_GT(p.x, 0) << "corners come back in world coordinates";
+    lowest = std::min(lowest, p.z);
+  }
+  EXPECT_LT(lowest, 7) << "the path must pass the joining strip";
+
+  EXPECT_TRUE(NavMesh::QueryPathWorld(start, {45, 0, 5}).empty()) << "island";
+  EXPECT_TRUE(NavMesh::QueryPathWorld(start, {30, 0, 30}).empty()) << "off the mesh";
+  float* corners = nullptr;
+  // Unmirrored points lie where the mesh is not.
+  EXPECT_LE(NavMesh::QueryPathSimple(3, 0, 18, 17, 0, 18, corners), 0);
+  EXPECT_GT(NavMesh::QueryPathSimple(-3, 0, 18, -17, 0, 18, corners), 0);
+  ASSERT_NE(corners, nullptr);
+  EXPECT_NEAR(corners[0], -3, 0.5);
+}
+
+TEST_F(NavMeshTest, RaycastStopsAtTheEdgeAndPassesAlongTheMesh) {
+  ASSERT_TRUE(NavMesh::LoadNav("configs/block/m1/m1.pav"));
+  NavPoint hit;
+  EXPECT_TRUE(NavMesh::RaycastWorld({3, 0, 18}, {17, 0, 18}, hit));
+  EXPECT_GT(hit.x, 4.5);
+  EXPECT_LT(hit.x, 6.5);
+  EXPECT_NEAR(hit.z, 18, 0.01);
+  EXPECT_FALSE(NavMesh::RaycastWorld({2, 0, 3}, {18, 0, 3}, hit));
+  EXPECT_NEAR(hit.x, 18, 0.01);
+  EXPECT_TRUE(NavMesh::RaycastWorld({30, 0, 30}, {3, 0, 3}, hit)) << "no way on from off the mesh";
+}
+
+TEST_F(NavMeshTest, NothingLoadedAnswersNoPathAndFreeWay) {
+  NavMesh::ReleaseNav();
+  float* corners = nullptr;
+  EXPECT_EQ(NavMesh::QueryPathSimple(-3, 0, 18, -17, 0, 18, corners), 0);
+  NavPoint hit;
+  EXPECT_FALSE(NavMesh::RaycastWorld({3, 0, 18}, {17, 0, 18}, hit));
+  EXPECT_FALSE(NavMesh::LoadNav("configs/block/none/none.pav"));
+  EXPECT_FALSE(NavMesh::LoadNav("../m1.pav"));
+}
+
+TEST_F(NavMeshTest, ASecondLoadReplacesAndAFailedLoadLeavesNoMesh) {
+  OvyraTools::SimpleMesh m;
+  Quad(m, 100, 100, 110, 110);
+  OvyraTools::MirrorX(m);
+  std::string other, error;
+  ASSERT_TRUE(OvyraTools::BuildPav(m, OvyraTools::NavBuildSettings{}, other, error)) << error;
+  Put("configs/block/m2/m2.pav", other);
+  Put("configs/block/bad/bad.pav", "OPAV garbage");
+
+  ASSERT_TRUE(NavMesh::LoadNav("configs/block/m1/m1.pav"));
+  ASSERT_TRUE(NavMesh::LoadNav("configs/block/m2/m2.pav"));
+  EXPECT_TRUE(NavMesh::QueryPathWorld({3, 0, 18}, {3, 0, 10}).empty());
+  EXPECT_FALSE(NavMesh::QueryPathWorld({102, 0, 102}, {108, 0, 108}).empty());
+  EXPECT_FALSE(NavMesh::LoadNav("configs/block/bad/bad.pav"));
+  EXPECT_TRUE(NavMesh::QueryPathWorld({102, 0, 102}, {108, 0, 108}).empty())
+      << "the old scene's mesh must not answer for the new one";
+}
+
+TEST_F(NavMeshTest, DamagedFilesAreRefusedOrStaySafeToQuery) {
+  OvyraNative::Pav::File f;
+  std::string error;
+  ASSERT_TRUE(OvyraNative::Pav::Read(*pav, f, error)) << error;
+  EXPECT_FALSE(OvyraNative::Pav::Read(pav->substr(0, pav->size() - 1), f, error));
+  EXPECT_FALSE(OvyraNative::Pav::Read(pav->substr(0, 20), f, error));
+  std::string badVersion = *pav;
+  badVersion[4] = 9;
+  EXPECT_FALSE(OvyraNative::Pav::Read(badVersion, f, error));
+
+  std::mt19937 rng(1234);
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes = *pav;
+    for (int k = 0; k < 4; ++k) bytes[40 + rng() % (bytes.size() - 40)] = static_cast<char>(rng());
+    Put("configs/block/x/x.pav", bytes);
+    if (NavMesh::LoadNav("configs/block/x/x.pav")) {
+      float* corners = nullptr;
+      NavMesh::QueryPathSimple(-3, 0, 18, -17, 0, 18, corners);
+      float x, y, z;
+      NavMesh::Raycast(-3, 0, 18, -17, 0, 18, x, y, z);
+    }
+  }
+}
+
+}  // namespace
