@@ -228,7 +228,7 @@ void ResourceLoaderManager::OnLoadVersionInfo() {
   }
   if (!m_fileExistThread.joinable()) {
     _fillingFileExist = true;
-    m_fileExistThread = std::thread([infos = m_VersionInfo->CopyInfos()]() mutable {
+    m_fileExistThread = std::jthread([infos = m_VersionInfo->CopyInfos()]() mutable {
       startFillFileExistInfo(std::move(infos));
     });
   }

@@ -145,7 +145,7 @@ class ResourceLoaderManager : public OvyraEngine::MonoBehaviour {
   static inline std::unique_ptr<DiskInfo> m_ReadOnlyDiskInfo;
   static inline std::unordered_map<std::string, bool> m_fileExistMap;
   static inline std::mutex m_fileExistLock;
-  static inline std::thread m_fileExistThread;
+  static inline std::jthread m_fileExistThread;  // joins at exit if nobody did
   static inline std::string m_Platform;
   static inline RequestTable m_LoadedResources;
   static inline std::unordered_set<std::string> m_PeloadSet;

@@ -22,6 +22,16 @@
 #include <thread>
 #include <vector>
 
+// The Debian build of the HTTP library is not instrumented, so the thread sanitizer cannot
+// see its internal locking and reports its own worker threads. Those reports are about the
+// test server, not the client; they are suppressed here (one test or bench source per binary
+// includes this header).
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libcpp-httplib.so\ncalled_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
 namespace OvyraTools {
 
 class ResServer {
