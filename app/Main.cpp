@@ -1,0 +1,118 @@
+#include "app/Main.h"
+
+#include "app/Facade.h"
+#include "app/FrameComponents.h"
+#include "app/SystemDefine.h"
+#include "app/platform/Receivers.h"
+#include "app/platform/ZubrSDKInterface.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(Main, MonoBehaviour, "", kGameModule, kTypeNone)
+
+namespace {
+bool gFacadeStarted = false;
+}
+
+void Main::ResetStatics() {
+  started = false;
+  main.Reset();
+  rigStr.clear();
+  msgQuit.Reset();
+  nUpdateTime = 0;
+  gFacadeStarted = false;
+  ZubrSDKCallback::bInitComplete = false;
+  ZubrSDKInterface::OnInitSuc.Clear();
+  ZubrSDKInterface::OnGetNotchScreenSuc.Clear();
+}
+
+void Main::buildDeviceInfo() {
+  Debug::Log(Format("@@!!DeviceInfo| DeviceType: {0} OsName: {1} memorySize: {2} deviceName: {3} deviceModel: {4}",
+                    DeviceTypeName(SystemInfo::deviceType()), SystemInfo::operatingSystem(),
+                    SystemInfo::systemMemorySize(), SystemInfo::deviceName(), SystemInfo::deviceModel()));
+  Debug::Log(Format("@@!!ProcessInfo| procCount: {0} processorFrequency: {1}  processorType {2}",
+                    SystemInfo::processorCount(), SystemInfo::processorFrequency(), SystemInfo::processorType()));
+  Debug::Log(Format("@@!!GfxInfo| gfxDeviceName: {0} gfxShaderLevel: {1} gfxMemorySize {2}",
+                    SystemInfo::graphicsDeviceName(), SystemInfo::graphicsShaderLevel(),
+                    SystemInfo::graphicsMemorySize()));
+}
+
+void Main::Start() {
+  buildDeviceInfo();
+  if (started) return;
+  main = Ref<Main>(this);
+  initRig();
+  initSdk();
+  FromAndroidCallback::InitCallback();
+  CrashReporter::Init(SystemDefine::crashReportAppId);
+  CrashReporter::EnableUnhandledExceptionHandler();
+  ZubrSDKCallback::InitCallback();
+  ZubrSDKInterface::Instance()->Init();
+  NewAdManager::init();
+  SystemDefine::bHideMeshEffect = ZubrSDKInterface::Instance()->GetGameCustomParam(SystemParamDefine::sHideEffect) == "1";
+  SendFirstActive();
+  if (Application::isEditor()) Application::SetRunInBackground(true);
+  if (!SystemDefine::usingSdk || ZubrSDKCallback::bInitComplete) {
+    OnWritePermissionSuc();
+  } else {
+    Ref<Main> self(this);
+    ZubrSDKInterface::OnInitSuc.Add([self] {
+      if (Alive(self)) self->ReqWritePermission();
+    });
+  }
+  {
+    Ref<Main> self(this);
+    ZubrSDKInterface::OnGetNotchScreenSuc.Add([self](int v) {
+      if (Alive(self)) self->OnGetNotchSreenSuc(v);
+    });
+  }
+  if (auto cam = GameObject::Find("UICamera")) EngineObject::DontDestroyOnLoad(cam.Get());
+  gameObject()->AddComponent<NotifyPushMono>();
+  gameObject()->AddComponent<FPSUtil>();
+  started = true;
+}
+
+void Main::initRig() {
+  // The analytics record template is built with the service uploads.
+  rigStr.clear();
+}
+
+void Main::initSdk() {
+  if (Ref<EngineObject> sdk = Resources::Load("SDK")) {
+    SystemDefine::usingSdk = true;
+    Resources::UnloadAsset(sdk.Get());  // only its presence matters
+  }
+  Debug::Log(Format("usingSdk {0} ", SystemDefine::usingSdk));
+}
+
+void Main::SendFirstActive() {
+  bFirstActiveState = true;
+  // The first-activation upload itself comes with the service uploads; it is due while
+  // the preference "FirstActive" is 0 outside the iOS review build.
+}
+
+void Main::OnWritePermissionSuc() {
+  if (gFacadeStarted) return;  // a repeated readiness report must not start a second facade
+  gFacadeStarted = true;
+  AppFacade::Instance()->StartUp();
+  Ref<GameObject> go = GameObject::Create("UpdateObject");
+  EngineObject::DontDestroyOnLoad(go.Get());
+  go->AddComponent<UpdateComponent>()->OnUpdateHandle = &Main::OnUpdateHandle;
+  go->AddComponent<QuitComponent>();
+}
+
+void Main::OnGetNotchSreenSuc(int nFullSreen) { SystemDefine::bLiuhaiPing = nFullSreen == 1; }
+
+void Main::OnUpdateHandle() {
+  // The global per-frame duties (keys, retries, pools, orientation) join here.
+}
+
+}  // namespace OvyraExtend

@@ -1,0 +1,43 @@
+#pragma once
+// The bootstrap component: its start hook logs the device lines, brings up the platform
+// services and starts the facade (at once without a publisher SDK, else when it is ready).
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace OvyraExtend {
+
+class Main final : public OvyraEngine::MonoBehaviour {
+  OVYRA_TYPE(Main)
+ public:
+  static inline bool started = false;
+  static inline OvyraEngine::Ref<Main> main;
+  static inline std::string rigStr;
+  static inline OvyraEngine::Ref<OvyraEngine::Object> msgQuit;
+  static inline float nUpdateTime = 0;
+
+  std::map<std::string, uint8_t> md5Error;
+  bool bFirstActiveState = true;
+  float nLastActiveTime = 0;
+
+  static void buildDeviceInfo();
+  void initRig();
+  void initSdk();
+  void SendFirstActive();
+  // Starts the facade and the persistent "UpdateObject"; later calls do nothing.
+  void OnWritePermissionSuc();
+  void ReqWritePermission() { OnWritePermissionSuc(); }
+  void OnGetNotchSreenSuc(int nFullSreen);
+  // The per-frame handler carried by "UpdateObject".
+  static void OnUpdateHandle();
+
+  // Forgets the process-wide start state (tests, restarts).
+  static void ResetStatics();
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace OvyraExtend

@@ -1,0 +1,111 @@
+#pragma once
+// Static helpers used across the framework. Grouped by topic; each section is one area.
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "engine/Animation.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Transform.h"
+
+namespace OvyraExtend {
+
+class Util {
+ public:
+  // ===== Maths: tolerant comparison =====
+  static inline float Epsilon = 1e-4f;  // inclusive tolerance of every comparison below
+
+  static bool IsZero(float v) { return std::fabs(v) <= Epsilon; }
+  static bool IsZero(float x, float y, float z) { return IsZero(x) && IsZero(y) && IsZero(z); }
+  static bool AlmostEquals(float a, float b) { return std::fabs(a - b) <= Epsilon; }
+  static bool AlmostEquals(OvyraEngine::Vector2 a, OvyraEngine::Vector2 b) {
+    return AlmostEquals(a.x, b.x) && AlmostEquals(a.y, b.y);
+  }
+  static bool AlmostEquals(OvyraEngine::Vector3 a, OvyraEngine::Vector3 b) {
+    return AlmostEquals(a.x, b.x) && AlmostEquals(a.y, b.y) && AlmostEquals(a.z, b.z);
+  }
+  static bool AlmostEquals(OvyraEngine::Vector4 a, OvyraEngine::Vector4 b) {
+    return AlmostEquals(a.x, b.x) && AlmostEquals(a.y, b.y) && AlmostEquals(a.z, b.z) && AlmostEquals(a.w, b.w);
+  }
+  // The same test as AlmostEquals, not an ordering (the loading bar uses it to see "full").
+  static bool AlmostLarge(float a, float b) { return AlmostEquals(a, b); }
+
+  // ===== Positions: the off-screen marker that hides pooled objects =====
+  static inline OvyraEngine::Vector3 invalidPos{-10000, -10000, 0};
+  static inline OvyraEngine::Vector2 rectInvalidPos{-10000, -10000};
+
+  static void SetInvalidPos(OvyraEngine::Transform* t);
+  static void SetInvalidLocalPos(OvyraEngine::Transform* t);
+  static void SetInvalidPos(OvyraEngine::RectTransform* r);
+  static bool IsValidPos(OvyraEngine::Transform* t);
+  static bool IsValidLocalPos(OvyraEngine::Transform* t);
+  static bool IsValidPos(OvyraEngine::RectTransform* r);
+
+  // ===== Geometry =====
+  // Cross product of (a - c) and (b - c), computed in 32-bit floats.
+  static double mult(OvyraEngine::Vector2 a, OvyraEngine::Vector2 b, OvyraEngine::Vector2 c);
+  // Segments s1-e1 and s2-e2 touch or cross (shared end points and collinear overlaps count).
+  static bool LineIntersect(const OvyraEngine::Vector2& s1, const OvyraEngine::Vector2& e1,
+                            const OvyraEngine::Vector2& s2, const OvyraEngine::Vector2& e2);
+  static bool LineIntersect(float s1x, float s1y, float e1x, float e1y, float s2x, float s2y, float e2x, float e2y);
+  // Inside the half-open viewport square and between the clip planes.
+  static bool IsAPointInACamera(OvyraEngine::Camera* camera, OvyraEngine::Vector3 worldPoint);
+  // A positive angle (degrees) turns a y-up vector clockwise.
+  static OvyraEngine::Vector2 RotationMatrix(OvyraEngine::Vector2 v, float angle);
+
+  // ===== Layout of UI rectangles (each also sets the scale to 1) =====
+  static void Center(OvyraEngine::RectTransform* r);
+  static void MatchRect(OvyraEngine::RectTransform* r);
+  static void LeftCenter(OvyraEngine::RectTransform* r, float nToLeft);
+
+  // ===== Scene graph =====
+  // The child found by name or "a/b" path (inactive ones too), or null.
+  static OvyraEngine::GameObject* Child(OvyraEngine::GameObject* go, std::string_view name);
+  static OvyraEngine::GameObject* Child(OvyraEngine::Transform* t, std::string_view name);
+  // The same lookup under the parent.
+  static OvyraEngine::GameObject* Peer(OvyraEngine::GameObject* go, std::string_view name);
+  static OvyraEngine::GameObject* Peer(OvyraEngine::Transform* t, std::string_view name);
+  // The object itself and every descendant that is active in the hierarchy.
+  static void SetLayerRecursively(OvyraEngine::GameObject* go, int layer);
+  // Destroys every child, last first; the objects go at the end of the frame.
+  static void ClearChild(OvyraEngine::Transform* t);
+
+  template <class T>
+  static OvyraEngine::Ref<T> Get(OvyraEngine::GameObject* root, std::string_view name) {
+    return root ? Get<T>(root->transform(), name) : nullptr;
+  }
+  template <class T>
+  static OvyraEngine::Ref<T> Get(OvyraEngine::Transform* root, std::string_view name) {
+    if (!OvyraEngine::Alive(root)) return nullptr;
+    OvyraEngine::Transform* t = root->Find(name);
+    return t ? t->gameObject()->GetComponent<T>() : nullptr;
+  }
+  template <class T>
+  static OvyraEngine::Ref<T> Get(OvyraEngine::Component* root, std::string_view name) {
+    return OvyraEngine::Alive(root) ? Get<T>(root->transform(), name) : nullptr;
+  }
+  // Replaces every T on the object with one new T (the old ones go at once).
+  template <class T>
+  static OvyraEngine::Ref<T> Add(OvyraEngine::GameObject* go) {
+    if (!OvyraEngine::Alive(go)) return nullptr;
+    for (auto& old : go->GetComponents<T>()) OvyraEngine::EngineObject::DestroyImmediate(old.Get());
+    return go->AddComponent<T>();
+  }
+  template <class T>
+  static OvyraEngine::Ref<T> Add(OvyraEngine::Transform* t) {
+    return OvyraEngine::Alive(t) ? Add<T>(t->gameObject()) : nullptr;
+  }
+
+  // ===== Legacy animation =====
+  static void PlayAnimation(OvyraEngine::Animation* animation, OvyraEngine::AnimationClip* clip);
+  static void RemoveAnimation(OvyraEngine::Animation* animation, std::string_view name);
+
+  // ===== Input (silent while a plot plays) =====
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonUp(int button);
+  static int GetTouchCount();
+};
+
+}  // namespace OvyraExtend

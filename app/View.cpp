@@ -1,0 +1,32 @@
+#include "app/View.h"
+
+#include "app/NotiConst.h"
+
+namespace OvyraExtend {
+
+OVYRA_TYPE_IMPL(View, Base, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+OVYRA_TYPE_IMPL(AppView, View, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+namespace {
+const std::vector<std::string>& Names() {
+  static const std::vector<std::string> n{NotiConst::UPDATE_MESSAGE, NotiConst::UPDATE_EXTRACT,
+                                          NotiConst::UPDATE_DOWNLOAD, NotiConst::UPDATE_PROGRESS};
+  return n;
+}
+}  // namespace
+
+void AppView::Awake() {
+  RemoveMessage(this, &Names());
+  RegisterMessage(this, &Names());
+}
+
+void AppView::OnMessage(IMessage* message) {
+  for (auto& n : Names())
+    if (message->Name() == n) {
+      auto body = message->Body();
+      message_ = body ? body->ToString() : std::string();
+      return;
+    }
+}
+
+}  // namespace OvyraExtend

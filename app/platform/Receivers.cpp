@@ -1,0 +1,53 @@
+#include "app/platform/Receivers.h"
+
+#include "app/platform/ZubrSDKInterface.h"
+#include "engine/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(FromAndroidCallback, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(ZubrSDKCallback, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(NotifyPushMono, MonoBehaviour, "", kGameModule, kTypeNone)
+
+namespace {
+std::mutex gReceiverLock;
+
+template <class T>
+T* FindOrCreate(const char* objectName) {
+  std::lock_guard<std::mutex> g(gReceiverLock);
+  Ref<GameObject> go = GameObject::Find(objectName);
+  if (go)
+    if (auto c = go->GetComponent<T>()) return c.Get();
+  if (!go) go = GameObject::Create(objectName);
+  auto c = go->AddComponent<T>();
+  EngineObject::DontDestroyOnLoad(go.Get());
+  return c.Get();
+}
+}  // namespace
+
+FromAndroidCallback* FromAndroidCallback::InitCallback() { return FindOrCreate<FromAndroidCallback>(ObjectName); }
+ZubrSDKCallback* ZubrSDKCallback::InitCallback() { return FindOrCreate<ZubrSDKCallback>(ObjectName); }
+
+void ZubrSDKCallback::OnInitSuc() {
+  bInitComplete = true;
+  ZubrSDKInterface::OnInitSuc.Raise();
+}
+
+void ZubrSDKCallback::OnGetNotchScreenSuc(int state) { ZubrSDKInterface::OnGetNotchScreenSuc.Raise(state); }
+
+void NewAdManager::init() {
+  // The key is a secret setting: tested for presence only, never logged.
+  if (ZubrSDKInterface::Instance()->GetGameCustomParam("QZV_NewAd_AppKey").empty()) return;
+  Debug::LogWarning("NewAdSet:");
+  isUsed = true;
+}
+
+void CrashReporter::Init(const std::string& appId) { started = !appId.empty(); }
+void CrashReporter::EnableUnhandledExceptionHandler() { handlesUnhandled = started; }
+
+void NotifyPushMono::Start() { boundName = gameObject()->name(); }
+
+}  // namespace OvyraExtend
