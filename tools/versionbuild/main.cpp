@@ -7,7 +7,6 @@
 // <out-dir> gets a copy of each file under its MD5 name (the resource server's layout) and
 // the list itself as "VersionInfo". Entry order: the --bytes names, the --first names, then
 // the rest sorted by bundle name. The deps file has lines "name: dep dep ..." (bundle names).
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "native/core/PackageNames.h"
 #include "resources/VersionInfo.h"
 #include "resources/VersionInfoWriter.h"
 
@@ -26,19 +26,6 @@ namespace fs = std::filesystem;
 using namespace OvyraExtend::Game::ResourceLoader;
 
 namespace {
-
-std::string Md5Hex(const std::string& text) {
-  unsigned char d[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(text.data(), text.size(), d, &n, EVP_md5(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) {
-    out += hex[d[i] >> 4];
-    out += hex[d[i] & 15];
-  }
-  return out;
-}
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -103,7 +90,7 @@ int main(int argc, char** argv) {
     const std::string data = ReadFile(files[order[i]]);
     if (data.size() > VersionInfo::MaxResourceSize) return Fail("file too large: " + order[i]);
     auto& e = entries[i];
-    e.Name = md5Names ? fs::path(order[i]).filename().string() : Md5Hex(order[i]);
+    e.Name = md5Names ? fs::path(order[i]).filename().string() : OvyraNative::MD5Hex(order[i]);
     if (!VersionInfo::IsMD5Name(e.Name)) return Fail("not an MD5 name: " + e.Name);
     e.Size = static_cast<uint32_t>(data.size());
     e.CRCValue = static_cast<uint32_t>(crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
