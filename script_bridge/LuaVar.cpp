@@ -53,6 +53,7 @@ void LuaVar::Dispose(bool) {
 }
 
 bool LuaVar::Equals(const LuaVar* a, const LuaVar* b) {
+  if (!a || !b) return a == b;
   lua_State* L = a->L();
   a->push(L);
   b->push(L);

@@ -31,12 +31,9 @@ class LuaVar : public Object {
   void Dispose() { Dispose(true); }
   virtual void Dispose(bool disposing);
 
-  // Script equality (metamethods included) of the two referenced values.
+  // Script equality (metamethods included) of the two referenced values; both null are
+  // equal, one null is not. (Ref's own == compares the reference objects.)
   static bool Equals(const LuaVar* a, const LuaVar* b);
-  friend bool operator==(const Ref<LuaVar>& a, const Ref<LuaVar>& b) {
-    if (!a.Get() || !b.Get()) return a.Get() == b.Get();
-    return Equals(a.Get(), b.Get());
-  }
 
  protected:
   static void unrefAction(lua_State* L, int r);

@@ -1,0 +1,273 @@
+// Value checks and pushes at their limits, overload tests and script delegates.
+#include <cmath>
+
+#include "BridgeFixture.h"
+#include "engine/core/Boxed.h"
+
+namespace bridge_test {
+namespace {
+
+using OvyraEngine::Box;
+using OvyraEngine::TypeOf;
+using OvyraEngine::Unbox;
+
+class MarshalTest : public BridgeTest {
+ protected:
+  // Pushes the value of a Lua expression.
+  void PushExpr(const std::string& expr) {
+    std::string code = "return " + expr;
+    ASSERT_EQ(luaL_loadstring(L, code.c_str()), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+  }
+  // Runs a check inside a protected bound call; returns "" or the error text.
+  template <class F>
+  std::string Checked(const std::string& expr, F&& check) {
+    PushExpr(expr);
+    static F* current;
+    current = &check;
+    lua_pushcfunction(L, [](lua_State* L) {
+      return Protect(L, [](lua_State* L) {
+        (*current)(L);
+        return KorvalithObject::ok(L);
+      });
+    });
+    lua_insert(L, -2);
+    std::string err;
+    if (lua_pcall(L, 1, LUA_MULTRET, 0) != 0) {
+      err = lua_tostring(L, -1);
+    } else if (!lua_toboolean(L, 1)) {
+      err = lua_tostring(L, 2);
+    }
+    lua_settop(L, 0);
+    return err;
+  }
+};
+
+TEST_F(MarshalTest, IntegerChecksAtTheirLimits) {
+  uint32_t u32 = 0;
+  EXPECT_EQ(Checked("4294967295", [&](lua_State* L) { KorvalithObject::checkType(L, 1, u32); }), "");
+  EXPECT_EQ(u32, 4294967295u);
+  // The machine's integer read keeps the low bits: -1 is the all-ones u32.
+  EXPECT_EQ(Checked("-1", [&](lua_State* L) { KorvalithObject::checkType(L, 1, u32); }), "");
+  EXPECT_EQ(u32, 4294967295u);
+  int32_t i32 = 0;
+  EXPECT_EQ(Checked("'42'", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }), "");
+  EXPECT_EQ(i32, 42);
+  EXPECT_EQ(Checked("2.9", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }), "");
+  EXPECT_EQ(i32, 2);  // truncated toward zero
+  int64_t i64 = 0;
+  EXPECT_EQ(Checked("2^53", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i64); }), "");
+  EXPECT_EQ(i64, 9007199254740992LL);
+  EXPECT_EQ(Checked("0/0", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i64); }), "");
+  EXPECT_EQ(i64, 0);  // NaN is defined, not undefined behaviour
+  EXPECT_EQ(Checked("1e300", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i64); }), "");
+  EXPECT_EQ(i64, INT64_MAX);
+  EXPECT_TRUE(Contains(Checked("{}", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }),
+                       "bad argument #1"));
+
+  // The converting read refuses what does not fit, with the exact text.
+  struct Case {
+    const char* expr;
+    const Type* type;
+    const char* message;
+  } cases[] = {
+      {"-1", TypeOf<uint32_t>(),
+       "parameter 1 expected UInt32, got Double, exception: Value was either too large or too small for a UInt32."},
+      {"4294967296", TypeOf<uint32_t>(),
+       "parameter 1 expected UInt32, got Double, exception: Value was either too large or too small for a UInt32."},
+      {"-129", TypeOf<int8_t>(),
+       "parameter 1 expected SByte, got Double, exception: Value was either too large or too small for a signed byte."},
+      {"'x'", TypeOf<int32_t>(), "parameter 1 expected Int32, got String, exception: Input string was not in a correct format."},
+      {"{}", TypeOf<int32_t>(), "parameter 1 expected Int32, got LuaTable, exception: Object must implement IConvertible."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Checked(c.expr, [&](lua_State* L) { KorvalithObject::checkVar(L, 1, c.type); }),
+              std::string("Exception: ") + c.message)
+        << c.expr;
+}
+
+TEST_F(MarshalTest, GeneralConversionRoundsHalfToEven) {
+  struct Case {
+    double in;
+    int32_t out;
+  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {3.5, 4}};
+  for (const auto& c : cases) {
+    PushExpr(OvyraEngine::ValueText(c.in));
+    EXPECT_EQ(Unbox<int32_t>(KorvalithObject::checkVar(L, 1, TypeOf<int32_t>())), c.out) << c.in;
+    lua_settop(L, 0);
+  }
+}
+
+TEST_F(MarshalTest, PushesOfWideNumbers) {
+  KorvalithObject::pushValue(L, uint32_t{4294967295u});
+  EXPECT_EQ(lua_tonumber(L, -1), 4294967295.0);
+  KorvalithObject::pushValue(L, uint64_t{(1ull << 53) + 1});
+  EXPECT_EQ(lua_tonumber(L, -1), 9007199254740992.0);  // nearest double
+  KorvalithObject::pushVar(L, Box(char16_t{'A'}));
+  EXPECT_EQ(lua_type(L, -1), LUA_TUSERDATA);  // a boxed character has no push entry
+  KorvalithObject::pushValue(L, char16_t{'A'});
+  EXPECT_EQ(lua_tonumber(L, -1), 65.0);
+  KorvalithObject::pushVar(L, Ref<Object>());
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_settop(L, 0);
+}
+
+TEST_F(MarshalTest, TextAndBinaryStrings) {
+  std::optional<std::string> s;
+  EXPECT_EQ(Checked("12", [&](lua_State* L) { EXPECT_TRUE(KorvalithObject::checkType(L, 1, s)); }), "");
+  EXPECT_EQ(s, "12");
+  EXPECT_EQ(Checked("true", [&](lua_State* L) { EXPECT_FALSE(KorvalithObject::checkType(L, 1, s)); }), "");
+  EXPECT_FALSE(s);
+  Ref<OvyraEngine::ByteArray> bytes;
+  EXPECT_EQ(Checked("'a\\0b\\0'", [&](lua_State* L) { EXPECT_TRUE(KorvalithObject::checkBinaryString(L, 1, bytes)); }),
+            "");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->items, (std::vector<uint8_t>{'a', 0, 'b', 0}));
+  // A string with NUL bytes goes back whole too.
+  KorvalithObject::pushValue(L, std::string("x\0y", 3));
+  EXPECT_EQ(luaS_objlen(L, -1), 3);
+  lua_settop(L, 0);
+}
+
+TEST_F(MarshalTest, TypeArguments) {
+  const Type* t = nullptr;
+  EXPECT_EQ(Checked("'System.Int32'", [&](lua_State* L) { EXPECT_TRUE(KorvalithObject::checkType(L, 1, t)); }), "");
+  EXPECT_EQ(t, TypeOf<int32_t>());
+  EXPECT_EQ(Checked("'No.Such'", [&](lua_State* L) { EXPECT_FALSE(KorvalithObject::checkType(L, 1, t)); }), "");
+  EXPECT_EQ(t, nullptr);
+  EXPECT_EQ(Checked("{}", [&](lua_State* L) { KorvalithObject::checkType(L, 1, t); }), "Exception: expect string or type table");
+  // A type table resolves once and keeps the descriptor under "__type".
+  ASSERT_EQ(Run("tt = { __fullname = 'System.String' }"), "");
+  EXPECT_EQ(Checked("tt", [&](lua_State* L) { KorvalithObject::checkType(L, 1, t); }), "");
+  EXPECT_EQ(t, TypeOf<std::string>());
+  EXPECT_EQ(Eval("type(rawget(tt, '__type'))"), "userdata");
+}
+
+TEST_F(MarshalTest, ParamsAndArrays) {
+  std::vector<float> v;
+  lua_pushnumber(L, 1);
+  KorvalithObject::checkParams(L, 2, v);
+  EXPECT_TRUE(v.empty());  // one above the top
+  lua_settop(L, 0);
+  Ref<OvyraEngine::TypedArray<int32_t>> a;
+  EXPECT_EQ(Checked("{1, 2, 3}", [&](lua_State* L) { EXPECT_TRUE(KorvalithObject::checkArray(L, 1, a)); }), "");
+  EXPECT_EQ(a->items, (std::vector<int32_t>{1, 2, 3}));
+  KorvalithObject::pushVar(L, Ref<Object>(new OvyraEngine::TypedArray<double>(2)));
+  lua_setglobal(L, "dbl");
+  EXPECT_EQ(Checked("dbl", [&](lua_State* L) { EXPECT_FALSE(KorvalithObject::checkArray(L, 1, a)); }), "");
+  EXPECT_EQ(a, nullptr);
+}
+
+TEST_F(MarshalTest, MatchTypeTable) {
+  ASSERT_EQ(Run("ud = newproxy and newproxy() or nil"), "");
+  const Type* Obj = Object::StaticType();
+  const Type* Str = TypeOf<std::string>();
+  const Type* I32 = TypeOf<int32_t>();
+  const Type* Bool = TypeOf<bool>();
+  const Type* Bytes = Type::ArrayOf(TypeOf<uint8_t>());
+  const Type* Table = LuaTable::StaticType();
+  const Type* Func = LuaFunction::StaticType();
+  struct Case {
+    const char* expr;
+    const Type* type;
+    bool match;
+  } cases[] = {
+      {"nil", Str, true},     {"nil", I32, false},       {"1", Bool, true},       {"1", I32, true},
+      {"true", Bool, true},   {"'s'", Str, true},        {"'s'", Bytes, true},     {"1", Bytes, false},
+      {"{}", Table, true},    {"{}", I32, true},         {"{}", Str, false},       {"print", Func, true},
+      {"print", Str, false},  {"1", Obj, true},          {"coroutine.create(print)", LuaThread::StaticType(), true},
+  };
+  for (const auto& c : cases) {
+    PushExpr(c.expr);
+    EXPECT_EQ(KorvalithObject::matchType(L, 1, c.type), c.match) << c.expr << " vs " << c.type->Name();
+    lua_settop(L, 0);
+  }
+  // A light userdata matches only the universal object type.
+  lua_pushlightuserdata(L, this);
+  EXPECT_TRUE(KorvalithObject::matchType(L, 1, Obj));
+  EXPECT_FALSE(KorvalithObject::matchType(L, 1, Str));
+  lua_settop(L, 0);
+  // Counted form: the number of arguments must equal the number of types.
+  lua_pushnumber(L, 1);
+  lua_pushnumber(L, 2);
+  lua_pushnumber(L, 3);
+  EXPECT_FALSE(KorvalithObject::matchType(L, 3, 1, {I32, I32}));
+  EXPECT_TRUE(KorvalithObject::matchType(L, 3, 1, {I32, I32, I32}));
+  EXPECT_TRUE(KorvalithObject::matchType(L, 3, 2, {I32, I32}));
+  lua_settop(L, 0);
+}
+
+TEST_F(MarshalTest, OneDelegatePerScriptFunction) {
+  ASSERT_EQ(Run("f = function() end; g = function() end"), "");
+  Ref<LuaDelegate> a, b, c;
+  lua_getglobal(L, "f");
+  KorvalithObject::checkType(L, 1, a);
+  KorvalithObject::checkType(L, 1, b);
+  lua_getglobal(L, "g");
+  KorvalithObject::checkType(L, 2, c);
+  lua_settop(L, 0);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  // Once the delegate is gone (and its release ran), the function gets a new one.
+  a->d = Box(1);  // marks the first delegate
+  a = nullptr;
+  b = nullptr;
+  state->checkRef();
+  EXPECT_EQ(Eval("rawget(__LuaDelegate, f)"), "nil");
+  lua_getglobal(L, "f");
+  KorvalithObject::checkType(L, 1, a);
+  lua_settop(L, 0);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->d, nullptr);
+}
+
+TEST_F(MarshalTest, ExtractFunction) {
+  ASSERT_EQ(Run("f = function() end"), "");
+  PushExpr("{'+=', f}");
+  EXPECT_EQ(KorvalithObject::extractFunction(L, 1), 1);
+  EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION);
+  lua_settop(L, 0);
+  PushExpr("{'-=', f}");
+  EXPECT_EQ(KorvalithObject::extractFunction(L, 1), 2);
+  lua_settop(L, 0);
+  EXPECT_EQ(Checked("5", [](lua_State* L) { KorvalithObject::extractFunction(L, 1); }), "Exception: expect valid Delegate");
+}
+
+TEST_F(MarshalTest, ScriptReferences) {
+  ASSERT_EQ(Run("t = { a = { b = 2 }, [1] = 'one' }; "
+                "fn = function(...) return ... end; none = function() end"),
+            "");
+  Ref<LuaTable> t = state->getTable("t");
+  EXPECT_EQ(Unbox<double>(t->Get("a.b")), 2.0);
+  EXPECT_EQ(Unbox<std::string>(t->Get(1)), "one");
+  EXPECT_EQ(t->Get(2), nullptr);
+  EXPECT_THROW(t->Get(0), OvyraEngine::IndexOutOfRangeException);
+  EXPECT_EQ(t->length(), 1);
+  Ref<LuaFunction> fn = state->getFunction("fn");
+  EXPECT_EQ(fn->call(), nullptr);
+  EXPECT_EQ(Unbox<double>(fn->callWith(5.0)), 5.0);
+  auto* two = dynamic_cast<OvyraEngine::ObjectArray*>(fn->callWith(1.0, std::string("x")).Get());
+  ASSERT_TRUE(two);
+  EXPECT_EQ(two->Length(), 2);
+  EXPECT_EQ(state->getFunction("none")->call(), nullptr);
+  EXPECT_THROW(t->invoke("a", {}), OvyraEngine::Exception);
+  // Two references to one table compare equal.
+  Ref<LuaTable> again = state->getTable("t");
+  EXPECT_TRUE(LuaVar::Equals(again.Get(), t.Get()));
+  EXPECT_NE(again.Get(), t.Get());
+  // Enumeration restores the stack even when left early.
+  int pairs = 0;
+  {
+    auto e = t->GetEnumerator();
+    while (e->MoveNext()) {
+      ++pairs;
+      EXPECT_TRUE(e->Current().key);
+      break;
+    }
+  }
+  EXPECT_EQ(pairs, 1);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+}  // namespace
+}  // namespace bridge_test

@@ -1,0 +1,196 @@
+// Class registration from declaration tables: static and instance members, the parent
+// chain, properties, operators, enums and constructors.
+#include "BridgeFixture.h"
+#include "script_bridge/BindKit.h"
+
+namespace bridge_test {
+
+class Animal : public OvyraEngine::Object {
+  OVYRA_TYPE(Animal)
+ public:
+  Animal() = default;
+  explicit Animal(std::string n) : name(std::move(n)) {}
+  std::string Speak() const { return name + " speaks"; }
+  static int Count() { return 7; }
+  std::string name = "animal";
+  int legs = 4;
+  std::string ToString() const override { return "Animal(" + name + ")"; }
+};
+OVYRA_TYPE_IMPL(Animal, OvyraEngine::Object, "Zoo", OvyraEngine::kGameModule, 0)
+
+class Dog : public Animal {
+  OVYRA_TYPE(Dog)
+ public:
+  Dog() { name = "dog"; }
+  int Fetch(int times) const { return times * 2; }
+  std::string Fetch2(const std::string& what) const { return "fetched " + what; }
+};
+OVYRA_TYPE_IMPL(Dog, Animal, "Zoo", OvyraEngine::kGameModule, 0)
+
+class Puppy : public Dog {
+  OVYRA_TYPE(Puppy)
+};
+OVYRA_TYPE_IMPL(Puppy, Dog, "Zoo", OvyraEngine::kGameModule, 0)
+
+struct Money : OvyraEngine::Object {
+  OVYRA_TYPE(Money)
+ public:
+  explicit Money(double v = 0) : value(v) {}
+  static Ref<Money> Add(const Ref<Money>& a, const Ref<Money>& b) { return OvyraEngine::MakeRef<Money>(a->value + b->value); }
+  double value;
+};
+OVYRA_TYPE_IMPL(Money, OvyraEngine::Object, "Zoo", OvyraEngine::kGameModule, 0)
+
+namespace {
+
+namespace Kit = Korvalith::Kit;
+
+int ReadOnlyName(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, KorvalithObject::checkSelf<Animal>(L)->name);
+    return KorvalithObject::ok(L, 1);
+  });
+}
+
+const Kit::MemberDecl kAnimal[] = {
+    Kit::Fn("Speak", &Kit::Method<&Animal::Speak>),
+    Kit::Fn("Count_s", &Kit::Static<&Animal::Count>),
+    Kit::Prop("legs", &Kit::Getter<&Animal::legs>, &Kit::Setter<&Animal::legs>),
+    Kit::Prop("label", &ReadOnlyName, nullptr),
+    Kit::Prop("secret", nullptr, &Kit::Setter<&Animal::name>),
+};
+const Kit::MemberDecl kDog[] = {
+    Kit::Fn("Fetch", &Kit::Overloads<&Dog::Fetch, &Dog::Fetch2>),
+};
+const Kit::MemberDecl kMoney[] = {
+    Kit::Fn("op_Addition", &Kit::Static<&Money::Add>),
+    Kit::Prop("value", &Kit::Getter<&Money::value>, nullptr),
+};
+
+class RegisterTest : public BridgeTest {
+ protected:
+  void RegisterAll(bool parentFirst) {
+    auto animal = [&] {
+      Kit::RegisterClass(L, {"Zoo.Animal", Animal::StaticType(), nullptr,
+                             &Kit::Constructor<Animal, std::string>, kAnimal});
+    };
+    auto dog = [&] { Kit::RegisterClass(L, {"Zoo.Dog", Dog::StaticType(), Animal::StaticType(), nullptr, kDog}); };
+    if (parentFirst) {
+      animal();
+      dog();
+    } else {
+      dog();
+      animal();
+    }
+    Kit::RegisterClass(L, {"Zoo.Puppy", Puppy::StaticType(), Dog::StaticType(), nullptr, {}});
+    Kit::RegisterClass(L, {"Zoo.Money", Money::StaticType(), nullptr, &Kit::Constructor<Money, double>, kMoney});
+  }
+  void Publish(const char* name, const Ref<Object>& o) {
+    KorvalithObject::pushValue(L, o);
+    lua_setglobal(L, name);
+  }
+};
+
+TEST_F(RegisterTest, MembersThroughTheParentChain) {
+  RegisterAll(true);
+  Publish("d", MakeRef<Dog>());
+  Publish("p", MakeRef<Puppy>());
+  struct Case {
+    const char* expr;
+    const char* expect;
+  } cases[] = {
+      {"d:Speak()", "dog speaks"},
+      {"p:Speak()", "dog speaks"},
+      {"p.legs", "4"},
+      {"Zoo.Dog.Count()", "7"},  // a static of the parent through the child's type table
+      {"Zoo.Animal.Count()", "7"},
+      {"d:Fetch(3)", "6"},
+      {"d:Fetch('ball')", "fetched ball"},
+      {"d.nothing", "nil"},
+      {"tostring(Zoo.Dog)", "Zoo.Dog, Assembly-CSharp"},
+      {"tostring(d)", "Animal(dog)"},
+      {"d:ToString()", "Animal(dog)"},
+      {"d:Equals(d)", "true"},
+      {"Zoo.Animal('cat'):Speak()", "cat speaks"},
+      {"Zoo.Animal.Speak", "nil"},  // instance members are not on the type table
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.expr), c.expect) << c.expr;
+  ASSERT_EQ(Run("d.legs = 3; d.unknown = 5"), "");  // an unknown name is dropped silently
+  EXPECT_EQ(Eval("d.legs"), "3");
+  EXPECT_EQ(Eval("rawequal(d.unknown, nil)"), "true");
+}
+
+TEST_F(RegisterTest, ErrorsOfPropertiesConstructorsAndOverloads) {
+  RegisterAll(true);
+  Publish("d", MakeRef<Dog>());
+  struct Case {
+    const char* code;
+    const char* message;
+  } cases[] = {
+      {"d.label = 'x'", "property label is read only"},
+      {"return d.secret", "property secret is write only"},
+      {"return Zoo.Dog()", "Can't new this object"},
+      {"return d:Fetch(true)", "No matched override function to call"},
+      {"return d:Fetch()", "No matched override function to call"},
+      {"return d + d", "No add operator"},
+      {"return -d", "No unm operator"},
+      {"return Zoo.Money('x')", "bad argument #2"},
+      {"return d.legs.x", "attempt to index"},
+  };
+  for (const auto& c : cases) {
+    std::string err = Run(c.code);
+    EXPECT_TRUE(Contains(err, c.message)) << c.code << " gave " << err;
+  }
+  ASSERT_EQ(Run("d.secret = 'rex'"), "");
+  EXPECT_EQ(Eval("d.label"), "rex");
+}
+
+TEST_F(RegisterTest, OperatorsDispatchToTheOperatorFunction) {
+  RegisterAll(true);
+  EXPECT_EQ(Eval("(Zoo.Money(2) + Zoo.Money(3)).value"), "5");
+}
+
+TEST_F(RegisterTest, ChildRegisteredBeforeItsParentSeesOnlyItsOwnMembers) {
+  RegisterAll(false);
+  Publish("d", MakeRef<Dog>());
+  EXPECT_EQ(Eval("d:Fetch(1)"), "2");
+  EXPECT_EQ(Eval("d.Speak"), "nil");
+  EXPECT_EQ(Eval("d.ToString"), "nil");  // not even the base object members
+  Publish("a", MakeRef<Animal>());
+  EXPECT_EQ(Eval("a:ToString()"), "Animal(animal)");
+}
+
+TEST_F(RegisterTest, StaticSuffixRuleAndEnums) {
+  KorvalithObject::getTypeTable(L, "Zoo.Tools");
+  KorvalithObject::addMember(L, &Kit::Static<&Animal::Count>, "Find_s");
+  KorvalithObject::addMember(L, &Kit::Static<&Animal::Count>, "Find", true);
+  KorvalithObject::createTypeMetatable(L, Money::StaticType());
+  EXPECT_EQ(Eval("Zoo.Tools.Find()"), "7");
+  const Kit::EnumValueDecl kinds[] = {{"eA", 0}, {"eB", 1}, {"eC", 2}};
+  Kit::RegisterEnum(L, "Zoo.Kind", kinds);
+  EXPECT_EQ(Eval("Zoo.Kind.eC"), "2");
+  EXPECT_EQ(Eval("Zoo.Kind.eD"), "nil");
+  EXPECT_EQ(Eval("getmetatable(Zoo.Kind)"), "nil");
+  EXPECT_EQ(Eval("(function() local n = 0 for _ in pairs(Zoo.Kind) do n = n + 1 end return n end)()"), "3");
+}
+
+TEST_F(RegisterTest, ThrowingMemberNeverUnwindsThroughTheVm) {
+  static int cleaned = 0;
+  struct Guard {
+    ~Guard() { ++cleaned; }
+  };
+  auto thrower = [](lua_State* L) {
+    return Protect(L, [](lua_State*) -> int {
+      Guard g;
+      throw OvyraEngine::InvalidOperationException("no fetching today");
+    });
+  };
+  KorvalithObject::getTypeTable(L, "Zoo.Bad");
+  KorvalithObject::addMember(L, +thrower, "Go_s");
+  KorvalithObject::createTypeMetatable(L, Money::StaticType());
+  EXPECT_TRUE(Contains(Run("Zoo.Bad.Go()"), "InvalidOperationException: no fetching today"));
+  EXPECT_EQ(cleaned, 1);
+}
+
+}  // namespace
+}  // namespace bridge_test
