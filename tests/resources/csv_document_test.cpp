@@ -230,3 +230,22 @@ TEST(CsvPackage, LoadsTablesFromThePackageByDataPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CsvSamples, EverySampleTableParses) {
+  auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples" / "configs";
+  int tables = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.path().extension() != ".csv") continue;
+    std::string text;
+    ASSERT_TRUE(OvyraTools::PackageWriter::ReadFile(e.path(), text));
+    auto doc = MakeRef<CSVDocument>();
+    EXPECT_TRUE(doc->LoadFromString(text, true)) << e.path();
+    EXPECT_GT(doc->ColumnCount(), 0) << e.path();
+    ++tables;
+  }
+  EXPECT_GT(tables, 0);
+}
+
+}  // namespace
