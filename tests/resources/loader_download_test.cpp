@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "resources/Download.h"
+#include "tests/resources/LoaderTestSupport.h"
 #include "tools/resserver/ResServer.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
@@ -46,13 +47,6 @@ struct Done {
 class LoaderDownload : public ::testing::Test {
  protected:
   void SetUp() override {
-    OvyraEngine::Debug::SetEcho(false);
-    logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
-      if (t == OvyraEngine::LogType::Error) {
-        std::lock_guard lk(logMu);
-        errors.push_back(m);
-      }
-    });
     dir = fs::temp_directory_path() /
           fmt::format("dl_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
     fs::remove_all(dir);
@@ -62,7 +56,6 @@ class LoaderDownload : public ::testing::Test {
   void TearDown() override {
     Download::Dispose();
     Download::SetWatiForPlayerSure(false);
-    OvyraEngine::Debug::RemoveLogHandler(logId);
     fs::remove_all(dir);
   }
 
@@ -78,31 +71,31 @@ class LoaderDownload : public ::testing::Test {
     server.AddFile(Md5(i), b);
     return OvyraTools::ResServer::Crc32(b);
   }
-  // Steps frames until pred holds; bounded by real time. Runs check after every frame.
-  template <class Pred, class Check = bool (*)()>
-  bool FrameUntil(Pred pred, Check check = [] { return true; }, int ms = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Engine::Frame(0.016f);
-      if (!check()) return false;
-      std::this_thread::yield();
-    }
-    return true;
+  template <class... A>
+  bool FrameUntil(A&&... a) {
+    return LoaderTest::FrameUntil(std::forward<A>(a)...);
   }
-  int ErrorsContaining(const std::string& part) {
-    std::lock_guard lk(logMu);
-    int n = 0;
-    for (auto& e : errors) n += e.find(part) != std::string::npos;
-    return n;
+  int ErrorsContaining(const std::string& part) { return log.Containing(part); }
+  // Queues file i (size bytes, served with `mode` for its first `times` requests) on a fresh
+  // scheduler and steps frames until it is reported; maxSeen gets the highest progress seen.
+  Ref<DownloadNotify> RunOne(int i, uint32_t size, Mode mode, int times, int64_t& maxSeen) {
+    Download::Dispose();
+    done.clear();
+    Download* d = Make();
+    const uint32_t crc = Add(i, size);
+    server.SetMode(Md5(i), mode, times);
+    auto notify = Ref<DownloadNotify>(new DownloadNotify());
+    notify->SetTotalBytes(size);
+    maxSeen = 0;
+    EXPECT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), crc, notify, size, false));
+    EXPECT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] { maxSeen = std::max(maxSeen, notify->BytesReceived()); }));
+    return notify;
   }
 
   OvyraTools::ResServer server;
   fs::path dir;
   std::vector<Done> done;
-  std::mutex logMu;
-  std::vector<std::string> errors;
-  uint64_t logId = 0;
+  LoaderTest::ErrorLog log;
 };
 
 }  // namespace
@@ -120,10 +113,7 @@ TEST_F(LoaderDownload, ManyFilesArriveOnceEachWithExactProgress) {
   }
   notify->SetTotalBytes(total);
   int64_t maxSeen = 0;
-  ASSERT_TRUE(FrameUntil([&] { return done.size() == n; }, [&] {
-    maxSeen = std::max(maxSeen, notify->BytesReceived());
-    return true;
-  }));
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == n; }, [&] { maxSeen = std::max(maxSeen, notify->BytesReceived()); }));
   EXPECT_LE(maxSeen, total);
   EXPECT_EQ(notify->BytesReceived(), total);
   std::map<std::string, int> seen;
@@ -159,21 +149,10 @@ TEST_F(LoaderDownload, AFileThatAlwaysFailsIsTriedElevenTimesAndReportedOnce) {
   int fileNo = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Download::Dispose();
-    done.clear();
-    Download* d = Make();
     const int i = fileNo++;
-    const uint32_t crc = Add(i, 5000);
-    server.SetMode(Md5(i), c.mode);
-    auto notify = Ref<DownloadNotify>(new DownloadNotify());
-    notify->SetTotalBytes(5000);
     const int before = ErrorsContaining(Md5(i));
-    ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), crc, notify, 5000, false));
     int64_t maxSeen = 0;
-    ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] {
-      maxSeen = std::max(maxSeen, notify->BytesReceived());
-      return true;
-    }));
+    auto notify = RunOne(i, 5000, c.mode, -1, maxSeen);
     for (int k = 0; k < 5; ++k) Engine::Frame(0.016f);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_TRUE(done[0].isError);
@@ -200,20 +179,9 @@ TEST_F(LoaderDownload, RetriesTakeBackFailedBytesAndEndExactlyAtTheTotal) {
   int fileNo = 10;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Download::Dispose();
-    done.clear();
-    Download* d = Make();
     const int i = fileNo++;
-    const uint32_t crc = Add(i, 200000);
-    server.SetMode(Md5(i), c.mode, c.failures);
-    auto notify = Ref<DownloadNotify>(new DownloadNotify());
-    notify->SetTotalBytes(200000);
-    ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), crc, notify, 200000, false));
     int64_t maxSeen = 0;
-    ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] {
-      maxSeen = std::max(maxSeen, notify->BytesReceived());
-      return true;
-    }));
+    auto notify = RunOne(i, 200000, c.mode, c.failures, maxSeen);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_FALSE(done[0].isError);
     EXPECT_EQ(done[0].tryTimes, c.failures);
@@ -232,10 +200,7 @@ TEST_F(LoaderDownload, ALongerAnswerThanListedNeverOvershootsProgress) {
   // No CRC to check: the file is taken, but progress stops at the listed size.
   ASSERT_TRUE(d->addToLoadQueue(Md5(0), Md5(0), 0, notify, 3000, false));
   int64_t maxSeen = 0;
-  ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] {
-    maxSeen = std::max(maxSeen, notify->BytesReceived());
-    return true;
-  }));
+  ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] { maxSeen = std::max(maxSeen, notify->BytesReceived()); }));
   EXPECT_LE(maxSeen, 3000);
   EXPECT_EQ(notify->BytesReceived(), 3000);
 }
@@ -299,10 +264,7 @@ TEST_F(LoaderDownload, PreloadsWaitForAnIdleFrameAndTheirLimit) {
   server.SetSlowChunk(4 * 1024, 20);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(d->addToLoadQueue(Md5(i), Md5(i), 0, nullptr, 32 * 1024, true));
   int maxRunning = 0;
-  ASSERT_TRUE(FrameUntil([&] { return done.size() == 5; }, [&] {
-    maxRunning = std::max(maxRunning, d->currentPreloadingCount());
-    return true;
-  }));
+  ASSERT_TRUE(FrameUntil([&] { return done.size() == 5; }, [&] { maxRunning = std::max(maxRunning, d->currentPreloadingCount()); }));
   EXPECT_EQ(maxRunning, 2);
 }
 

@@ -17,6 +17,7 @@
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceUnpackThreadMgr.h"
 #include "resources/VersionInfoWriter.h"
+#include "tests/resources/LoaderTestSupport.h"
 #include "tools/resserver/ResServer.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
@@ -51,13 +52,6 @@ std::string DiskRecord(uint32_t crc, const std::string& name) {
 class LoaderSetup : public ::testing::Test {
  protected:
   void SetUp() override {
-    OvyraEngine::Debug::SetEcho(false);
-    logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
-      if (t == OvyraEngine::LogType::Error) {
-        std::lock_guard lk(logMu);
-        errors.push_back(m);
-      }
-    });
     root = fs::temp_directory_path() /
            fmt::format("ldr_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
     fs::remove_all(root);
@@ -77,7 +71,6 @@ class LoaderSetup : public ::testing::Test {
     RLM::ResetState();
     Engine::Frame(0.016f);
     Application::SetFacts(saved);
-    OvyraEngine::Debug::RemoveLogHandler(logId);
     fs::remove_all(root);
   }
   fs::path Pkg() const { return root / "app.apk" / "assets" / "Pkg"; }
@@ -100,22 +93,11 @@ class LoaderSetup : public ::testing::Test {
     WriteFile(Pkg() / "DiskInfo", DiskRecord(crcs[2], Md5(2)));
   }
 
-  template <class Pred>
-  bool FrameUntil(Pred pred, int ms = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Engine::Frame(0.016f);
-      std::this_thread::yield();
-    }
-    return true;
+  template <class... A>
+  bool FrameUntil(A&&... a) {
+    return LoaderTest::FrameUntil(std::forward<A>(a)...);
   }
-  int ErrorsContaining(const std::string& part) {
-    std::lock_guard lk(logMu);
-    int n = 0;
-    for (auto& e : errors) n += e.find(part) != std::string::npos;
-    return n;
-  }
+  int ErrorsContaining(const std::string& part) { return log.Containing(part); }
 
   OvyraTools::ResServer server;
   fs::path root;
@@ -123,9 +105,7 @@ class LoaderSetup : public ::testing::Test {
   std::vector<std::string> bodies;
   std::vector<uint32_t> crcs;
   std::string list;
-  std::mutex logMu;
-  std::vector<std::string> errors;
-  uint64_t logId = 0;
+  LoaderTest::ErrorLog log;
 };
 
 }  // namespace
