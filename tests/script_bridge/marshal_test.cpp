@@ -246,7 +246,8 @@ TEST_F(MarshalTest, ScriptReferences) {
   Ref<LuaFunction> fn = state->getFunction("fn");
   EXPECT_EQ(fn->call(), nullptr);
   EXPECT_EQ(Unbox<double>(fn->callWith(5.0)), 5.0);
-  auto* two = dynamic_cast<OvyraEngine::ObjectArray*>(fn->callWith(1.0, std::string("x")).Get());
+  Ref<Object> results = fn->callWith(1.0, std::string("x"));
+  auto* two = dynamic_cast<OvyraEngine::ObjectArray*>(results.Get());
   ASSERT_TRUE(two);
   EXPECT_EQ(two->Length(), 2);
   EXPECT_EQ(state->getFunction("none")->call(), nullptr);
