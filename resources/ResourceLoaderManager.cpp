@@ -384,9 +384,10 @@ void ResourceLoaderManager::startFillFileExistInfo(VersionInfo::InfoMap infos) {
     for (const auto& [name, info] : infos) {
       try {
         std::error_code ec;
-        const bool exists = fs::exists(Combine(dir, name), ec);
-        if (ec) throw fs::filesystem_error("exists", Combine(dir, name), ec);
-        cacheFileExistsInfo(name, exists);
+        const std::string file(name);
+        const bool exists = fs::exists(Combine(dir, file), ec);
+        if (ec) throw fs::filesystem_error("exists", Combine(dir, file), ec);
+        cacheFileExistsInfo(file, exists);
       } catch (const std::exception& e) {
         Log(LogType::Error, e.what());
       }

@@ -40,15 +40,15 @@ bool VersionInfo::Setup(std::span<const uint8_t> data, bool /*exclusive*/, std::
     return Fail(error, fmt::format("VersionInfo truncated: {} entries need {} bytes, the data has {}", n, entriesEnd,
                                    data.size()));
 
-  std::vector<std::shared_ptr<ResourceInfo>> all;
-  all.reserve(n);
+  // One block for all entries: the list is read once at start-up and kept whole.
+  auto block = std::make_shared<std::vector<ResourceInfo>>(n);
   InfoMap map;
   map.reserve(n);
   std::vector<ResourceInfoPtr> first, bytes;
   uint64_t depsTotal = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* e = p + HeaderSize + size_t{i} * EntrySize;
-    auto info = std::make_shared<ResourceInfo>();
+    ResourceInfo* info = &(*block)[i];
     info->Name.assign(reinterpret_cast<const char*>(e), NameLen);
     info->CRCValue = ReadU32(e + 32);
     info->Size = ReadU32(e + 36);
@@ -57,26 +57,26 @@ bool VersionInfo::Setup(std::span<const uint8_t> data, bool /*exclusive*/, std::
     if (!IsMD5Name(info->Name)) return Fail(error, fmt::format("VersionInfo entry {}: the name is not an MD5 name", i));
     if (info->Size > MaxResourceSize)
       return Fail(error, fmt::format("VersionInfo entry {}: size {} exceeds {}", i, info->Size, MaxResourceSize));
-    if (!map.emplace(info->Name, info).second)
+    ResourceInfoPtr ptr(block, info);
+    if (!map.emplace(std::string_view(info->Name), ptr).second)
       return Fail(error, fmt::format("An item with the same key has already been added. Key: {}", info->Name));
     if (i < b)
-      bytes.push_back(info);
+      bytes.push_back(std::move(ptr));
     else if (i < f)
-      first.push_back(info);
+      first.push_back(std::move(ptr));
     depsTotal += info->DepsCount;
-    all.push_back(std::move(info));
   }
   if (entriesEnd + depsTotal * 4 > data.size())
     return Fail(error, fmt::format("VersionInfo truncated: the dependency block needs {} bytes, the data has {}",
                                    entriesEnd + depsTotal * 4, data.size()));
   size_t pos = static_cast<size_t>(entriesEnd);
-  for (auto& info : all) {
-    if (info->DepsCount == 0) continue;
-    info->Deps.reserve(info->DepsCount);
-    for (int k = 0; k < info->DepsCount; ++k, pos += 4) {
+  for (auto& info : *block) {
+    if (info.DepsCount == 0) continue;
+    info.Deps.reserve(info.DepsCount);
+    for (int k = 0; k < info.DepsCount; ++k, pos += 4) {
       const uint32_t idx = ReadU32(p + pos);
       if (idx >= n) return Fail(error, "Out of range");
-      info->Deps.push_back(all[idx]->Name);
+      info.Deps.push_back((*block)[idx].Name);
     }
   }
   firstLoad = std::move(first);

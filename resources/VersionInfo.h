@@ -14,7 +14,8 @@ namespace OvyraExtend::Game::ResourceLoader {
 
 class VersionInfo {
  public:
-  using InfoMap = std::unordered_map<std::string, ResourceInfoPtr>;
+  // Keys view the entries' own names; every copy of the map keeps the entries alive.
+  using InfoMap = std::unordered_map<std::string_view, ResourceInfoPtr>;
 
   static constexpr size_t HeaderSize = 16;
   static constexpr size_t EntrySize = 41;

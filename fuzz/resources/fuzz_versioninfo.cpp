@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (vi.Setup(rest, false, &err)) {
       for (const auto& [name, info] : vi.CopyInfos()) {
         if (!VersionInfo::IsMD5Name(name) || info->Deps.size() != info->DepsCount) __builtin_trap();
-        if (auto* deps = vi.GetAllDependencies(name))
+        if (auto* deps = vi.GetAllDependencies(std::string(name)))
           for (const auto& d : *deps)
             if (!vi.GetResourceInfo(d)) __builtin_trap();
       }
