@@ -15,6 +15,14 @@
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/ObjectCache.h"
 
+namespace OvyraEngine {
+struct Vector2;
+struct Vector3;
+struct Vector4;
+struct Quaternion;
+struct Color;
+}  // namespace OvyraEngine
+
 namespace Korvalith {
 
 using LuaInterface::LuaCSFunction;
@@ -99,6 +107,19 @@ class KorvalithObject {
   static void checkVector4(lua_State* L, int p, float out[4]);
   static void checkQuaternion(lua_State* L, int p, float out[4]);
   static void checkColor(lua_State* L, int p, float out[4]);
+  // The engine's value types, read from and pushed as script value-type tables.
+  static bool checkType(lua_State* L, int p, OvyraEngine::Vector2& v);
+  static bool checkType(lua_State* L, int p, OvyraEngine::Vector3& v);
+  static bool checkType(lua_State* L, int p, OvyraEngine::Vector4& v);
+  static bool checkType(lua_State* L, int p, OvyraEngine::Quaternion& v);
+  static bool checkType(lua_State* L, int p, OvyraEngine::Color& v);
+  static void pushValue(lua_State* L, const OvyraEngine::Vector2& v);
+  static void pushValue(lua_State* L, const OvyraEngine::Vector3& v);
+  static void pushValue(lua_State* L, const OvyraEngine::Vector4& v);
+  static void pushValue(lua_State* L, const OvyraEngine::Quaternion& v);
+  static void pushValue(lua_State* L, const OvyraEngine::Color& v);
+  // Files the five with pushVar and checkVar (done by init).
+  static void RegisterEngineValueTypes();
   static bool checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::ByteArray>& v);
   static bool checkArray(lua_State* L, int p, std::vector<char16_t>& v);
 

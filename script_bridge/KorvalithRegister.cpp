@@ -254,6 +254,7 @@ void KorvalithObject::init(lua_State* L) {
 
   KorvalithArray::init(L);
   KorvalithVarObject::init(L);
+  RegisterEngineValueTypes();
 
   lua_newtable(L);
   lua_setfield(L, LUA_GLOBALSINDEX, DelgateTable);

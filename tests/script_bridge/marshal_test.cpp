@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "BridgeFixture.h"
+#include "engine/Math.h"
 #include "engine/core/Boxed.h"
 
 namespace bridge_test {
@@ -268,6 +269,25 @@ TEST_F(MarshalTest, ScriptReferences) {
   }
   EXPECT_EQ(pairs, 1);
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(MarshalTest, EngineValueTypesCrossAsValueTypeTables) {
+  // The value-type chunk publishes this metatable; a stand-in is enough here.
+  ASSERT_EQ(Run("_G['OvyraEngine.Vector3.Instance'] = { __typename = 'Vector3' }"), "");
+  KorvalithObject::pushVar(L, Box(OvyraEngine::Vector3(1, 2, 3)));
+  lua_setglobal(L, "v");
+  EXPECT_EQ(Eval("getmetatable(v).__typename .. v[1] .. v[2] .. v[3]"), "Vector3123");
+  lua_getglobal(L, "v");
+  Ref<Object> back = KorvalithObject::checkVar(L, 1);
+  auto* boxed = dynamic_cast<OvyraEngine::Boxed<OvyraEngine::Vector3>*>(back.Get());
+  ASSERT_TRUE(boxed);
+  EXPECT_EQ(boxed->value.z, 3.0f);
+  KorvalithObject::setBack(L, 7.0f, 8.0f);  // a two-component write leaves z alone
+  lua_settop(L, 0);
+  EXPECT_EQ(Eval("v[1] .. v[2] .. v[3]"), "783");
+  OvyraEngine::Vector3 out;
+  EXPECT_EQ(Checked("{1, 2, 3}", [&](lua_State* L) { KorvalithObject::checkType(L, 1, out); }),
+            "Exception: Invalid vector3 argument at 1");
 }
 
 }  // namespace
