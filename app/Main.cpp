@@ -64,15 +64,11 @@ void Main::Start() {
     OnWritePermissionSuc();
   } else {
     Ref<Main> self(this);
-    ZubrSDKInterface::OnInitSuc.Add([self] {
-      if (Alive(self)) self->ReqWritePermission();
-    });
+    ZubrSDKInterface::OnInitSuc.Add([self] { self->ReqWritePermission(); });
   }
   {
     Ref<Main> self(this);
-    ZubrSDKInterface::OnGetNotchScreenSuc.Add([self](int v) {
-      if (Alive(self)) self->OnGetNotchSreenSuc(v);
-    });
+    ZubrSDKInterface::OnGetNotchScreenSuc.Add([self](int v) { self->OnGetNotchSreenSuc(v); });
   }
   if (auto cam = GameObject::Find("UICamera")) EngineObject::DontDestroyOnLoad(cam.Get());
   gameObject()->AddComponent<NotifyPushMono>();

@@ -1,10 +1,3 @@
 #pragma once
-#include "app/Manager.h"
-
-namespace OvyraExtend {
-
-class NetworkManager : public Manager {
-  OVYRA_TYPE(NetworkManager)
-};
-
-}  // namespace OvyraExtend
+// The network manager lives with the networking code.
+#include "net/NetworkManager.h"

@@ -1,0 +1,142 @@
+// The client's main job, headless: set up the first scene with the bootstrap object and
+// run frames until the count is reached or something asks to quit.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Facade.h"
+#include "app/Main.h"
+#include "app/SystemDefine.h"
+#include "engine/Engine.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  std::string data = "samples";
+  std::string persistent;
+  std::string settings;
+  int frames = 300;
+  int fps = 60;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: client [--data DIR] [--persistent DIR] [--settings FILE] [--frames N] [--fps N]\n"
+               "  --data DIR        the package folder (default samples)\n"
+               "  --persistent DIR  where preferences are kept (default: a folder under the user's data)\n"
+               "  --settings FILE   build settings (default DIR/SystemDefine.json)\n"
+               "  --frames N        frames to run; -1 runs until quit (default 300)\n"
+               "  --fps N           target frame rate; -1 runs unpaced (default 60)\n");
+}
+
+bool ParseInt(const char* s, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (!end || *end || v < -1 || v > 1000000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--help" || a == "-h") return false;
+    if (!(v = value())) {
+      std::fprintf(stderr, "client: %s needs a value\n", a.c_str());
+      return false;
+    }
+    if (a == "--data") o.data = v;
+    else if (a == "--persistent") o.persistent = v;
+    else if (a == "--settings") o.settings = v;
+    else if (a == "--frames" && ParseInt(v, o.frames)) {}
+    else if (a == "--fps" && ParseInt(v, o.fps)) {}
+    else {
+      std::fprintf(stderr, "client: bad option %s %s\n", a.c_str(), v);
+      return false;
+    }
+  }
+  return true;
+}
+
+int Fatal(const std::string& why) {
+  std::fprintf(stderr, "client: fatal start-up error: %s\n", why.c_str());
+  return 1;
+}
+
+void OnSignal(int) { Application::Quit(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!Parse(argc, argv, opt)) {
+    Usage();
+    return 2;
+  }
+  std::error_code ec;
+  fs::path data = fs::absolute(opt.data, ec);
+  if (ec || !fs::is_directory(data)) return Fatal("the package folder \"" + opt.data + "\" does not exist");
+
+  ApplicationFacts facts = Application::Facts();
+  facts.dataPath = data.string();
+  facts.streamingAssetsPath = (data / "StreamingAssets").string();
+  if (!opt.persistent.empty()) facts.persistentDataPath = fs::absolute(opt.persistent, ec).string();
+  Application::SetFacts(facts);
+  Resources::SetRoot((data / "Resources").string());
+  PlayerPrefs::Open(Application::persistentDataPath() + "/prefs.dat");
+
+  std::string settings = opt.settings.empty() ? (data / "SystemDefine.json").string() : opt.settings;
+  if (fs::exists(settings, ec) && !SystemDefine::LoadSettings(settings))
+    return Fatal("the build settings in " + settings + " are not valid (see the errors above)");
+
+  // Errors logged while the first frame runs the start hooks count as a failed start.
+  std::vector<std::string> startErrors;
+  uint64_t watch = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
+    if (t == LogType::Error || t == LogType::Exception || t == LogType::Assert) startErrors.push_back(m);
+  });
+
+  Engine::Reset();
+  Time::SetTargetFrameRate(opt.fps);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  // The first scene: the persistent manager object and the bootstrap object.
+  auto gm = GameObject::Create("GameManager");
+  EngineObject::DontDestroyOnLoad(gm.Get());
+  auto boot = GameObject::Create("Main");
+  boot->AddComponent<Main>();
+
+  int frames = Engine::Run(opt.frames == 0 ? 0 : 1);
+  Debug::RemoveLogHandler(watch);
+  std::vector<std::string> managers = AppFacade::Instance()->ManagerNames();
+  if (opt.frames != 0 && (!Main::started || managers.size() != 18)) {
+    std::string why = "the facade did not start";
+    if (!startErrors.empty()) why += ": " + startErrors.front();
+    return Fatal(why);
+  }
+
+  std::printf("managers on \"GameManager\", in creation order:\n");
+  for (size_t i = 0; i < managers.size(); ++i) std::printf("  %2zu %s\n", i + 1, managers[i].c_str());
+  std::fflush(stdout);
+
+  if (opt.frames != 0) frames += Engine::Run(opt.frames < 0 ? -1 : opt.frames - 1);
+  Application::Quit();
+  Engine::Frame(0.0f);  // delivers the quit hooks and saves the preferences
+  std::printf("frames run: %d\n", frames);
+
+  AppFacade::Shutdown();
+  Main::ResetStatics();
+  Engine::Reset();
+  return 0;
+}
