@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -95,6 +96,7 @@ bool DiskInfo::Setup(const std::string& filePath) {
     off += r;
   }
   Parse(bytes);
+  m_RecordsInFile = static_cast<int64_t>(bytes.size() / FileInfoSize);
   m_FS = fd;
   m_bExitDiskFileWriteOPThread = false;
   m_FileWriteOPThread = std::thread([this] { WriterLoop(); });
@@ -141,6 +143,15 @@ bool DiskInfo::Perform(const DiskFileWriteOP& op, const FileInfo& rec) {
     PutU32(crc, op._crc32);
     return WriteAt(m_FS, crc, 4, base + 4);
   }
+  // Appending over the damaged record where reading stopped would make the stale records
+  // behind it readable again; the next one is marked damaged first, so reading still stops
+  // right after the records this index knows.
+  if (op._fileIndex + 1 < m_RecordsInFile) {
+    const uint8_t zero[4] = {};
+    if (!WriteAt(m_FS, zero, 4, base + FileInfoSize)) return false;
+    ::fdatasync(m_FS);
+  }
+  m_RecordsInFile = std::max<int64_t>(m_RecordsInFile, op._fileIndex + 1);
   // The body goes down first and the magic last, each synced, so a crash leaves either
   // the old (damaged, ignored) record or the whole new one, never a half record that reads as good.
   uint8_t body[FileInfoSize - 4] = {};

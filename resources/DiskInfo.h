@@ -69,6 +69,9 @@ class DiskInfo {
   std::condition_variable m_IdleCv;
   std::deque<DiskFileWriteOP> m_DiskFileWriteOPList;
   int m_Busy = 0;  // queued plus in-progress writes
+  // Whole records physically in the file (writer thread after Setup): records past the
+  // first damaged one are stale and must not come back when that one is repaired.
+  int64_t m_RecordsInFile = 0;
   std::atomic<bool> m_bExitDiskFileWriteOPThread{false};
   std::unordered_map<std::string, int> dirs;
   std::vector<FileInfo> infos;

@@ -117,8 +117,11 @@ TEST_F(LoaderDiskInfo, AppendsOverADamagedRecordAndPatchesCrcInPlace) {
     ASSERT_EQ(di.Count(), 2u);
     ASSERT_TRUE(di.AddFile(Md5(7), 0x01020304));
     ASSERT_TRUE(di.WaitIdle(5000));
-    // The new record took index 2, at offset 80; the fourth record is untouched.
-    EXPECT_EQ(ReadAll(path), Cat({a, b, Record(DiskInfo::FileMagic, 0x01020304, Md5(7)), d}));
+    // The new record took index 2, at offset 80; the stale fourth record behind it is marked
+    // damaged so that it does not read again.
+    auto staleD = d;
+    std::fill(staleD.begin(), staleD.begin() + 4, 0);
+    EXPECT_EQ(ReadAll(path), Cat({a, b, Record(DiskInfo::FileMagic, 0x01020304, Md5(7)), staleD}));
 
     const auto before = ReadAll(path);
     ASSERT_TRUE(di.AddFile(Md5(1), 0xAABBCCDD));
@@ -137,9 +140,18 @@ TEST_F(LoaderDiskInfo, AppendsOverADamagedRecordAndPatchesCrcInPlace) {
   }
   DiskInfo again;
   ASSERT_TRUE(again.Setup(path.string()));
-  EXPECT_EQ(again.Count(), 4u);  // the old fourth record reads again behind the repaired third
+  EXPECT_EQ(again.Count(), 3u);
+  EXPECT_EQ(again.GetCRC(Md5(3)), 0u);
   EXPECT_TRUE(again.HasFile(Md5(7), 0x01020304));
   EXPECT_TRUE(again.HasFile(Md5(1), 0xAABBCCDD));
+  // The next new name takes the stale record's place.
+  ASSERT_TRUE(again.AddFile(Md5(8), 8));
+  again.Destory();
+  EXPECT_EQ(fs::file_size(path), 160u);
+  DiskInfo third;
+  ASSERT_TRUE(third.Setup(ReadAll(path), true));
+  EXPECT_EQ(third.Count(), 4u);
+  EXPECT_TRUE(third.HasFile(Md5(8), 8));
 }
 
 TEST_F(LoaderDiskInfo, WritesReachTheFileBeforeShutdownAndInQueueOrder) {
