@@ -4,6 +4,7 @@
 #include "app/managers/GameManager.h"
 #include "app/managers/LogicManager.h"
 #include "app/managers/LuaManager.h"
+#include "app/managers/NetworkManager.h"
 #include "app/managers/ObjectPoolManager.h"
 #include "app/managers/PlotManager.h"
 #include "app/managers/QualityManager.h"
@@ -23,6 +24,9 @@ OVYRA_MANAGER_TYPE(LuaManager)
 OVYRA_MANAGER_TYPE(SettingManager)
 OVYRA_MANAGER_TYPE(SoundManager)
 OVYRA_MANAGER_TYPE(TimerManager)
+#ifdef OVYRA_PLAIN_NETWORK_MANAGER
+OVYRA_MANAGER_TYPE(NetworkManager)
+#endif
 OVYRA_MANAGER_TYPE(ResourceManager)
 OVYRA_MANAGER_TYPE(ObjectPoolManager)
 OVYRA_MANAGER_TYPE(LogicManager)
