@@ -55,6 +55,8 @@ LuaRpc* LuaRpc::CltLogicLuaRpc() {
   return _CltLoigcLuaRpc;
 }
 
+LuaRpc* LuaRpc::Installed() { return _CltLoigcLuaRpc; }
+
 void LuaRpc::SetLink(RpcLink* link) { installedLink = link; }
 
 ByteBuffer& LuaRpc::sendByteBuffer() {

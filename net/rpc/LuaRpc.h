@@ -52,6 +52,8 @@ class LuaRpc {
   // The process-wide instance (not owned).
   static void SetCltLogicLuaRpc(LuaRpc* rpc);
   static LuaRpc* CltLogicLuaRpc();
+  // The same without the assertion, for callers to whom none is a normal state.
+  static LuaRpc* Installed();
 
   void SetPackTableName(const std::string& name);
   void SetUnPackTableName(const std::string& name);

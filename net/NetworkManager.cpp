@@ -1,0 +1,226 @@
+#include "net/NetworkManager.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <mutex>
+
+#include <lua.hpp>
+
+#include "app/Facade.h"
+#include "app/NotiConst.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "net/GameConnection.h"
+#include "net/MessageDispatcher.h"
+#include "net/rpc/LuaRpc.h"
+#include "script_bridge/LuaDLL.h"
+
+namespace OvyraExtend {
+
+OVYRA_TYPE_IMPL(NetworkManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+using Game::Network::GameConnection;
+using Game::Network::NetPacket;
+using Game::Network::NetworkEvent;
+using OvyraEngine::Debug;
+using PacketQueue = Game::ObjectPool::TSObjectPool<NetPacket>;
+
+namespace {
+
+struct Queues {
+  std::mutex lockObject;
+  std::unique_ptr<PacketQueue> recvPackets = std::make_unique<PacketQueue>(false);
+  std::unique_ptr<PacketQueue> processPackets = std::make_unique<PacketQueue>(false);
+};
+
+Queues& Q() {
+  static Queues q;
+  return q;
+}
+
+const NetworkManager::ActorCounter* actorCounter = nullptr;
+
+int32_t ActorCount() { return actorCounter ? actorCounter->Count() : 0; }
+
+}  // namespace
+
+void NetworkManager::Awake() {
+  GameConnection& c = GameConnection::Instance();
+  c.SetLuaPacketCallBack(&NetworkManager::AddLuaNetPacket);
+  c.SetRawPacketCallBack(&NetworkManager::AddRawNetPacket);
+  c.SetEventCallBack(&NetworkManager::AddNetEvent);
+}
+
+void NetworkManager::Update() { processs(); }
+
+void NetworkManager::OnDestroy() {
+  GameConnection& c = GameConnection::Instance();
+  c.Stop();
+  c.Wait();
+  Debug::Log("~NetworkManager was destroy");
+}
+
+void NetworkManager::AddNetEvent(NetPacketRef packet) {
+  if (!packet) return;
+  Queues& q = Q();
+  std::lock_guard<std::mutex> g(q.lockObject);
+  q.recvPackets->Put(std::move(packet));
+}
+
+void NetworkManager::AddLuaNetPacket(NetPacketRef packet) {
+  if (!packet) return;
+  packet->raw = false;
+  packet->ev = NetworkEvent::Packet;
+  AddNetEvent(std::move(packet));
+}
+
+void NetworkManager::AddRawNetPacket(NetPacketRef packet) {
+  if (!packet) return;
+  packet->raw = true;
+  packet->ev = NetworkEvent::Packet;
+  AddNetEvent(std::move(packet));
+}
+
+void NetworkManager::swap() {
+  Queues& q = Q();
+  std::lock_guard<std::mutex> g(q.lockObject);
+  std::swap(q.recvPackets, q.processPackets);
+}
+
+void NetworkManager::Connect(const std::string& ip, uint16_t port) { GameConnection::Instance().Connect(ip, port); }
+void NetworkManager::Disconnect() { GameConnection::Instance().Disconnect(); }
+uint32_t NetworkManager::GetConnId() const { return GameConnection::Instance().GetConnId(); }
+
+void NetworkManager::SetActorCounter(const ActorCounter* counter) { actorCounter = counter; }
+
+size_t NetworkManager::RecvCount() {
+  Queues& q = Q();
+  std::lock_guard<std::mutex> g(q.lockObject);
+  return q.recvPackets->Count();
+}
+
+size_t NetworkManager::ProcessCount() { return Q().processPackets->Count(); }
+
+// Event packets are made new for each event; only packets come from the pools.
+void NetworkManager::Discard(NetPacketRef packet) {
+  if (packet && packet->ev == NetworkEvent::Packet) GameConnection::Instance().FreePacket(std::move(packet));
+}
+
+void NetworkManager::ClearQueues() {
+  Queues& q = Q();
+  while (NetPacketRef p = q.processPackets->Get()) Discard(std::move(p));
+  std::unique_ptr<PacketQueue> old;
+  {
+    std::lock_guard<std::mutex> g(q.lockObject);
+    old = std::exchange(q.recvPackets, std::make_unique<PacketQueue>(false));
+  }
+  while (NetPacketRef p = old->Get()) Discard(std::move(p));
+}
+
+// Network.OnSocket(event, connection id) on the main script state; nothing when there is
+// no script state or no such function. A script error ends the frame's draining.
+void NetworkManager::CallOnSocket(NetworkEvent ev, uint32_t connId) {
+  Game::LuaRpc::LuaRpc* rpc = Game::LuaRpc::LuaRpc::Installed();
+  lua_State* L = rpc ? rpc->State() : nullptr;
+  if (!L) return;
+  int top = lua_gettop(L);
+  lua_checkstack(L, 5);
+  lua_pushcfunction(L, LuaInterface::LuaErrorHandler);
+  lua_getglobal(L, "Network");
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  lua_getfield(L, -1, "OnSocket");
+  if (!lua_isfunction(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  lua_pushinteger(L, static_cast<int32_t>(ev));
+  lua_pushnumber(L, connId);
+  int status = lua_pcall(L, 2, 0, top + 1);
+  std::string err = status != 0 && lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+  lua_settop(L, top);
+  if (status != 0) throw OvyraEngine::Exception(fmt::format("Network.OnSocket({}, {}) failed: {}", static_cast<int>(ev), connId, err));
+}
+
+void NetworkManager::processs() {
+  if (!netDispatch) return;
+  const int64_t start = OvyraEngine::Clock::Get().MonotonicNs();
+  Queues& q = Q();
+  if (q.processPackets->Count() == 0) swap();
+  size_t backlog = q.processPackets->Count();
+  if (backlog == 0) return;
+  const bool within = MaxPacketCount == 0 || backlog <= static_cast<size_t>(MaxPacketCount);
+  const int32_t actors0 = ActorCount();
+  GameConnection& conn = GameConnection::Instance();
+  // The packets behind a failed one wait for the next frame; it still goes back to its pool.
+  auto failed = [this](NetworkEvent ev, const std::string& why) {
+    Debug::LogError(fmt::format("NetworkManager: handling of {} failed: {}", static_cast<int>(ev), why));
+    procBuffer.Monopolize(nullptr, 0);
+  };
+
+  for (;;) {
+    NetPacketRef p = q.processPackets->Get();
+    if (!p) break;
+    if (p->connId != conn.GetConnId()) {
+      Discard(std::move(p));
+      continue;
+    }
+    const NetworkEvent ev = p->ev;
+    try {
+      switch (p->ev) {
+        case NetworkEvent::Connected:
+          if (!init) {
+            init = true;
+            AppFacade::Instance()->SendMessageCommand(NotiConst::INIT_MANAGERS);
+          }
+          CallOnSocket(p->ev, p->connId);
+          break;
+        case NetworkEvent::Disconnect:
+          if (init) {
+            AppFacade::Instance()->SendMessageCommand(NotiConst::UNINIT_MANAGERS);
+            init = false;
+          }
+          // What was received before the loss is of no use to the next connection.
+          while (NetPacketRef rest = q.processPackets->Get()) Discard(std::move(rest));
+          netDispatch = true;
+          CallOnSocket(p->ev, p->connId);
+          break;
+        case NetworkEvent::Packet:
+          if (p->len <= 0 || !p->buffer) {
+            // A length of 0 would hand over the whole pooled array.
+            Debug::LogError("NetworkManager: a packet without a body is dropped");
+          } else if (procBuffer.Monopolize(p->buffer, p->len); p->raw) {
+            Game::Network::MessageDispatcher::CltLogicDispatcher().Dispatch(procBuffer);
+          } else if (auto* rpc = Game::LuaRpc::LuaRpc::CltLogicLuaRpc()) {
+            rpc->UnPackProtocol(0, procBuffer);
+          }
+          procBuffer.Monopolize(nullptr, 0);
+          Discard(std::move(p));
+          break;
+        default:
+          CallOnSocket(p->ev, p->connId);
+          break;
+      }
+    } catch (const std::exception& e) {
+      failed(ev, OvyraEngine::ExceptionText(e));
+      Discard(std::move(p));
+      return;
+    } catch (...) {
+      failed(ev, "unknown error");
+      Discard(std::move(p));
+      return;
+    }
+    if (!netDispatch) break;
+    if (within) {
+      if (MaxActorCount != 0 && ActorCount() - actors0 > MaxActorCount) break;
+      if (MaxProcessTime != 0 && OvyraEngine::Clock::Get().MonotonicNs() - start > int64_t{MaxProcessTime} * 1000000)
+        break;
+    }
+  }
+}
+
+}  // namespace OvyraExtend
