@@ -40,9 +40,11 @@ int32_t GameConnection::Context::Port() const {
 }
 
 GameConnection::GameConnection()
-    : _arrGate2CltHandlers{&GameConnection::_handlePingback, &GameConnection::_handleInitKey,
-                           &GameConnection::_handleServerStatus, &GameConnection::_handleLuaPacket,
-                           &GameConnection::_handleRawPacket},
+    : _arrGate2CltHandlers{[](GameConnection& c) { return c._handlePingback(); },
+                           [](GameConnection& c) { return c._handleInitKey(); },
+                           [](GameConnection& c) { return c._handleServerStatus(); },
+                           [](GameConnection& c) { return c._handleLuaPacket(); },
+                           [](GameConnection& c) { return c._handleRawPacket(); }},
       _writeBuffer(MAX_RECV_COUNT),
       _receiveBuffer(MAX_RECV_COUNT) {
   _readerBuffer.SetGranularity(131072);
@@ -140,15 +142,19 @@ void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_
                                 Clt2GateProtocol type, ByteBuffer& out) {
   uint32_t index = enc.GetPacketIndex();
   uint16_t check = PacketEncryptor::CalcPacketDataVerify(payload, n, packetKey);
-  PacketEncryptor::EncryptClientPacket(payload, n, index);
   uint32_t scrambled = PacketEncryptor::EncrpytPacketIndex(index, packetKey, n);
   out.Reset();
   out.requireSpace(GP::ClientHeaderSize + n);
-  out.WriteByte(static_cast<uint8_t>(type));
-  out.WriteUInt(scrambled);
-  out.WriteUShort(check);
-  out.WriteUShort(static_cast<uint16_t>(n));
-  if (n > 0) out.InternalWirte(payload, n, 0, n);
+  uint8_t* f = out.Data();
+  f[0] = static_cast<uint8_t>(type);
+  PacketEncryptor::GetBytes(f, scrambled, 1);
+  f[5] = static_cast<uint8_t>(check);
+  f[6] = static_cast<uint8_t>(check >> 8);
+  f[7] = static_cast<uint8_t>(n);
+  f[8] = static_cast<uint8_t>(n >> 8);
+  // Scrambled in the caller's storage and into the frame in one pass.
+  PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize);
+  out.SetWritePosition(GP::ClientHeaderSize + n);
 }
 
 void GameConnection::SendMessage(ByteBuffer& buffer, Clt2GateProtocol type) {
@@ -339,7 +345,7 @@ bool GameConnection::_dispatchPackets(int32_t n) {
       Debug::LogError(Format("_dispatchPackets prototype >= _arrGate2CltHandlers.Length {0} {1}", h, GP::HandlerCount));
       return false;
     }
-    HandlerResult r = (this->*_arrGate2CltHandlers[h])();
+    HandlerResult r = _arrGate2CltHandlers[h](*this);
     if (r == HandlerResult::Incomplete) {
       _readerBuffer.SetReadPosition(start);
       break;

@@ -102,7 +102,7 @@ class GameConnection {
 
  private:
   enum class HandlerResult { Incomplete, Consumed, Bad };
-  using Gate2CltHandler = HandlerResult (GameConnection::*)();
+  using Gate2CltHandler = HandlerResult (*)(GameConnection&);
 
   void Start();
   void ThreadProc();

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Clock.h"
 #include "net/GateProtocol.h"
 
@@ -40,39 +44,72 @@ uint32_t PacketEncryptor::GetPacketIndex() {
 uint16_t PacketEncryptor::CalcPacketDataVerify(const uint8_t* buffer, int32_t size, uint16_t key) {
   // The running check  A ^= x; B ^= A  folds into parity sums: A ends as seedA ^ (xor of
   // all bytes), B as seedB ^ (seedA when the count is odd) ^ (xor of the bytes whose
-  // distance from the end is even). So the bytes are xored a word at a time.
+  // distance from the end is even). So the bytes are xored many at a time.
   uint64_t w = 0;
-  int32_t i = 0;
   if (size > 0 && buffer) {
-    for (; i + 8 <= size; i += 8) w ^= Load64(buffer + i);
-    uint8_t tail[8] = {};
-    std::memcpy(tail, buffer + i, static_cast<size_t>(size - i));
-    w ^= Load64(tail);
+    int32_t i = 0;
+    uint64_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+    for (; i + 32 <= size; i += 32) {
+      w0 ^= Load64(buffer + i);
+      w1 ^= Load64(buffer + i + 8);
+      w2 ^= Load64(buffer + i + 16);
+      w3 ^= Load64(buffer + i + 24);
+    }
+    for (; i + 8 <= size; i += 8) w0 ^= Load64(buffer + i);
+    for (; i < size; ++i) w1 ^= static_cast<uint64_t>(buffer[i]) << (8 * (i & 7));
+    w = w0 ^ w1 ^ w2 ^ w3;
   } else {
     size = 0;
   }
-  uint8_t even = 0, odd = 0;
-  for (int b = 0; b < 8; b += 2) {
-    even ^= static_cast<uint8_t>(w >> (8 * b));
-    odd ^= static_cast<uint8_t>(w >> (8 * (b + 1)));
-  }
+  // Byte positions keep their parity in every 8-byte lane: fold the lanes by parity.
+  uint32_t h = static_cast<uint32_t>(w ^ (w >> 32));
+  h ^= h >> 16;
+  uint8_t even = static_cast<uint8_t>(h);
+  uint8_t odd = static_cast<uint8_t>(h >> 8);
   uint8_t a = static_cast<uint8_t>(GP::CheckSeedA ^ even ^ odd);
   uint8_t b = static_cast<uint8_t>(GP::CheckSeedB ^ ((size & 1) ? GP::CheckSeedA : 0) ^ (((size - 1) & 1) ? odd : even));
   return static_cast<uint16_t>(((b << 8) | a) ^ key ^ GP::CheckMask);
 }
 
 void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key) {
+  EncryptClientPacket(buffer, size, key, nullptr);
+}
+
+void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo) {
   if (!buffer || size <= 0) return;
   int32_t off = 0;
   if (size >= 5) {
+    // Each word becomes the running xor of (key ^ word) over the words so far, started
+    // from size ^ key ^ seed: a prefix xor, done four words at a time where we can.
     uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
-    for (; size - off > 4; off += 4) {
-      c ^= key ^ Load32(buffer + off);
-      Store32(buffer + off, c);
+    const int32_t words = (size - 1) / 4;
+    int32_t j = 0;
+#if defined(__SSE2__)
+    const __m128i kv = _mm_set1_epi32(static_cast<int>(key));
+    __m128i carry = _mm_set1_epi32(static_cast<int>(c));
+    for (; j + 4 <= words; j += 4) {
+      __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4 * j)), kv);
+      v = _mm_xor_si128(v, _mm_slli_si128(v, 4));
+      v = _mm_xor_si128(v, _mm_slli_si128(v, 8));
+      __m128i out = _mm_xor_si128(v, carry);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + 4 * j), out);
+      if (copyTo) _mm_storeu_si128(reinterpret_cast<__m128i*>(copyTo + 4 * j), out);
+      carry = _mm_xor_si128(carry, _mm_shuffle_epi32(v, 0xFF));
     }
+    c = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+#endif
+    for (; j < words; ++j) {
+      c ^= key ^ Load32(buffer + 4 * j);
+      Store32(buffer + 4 * j, c);
+      if (copyTo) Store32(copyTo + 4 * j, c);
+    }
+    off = 4 * words;
   }
   uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;
-  for (; off < size; ++off) buffer[off] ^= t;
+  for (; off < size; ++off) {
+    buffer[off] ^= t;
+    if (copyTo) copyTo[off] = buffer[off];
+  }
 }
 
 uint32_t PacketEncryptor::MixIndexBytes(uint32_t v) {
@@ -93,8 +130,15 @@ uint32_t PacketEncryptor::DecrpytGateKey(uint8_t randomKey, uint16_t len) {
 void PacketEncryptor::DecryptGatePacket(uint8_t* buffer, int32_t size, uint32_t key) {
   if (!buffer || size <= 0) return;
   uint8_t b = static_cast<uint8_t>(key) ^ GP::IncomingByte;
-  uint64_t w = 0x0101010101010101ull * b;
   int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i bv = _mm_set1_epi8(static_cast<char>(b));
+  for (; i + 16 <= size; i += 16) {
+    __m128i* p = reinterpret_cast<__m128i*>(buffer + i);
+    _mm_storeu_si128(p, _mm_xor_si128(_mm_loadu_si128(p), bv));
+  }
+#endif
+  uint64_t w = 0x0101010101010101ull * b;
   for (; i + 8 <= size; i += 8) Store64(buffer + i, Load64(buffer + i) ^ w);
   for (; i < size; ++i) buffer[i] ^= b;
 }

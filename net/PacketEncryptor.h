@@ -15,6 +15,8 @@ class PacketEncryptor {
   uint32_t GetPacketIndex();
   static uint16_t CalcPacketDataVerify(const uint8_t* buffer, int32_t size, uint16_t key);
   static void EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key);
+  // The same, also writing the scrambled bytes to copyTo (when not null).
+  static void EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo);
   static uint32_t EncrpytPacketIndex(uint32_t packIndex, uint16_t key, int32_t size);
   static uint32_t DecrpytGateKey(uint8_t randomKey, uint16_t len);
   static void DecryptGatePacket(uint8_t* buffer, int32_t size, uint32_t key);

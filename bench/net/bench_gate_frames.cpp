@@ -20,18 +20,22 @@ void BM_FrameRoundTrip(benchmark::State& state) {
   std::vector<uint8_t> payload(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) payload[i] = static_cast<uint8_t>(i * 31);
   PacketEncryptor enc(99);
-  ByteBuffer frame;
+  ByteBuffer frames[2];
+  frames[0].requireSpace(n + 64);
+  frames[1].requireSpace(n + 64);
   GateSimulator::ClientFrame header;
+  uint8_t* plain = payload.data();
+  int which = 0;
   for (auto _ : state) {
-    GameConnection::BuildFrame(enc, kKey, payload.data(), n, Clt2GateProtocol::eRawPacket, frame);
-    uint8_t* plain;
+    // The plain payload the gate got last time is the next message (two frames take turns).
+    ByteBuffer& frame = frames[which];
+    which ^= 1;
+    GameConnection::BuildFrame(enc, kKey, plain, n, Clt2GateProtocol::eRawPacket, frame);
     int32_t size;
     int used = GateCodec::DecodeInPlace(std::span<uint8_t>(frame.Data(), static_cast<size_t>(frame.WritePosition())), kKey,
                                         header, &plain, &size);
     benchmark::DoNotOptimize(used);
     benchmark::DoNotOptimize(header.checkOk);
-    // The gate's plain payload becomes the next message, so the data stays realistic.
-    std::memcpy(payload.data(), plain, static_cast<size_t>(size));
   }
   if (!header.checkOk) state.SkipWithError("check mismatch");
   state.SetItemsProcessed(state.iterations());

@@ -8,6 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -90,19 +94,35 @@ uint32_t GateCodec::UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int3
 }
 
 void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
-  int32_t off = 0;
-  if (size >= 5) {
-    uint32_t prev = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
-    for (; size - off > 4; off += 4) {
-      uint32_t s;
-      std::memcpy(&s, p + off, 4);
+  int32_t words = size >= 5 ? (size - 1) / 4 : 0;
+  if (words > 0) {
+    // plain word j = scrambled j ^ scrambled j-1 ^ index. From the last word down, each
+    // step still finds its predecessor scrambled, so blocks of words can go at once.
+    const uint32_t first = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
+    int32_t j = words;
+#if defined(__SSE2__)
+    const __m128i iv = _mm_set1_epi32(static_cast<int>(index));
+    while (j - 4 >= 1) {
+      j -= 4;
+      __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * j));
+      __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * j - 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * j), _mm_xor_si128(_mm_xor_si128(cur, prev), iv));
+    }
+#endif
+    while (j > 0) {
+      --j;
+      uint32_t s, prev;
+      std::memcpy(&s, p + 4 * j, 4);
+      if (j > 0)
+        std::memcpy(&prev, p + 4 * j - 4, 4);
+      else
+        prev = first;
       uint32_t plain = s ^ prev ^ index;
-      std::memcpy(p + off, &plain, 4);
-      prev = s;
+      std::memcpy(p + 4 * j, &plain, 4);
     }
   }
   uint8_t t = static_cast<uint8_t>(index) ^ GP::OutgoingTail;
-  for (; off < size; ++off) p[off] ^= t;
+  for (int32_t off = 4 * words; off < size; ++off) p[off] ^= t;
 }
 
 int GateCodec::DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFrame& out, uint8_t** payload,
