@@ -116,6 +116,7 @@ void MonoBehaviour::Invoke(std::string_view method, float time) {
     return;
   }
   invokes_.push_back({std::string(method), Time::timeAsDouble() + std::max(0.0f, time), 0.0});
+  World::NoteInvoker(this);
 }
 
 void MonoBehaviour::InvokeRepeating(std::string_view method, float time, float repeatRate) {
@@ -129,6 +130,7 @@ void MonoBehaviour::InvokeRepeating(std::string_view method, float time, float r
     return;
   }
   invokes_.push_back({std::string(method), Time::timeAsDouble() + std::max(0.0f, time), repeatRate});
+  World::NoteInvoker(this);
 }
 
 void MonoBehaviour::CancelInvoke() {

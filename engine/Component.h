@@ -112,6 +112,7 @@ class MonoBehaviour : public Behaviour {
   std::vector<Ref<Coroutine>> routines_;
   std::vector<std::pair<std::string, std::function<void()>>> methods_;
   std::vector<Invocation> invokes_;
+  bool invokeListed_ = false;
 };
 
 }  // namespace OvyraEngine

@@ -58,7 +58,22 @@ void World::NoteMainThread() {
 }
 
 void World::Register(GameObject* go) { S().objects.emplace_back(go); }
-void World::Register(Component* c) { S().components.emplace_back(c); }
+void World::Register(Component* c) {
+  // Transforms have no hooks; leaving them out halves the per-frame walk.
+  if (!dynamic_cast<Transform*>(c)) S().components.emplace_back(c);
+}
+
+void World::ClearInvokers() {
+  for (auto& mb : S().invokers) mb->invokeListed_ = false;
+  S().invokers.clear();
+}
+
+void World::NoteInvoker(MonoBehaviour* mb) {
+  auto& s = S();
+  if (mb->invokeListed_) return;
+  mb->invokeListed_ = true;
+  s.invokers.emplace_back(mb);
+}
 
 void World::Call(Component* c, void (*fn)(Component*), const char* hook) {
   try {
@@ -80,7 +95,7 @@ void World::Activate(Component* c) {
   Ref<Component> keep(c);
   if (!c->awoken_) {
     c->awoken_ = true;
-    s.pendingStart.emplace_back(c);
+    if (!dynamic_cast<Transform*>(c)) s.pendingStart.emplace_back(c);
     Call(c, CallAwake, "Awake");
     if (!c->IsAlive() || !c->gameObject()->activeInHierarchy()) return;
   }
@@ -166,9 +181,10 @@ bool Runs(const Component* c) {
 void World::RunUpdates() {
   auto& s = S();
   size_t n = s.components.size();
+  // The list holds every component, so raw pointers stay valid through the hooks.
   for (size_t i = 0; i < n; ++i) {
-    Ref<Component> c = s.components[i];
-    if (c->started_ && Runs(c.Get())) Call(c.Get(), CallUpdate, "Update");
+    Component* c = s.components[i].Get();
+    if (c->started_ && Runs(c)) Call(c, CallUpdate, "Update");
   }
 }
 
@@ -176,23 +192,25 @@ void World::RunLateUpdates() {
   auto& s = S();
   size_t n = s.components.size();
   for (size_t i = 0; i < n; ++i) {
-    Ref<Component> c = s.components[i];
-    if (c->started_ && Runs(c.Get())) Call(c.Get(), CallLateUpdate, "LateUpdate");
+    Component* c = s.components[i].Get();
+    if (c->started_ && Runs(c)) Call(c, CallLateUpdate, "LateUpdate");
   }
 }
 
 void World::RunRoutines(bool endOfFrame) {
   auto& s = S();
-  if (!endOfFrame) {
+  if (!endOfFrame && !s.invokers.empty()) {
     double now = Time::timeAsDouble();
-    size_t n = s.components.size();
+    size_t n = s.invokers.size();
     for (size_t i = 0; i < n; ++i) {
-      auto* mb = dynamic_cast<MonoBehaviour*>(s.components[i].Get());
-      if (mb && mb->IsAlive() && !mb->invokes_.empty()) {
-        Ref<Component> keep(mb);
-        mb->RunInvokes(now);
-      }
+      MonoBehaviour* mb = s.invokers[i].Get();
+      if (mb->IsAlive() && !mb->invokes_.empty()) mb->RunInvokes(now);
     }
+    std::erase_if(s.invokers, [](const Ref<MonoBehaviour>& mb) {
+      bool drop = !mb->IsAlive() || mb->invokes_.empty();
+      if (drop) mb->invokeListed_ = false;
+      return drop;
+    });
   }
   size_t n = s.routines.size();
   for (size_t i = 0; i < n; ++i) {
@@ -345,6 +363,7 @@ void Engine::Reset() {
   s.components.clear();
   s.pendingStart.clear();
   s.destroyQueue.clear();
+  World::ClearInvokers();
   {
     std::lock_guard<std::mutex> g(s.postLock);
     s.posted.clear();

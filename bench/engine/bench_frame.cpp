@@ -1,0 +1,72 @@
+// One frame over many components against a plain loop making the same virtual calls.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Engine.h"
+
+using namespace OvyraEngine;
+
+namespace {
+
+struct Counter : MonoBehaviour {
+  int n = 0;
+  void Update() override { ++n; }
+  void LateUpdate() override { ++n; }
+};
+
+struct Plain {
+  virtual ~Plain() = default;
+  virtual void Update() { ++n; }
+  virtual void LateUpdate() { ++n; }
+  int n = 0;
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  std::vector<Ref<GameObject>> objects;
+  for (int i = 0; i < state.range(0); ++i) {
+    objects.push_back(GameObject::Create("o"));
+    objects.back()->AddComponent<Counter>();
+  }
+  Engine::Frame(0.016f);
+  for (auto _ : state) Engine::Frame(0.016f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Engine::Reset();
+}
+BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000);
+
+void BM_BaselineVirtualLoop(benchmark::State& state) {
+  std::vector<std::unique_ptr<Plain>> v;
+  for (int i = 0; i < state.range(0); ++i) v.push_back(std::make_unique<Plain>());
+  for (auto _ : state) {
+    for (auto& p : v) p->Update();
+    for (auto& p : v) p->LateUpdate();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BaselineVirtualLoop)->Arg(100)->Arg(1000);
+
+// A routine waiting one frame at a time.
+Routine Ticker(int* n) {
+  for (;;) {
+    ++*n;
+    co_await NextFrame();
+  }
+}
+
+void BM_RoutineResume(benchmark::State& state) {
+  Engine::Reset();
+  auto host = GameObject::Create("h")->AddComponent<MonoBehaviour>();
+  int n = 0;
+  for (int i = 0; i < state.range(0); ++i) host->StartCoroutine(Ticker(&n));
+  for (auto _ : state) Engine::Frame(0.016f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Engine::Reset();
+}
+BENCHMARK(BM_RoutineResume)->Arg(1000);
+
+}  // namespace
