@@ -603,8 +603,11 @@ void ResourceLoaderManager::ProcessFinishedOperation(const Ref<BaseLoadOperation
       const uint32_t crc = m_ReadOnlyDiskInfo ? m_ReadOnlyDiskInfo->GetCRC(op->Name) : 0;
       if (crc != 0 || m_ReadOnlyDiskInfo->HasFile(op->Name, 0)) addDiskInfo(op->Name, crc);
       if (ro->ResType() == ResourceType::Bytes) {
-        // A Bytes file is used from the cache by name, as a downloaded one is.
+        // A Bytes file is used from the cache by name, as a downloaded one is. The share of
+        // the total that the cache load would have credited is credited here, or a caller
+        // waiting for the total would wait for ever.
         it->second->m_Resource = Ref<BaseLoadedResource>(new BaseLoadedResource(op->Name));
+        if (ro->GetNotify()) ro->GetNotify()->AddDownloadBytes(ro->GetTotalSize());
       } else {
         LoadResFromCacheData(op->Name, ro->ResType(), ro->GetNotify(), ro->GetTotalSize());
       }

@@ -290,6 +290,7 @@ TEST_F(LoaderSetup, PackagedLooseFileCountsTwiceAndIsCopiedIntoTheCache) {
   EXPECT_FALSE(RLM::LoadResourceInternal(Md5(2), ResourceType::Bytes, false, "test", notify));
   EXPECT_EQ(notify->TotalBytes(), 2 * static_cast<int64_t>(bodies[2].size()));
   ASSERT_TRUE(FrameUntil([&] { return RLM::LoadedResources()[Md5(2)]->m_Resource != nullptr; }));
+  EXPECT_EQ(notify->BytesReceived(), notify->TotalBytes());  // the wait for the total ends
   std::ifstream copy(Cache() / Md5(2), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), bodies[2]);
   EXPECT_TRUE(RLM::GetDiskInfo()->HasFile(Md5(2), crcs[2]));  // recorded with the read-only index's CRC
