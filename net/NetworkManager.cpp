@@ -165,12 +165,18 @@ void NetworkManager::processs() {
   for (;;) {
     NetPacketRef p = q.processPackets->Get();
     if (!p) break;
-    if (p->connId != conn.GetConnId()) {
-      Discard(std::move(p));
-      continue;
-    }
     const NetworkEvent ev = p->ev;
     try {
+      if (p->connId != conn.GetConnId()) {
+        // A loss handled only after the next connection began still stops the managers,
+        // so that the next connection starts them afresh.
+        if (ev == NetworkEvent::Disconnect && init) {
+          init = false;
+          AppFacade::Instance()->SendMessageCommand(NotiConst::UNINIT_MANAGERS);
+        }
+        Discard(std::move(p));
+        continue;
+      }
       switch (p->ev) {
         case NetworkEvent::Connected:
           if (!init) {

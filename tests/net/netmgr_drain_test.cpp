@@ -262,6 +262,20 @@ TEST_F(Drain, ManagersStartOncePerConnectionBeforeTheScriptHears) {
                            " 101:" + c);
 }
 
+TEST_F(Drain, ALossSeenAfterTheNextConnectionBeganStillStopsTheManagers) {
+  WithScripts();
+  Event(NetworkEvent::Connected, conn);
+  Engine::Frame(0.016f);
+  // The old connection's loss arrives with its own id, behind the new connection's start.
+  Event(NetworkEvent::Disconnect, conn + 7);
+  Event(NetworkEvent::Connected, conn);
+  Engine::Frame(0.016f);
+  EXPECT_EQ(gCommands, (std::vector<std::string>{"INIT_MAMANGERS", "UNINIT_MANAGERS", "INIT_MAMANGERS"}));
+  EXPECT_TRUE(NetworkManager::init);
+  std::string c = std::to_string(conn);
+  EXPECT_EQ(Sockets(), "101:" + c + " 101:" + c);  // the old event itself is not heard
+}
+
 TEST_F(Drain, ADisconnectDiscardsTheQueueBehindIt) {
   WithScripts();
   Raw(1, conn);
