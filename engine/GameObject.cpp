@@ -102,6 +102,7 @@ Transform* GameObject::AddTransform(bool rect) {
   Ref<Component> held(t);
   t->go_ = Ref<GameObject>(this);
   if (Transform* old = transform_) {
+    Ref<Component> oldHeld(old);  // our list was its only owner
     // A rect transform takes the place of the plain one, keeping the hierarchy.
     t->localPosition_ = old->localPosition();
     t->localRotation_ = old->localRotation_;
