@@ -158,7 +158,10 @@ TEST_F(LoaderSetup, PlacesPerPlatform) {
 }
 
 TEST_F(LoaderSetup, DevelopmentServerFromFilesOrBuiltInText) {
-  auto cwd = fs::current_path();
+  struct Cwd {
+    fs::path saved = fs::current_path();
+    ~Cwd() { fs::current_path(saved); }
+  } restore;
   fs::create_directories(root / "cwd");
   fs::current_path(root / "cwd");
   RLM::SetDevelopmentAssetBundleServer();
@@ -169,7 +172,6 @@ TEST_F(LoaderSetup, DevelopmentServerFromFilesOrBuiltInText) {
   RLM::SetDevelopmentAssetBundleServer();
   EXPECT_EQ(RLM::BaseDownloadingURL(), "http://dev/res/_Windows/");
   EXPECT_EQ(RLM::GetPlatform(), "Windows");
-  fs::current_path(cwd);
 }
 
 TEST_F(LoaderSetup, InitializeDownloadsAndReadsTheVersionList) {
