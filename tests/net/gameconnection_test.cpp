@@ -367,3 +367,16 @@ TEST_F(Connection, StopEndsTheThreadAndALaterConnectStartsIt) {
   Open();
   EXPECT_EQ(conn.GetConnId(), 2u);
 }
+
+TEST_F(Connection, AScriptedGateSplitsItsGreetingAndHangsUpOnRequest) {
+  std::string error;
+  ASSERT_TRUE(gate.ApplyScript("key 513\nsend raw 0102\nsplit 1 64 130\non raw ff drop\n", &error)) << error;
+  Open();
+  EXPECT_EQ(conn.PacketKey(), 513);
+  auto p = got.WaitFor(NetworkEvent::Packet);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(Body(p), (Bytes{1, 2}));
+  ByteBuffer bye = Message(Bytes{0xff});
+  conn.SendMessage(bye, Clt2GateProtocol::eRawPacket);
+  ASSERT_TRUE(got.WaitFor(NetworkEvent::Disconnect));
+}

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "tests/net/NetTestSupport.h"
@@ -99,6 +100,17 @@ TEST(GateSimProcess, AnswersALoginAndSendsScriptedPackets) {
   }
   std::filesystem::remove_all(dir);
   OvyraEngine::Debug::SetEcho(true);
+}
+
+TEST(GateSimProcess, TheExampleScriptIsValid) {
+  std::ifstream f(std::string(OVYRA_SOURCE_DIR) + "/tools/gatesim/example.gatesim");
+  ASSERT_TRUE(f);
+  std::stringstream text;
+  text << f.rdbuf();
+  GateSimulator::GateSim sim;
+  std::string error;
+  EXPECT_TRUE(sim.ApplyScript(text.str(), &error)) << error;
+  EXPECT_EQ(sim.PacketKey(), 4660);
 }
 
 TEST(GateSimProcess, BadScriptLinesAreReported) {
