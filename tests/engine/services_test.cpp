@@ -1,3 +1,4 @@
+// ci: threaded (input and log events arrive from other threads)
 #include <gtest/gtest.h>
 
 #include <unistd.h>
