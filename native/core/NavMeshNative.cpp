@@ -37,6 +37,12 @@ struct NavState {
   }
 };
 
+bool Usable(const float* a, const float* b) {
+  for (int i = 0; i < 3; ++i)
+    if (!OvyraNative::Pav::IsUsableCoordinate(a[i]) || !OvyraNative::Pav::IsUsableCoordinate(b[i])) return false;
+  return true;
+}
+
 NavState& Nav() {
   static NavState* s = new NavState();
   return *s;
@@ -111,7 +117,11 @@ int32_t Raycast(float startX, float startY, float startZ, float endX, float endY
   std::lock_guard g(s.lock);
   float start[3] = {startX, startY, startZ}, end[3] = {endX, endY, endZ}, hit[3] = {endX, endY, endZ};
   int32_t blocked = 0;
-  if (s.query) {
+  if (s.query && !Usable(start, end)) {
+    // Not a point on any mesh (NaN, or far out): nowhere to go.
+    std::memcpy(hit, start, sizeof(hit));
+    blocked = 1;
+  } else if (s.query) {
     dtQueryFilter filter;
     dtPolyRef startRef = 0;
     float nearest[3];
@@ -145,6 +155,7 @@ int32_t QueryPathSimple(float startX, float startY, float startZ, float endX, fl
   if (result) *result = s.corners.data();
   if (!s.query) return 0;
   float start[3] = {startX, startY, startZ}, end[3] = {endX, endY, endZ};
+  if (!Usable(start, end)) return 0;
   dtQueryFilter filter;
   dtPolyRef startRef = 0, endRef = 0;
   float ns[3], ne[3];

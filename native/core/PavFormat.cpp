@@ -1,6 +1,8 @@
 #include "native/core/PavFormat.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace OvyraNative::Pav {
 namespace {
@@ -72,6 +74,12 @@ bool Read(std::string_view bytes, File& out, std::string& error) {
     error = "unsupported version " + std::to_string(version);
     return false;
   }
+  if (!IsUsableCoordinate(f.params.orig[0]) || !IsUsableCoordinate(f.params.orig[1]) ||
+      !IsUsableCoordinate(f.params.orig[2]) || !IsUsableCoordinate(f.params.tileWidth) ||
+      !IsUsableCoordinate(f.params.tileHeight) || f.params.tileWidth <= 0 || f.params.tileHeight <= 0) {
+    error = "bad origin or tile size";
+    return false;
+  }
   if (maxTiles == 0 || maxTiles > static_cast<uint32_t>(kMaxTiles) || count > maxTiles || maxPolys == 0 ||
       maxPolys > (1u << 20)) {
     error = "bad tile limits";
@@ -127,11 +135,32 @@ bool ValidateTile(const unsigned char* data, size_t size, std::string& error) {
     error = "tile data shorter than its counts";
     return false;
   }
+  // Detour's nearest-point searches assume moderate real numbers: a NaN, or a distance that
+  // overflows, leaves them without a result, and they read through it.
+  auto finite = [](const unsigned char* at, uint64_t count) {
+    for (uint64_t k = 0; k < count; ++k) {
+      float f;
+      std::memcpy(&f, at + 4 * k, 4);
+      if (!IsUsableCoordinate(f)) return false;
+    }
+    return true;
+  };
+  float hf[] = {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bmin[0], h.bmin[1], h.bmin[2],
+                h.bmax[0],        h.bmax[1],        h.bmax[2]};
+  if (!finite(reinterpret_cast<const unsigned char*>(hf), std::size(hf)) || !std::isfinite(h.bvQuantFactor) ||
+      !finite(data + header, 3 * uint64_t(h.vertCount)) ||
+      !finite(data + header + verts + polys + links + dmeshes, 3 * uint64_t(h.detailVertCount))) {
+    error = "coordinates that are not numbers";
+    return false;
+  }
   const unsigned char* p = data + header + verts;
   for (int i = 0; i < h.polyCount; ++i) {
     dtPoly poly;
     std::memcpy(&poly, p + sizeof(dtPoly) * size_t(i), sizeof(poly));
-    if (poly.vertCount > DT_VERTS_PER_POLYGON || (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION && poly.vertCount != 2)) {
+    // Ground polygons first, then off-mesh links: the layout Detour's queries assume.
+    const bool ground = i < h.offMeshBase;
+    if (poly.getType() != (ground ? DT_POLYTYPE_GROUND : DT_POLYTYPE_OFFMESH_CONNECTION) ||
+        poly.vertCount > DT_VERTS_PER_POLYGON || (ground ? poly.vertCount < 3 : poly.vertCount != 2)) {
       error = "bad polygon";
       return false;
     }
@@ -149,18 +178,32 @@ bool ValidateTile(const unsigned char* data, size_t size, std::string& error) {
     if (i < h.detailMeshCount && poly.getType() == DT_POLYTYPE_GROUND) {
       dtPolyDetail pd;
       std::memcpy(&pd, data + header + verts + polys + links + sizeof(dtPolyDetail) * size_t(i), sizeof(pd));
-      if (uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h.detailVertCount) ||
+      if (pd.triCount == 0 || uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h.detailVertCount) ||
           uint64_t(pd.triBase) + pd.triCount > uint64_t(h.detailTriCount)) {
         error = "detail mesh out of range";
         return false;
       }
+      // Each triangle has three different corners, and some triangle lies on the polygon's
+      // edge: Detour's closest-point search over the edges relies on both.
       const unsigned char* tris = data + header + verts + polys + links + dmeshes + dverts;
-      for (unsigned k = 0; k < pd.triCount; ++k)
+      bool boundary = false;
+      for (unsigned k = 0; k < pd.triCount; ++k) {
+        const unsigned char* t = tris + (pd.triBase + k) * 4;
         for (int e = 0; e < 3; ++e)
-          if (tris[(pd.triBase + k) * 4 + e] >= poly.vertCount + pd.vertCount) {
+          if (t[e] >= poly.vertCount + pd.vertCount) {
             error = "detail triangle out of range";
             return false;
           }
+        if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) {
+          error = "degenerate detail triangle";
+          return false;
+        }
+        for (int e = 0; e < 3; ++e) boundary |= (dtGetDetailTriEdgeFlags(t[3], e) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+      }
+      if (!boundary) {
+        error = "detail mesh without an outer edge";
+        return false;
+      }
     } else if (poly.getType() == DT_POLYTYPE_GROUND) {
       error = "polygon without detail mesh";
       return false;

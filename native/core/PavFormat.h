@@ -13,6 +13,10 @@ inline constexpr char kMagic[4] = {'O', 'P', 'A', 'V'};
 inline constexpr uint32_t kVersion = 1;
 inline constexpr int kMaxTiles = 4096;
 
+// Coordinates far enough from the origin that squared distances stay finite.
+inline constexpr float kMaxCoordinate = 1.0e7f;
+inline bool IsUsableCoordinate(float v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
+
 struct File {
   dtNavMeshParams params{};
   std::vector<std::string> tiles;  // Detour tile data, one string per tile

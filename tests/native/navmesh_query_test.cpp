@@ -115,6 +115,18 @@ TEST_F(NavMeshTest, NothingLoadedAnswersNoPathAndFreeWay) {
   EXPECT_FALSE(NavMesh::LoadNav("../m1.pav"));
 }
 
+TEST_F(NavMeshTest, PointsThatAreNotNumbersAreNowhere) {
+  ASSERT_TRUE(NavMesh::LoadNav("configs/block/m1/m1.pav"));
+  const float nan = std::nanf(""), huge = 1e30f;
+  for (float bad : {nan, huge, -huge}) {
+    EXPECT_TRUE(NavMesh::QueryPathWorld({bad, 0, 18}, {17, 0, 18}).empty());
+    EXPECT_TRUE(NavMesh::QueryPathWorld({3, 0, 18}, {17, bad, 18}).empty());
+    NavPoint hit;
+    EXPECT_TRUE(NavMesh::RaycastWorld({3, 0, 18}, {17, 0, bad}, hit));
+    EXPECT_EQ(hit.x, 3);
+  }
+}
+
 TEST_F(NavMeshTest, ASecondLoadReplacesAndAFailedLoadLeavesNoMesh) {
   OvyraTools::SimpleMesh m;
   Quad(m, 100, 100, 110, 110);
