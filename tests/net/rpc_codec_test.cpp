@@ -196,7 +196,9 @@ TEST_F(RpcCodec, TableDescriptionsAreChecked) {
     int index = 0, count = 0;
     EXPECT_EQ(LuaRpcUtilis::CheckTableParam(c.param, index, count), c.ok) << c.param;
     EXPECT_EQ(index, c.index) << c.param;
-    if (c.ok) EXPECT_EQ(count, c.count) << c.param;
+    if (c.ok) {
+      EXPECT_EQ(count, c.count) << c.param;
+    }
   }
 }
 
