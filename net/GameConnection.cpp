@@ -193,6 +193,7 @@ bool GameConnection::FeedReceived(std::span<const uint8_t> bytes) {
     bytes = bytes.subspan(n);
     if (!_dispatchPackets(static_cast<int32_t>(n))) {
       disconnect();
+      _readerBuffer.Reset();  // also when never connected: the next feed starts clean
       _dataPool.SubmitFree();
       return false;
     }
