@@ -1,4 +1,9 @@
 #pragma once
+// This manager belongs to the net folder; the plain one here stands in until it has one.
+#if __has_include("net/LogicManager.h")
+#include "net/LogicManager.h"
+#else
+#define OVYRA_PLAIN_LOGIC_MANAGER 1
 #include "app/Manager.h"
 
 namespace OvyraExtend {
@@ -8,3 +13,4 @@ class LogicManager : public Manager {
 };
 
 }  // namespace OvyraExtend
+#endif

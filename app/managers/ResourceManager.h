@@ -1,4 +1,9 @@
 #pragma once
+// This manager belongs to the resources folder; the plain one here stands in until it has one.
+#if __has_include("resources/ResourceManager.h")
+#include "resources/ResourceManager.h"
+#else
+#define OVYRA_PLAIN_RESOURCE_MANAGER 1
 #include "app/Manager.h"
 
 namespace OvyraExtend {
@@ -8,3 +13,4 @@ class ResourceManager : public Manager {
 };
 
 }  // namespace OvyraExtend
+#endif
