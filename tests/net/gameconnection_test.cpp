@@ -114,6 +114,7 @@ TEST_F(Connection, ConnectsTakesTheKeyAndSendsFramesTheGateReads) {
   EXPECT_EQ(frames[1].type, 2);
   EXPECT_EQ(frames[1].payload, Bytes{1});
   EXPECT_GT(frames[1].index, frames[0].index);
+  EXPECT_EQ(gate.BytesReceived(), (9 + raw.size()) + (9 + 1));  // 9 header bytes per message
 
   gate.SendRaw(Bytes{40, 41});
   gate.SendScript(Bytes{50});
@@ -379,4 +380,17 @@ TEST_F(Connection, AScriptedGateSplitsItsGreetingAndHangsUpOnRequest) {
   ByteBuffer bye = Message(Bytes{0xff});
   conn.SendMessage(bye, Clt2GateProtocol::eRawPacket);
   ASSERT_TRUE(got.WaitFor(NetworkEvent::Disconnect));
+}
+
+TEST_F(Connection, BytesQueuedBeforeAnAttemptAreDropped) {
+  Bytes stale{2, 0, 0, 0, 0, 0, 0, 1, 0, 7};
+  ASSERT_TRUE(conn.SendData(stale.data(), static_cast<int32_t>(stale.size()), 0, 0));
+  EXPECT_EQ(conn.QueuedBytes(), static_cast<int32_t>(stale.size()));
+  Open();
+  EXPECT_EQ(conn.QueuedBytes(), 0);
+  ByteBuffer m = Message(Bytes{5, 5});
+  conn.SendMessage(m, Clt2GateProtocol::eRawPacket);
+  ASSERT_TRUE(gate.WaitFrames(1));
+  EXPECT_EQ(gate.Frames()[0].payload, (Bytes{5, 5}));
+  EXPECT_EQ(gate.BytesReceived(), 11u);
 }
