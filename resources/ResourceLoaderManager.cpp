@@ -270,6 +270,8 @@ void ResourceLoaderManager::ResetState() {
   _realCacheDataPath.reset();
   WatchDownloadedFiles.clear();
   WatchFileDownloadedSize = 0;
+  WatcheFiles.clear();
+  WatchFileTotalSize = 0;
   recordName = false;
   _checkCRC = false;
   s_realStreamingPath.reset();
@@ -409,8 +411,7 @@ void ResourceLoaderManager::JoinFileExistFiller() {
 void ResourceLoaderManager::LoadResFromStreamingData(ResourceType type, const std::string& md5Name,
                                                      Ref<DownloadNotify> notify, uint32_t size) {
   if (type == ResourceType::AssetBundle) {
-    // Bundles open in place from "{0}/Pkg/{1}.bkg"; that needs the engine's bundle opener.
-    LoadResFromCacheData(md5Name, type, notify, size);
+    LoadABFromStreamingData(md5Name, notify, size);
     return;
   }
   if (notify) notify->SetTotalBytes(notify->TotalBytes() + size);
@@ -433,17 +434,7 @@ void ResourceLoaderManager::LoadVersionFromStreamingData(ResourceType type, cons
   m_InProgressOperations.push_back(op);
 }
 
-void ResourceLoaderManager::LoadResFromCacheData(const std::string& md5Name, ResourceType type,
-                                                 Ref<DownloadNotify>, uint32_t) {
-  // Opening bundles and loading loose files from the cache belong to the bundle loader's
-  // load operations; until they exist such a request ends with an error, so no wait hangs.
-  const std::string text = Format("Failed downloading bundle {0} : {1}", md5Name,
-                                  Format("no loader for type {0}", static_cast<int>(type)));
-  Log(LogType::Error, text);
-  auto it = m_LoadedResources.find(md5Name);
-  if (it != m_LoadedResources.end()) it->second->m_ErrorString = text;
-  if (ErrorCallBack) ErrorCallBack(md5Name);
-}
+// LoadResFromCacheData is with the other bundle loads in ResourceLoaderRequests.cpp.
 
 // ---------------------------------------------------------------- requests
 
@@ -535,7 +526,14 @@ void ResourceLoaderManager::UnloadResourceMD5(const std::string& md5Name, bool i
     for (const auto& d : *deps) {
       auto dit = m_LoadedResources.find(d);
       if (dit == m_LoadedResources.end()) continue;
-      dit->second->m_ReferencedCount -= n;
+      if (dit->second->m_ReferencedCount < n) {
+        // More releases than loads took: stop at zero rather than go negative.
+        Log(LogType::Error, Format("Unload {0}: dependency {1} released below zero ({2} < {3})", md5Name, d,
+                                   dit->second->m_ReferencedCount, n));
+        dit->second->m_ReferencedCount = 0;
+      } else {
+        dit->second->m_ReferencedCount -= n;
+      }
       if (dit->second->m_ReferencedCount < 1) drop(dit);
     }
   }
@@ -614,6 +612,7 @@ void ResourceLoaderManager::ProcessFinishedOperation(const Ref<BaseLoadOperation
     }
   }
   op->OnRelease();
+  ReturnToPool(op);
 }
 
 }  // namespace OvyraExtend::Game::ResourceLoader

@@ -22,6 +22,7 @@
 #include "resources/DiskInfo.h"
 #include "resources/Download.h"
 #include "resources/DownloadNotify.h"
+#include "resources/LoadOperations.h"
 #include "resources/LoadVersionInfoOperation.h"
 #include "resources/ResLoadRequest.h"
 #include "resources/ResourceType.h"
@@ -120,6 +121,36 @@ class ResourceLoaderManager : public OvyraEngine::MonoBehaviour {
   static void OnDownloadFinish(Download::ReqInfo& req);
   static void addWatchDownloadedFile(const std::string& md5Name);
 
+  // ---- loads, unloads, preloads and watched files (ResourceLoaderRequests.cpp) ----
+  static std::optional<std::string> LoadResource(const std::string& resName, ResourceType type, bool versionMode,
+                                                 OvyraEngine::Ref<DownloadNotify> notify);
+  static std::optional<std::string> LoadResource(const std::string& resName, ResourceType type,
+                                                 OvyraEngine::Ref<DownloadNotify> notify = nullptr);
+  static void LoadDependencies(const std::string& md5Name, OvyraEngine::Ref<DownloadNotify> notify);
+  static void UnloadResource(const std::string& resName, bool isThorough, int count);
+  static OvyraEngine::Ref<LoadAssetOperation> LoadAssetAsync(const std::string& assetBundleName,
+                                                             const std::string& assetName,
+                                                             const OvyraEngine::Type* type);
+  static OvyraEngine::Ref<LoadFileOperation> LoadFileAsync(const std::string& filePath, ResourceType type);
+  static OvyraEngine::Ref<LoadLevelOperation> LoadLevelAsync(const std::string& assetBundleName,
+                                                             const std::string& levelName, bool isAdditive,
+                                                             OvyraEngine::Ref<DownloadNotify> notify);
+  static OvyraEngine::Ref<JustLoadOperation> LoadBundleAsync(const std::string& assetBundleName);
+  static void ReleaseLoadBundleAsyncOperation(const OvyraEngine::Ref<JustLoadOperation>& op);
+  static OvyraEngine::Ref<LoadedAssetBundle> LoadBundleSync(const std::string& assetBundleName);
+  static OvyraEngine::Ref<LoadMainDepsOperation> LoadAllDeps(OvyraEngine::Ref<DownloadNotify> notify);
+  static bool PreloadResource(const std::string& resName, OvyraEngine::Ref<DownloadNotify> notify);
+  static bool PreloadResourceMD5(const std::string& md5Name, const std::string& resName,
+                                 OvyraEngine::Ref<DownloadNotify> notify);
+  static int PreloadSetCount() { return static_cast<int>(m_PeloadSet.size()); }
+  static void SetWatchFileList(const std::vector<std::string>& md5Names);
+  static int32_t GetWatchFileTotalSize() { return WatchFileTotalSize; }
+  static int32_t GetWatchFileDowloadedSize() { return static_cast<int32_t>(WatchFileDownloadedSize); }
+  static bool CreateAllWatchFiles();
+  // Opens a bundle shipped in the package ("{0}/Pkg/{1}.bkg") in place.
+  static void LoadABFromStreamingData(const std::string& md5Name, OvyraEngine::Ref<DownloadNotify> notify,
+                                      uint32_t size);
+
   static inline std::function<void(const std::string&)> ErrorCallBack;
   static inline std::string VersionInfoName = "VersionInfo";
   static inline std::string VersionInfoSaveName = "VersionInfo";
@@ -136,6 +167,15 @@ class ResourceLoaderManager : public OvyraEngine::MonoBehaviour {
   static void LoadResFromCacheData(const std::string& md5Name, ResourceType type,
                                    OvyraEngine::Ref<DownloadNotify> notify, uint32_t size);
   static void ChooseCacheDirectory();
+  static OvyraEngine::Ref<LoadedAssetBundle> _LoadBundleSync(const std::string& md5Name);
+  static bool PreloadResourceInternal(const std::string& md5Name, const std::string& resName,
+                                      OvyraEngine::Ref<DownloadNotify> notify);
+  static bool PreloadResourceInternal_Imp(const std::string& md5Name, const std::string& resName,
+                                          OvyraEngine::Ref<DownloadNotify> notify);
+  static bool PreloadDependencies(const std::string& md5Name, OvyraEngine::Ref<DownloadNotify> notify);
+  static void WatchFile(const std::string& md5Name);
+  // Cache index holds it with the listed CRC and the file exists.
+  static bool InCache(const std::string& md5Name, uint32_t crc);
 
   static inline LogMode m_LogMode = LogMode::All;
   static inline std::string m_BaseDownloadingURL;
@@ -155,6 +195,8 @@ class ResourceLoaderManager : public OvyraEngine::MonoBehaviour {
   static inline bool bWatiForPlayerSure = false;
   static inline std::atomic<bool> _fillingFileExist{false};
   static inline std::optional<std::string> _realCacheDataPath;
+  static inline std::unordered_map<std::string, uint32_t> WatcheFiles;
+  static inline int32_t WatchFileTotalSize = 0;
   static inline std::unordered_set<std::string> WatchDownloadedFiles;
   static inline int64_t WatchFileDownloadedSize = 0;
   static inline bool recordName = false;

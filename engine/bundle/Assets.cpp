@@ -1,0 +1,116 @@
+#include "engine/bundle/Assets.h"
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(Texture2D, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Sprite, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(AudioClip, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
+
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> encoded)
+    : width_(width), height_(height), encoded_(std::move(encoded)) {
+  SetName(std::move(name));
+}
+
+Ref<Texture2D> Texture2D::FromPng(std::string name, std::span<const uint8_t> b) {
+  static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  // Signature, then the IHDR chunk: length, "IHDR", width, height.
+  if (b.size() < 24 || std::memcmp(b.data(), kSig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
+    Debug::LogError("Texture " + name + ": not a PNG image");
+    return nullptr;
+  }
+  const uint32_t w = Be32(b.data() + 16), h = Be32(b.data() + 20);
+  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) {
+    Debug::LogError("Texture " + name + ": bad PNG size");
+    return nullptr;
+  }
+  return MakeRef<Texture2D>(std::move(name), int(w), int(h), std::vector<uint8_t>(b.begin(), b.end()));
+}
+
+Sprite::Sprite(std::string name, Ref<Texture2D> texture, Rect rect, Vector2 pivot)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot) {
+  SetName(std::move(name));
+}
+
+AudioClip::AudioClip(std::string name, float length, int frequency, int channels, AudioFormat format)
+    : length_(length), frequency_(frequency), channels_(channels), format_(format) {
+  SetName(std::move(name));
+}
+
+Ref<AudioClip> AudioClip::FromWav(std::string name, std::span<const uint8_t> b) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    Debug::LogError("AudioClip " + name + ": not a WAV file");
+    return nullptr;
+  }
+  int channels = 0, rate = 0, bits = 0;
+  uint64_t dataSize = 0;
+  bool haveFmt = false, haveData = false;
+  size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const uint8_t* c = b.data() + pos;
+    const uint64_t len = Le32(c + 4);
+    const uint64_t avail = b.size() - pos - 8;
+    if (std::memcmp(c, "fmt ", 4) == 0 && len >= 16 && avail >= 16) {
+      channels = Le16(c + 10);
+      rate = int(Le32(c + 12));
+      bits = Le16(c + 22);
+      haveFmt = true;
+    } else if (std::memcmp(c, "data", 4) == 0) {
+      dataSize = std::min(len, avail);  // a cut file plays what it has
+      haveData = true;
+    }
+    pos += 8 + len + (len & 1);
+  }
+  if (!haveFmt || !haveData || channels <= 0 || rate <= 0 || bits <= 0) {
+    Debug::LogError("AudioClip " + name + ": WAV file without format or data");
+    return nullptr;
+  }
+  const double frameBytes = double(channels) * ((bits + 7) / 8);
+  return MakeRef<AudioClip>(std::move(name), float(double(dataSize) / frameBytes / rate), rate, channels,
+                            AudioFormat::Wav);
+}
+
+Ref<AudioClip> AudioClip::FromOgg(std::string name, std::span<const uint8_t> b) {
+  // First page: "OggS", 27-byte header, segment table, then the identification packet
+  // "\x01vorbis", version, channels, rate.
+  if (b.size() < 28 || std::memcmp(b.data(), "OggS", 4) != 0) {
+    Debug::LogError("AudioClip " + name + ": not an Ogg file");
+    return nullptr;
+  }
+  const size_t segs = b[26];
+  const size_t body = 27 + segs;
+  if (b.size() < body + 16 || b[body] != 1 || std::memcmp(b.data() + body + 1, "vorbis", 6) != 0) {
+    Debug::LogError("AudioClip " + name + ": Ogg file without a Vorbis stream");
+    return nullptr;
+  }
+  const int channels = b[body + 11];
+  const int rate = int(Le32(b.data() + body + 12));
+  if (channels <= 0 || rate <= 0) {
+    Debug::LogError("AudioClip " + name + ": bad Vorbis header");
+    return nullptr;
+  }
+  // The granule position of the last page is the stream's sample count.
+  uint64_t granule = 0;
+  for (size_t p = b.size() >= 27 ? b.size() - 27 : 0;; --p) {
+    if (std::memcmp(b.data() + p, "OggS", 4) == 0) {
+      for (int i = 7; i >= 0; --i) granule = (granule << 8) | b[p + 6 + i];
+      break;
+    }
+    if (p == 0) break;
+  }
+  if (granule == ~uint64_t(0)) granule = 0;
+  return MakeRef<AudioClip>(std::move(name), float(double(granule) / rate), rate, channels, AudioFormat::Ogg);
+}
+
+}  // namespace OvyraEngine

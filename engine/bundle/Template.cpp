@@ -1,0 +1,147 @@
+#include "engine/bundle/Template.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/Animation.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(SerializedComponent, Component, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Template, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
+
+using nlohmann::json;
+
+namespace {
+
+std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
+  static std::unordered_map<std::string, Template::ComponentFactory> f = [] {
+    std::unordered_map<std::string, Template::ComponentFactory> m;
+    m["Animation"] = [](GameObject& go, const json& fields) {
+      auto a = go.AddComponent<Animation>();
+      if (fields.contains("clip") && fields["clip"].is_string()) {
+        Ref<AnimationClip> clip(new AnimationClip(fields["clip"].get<std::string>(), fields.value("length", 1.0f)));
+        a->SetClip(clip.Get());
+      }
+    };
+    return m;
+  }();
+  return f;
+}
+
+void CheckNode(const json& n, const std::string& path) {
+  if (!n.is_object()) throw ArgumentException("template node " + path + " is not an object");
+  auto kind = [&](const char* key, json::value_t t1, json::value_t t2 = json::value_t::discarded) {
+    if (!n.contains(key)) return;
+    auto t = n[key].type();
+    // Any number kind is a number.
+    auto num = [](json::value_t v) {
+      return v == json::value_t::number_integer || v == json::value_t::number_unsigned ||
+             v == json::value_t::number_float;
+    };
+    if (t == t1 || t == t2 || (num(t) && (num(t1) || num(t2)))) return;
+    throw ArgumentException(Format("template node {0}: field \"{1}\" has the wrong kind", path, key));
+  };
+  kind("name", json::value_t::string);
+  kind("tag", json::value_t::string);
+  kind("layer", json::value_t::number_integer);
+  kind("active", json::value_t::boolean);
+  for (const char* v : {"position", "rotation", "scale"}) {
+    kind(v, json::value_t::array);
+    if (n.contains(v)) {
+      const auto& a = n[v];
+      if (a.size() != 3) throw ArgumentException(Format("template node {0}: \"{1}\" needs three numbers", path, v));
+      for (const auto& e : a)
+        if (!e.is_number()) throw ArgumentException(Format("template node {0}: \"{1}\" needs three numbers", path, v));
+    }
+  }
+  kind("components", json::value_t::array);
+  if (n.contains("components"))
+    for (const auto& c : n["components"])
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        throw ArgumentException("template node " + path + ": a component without a type name");
+  kind("children", json::value_t::array);
+  if (n.contains("children")) {
+    int i = 0;
+    for (const auto& c : n["children"]) CheckNode(c, path + "/" + std::to_string(i++));
+  }
+}
+
+Vector3 Vec(const json& n, const char* key, Vector3 dflt) {
+  if (!n.contains(key)) return dflt;
+  const auto& a = n[key];
+  return Vector3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+}
+
+void Build(const json& n, GameObject& go) {
+  go.SetLayer(n.value("layer", 0));
+  if (n.contains("tag")) go.SetTag(n["tag"].get<std::string>());
+  Transform* t = go.transform();
+  t->SetLocalPosition(Vec(n, "position", Vector3(0, 0, 0)));
+  t->SetLocalEulerAngles(Vec(n, "rotation", Vector3(0, 0, 0)));
+  t->SetLocalScale(Vec(n, "scale", Vector3(1, 1, 1)));
+  if (n.contains("components")) {
+    for (const auto& c : n["components"]) {
+      const std::string type = c["type"].get<std::string>();
+      const json fields = c.value("fields", json::object());
+      auto it = Factories().find(type);
+      try {
+        if (it != Factories().end()) {
+          it->second(go, fields);
+        } else {
+          auto sc = go.AddComponent<SerializedComponent>();
+          sc->typeName = type;
+          sc->fields = fields;
+        }
+      } catch (const std::exception& e) {
+        Debug::LogError(Format("template {0}: component {1} not made: {2}", go.name(), type, e.what()));
+      }
+    }
+  }
+  if (n.contains("children")) {
+    for (const auto& c : n["children"]) {
+      Ref<GameObject> child = GameObject::Create(c.value("name", std::string("GameObject")));
+      child->transform()->SetParent(t, false);
+      if (!c.value("active", true)) child->SetActive(false);
+      Build(c, *child);
+    }
+  }
+}
+
+}  // namespace
+
+Ref<Component> SerializedComponent::Clone() const {
+  Ref<SerializedComponent> c(new SerializedComponent());
+  c->typeName = typeName;
+  c->fields = fields;
+  return c;
+}
+
+Template::Template(std::string name, json root) : root_(std::move(root)) { SetName(std::move(name)); }
+
+Ref<Template> Template::Parse(std::string name, std::string_view text) {
+  json root = json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded()) throw ArgumentException("template " + name + " is not valid JSON");
+  CheckNode(root, name);
+  return MakeRef<Template>(std::move(name), std::move(root));
+}
+
+Ref<GameObject> Template::Instantiate(Transform* parent) const {
+  if (!IsAlive()) return nullptr;
+  Ref<GameObject> go = GameObject::Create(name());
+  // Built inactive so every component sees all its fields and siblings before it wakes.
+  go->SetActive(false);
+  if (parent) go->transform()->SetParent(parent, false);
+  Build(root_, *go);
+  if (root_.value("active", true)) go->SetActive(true);
+  return go;
+}
+
+void Template::RegisterComponent(std::string typeName, ComponentFactory factory) {
+  Factories()[std::move(typeName)] = std::move(factory);
+}
+
+}  // namespace OvyraEngine

@@ -1,0 +1,351 @@
+#include "resources/ResourceManager.h"
+
+#include "engine/Animation.h"
+#include "engine/Resources.h"
+#include "engine/bundle/Assets.h"
+#include "engine/bundle/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "resources/ResourceLoaderManager.h"
+#include "script_bridge/KorvalithObject.h"
+#include "script_bridge/LuaDLL.h"
+#include "script_bridge/LuaVar.h"
+
+namespace OvyraExtend {
+
+using Game::ResourceLoader::JustLoadOperation;
+using Game::ResourceLoader::ResourceLoaderManager;
+using OvyraEngine::EngineObject;
+using OvyraEngine::Ref;
+using OvyraEngine::Routine;
+using OvyraEngine::WaitUntil;
+
+namespace {
+
+using Names = std::vector<std::optional<std::string>>;
+
+void CallScript(ResourceManager::ScriptFunction& func, const Ref<OvyraEngine::Object>& arg) {
+  if (!func) return;
+  try {
+    func->call({arg});
+  } catch (const std::exception& e) {
+    OvyraEngine::Debug::LogError(OvyraEngine::ExceptionText(e));
+  }
+  func->Dispose();
+  func.Reset();
+}
+
+Names One(const std::optional<std::string>& n) { return Names{n}; }
+
+}  // namespace
+
+ResourceManager::ResourceManager() = default;
+
+void ResourceManager::Start(Routine r) { StartCoroutine(std::move(r)); }
+
+std::string ResourceManager::SpeRes() const { return GetSpeRes ? GetSpeRes() : std::string(); }
+
+// ---------------------------------------------------------------- bundle assets
+
+void ResourceManager::StartLoadAsset(const OvyraEngine::Type* type, std::string abName, Names names, bool haveNames,
+                                     ArrayAction action, ScriptFunction func) {
+  Start(LoadAsset(type, std::move(abName), std::move(names), haveNames, std::move(action), std::move(func)));
+}
+
+void ResourceManager::LoadPrefab(const std::string& abName, const std::optional<std::string>& assetName,
+                                 ArrayAction action) {
+  StartLoadAsset(OvyraEngine::Template::StaticType(), abName, One(assetName), assetName.has_value(),
+                 std::move(action), nullptr);
+}
+void ResourceManager::LoadPrefab(const std::string& abName, Names assetNames, ArrayAction action) {
+  StartLoadAsset(OvyraEngine::Template::StaticType(), abName, std::move(assetNames), true, std::move(action), nullptr);
+}
+void ResourceManager::LoadPrefab(const std::string& abName, Names assetNames, ScriptFunction func) {
+  StartLoadAsset(OvyraEngine::Template::StaticType(), abName, std::move(assetNames), true, nullptr, std::move(func));
+}
+void ResourceManager::LoadPrefab(const std::string& abName, const std::optional<std::string>& assetName,
+                                 ScriptFunction func) {
+  StartLoadAsset(OvyraEngine::Template::StaticType(), abName, One(assetName), true, nullptr, std::move(func));
+}
+void ResourceManager::LoadAnima(const std::string& abName, const std::optional<std::string>& assetName,
+                                ArrayAction action) {
+  StartLoadAsset(OvyraEngine::AnimationClip::StaticType(), abName, One(assetName), assetName.has_value(),
+                 std::move(action), nullptr);
+}
+void ResourceManager::LoadAnima(const std::string& abName, Names assetNames, ArrayAction action) {
+  StartLoadAsset(OvyraEngine::AnimationClip::StaticType(), abName, std::move(assetNames), true, std::move(action),
+                 nullptr);
+}
+void ResourceManager::LoadTexture(const std::string& abName, const std::optional<std::string>& assetName,
+                                  ArrayAction action) {
+  StartLoadAsset(OvyraEngine::Texture2D::StaticType(), abName, One(assetName), true, std::move(action), nullptr);
+}
+void ResourceManager::LoadTexture(const std::string& abName, Names assetNames, ArrayAction action) {
+  StartLoadAsset(OvyraEngine::Texture2D::StaticType(), abName, std::move(assetNames), true, std::move(action), nullptr);
+}
+void ResourceManager::LoadTexture(const std::string& abName, Names assetNames, ScriptFunction func) {
+  StartLoadAsset(OvyraEngine::Texture2D::StaticType(), abName, std::move(assetNames), true, nullptr, std::move(func));
+}
+void ResourceManager::LoadTexture(const std::string& abName, const std::optional<std::string>& assetName,
+                                  ScriptFunction func) {
+  StartLoadAsset(OvyraEngine::Texture2D::StaticType(), abName, One(assetName), true, nullptr, std::move(func));
+}
+
+Routine ResourceManager::LoadAsset(const OvyraEngine::Type* type, std::string abName, Names names, bool haveNames,
+                                   ArrayAction action, ScriptFunction func) {
+  abName = ChangeLangResName(abName);
+  Ref<JustLoadOperation> request = ResourceLoaderManager::LoadBundleAsync(abName);
+  if (!request) {
+    // The loader is not ready: the caller still hears of the failure.
+    if (action) action(nullptr);
+    CallScript(func, nullptr);
+    co_return;
+  }
+  const bool counted = recordSceneLoad;
+  if (counted) ++loadSceneCount;
+  co_await request;
+  if (counted) --loadSceneCount;
+  auto* loaded = request->loadedAssetBundle();
+  if (!loaded || !loaded->m_AssetBundle) {
+    if (action) action(nullptr);
+    CallScript(func, nullptr);
+    ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
+    co_return;
+  }
+  Ref<OvyraEngine::AssetBundle> bundle = loaded->m_AssetBundle;
+  std::vector<Ref<OvyraEngine::Object>> result;
+  if (haveNames) {
+    for (const auto& n : names) {
+      if (!n) {
+        result.emplace_back(nullptr);
+        continue;
+      }
+      auto req = bundle->LoadAssetAsync(*n, type);
+      co_await WaitUntil([req] { return req->isDone(); });
+      result.emplace_back(req->asset());
+    }
+  } else {
+    auto req = bundle->LoadAllAssetsAsync(type);
+    co_await WaitUntil([req] { return req->isDone(); });
+    for (const auto& a : req->allAssets()) result.emplace_back(a);
+  }
+  Objects arr(new OvyraEngine::ObjectArray(type, std::move(result)));
+  if (action) action(arr);
+  CallScript(func, arr);
+  ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
+}
+
+// ---------------------------------------------------------------- atlases
+
+void ResourceManager::LoadAtlasPrefab(const std::string& abName, const std::string& assetName, ListAction action) {
+  Start(LoadAtlas(abName, {assetName}, std::move(action), nullptr, false));
+}
+void ResourceManager::LoadAtlasPrefab(const std::string& abName, std::vector<std::string> assetNames,
+                                      ListAction action) {
+  Start(LoadAtlas(abName, std::move(assetNames), std::move(action), nullptr, false));
+}
+void ResourceManager::LoadAtlasPrefab(const std::string& abName, const std::string& assetName, ScriptFunction func) {
+  Start(LoadAtlas(abName, {assetName}, nullptr, std::move(func), false));
+}
+void ResourceManager::LoadAtlasPrefab(const std::string& abName, std::vector<std::string> assetNames,
+                                      ScriptFunction func) {
+  Start(LoadAtlas(abName, std::move(assetNames), nullptr, std::move(func), false));
+}
+void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, const std::string& assetName,
+                                          ListAction action) {
+  Start(LoadAtlas(abName, {assetName}, std::move(action), nullptr, true));
+}
+void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, std::vector<std::string> assetNames,
+                                          ListAction action) {
+  Start(LoadAtlas(abName, std::move(assetNames), std::move(action), nullptr, true));
+}
+void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, const std::string& assetName,
+                                          ScriptFunction func) {
+  Start(LoadAtlas(abName, {assetName}, nullptr, std::move(func), true));
+}
+void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, std::vector<std::string> assetNames,
+                                          ScriptFunction func) {
+  Start(LoadAtlas(abName, std::move(assetNames), nullptr, std::move(func), true));
+}
+
+namespace {
+// The list as one script table from object name to object, given to func in a protected call.
+void CallScriptTable(ResourceManager::ScriptFunction& func, const std::vector<Ref<EngineObject>>& list) {
+  if (!func) return;
+  lua_State* L = func->L();
+  const int top = lua_gettop(L);
+  lua_pushcfunction(L, LuaInterface::LuaErrorHandler);
+  const int handler = lua_gettop(L);
+  func->push(L);
+  lua_newtable(L);
+  for (const auto& o : list) {
+    const std::string name = o ? o->name() : std::string();
+    lua_pushlstring(L, name.data(), name.size());
+    Korvalith::KorvalithObject::pushVar(L, Ref<OvyraEngine::Object>(o));
+    lua_rawset(L, -3);
+  }
+  lua_pcall(L, 1, 0, handler);
+  func->Dispose();
+  func.Reset();
+  lua_settop(L, top);
+}
+}  // namespace
+
+Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> assetNames, ListAction action,
+                                   ScriptFunction func, bool sync) {
+  abName = ChangeLangResName(abName);
+  Ref<OvyraEngine::AssetBundle> bundle;
+  Ref<JustLoadOperation> request;
+  if (sync) {
+    if (auto loaded = ResourceLoaderManager::LoadBundleSync(abName)) bundle = loaded->m_AssetBundle;
+  }
+  const bool syncBundle = static_cast<bool>(bundle);
+  if (!syncBundle) {
+    request = ResourceLoaderManager::LoadBundleAsync(abName);
+    if (!request) {
+      if (action) action(nullptr);
+      if (func) CallScript(func, nullptr);
+      co_return;
+    }
+    ++loadFileCount;
+    const bool counted = recordSceneLoad;
+    if (counted) ++loadSceneCount;
+    co_await request;
+    if (counted) --loadSceneCount;
+    if (auto* loaded = request->loadedAssetBundle()) bundle = loaded->m_AssetBundle;
+    if (!bundle) {
+      if (action) action(nullptr);
+      CallScript(func, nullptr);
+      ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
+      co_return;
+    }
+  }
+  std::vector<Ref<EngineObject>> list;
+  for (const auto& n : assetNames) {
+    if (syncBundle) {
+      for (auto& o : bundle->LoadAssetWithSubAssets(n)) list.push_back(o);
+    } else {
+      auto req = bundle->LoadAssetWithSubAssetsAsync(n);
+      co_await WaitUntil([req] { return req->isDone(); });
+      for (const auto& o : req->allAssets()) list.push_back(o);
+    }
+  }
+  if (action) action(&list);
+  CallScriptTable(func, list);
+  if (request) ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
+}
+
+// ---------------------------------------------------------------- loose files
+
+void ResourceManager::LoadIcon(const std::string& path, ObjectAction action) {
+  Start(LoaFile(path, ResourceType::Texture, std::move(action), nullptr));
+}
+void ResourceManager::LoadIcon(const std::string& path, ScriptFunction func) {
+  Start(LoaFile(path, ResourceType::Texture, nullptr, std::move(func)));
+}
+void ResourceManager::LoadAudio(const std::string& path, bool isWav, ObjectAction action) {
+  Start(LoaFile(path, isWav ? ResourceType::AudioClipWAV : ResourceType::AudioClipOGG, std::move(action), nullptr));
+}
+void ResourceManager::LoadAudio(const std::string& path, bool isWav, ScriptFunction func) {
+  Start(LoaFile(path, isWav ? ResourceType::AudioClipWAV : ResourceType::AudioClipOGG, nullptr, std::move(func)));
+}
+
+Routine ResourceManager::LoaFile(std::string filePath, ResourceType type, ObjectAction action, ScriptFunction func) {
+  filePath = ChangeLangDataResName(filePath, static_cast<int>(type));
+  auto request = ResourceLoaderManager::LoadFileAsync(filePath, type);
+  if (!request) {
+    if (action) action(nullptr);
+    CallScript(func, nullptr);
+    co_return;
+  }
+  co_await request;
+  Ref<EngineObject> obj = request->GetObject();
+  if (action) action(obj);
+  CallScript(func, obj);
+}
+
+void ResourceManager::LoadRes(const std::string& path, ScriptFunction func) {
+  if (!func) return;
+  Start(AsyncLoadRes(path, std::move(func)));
+}
+
+Routine ResourceManager::AsyncLoadRes(std::string path, ScriptFunction func) {
+  auto asset = OvyraEngine::Resources::Load(path);
+  if (asset && func) func->call({Ref<OvyraEngine::Object>(asset)});
+  co_return;
+}
+
+// ---------------------------------------------------------------- releases
+
+std::string ResourceManager::ReleaseName(const std::string& abName) {
+  // The candidates a load may have turned the name into; the one holding a request wins.
+  const std::string candidates[] = {
+      ChangeLangResName(abName),
+      ChangeLangDataResName(abName, static_cast<int>(ResourceType::AudioClipOGG)),
+      ChangeLangDataResName(abName, static_cast<int>(ResourceType::Texture)),
+  };
+  for (const auto& c : candidates)
+    if (c != abName && ResourceLoaderManager::IsAssetBundleDownloaded(ResourceLoaderManager::GetResMD5Name(c)))
+      return c;
+  return abName;
+}
+
+void ResourceManager::UnloadAssetBundle(const std::string& abName, bool isThorough) {
+  UnloadAssetBundleByRefCount(abName, isThorough, 1);
+}
+
+void ResourceManager::UnloadAssetBundleByRefCount(const std::string& abName, bool isThorough, int refCount) {
+  if (SimulateAssetBundle) return;
+  ResourceLoaderManager::UnloadResource(ReleaseName(abName), isThorough, refCount);
+}
+
+void ResourceManager::UnloadFile(const std::string& filePath, ResourceType type, bool isThorough) {
+  if (SimulateAssetBundle) return;
+  ResourceLoaderManager::UnloadResource(ChangeLangDataResName(filePath, static_cast<int>(type)), isThorough, 1);
+}
+
+void ResourceManager::UnloadUnusedRes(float time) { Start(UnloadUnusedResEnumerator(time)); }
+
+Routine ResourceManager::UnloadUnusedResEnumerator(float time) {
+  co_await OvyraEngine::WaitForSeconds(time);
+  // Headless: assets nothing references are freed with their last reference already.
+  co_await OvyraEngine::NextFrame();
+}
+
+void ResourceManager::StartNotify() {
+  loadFileCount = 0;
+  finishFileCount = 0;
+}
+
+void ResourceManager::EndNotify() {}
+
+// ---------------------------------------------------------------- language variants
+
+std::string ResourceManager::ChangeLangResName(const std::string& InitabName) {
+  const std::string spe = SpeRes();
+  if (spe.empty()) return InitabName;
+  const std::string candidate = OvyraEngine::Format("{0}/{1}", spe, InitabName);
+  return ResourceLoaderManager::IsInResource(ResourceLoaderManager::GetResMD5Name(candidate)) ? candidate : InitabName;
+}
+
+std::string ResourceManager::ChangeLangDataResName(const std::string& InitabName, int rType) {
+  const std::string spe = SpeRes();
+  if (spe.empty()) return InitabName;
+  auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+  };
+  std::string candidate;
+  if (InitabName.rfind(sDataIcons, 0) == 0) {
+    if (sDataIconsZH.empty()) sDataIconsZH = OvyraEngine::Format("{0}{1}/", sDataIcons, spe);
+    candidate = replaceAll(InitabName, sDataIcons, sDataIconsZH);
+  } else if ((rType == 1 || rType == 2) && InitabName.rfind(sDataSounds, 0) == 0) {
+    if (sDataSoundsZH.empty()) sDataSoundsZH = OvyraEngine::Format("{0}{1}/", sDataSounds, spe);
+    candidate = replaceAll(InitabName, sDataSounds, sDataSoundsZH);
+  } else {
+    candidate = OvyraEngine::Format("{0}/{1}", spe, InitabName);
+  }
+  return ResourceLoaderManager::IsInResource(ResourceLoaderManager::GetResMD5Name(candidate)) ? candidate : InitabName;
+}
+
+}  // namespace OvyraExtend
