@@ -261,3 +261,86 @@ TEST_F(RoutineTest, FrameDriverTime) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine InnerThrows(Host* h) {
+  h->steps.push_back("inner");
+  co_await NextFrame();
+  throw InvalidOperationException("inner failed");
+}
+Routine OuterOfThrowing(Host* h) {
+  co_await InnerThrows(h);
+  h->steps.push_back("outer after");  // never: the failure ends the whole chain
+}
+Routine DeepWait(Host* h) {
+  co_await Inner(h);
+  co_await WaitForSeconds(100);
+}
+Routine OuterOfDeep(Host* h) {
+  co_await DeepWait(h);
+  h->steps.push_back("never");
+}
+
+TEST_F(RoutineTest, NestedFailureEndsTheChainAndIsLoggedOnce) {
+  int exceptions = 0;
+  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) {
+    exceptions += t == LogType::Exception;
+  });
+  auto c = host->StartCoroutine(OuterOfThrowing(host.Get()));
+  Step(0.1f);
+  Debug::RemoveLogHandler(id);
+  EXPECT_TRUE(c->IsDone());
+  EXPECT_EQ(exceptions, 1);
+  EXPECT_EQ(host->steps, std::vector<std::string>{"inner"});
+}
+
+TEST_F(RoutineTest, DestroyingTheHostFreesEveryNestedFrame) {
+  // Three frames deep and waiting: destruction must free them all (the sanitizer build checks).
+  auto c = host->StartCoroutine(OuterOfDeep(host.Get()));
+  Step(0.1f);
+  EXPECT_FALSE(c->IsDone());
+  EngineObject::DestroyImmediate(go.Get());
+  EXPECT_TRUE(c->IsDone());
+  Step(200.0f);
+  EXPECT_EQ(std::count(host->steps.begin(), host->steps.end(), "never"), 0);
+}
+
+TEST_F(RoutineTest, ConditionWaits) {
+  bool open = false;
+  int n = 0;
+  auto until = [](bool* o, int* k) -> Routine {
+    co_await WaitUntil([o] { return *o; });
+    ++*k;
+    co_await WaitWhile([o] { return *o; });
+    ++*k;
+  };
+  host->StartCoroutine(until(&open, &n));
+  Step(0.1f);
+  EXPECT_EQ(n, 0);
+  open = true;
+  Step(0.1f);
+  EXPECT_EQ(n, 1);
+  open = false;
+  Step(0.1f);
+  EXPECT_EQ(n, 2);
+}
+
+TEST_F(RoutineTest, ComponentDestroyedByAnEarlierUpdateDoesNotUpdate) {
+  struct Counting : MonoBehaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  struct Killer : MonoBehaviour {
+    Component* victim = nullptr;
+    void Update() override { EngineObject::DestroyImmediate(victim); }
+  };
+  auto killer = go->AddComponent<Killer>();
+  auto victim = go->AddComponent<Counting>();
+  killer->victim = victim.Get();
+  Step(0.1f);
+  EXPECT_EQ(victim->updates, 0);
+  EXPECT_FALSE(victim->IsAlive());
+}
+
+}  // namespace
