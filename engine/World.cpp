@@ -299,6 +299,16 @@ void DrainPosted() {
 
 void Engine::Frame(float dt) {
   World::NoteMainThread();
+  static bool inFrame = false;
+  if (inFrame) {
+    Debug::LogError("Engine::Frame called from inside a frame; ignored");
+    return;
+  }
+  struct Guard {
+    bool& f;
+    explicit Guard(bool& b) : f(b) { f = true; }
+    ~Guard() { f = false; }
+  } guard(inFrame);
   if (!(dt >= 0.0f) || std::isinf(dt)) dt = 0.0f;
   auto& t = detail::Times();
   t.frameCount++;

@@ -309,3 +309,20 @@ TEST_F(SceneTest, DestroyedComponentsDoNotLeakThroughCycles) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SceneTest, FrameFromInsideAFrameIsRefused) {
+  struct Nested : MonoBehaviour {
+    int updates = 0;
+    void Update() override {
+      ++updates;
+      Engine::Frame(0.1f);
+    }
+  };
+  auto n = GameObject::Create("N")->AddComponent<Nested>();
+  Engine::Frame(0.1f);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(n->updates, 2);
+  EXPECT_EQ(Time::frameCount(), 2);
+}
+}  // namespace
