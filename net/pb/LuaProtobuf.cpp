@@ -144,9 +144,13 @@ struct Encoder {
   bool Integer(const pb::FieldDescriptor* f, int idx, T& out) {
     if (lua_type(L, idx) != LUA_TNUMBER) return Fail(f, "number expected", idx);
     double v = lua_tonumber(L, idx);
-    // The upper bound is exclusive: 2^63 and 2^64 are doubles, their integer types' maxima are not.
     constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
     constexpr double hi = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+    // 2^63 and 2^64 are what the 64-bit maxima read as in a script number: they stand for them.
+    if (sizeof(T) == 8 && v == hi) {
+      out = std::numeric_limits<T>::max();
+      return true;
+    }
     if (!(v == std::floor(v)) || v < lo || v >= hi) {
       err = fmt::format("{}: {} is not a whole number in the field's range", f->full_name(), v);
       return false;

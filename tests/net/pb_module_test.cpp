@@ -78,6 +78,20 @@ TEST_F(PbModule, RoundTripsEveryFieldKind) {
             "");
 }
 
+TEST_F(PbModule, SixtyFourBitMaximaSurviveTheTripThroughScriptNumbers) {
+  // uint64 max and int64 max read as 2^64 and 2^63, which encode back as the maxima.
+  std::string bytes("\x20\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01\x10\xff\xff\xff\xff\xff\xff\xff\xff\x7f", 21);
+  lua_pushlstring(L, bytes.data(), bytes.size());
+  lua_setglobal(L, "maxima");
+  EXPECT_EQ(Run(R"(
+    local t = assert(protobuf.decode("demo.Role", maxima))
+    assert(t.u64 == 2^64 and t.i64 == 2^63)
+    local again = protobuf.encode("demo.Role", {u64 = t.u64, i64 = t.i64})
+    assert(again == maxima:sub(12) .. maxima:sub(1, 11), "re-encoded differently")
+  )"),
+            "");
+}
+
 TEST_F(PbModule, UnsetFieldsReadAsDefaults) {
   EXPECT_EQ(Run(R"(
     local t = assert(protobuf.decode("demo.Role", ""))
@@ -99,7 +113,8 @@ TEST_F(PbModule, ScriptMistakesRaiseClearErrors) {
       {"protobuf.encode('demo.Item', {id = 1.5})", "demo.Item.id: 1.5 is not a whole number"},
       {"protobuf.encode('demo.Item', {id = -1})", "demo.Item.id: -1 is not a whole number"},
       {"protobuf.encode('demo.Item', {count = 2^31})", "is not a whole number in the field's range"},
-      {"protobuf.encode('demo.Role', {u64 = 2^64})", "demo.Role.u64"},
+      {"protobuf.encode('demo.Role', {u64 = 2^65})", "demo.Role.u64"},
+      {"protobuf.encode('demo.Role', {i64 = -2^64})", "demo.Role.i64"},
       {"protobuf.encode('demo.Role', {i32 = 0/0})", "demo.Role.i32"},
       {"protobuf.encode('demo.Role', {job = 'THIEF'})", "'THIEF' is not a value of demo.Job"},
       {"protobuf.encode('demo.Role', {flag = 1})", "demo.Role.flag: boolean expected, got number"},
