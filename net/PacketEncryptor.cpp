@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define OVYRA_X86_DISPATCH 1
 #endif
 
 #include "engine/core/Clock.h"
@@ -26,6 +27,44 @@ inline uint64_t Load64(const uint8_t* p) {
 }
 inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word paths assume a little-endian host");
+
+#if OVYRA_X86_DISPATCH
+bool HasAvx2() {
+  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return yes;
+}
+
+// Eight words per step: the prefix xor inside each half, then the low half's total into
+// the high half. Returns the running value after the last word done; j advances.
+__attribute__((target("avx2"))) uint32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t c,
+                                                   uint8_t* copyTo, int32_t& j) {
+  const __m256i kv = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i last = _mm256_set1_epi32(7);
+  __m256i carry = _mm256_set1_epi32(static_cast<int>(c));
+  for (; j + 8 <= words; j += 8) {
+    __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j)), kv);
+    v = _mm256_xor_si256(v, _mm256_slli_si256(v, 4));
+    v = _mm256_xor_si256(v, _mm256_slli_si256(v, 8));
+    v = _mm256_xor_si256(v, _mm256_shuffle_epi32(_mm256_permute2x128_si256(v, v, 0x08), 0xFF));
+    __m256i out = _mm256_xor_si256(v, carry);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + 4 * j), out);
+    if (copyTo) _mm256_storeu_si256(reinterpret_cast<__m256i*>(copyTo + 4 * j), out);
+    carry = _mm256_xor_si256(carry, _mm256_permutevar8x32_epi32(v, last));
+  }
+  return static_cast<uint32_t>(_mm256_cvtsi256_si32(carry));
+}
+
+__attribute__((target("avx2"))) uint64_t XorAvx2(const uint8_t* buffer, int32_t size, int32_t& i) {
+  __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+  for (; i + 64 <= size; i += 64) {
+    a = _mm256_xor_si256(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i)));
+    b = _mm256_xor_si256(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i + 32)));
+  }
+  a = _mm256_xor_si256(a, b);
+  __m128i h = _mm_xor_si128(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(h)) ^ static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(h, h)));
+}
+#endif
 }  // namespace
 
 PacketEncryptor::PacketEncryptor()
@@ -35,7 +74,10 @@ PacketEncryptor::PacketEncryptor()
 PacketEncryptor::PacketEncryptor(uint32_t seed) : random(seed ? seed : 1u) {}
 
 uint32_t PacketEncryptor::GetPacketIndex() {
-  uint32_t step = static_cast<uint32_t>(random()) & GP::StepMax;
+  random ^= random << 13;
+  random ^= random >> 17;
+  random ^= random << 5;
+  uint32_t step = (random >> 1) & GP::StepMax;  // low bits of a non-negative number
   if (step == 0) step = 1;
   packetIndex += step;  // wraps modulo 2^32
   return packetIndex;
@@ -49,6 +91,9 @@ uint16_t PacketEncryptor::CalcPacketDataVerify(const uint8_t* buffer, int32_t si
   if (size > 0 && buffer) {
     int32_t i = 0;
     uint64_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+#if OVYRA_X86_DISPATCH
+    if (HasAvx2() && size >= 64) w0 = XorAvx2(buffer, size, i);
+#endif
     for (; i + 32 <= size; i += 32) {
       w0 ^= Load64(buffer + i);
       w1 ^= Load64(buffer + i + 8);
@@ -84,6 +129,9 @@ void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_
     uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
     const int32_t words = (size - 1) / 4;
     int32_t j = 0;
+#if OVYRA_X86_DISPATCH
+    if (HasAvx2() && words >= 8) c = ChainAvx2(buffer, words, key, c, copyTo, j);
+#endif
 #if defined(__SSE2__)
     const __m128i kv = _mm_set1_epi32(static_cast<int>(key));
     __m128i carry = _mm_set1_epi32(static_cast<int>(c));

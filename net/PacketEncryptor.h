@@ -2,7 +2,6 @@
 // The gate frames' own scrambling: packet counter, data check, payload and index
 // scrambles, incoming body descramble. Not thread-safe: one instance per direction.
 #include <cstdint>
-#include <random>
 
 namespace OvyraExtend::Game::Network {
 
@@ -30,7 +29,7 @@ class PacketEncryptor {
 
  private:
   uint32_t packetIndex = 0;
-  std::minstd_rand random;
+  uint32_t random;  // xorshift state, never 0
 };
 
 }  // namespace OvyraExtend::Game::Network

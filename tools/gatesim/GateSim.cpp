@@ -8,8 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define GATESIM_X86 1
 #endif
 
 #include <chrono>
@@ -93,6 +94,24 @@ uint32_t GateCodec::UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int3
   return v ^ (static_cast<uint32_t>(packetKey) + 65536u * static_cast<uint32_t>(size)) ^ GP::IndexMask;
 }
 
+#if GATESIM_X86
+namespace {
+bool HasAvx2() {
+  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return yes;
+}
+__attribute__((target("avx2"))) void UnchainAvx2(uint8_t* p, int32_t& j, uint32_t index) {
+  const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
+  while (j - 8 >= 1) {
+    j -= 8;
+    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
+    __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j - 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv));
+  }
+}
+}  // namespace
+#endif
+
 void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
   int32_t words = size >= 5 ? (size - 1) / 4 : 0;
   if (words > 0) {
@@ -100,6 +119,9 @@ void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
     // step still finds its predecessor scrambled, so blocks of words can go at once.
     const uint32_t first = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
     int32_t j = words;
+#if GATESIM_X86
+    if (HasAvx2()) UnchainAvx2(p, j, index);
+#endif
 #if defined(__SSE2__)
     const __m128i iv = _mm_set1_epi32(static_cast<int>(index));
     while (j - 4 >= 1) {
