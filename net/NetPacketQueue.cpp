@@ -34,6 +34,7 @@ void NetPacketQueue::Swap(List& own) {
     // Older packets first: what the caller still held goes before the new ones.
     for (auto& p : list_) own.push_back(std::move(p));
     list_.clear();
+    return;
   }
   list_.swap(own);
 }

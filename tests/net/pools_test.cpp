@@ -8,6 +8,7 @@
 #include "net/ByteArrayPool.h"
 #include "net/GameConnection.h"
 #include "net/NetPacket.h"
+#include "net/NetPacketQueue.h"
 #include "net/TSObjectPool.h"
 
 using namespace OvyraExtend::Game::Network;
@@ -174,4 +175,38 @@ TEST(TSObjectPool, FirstInFirstOutAndAllocationSwitch) {
   EXPECT_EQ(on.Get(), a);
   on.Clear();
   EXPECT_EQ(on.Count(), 0u);
+}
+
+TEST(NetPacketQueue, SwapHandsOverInOrderAndKeepsWhatTheCallerStillHeld) {
+  NetPacketQueue q;
+  auto mk = [](uint32_t id) {
+    NetPacketRef p(new NetPacket());
+    p->connId = id;
+    return p;
+  };
+  q.Add(mk(1));
+  q.Add(mk(2));
+  NetPacketQueue::List own;
+  q.Swap(own);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own.front()->connId, 1u);
+  EXPECT_EQ(q.Count(), 0u);
+  // A caller that swaps before draining loses nothing: its packets stay ahead of the new.
+  own.pop_front();
+  q.Add(mk(3));
+  q.Swap(own);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(own[0]->connId, 2u);
+  EXPECT_EQ(own[1]->connId, 3u);
+  EXPECT_EQ(q.Count(), 0u);
+
+  GameConnection conn;
+  auto withBody = mk(4);
+  withBody->buffer = ByteArray::New(16);
+  q.Add(withBody);
+  size_t pooled = NetPacketPool::Count();
+  q.FreeAll(conn);
+  EXPECT_EQ(q.Count(), 0u);
+  EXPECT_EQ(NetPacketPool::Count(), pooled + 1);
+  EXPECT_FALSE(withBody->buffer);
 }
