@@ -1,9 +1,11 @@
 #include "native/core/CsvDocument.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "native/core/OvyraExtendNative.h"
 
@@ -62,6 +64,27 @@ struct SpecialTable {
 };
 const SpecialTable kSpecial;
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+// High bit set in each byte of w equal to c; the lowest set bit is always a true match.
+inline uint64_t BytesEqual(uint64_t w, unsigned char c) {
+  uint64_t x = w ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// First separator, line end or quote at or after p; eight bytes at a time.
+inline const char* FindSpecial(const char* p, const char* end) {
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    uint64_t m = BytesEqual(w, ',') | BytesEqual(w, '\n') | BytesEqual(w, '\r') | BytesEqual(w, '"');
+    if (m) return p + (__builtin_ctzll(m) >> 3);
+    p += 8;
+  }
+  while (p < end && !kSpecial.v[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 class Parser {
  public:
   Parser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -69,7 +92,7 @@ class Parser {
   int32_t line = 1;
 
   // Reads one cell; sets atLineEnd when the record ends after it. 0 or an error code.
-  int32_t Cell(std::string_view& out, bool& quoted, bool& atLineEnd) {
+  __attribute__((always_inline)) int32_t Cell(std::string_view& out, bool& quoted, bool& atLineEnd) {
     quoted = false;
     if (p_ < end_ && *p_ == '"') {
       quoted = true;
@@ -100,7 +123,7 @@ class Parser {
       if (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r') return CSV_ERR_QUOTE;
     } else {
       const char* start = p_;
-      while (p_ < end_ && !kSpecial.v[static_cast<unsigned char>(*p_)]) ++p_;
+      p_ = FindSpecial(p_, end_);
       if (p_ < end_ && *p_ == '"') return CSV_ERR_QUOTE;
       out = std::string_view(start, static_cast<size_t>(p_ - start));
     }
@@ -126,45 +149,133 @@ class Parser {
   std::string scratch_;
 };
 
-// Integers and floats alike: optional '+', surrounding blanks, empty = 0, nothing left over.
+inline std::string_view TrimFast(std::string_view s) {
+  // Most cells have no blanks: look at the two ends before trimming.
+  if (!s.empty() && s.front() != ' ' && s.front() != '\t' && s.back() != ' ' && s.back() != '\t') return s;
+  return Trim(s);
+}
+
+// Optional sign, decimal digits, blanks around; empty = 0; out of range or anything else fails.
 template <class T>
-bool ParseNumber(std::string_view s, T& v) {
-  s = Trim(s);
+bool ParseInteger(std::string_view s, T& v) {
+  s = TrimFast(s);
+  if (s.empty()) {
+    v = 0;
+    return true;
+  }
+  bool neg = false;
+  size_t i = 0;
+  if (s[0] == '+' || s[0] == '-') {
+    neg = s[0] == '-';
+    i = 1;
+    if (s.size() == 1) return false;
+  }
+  uint64_t acc = 0;
+  // Up to 19 digits cannot overflow 64 bits; only longer texts need the careful step.
+  const size_t fast = std::min(s.size(), i + 19);
+  for (; i < fast; ++i) {
+    unsigned d = static_cast<unsigned char>(s[i]) - '0';
+    if (d > 9) return false;
+    acc = acc * 10 + d;
+  }
+  for (; i < s.size(); ++i) {
+    unsigned d = static_cast<unsigned char>(s[i]) - '0';
+    if (d > 9 || acc > (UINT64_MAX - d) / 10) return false;
+    acc = acc * 10 + d;
+  }
+  if constexpr (std::is_signed_v<T>) {
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<T>::max()) + (neg ? 1 : 0);
+    if (acc > limit) return false;
+    // Two's complement negation in unsigned arithmetic keeps INT64_MIN well defined.
+    v = static_cast<T>(neg ? static_cast<T>(0 - acc) : static_cast<T>(acc));
+  } else {
+    if (neg ? acc != 0 : acc > std::numeric_limits<T>::max()) return false;
+    v = static_cast<T>(acc);
+  }
+  return true;
+}
+
+bool ParseFloat(std::string_view s, float& v) {
+  s = TrimFast(s);
   if (s.empty()) {
     v = 0;
     return true;
   }
   if (s.front() == '+') s.remove_prefix(1);
+  // Plain decimals of at most 7 digits: digits and power of ten are exact floats, so one
+  // division gives the correctly rounded value, as from_chars would.
+  static const float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+  {
+    size_t i = s[0] == '-' ? 1 : 0;
+    uint32_t mant = 0;
+    int digits = 0, frac = -1;
+    for (; i < s.size() && digits <= 7; ++i) {
+      unsigned d = static_cast<unsigned char>(s[i]) - '0';
+      if (d <= 9) {
+        mant = mant * 10 + d;
+        ++digits;
+        if (frac >= 0) ++frac;
+      } else if (s[i] == '.' && frac < 0) {
+        frac = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == s.size() && digits > 0 && digits <= 7) {
+      float f = static_cast<float>(mant) / kPow10[frac < 0 ? 0 : frac];
+      v = s[0] == '-' ? -f : f;
+      return true;
+    }
+  }
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// Cells of numeric columns are written in place: the column is sized for the table's line
+// count up front (a record takes at least one line) and cut to the row count at the end.
 template <class T>
-void Put(Column& c, T v) {
-  size_t at = c.raw.size();
-  c.raw.resize(at + sizeof(T));
-  std::memcpy(c.raw.data() + at, &v, sizeof(T));
+void Put(Column& c, size_t row, T v) {
+  if ((row + 1) * sizeof(T) > c.raw.size()) c.raw.resize((row + 1) * sizeof(T) * 2);
+  std::memcpy(c.raw.data() + row * sizeof(T), &v, sizeof(T));
+}
+
+template <class T>
+bool PutInteger(Column& c, size_t row, std::string_view cell) {
+  T v;
+  if (!ParseInteger(cell, v)) return false;
+  Put(c, row, v);
+  return true;
 }
 
 // Appends one cell (empty text = the type's default).
-bool Append(Column& c, std::string_view cell, std::string& arena) {
+__attribute__((always_inline)) inline bool Append(Column& c, size_t row, std::string_view cell, std::string& arena) {
   switch (c.type) {
-    case Float: { float v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case Integer8: { int8_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case UInteger8: { uint8_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case Integer16: { int16_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case UInteger16: { uint16_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case Integer32: { int32_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case UInteger32: { uint32_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case Integer64: { int64_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
-    case UInteger64: { uint64_t v; if (!ParseNumber(cell, v)) return false; Put(c, v); return true; }
+    case Float: {
+      float v;
+      if (!ParseFloat(cell, v)) return false;
+      Put(c, row, v);
+      return true;
+    }
+    case Integer8: return PutInteger<int8_t>(c, row, cell);
+    case UInteger8: return PutInteger<uint8_t>(c, row, cell);
+    case Integer16: return PutInteger<int16_t>(c, row, cell);
+    case UInteger16: return PutInteger<uint16_t>(c, row, cell);
+    case Integer32: return PutInteger<int32_t>(c, row, cell);
+    case UInteger32: return PutInteger<uint32_t>(c, row, cell);
+    case Integer64: return PutInteger<int64_t>(c, row, cell);
+    case UInteger64: return PutInteger<uint64_t>(c, row, cell);
     case Boolean: {
-      std::string_view t = Trim(cell);
+      std::string_view t = TrimFast(cell);
       int8_t v;
-      if (EqualNoCase(t, "true")) v = 1;
-      else if (EqualNoCase(t, "false")) v = 0;
-      else if (!ParseNumber(t, v)) return false;
-      Put(c, v);
+      if (ParseInteger(t, v)) {
+      } else if (EqualNoCase(t, "true")) {
+        v = 1;
+      } else if (EqualNoCase(t, "false")) {
+        v = 0;
+      } else {
+        return false;
+      }
+      Put(c, row, v);
       return true;
     }
     case String:
@@ -243,13 +354,16 @@ int32_t Parse(std::string_view text, Document& out, int32_t* errorLine) {
 
   const size_t ncol = doc.columns.size();
   if (ncol > 0) {
-    size_t lines = 1;
-    for (const char* q = text.data(); (q = static_cast<const char*>(std::memchr(q, '\n', text.data() + text.size() - q)));
+    // Rows estimated from the first 64 KiB; the columns grow if the rest is denser.
+    const size_t sample = std::min<size_t>(text.size(), 1 << 16);
+    size_t sampled = 1;
+    for (const char* q = text.data(); (q = static_cast<const char*>(std::memchr(q, '\n', text.data() + sample - q)));
          ++q)
-      ++lines;
+      ++sampled;
+    const size_t lines = sampled * (text.size() / sample) + sampled / 4 + 16;
     for (auto& c : doc.columns) {
       if (c.type == String) c.textOffset.reserve(lines);
-      else c.raw.reserve(lines * static_cast<size_t>(ValueWidth(c.type)));
+      else c.raw.resize(lines * static_cast<size_t>(ValueWidth(c.type)));
     }
     doc.arena.reserve(text.size() + lines);
   }
@@ -266,14 +380,14 @@ int32_t Parse(std::string_view text, Document& out, int32_t* errorLine) {
         break;
       }
       if (i < ncol) {
-        if (!Append(doc.columns[i], cell, doc.arena)) return fail(CSV_ERR_VALUE, line);
+        if (!Append(doc.columns[i], static_cast<size_t>(rows), cell, doc.arena)) return fail(CSV_ERR_VALUE, line);
       } else if (!cell.empty()) {
         return fail(CSV_ERR_EXTRA_CELL, line);
       }
       ++i;
     } while (!lineEnd);
     if (blank) continue;
-    for (; i < ncol; ++i) Append(doc.columns[i], std::string_view(), doc.arena);
+    for (; i < ncol; ++i) Append(doc.columns[i], static_cast<size_t>(rows), std::string_view(), doc.arena);
     if (++rows > std::numeric_limits<int32_t>::max()) return fail(CSV_ERR_ARGUMENT, line);
   }
 
@@ -282,6 +396,10 @@ int32_t Parse(std::string_view text, Document& out, int32_t* errorLine) {
   out = std::move(doc);
   for (auto& c : out.columns) {
     c.rowCount = out.rowCount;
+    if (c.type != String) {
+      c.raw.resize(static_cast<size_t>(out.rowCount) * static_cast<size_t>(ValueWidth(c.type)));
+      c.raw.shrink_to_fit();
+    }
     if (c.type == String) {
       c.text.resize(c.textOffset.size());
       for (size_t r = 0; r < c.textOffset.size(); ++r) c.text[r] = out.arena.data() + c.textOffset[r];

@@ -1,7 +1,9 @@
 // The table text syntax: header declarations, RFC 4180 quoting, encodings, line ends, errors.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,35 @@ TEST(CsvKeyIndex, FindsRowsByKeyInEveryWidth) {
   EXPECT_EQ(CSVI_Create(String, i32, 4), nullptr);
   EXPECT_EQ(CSVI_Create(Integer32, nullptr, 4), nullptr);
   EXPECT_EQ(CSVI_FindIndex(nullptr, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Short decimals take a quicker path than the general float conversion; both must agree.
+TEST(CsvSyntax, FloatCellsMatchTheGeneralConversionBitForBit) {
+  std::mt19937 rng(7);
+  std::string text = "f:float\n";
+  std::vector<std::string> cells;
+  for (int i = 0; i < 20000; ++i) {
+    std::string digits = std::to_string(rng() % 10000000);
+    size_t point = rng() % (digits.size() + 1);
+    std::string cell = (rng() % 3 == 0 ? "-" : "") + digits.substr(0, point) + (point < digits.size() ? "." : "") +
+                       digits.substr(point);
+    if (i % 97 == 0) cell = "123456789.25";  // too many digits for the quick path
+    cells.push_back(cell);
+    text += cell + "\n";
+  }
+  auto p = ParseText(text);
+  ASSERT_EQ(p.rc, CSV_OK);
+  ASSERT_EQ(p.doc.rowCount, static_cast<int32_t>(cells.size()));
+  for (size_t i = 0; i < cells.size(); ++i) {
+    float want = 0;
+    std::from_chars(cells[i].data(), cells[i].data() + cells[i].size(), want);
+    float got = Cell<float>(p.doc.columns[0], static_cast<int>(i));
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof(float)), 0) << cells[i] << " " << got << " " << want;
+  }
 }
 
 }  // namespace
