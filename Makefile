@@ -3,21 +3,25 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke clean
+.PHONY: all deps configure build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
 
-demo: build
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+# The demo needs only the client, not every test.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target client
 	@scripts/demo $(BUILD)
 
 asan-test: deps
@@ -44,7 +48,7 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
 	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build/fuzz -j $(JOBS)
+	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 FUZZ_SECONDS ?= 20
 fuzz-smoke: fuzz
