@@ -326,3 +326,48 @@ TEST_F(SceneTest, FrameFromInsideAFrameIsRefused) {
   EXPECT_EQ(Time::frameCount(), 2);
 }
 }  // namespace
+
+namespace {
+TEST_F(SceneTest, ComponentQueriesAcrossTheTree) {
+  auto root = GameObject::Create("Root");
+  auto on = GameObject::Create("On");
+  auto off = GameObject::Create("Off");
+  on->transform()->SetParent(root->transform());
+  off->transform()->SetParent(root->transform());
+  off->SetActive(false);
+  auto a = on->AddComponent<Probe>();
+  auto b = off->AddComponent<Probe>();
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), a);
+  EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
+  EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
+  EXPECT_EQ(off->GetComponentInParent<Probe>(), b);
+  EXPECT_EQ(on->GetComponent(MonoBehaviour::StaticType()), a);
+  EXPECT_EQ(on->GetComponent(Transform::StaticType()).Get(), on->transform());
+  // Only roots are kept across loads; a component on a destroyed object is refused.
+  EngineObject::DontDestroyOnLoad(on.Get());
+  EXPECT_FALSE(on->IsPersistent());
+  EngineObject::DestroyImmediate(off.Get());
+  EXPECT_EQ(off->AttachComponent(new Probe()), nullptr);
+}
+
+TEST_F(SceneTest, InstantiateKeepsRectLayoutAndInactiveParts) {
+  auto tpl = GameObject::Create("Box");
+  auto rt = tpl->AddComponent<RectTransform>();
+  rt->SetSizeDelta({30, 40});
+  rt->SetPivot({0, 1});
+  auto hidden = GameObject::Create("Hidden");
+  hidden->transform()->SetParent(tpl->transform());
+  hidden->SetActive(false);
+  auto parent = GameObject::Create("Parent");
+  auto copy = EngineObject::Instantiate(tpl.Get(), parent->transform());
+  auto* crt = dynamic_cast<RectTransform*>(copy->transform());
+  ASSERT_NE(crt, nullptr);
+  EXPECT_EQ(crt->sizeDelta(), Vector2(30, 40));
+  EXPECT_EQ(crt->pivot(), Vector2(0, 1));
+  EXPECT_EQ(copy->transform()->parent(), parent->transform());
+  Transform* h = copy->transform()->Find("Hidden");
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(h->gameObject()->activeSelf());
+  EXPECT_THROW(EngineObject::Instantiate(static_cast<GameObject*>(nullptr)), ArgumentException);
+}
+}  // namespace
