@@ -12,7 +12,6 @@
 #include "app/managers/SettingManager.h"
 #include "app/managers/ShaderManager.h"
 #include "app/managers/SoundManager.h"
-#include "app/managers/TaskMgr.h"
 #include "app/managers/TimerManager.h"
 #include "app/managers/UIEffectManager.h"
 #include "app/managers/UISoundManager.h"
@@ -41,7 +40,6 @@ OVYRA_MANAGER_TYPE(ShaderManager)
 OVYRA_MANAGER_TYPE(QualityManager)
 OVYRA_MANAGER_TYPE(UIEffectManager)
 OVYRA_MANAGER_TYPE(UISoundManager)
-OVYRA_MANAGER_TYPE(TaskMgr)
 OVYRA_MANAGER_TYPE(CustomSceneManager)
 #undef OVYRA_MANAGER_TYPE
 
