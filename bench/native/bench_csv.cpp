@@ -1,6 +1,7 @@
 // Table parsing throughput on a generated 20 MB table, beside plain scans of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,18 +36,21 @@ const std::string& Table() {
   return text;
 }
 
+size_t ScanCount(const std::string& t) {
+  size_t fields = 0, rows = 0;
+  for (char c : t) {
+    if (c == ',') ++fields;
+    else if (c == '\n') ++rows;
+  }
+  benchmark::DoNotOptimize(fields);
+  benchmark::DoNotOptimize(rows);
+  return fields + rows;
+}
+
 // Baseline 1: one pass that counts separators and line ends.
 void BM_ScanCount(benchmark::State& state) {
   const std::string& t = Table();
-  for (auto _ : state) {
-    size_t fields = 0, rows = 0;
-    for (char c : t) {
-      if (c == ',') ++fields;
-      else if (c == '\n') ++rows;
-    }
-    benchmark::DoNotOptimize(fields);
-    benchmark::DoNotOptimize(rows);
-  }
+  for (auto _ : state) ScanCount(t);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
 BENCHMARK(BM_ScanCount)->Unit(benchmark::kMillisecond);
@@ -89,5 +93,25 @@ void BM_LoadDocumentCopied(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
 }
 BENCHMARK(BM_LoadDocumentCopied)->Unit(benchmark::kMillisecond);
+
+// Parse and count-scan alternately in every iteration, so that both see the same machine
+// load; "parse_share_of_scan" is the parser's speed as a share of the scan's (goal: 0.4).
+void BM_ParseShareOfScan(benchmark::State& state) {
+  const std::string& t = Table();
+  double scan = 0, parse = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    ScanCount(t);
+    auto t1 = std::chrono::steady_clock::now();
+    OvyraNative::Csv::Document doc;
+    OvyraNative::Csv::Parse(t, doc);
+    benchmark::DoNotOptimize(doc.rowCount);
+    auto t2 = std::chrono::steady_clock::now();
+    scan += std::chrono::duration<double>(t1 - t0).count();
+    parse += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["parse_share_of_scan"] = parse > 0 ? scan / parse : 0;
+}
+BENCHMARK(BM_ParseShareOfScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -85,9 +85,11 @@ inline const char* FindSpecial(const char* p, const char* end) {
   return p;
 }
 
+// Works in place on the document's own copy of the text: cells stay where they are, doubled
+// quotes are folded in place, and a String cell gets its NUL on the byte that ended it.
 class Parser {
  public:
-  Parser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  Parser(char* begin, char* end) : p_(begin), end_(end) {}
 
   int32_t line = 1;
 
@@ -97,33 +99,33 @@ class Parser {
     if (p_ < end_ && *p_ == '"') {
       quoted = true;
       ++p_;
-      scratch_.clear();
-      bool simple = true;
-      const char* start = p_;
+      char* start = p_;
+      char* w = nullptr;  // write position once a doubled quote has been folded
       while (true) {
-        const char* q = static_cast<const char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
+        char* q = static_cast<char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
         if (!q) return CSV_ERR_QUOTE;
         for (const char* c = p_; c < q; ++c)
           if (*c == '\n') ++line;
-        if (q + 1 < end_ && q[1] == '"') {
-          scratch_.append(p_, q + 1);  // keeps one quote of the pair
-          simple = false;
+        const bool doubled = q + 1 < end_ && q[1] == '"';
+        if (w) {
+          std::memmove(w, p_, static_cast<size_t>(q - p_));
+          w += q - p_;
+        } else if (doubled) {
+          w = q;
+        }
+        if (doubled) {
+          *w++ = '"';  // one quote of the pair
           p_ = q + 2;
           continue;
         }
-        if (simple) {
-          out = std::string_view(start, static_cast<size_t>(q - start));
-        } else {
-          scratch_.append(p_, q);
-          out = scratch_;
-        }
+        out = std::string_view(start, static_cast<size_t>((w ? w : q) - start));
         p_ = q + 1;
         break;
       }
       if (p_ < end_ && *p_ != ',' && *p_ != '\n' && *p_ != '\r') return CSV_ERR_QUOTE;
     } else {
       const char* start = p_;
-      p_ = FindSpecial(p_, end_);
+      p_ = const_cast<char*>(FindSpecial(p_, end_));
       if (p_ < end_ && *p_ == '"') return CSV_ERR_QUOTE;
       out = std::string_view(start, static_cast<size_t>(p_ - start));
     }
@@ -144,9 +146,8 @@ class Parser {
     return true;
   }
 
-  const char* p_;
-  const char* end_;
-  std::string scratch_;
+  char* p_;
+  char* end_;
 };
 
 inline std::string_view TrimFast(std::string_view s) {
@@ -278,15 +279,14 @@ __attribute__((always_inline)) inline bool Append(Column& c, size_t row, std::st
       Put(c, row, v);
       return true;
     }
-    case String:
-      if (cell.empty()) {
-        c.textOffset.push_back(0);  // the arena starts with an empty text
-      } else {
-        c.textOffset.push_back(static_cast<uint32_t>(arena.size()));
-        arena.append(cell);
-        arena.push_back('\0');
-      }
+    case String: {
+      // Missing cells share the arena's final NUL; others end on the byte after them,
+      // which the parser has already read past.
+      size_t at = cell.data() ? static_cast<size_t>(cell.data() - arena.data()) : arena.size() - 1;
+      arena[at + cell.size()] = '\0';
+      c.textOffset.push_back(static_cast<uint32_t>(at));
       return true;
+    }
   }
   return false;
 }
@@ -331,8 +331,10 @@ int32_t Parse(std::string_view text, Document& out, int32_t* errorLine) {
   if (text.size() > std::numeric_limits<uint32_t>::max() - 1) return fail(CSV_ERR_ARGUMENT, 1);
 
   Document doc;
+  doc.arena.reserve(text.size() + 1);
+  doc.arena.assign(text);
   doc.arena.push_back('\0');
-  Parser p(text);
+  Parser p(doc.arena.data(), doc.arena.data() + text.size());
   std::string_view cell;
   bool quoted = false, lineEnd = false;
 
@@ -365,7 +367,6 @@ int32_t Parse(std::string_view text, Document& out, int32_t* errorLine) {
       if (c.type == String) c.textOffset.reserve(lines);
       else c.raw.resize(lines * static_cast<size_t>(ValueWidth(c.type)));
     }
-    doc.arena.reserve(text.size() + lines);
   }
 
   int64_t rows = 0;

@@ -37,7 +37,7 @@ struct Column {
 struct Document {
   std::vector<Column> columns;
   int32_t rowCount = 0;
-  std::string arena;  // every String cell, NUL-terminated
+  std::string arena;  // the parsed text itself; String cells are NUL-terminated in place
 };
 
 // Parses text into out (replaced only on success). Returns 1 or a CSV_ERR_* code; on

@@ -72,6 +72,13 @@ TEST(CsvSyntax, QuotingEmbeddedNewlinesAndDoubledQuotes) {
   EXPECT_EQ(Strings(p.doc.columns[1]),
             (std::vector<std::string>{"plain, with comma", "two\nlines", "say \"hi\"", "", "", "\""}));
   EXPECT_EQ(Cell<int32_t>(p.doc.columns[0], 5), 6);
+
+  // Neighbouring cells stay intact when doubled quotes are folded.
+  auto q = ParseText("a,b,c\n\"x\"\"y\",\"\"\"z\"\"\",w\n,\"\",\"\"\"\"\n");
+  ASSERT_EQ(q.rc, CSV_OK);
+  EXPECT_EQ(Strings(q.doc.columns[0]), (std::vector<std::string>{"x\"y", ""}));
+  EXPECT_EQ(Strings(q.doc.columns[1]), (std::vector<std::string>{"\"z\"", ""}));
+  EXPECT_EQ(Strings(q.doc.columns[2]), (std::vector<std::string>{"w", "\""}));
 }
 
 TEST(CsvSyntax, BomLineEndsBlankLinesAndShortRows) {
