@@ -179,7 +179,8 @@ std::string CSVDocument::Column::GetString(int32_t row) const {
     return (*m_Strings)[static_cast<size_t>(row)];
   }
   void* col = Native();
-  if (!col) throw OvyraEngine::Exception(kInvalidType);
+  // A number's bytes are no text address: reading them as one would follow a wild pointer.
+  if (!col || m_eType != ValueType::String) throw OvyraEngine::Exception(kInvalidType);
   if (!::CSVC_GetValue(col, &_sData, row) || !_sData.str) return std::string();
   return _sData.str;
 }

@@ -91,6 +91,9 @@ TEST(CsvDocument, WrongTypeOnACopiedColumnRaisesAndOnDemandReadsTheBytes) {
   EXPECT_EQ(onDemand->GetColumn("nId")->GetInteger8(0), 101) << "low byte of the cell";
   EXPECT_EQ(onDemand->GetColumn("nId")->GetInteger32(9), 0) << "a missing cell reads as 0";
   EXPECT_EQ(onDemand->GetColumn("sName")->GetString(9), "");
+  // A number cell read as text would be a wild address; it is refused like a copied one.
+  EXPECT_THROW(onDemand->GetColumn("nId")->GetString(0), Exception);
+  EXPECT_THROW(onDemand->GetColumn("uBig")->GetString(0), Exception);
 }
 
 TEST(CsvDocument, IndexersOnlyOnCopiedIntegerColumns) {
