@@ -362,7 +362,8 @@ int32_t Parse(std::string_view text, Document& out, int32_t* errorLine) {
     for (const char* q = text.data(); (q = static_cast<const char*>(std::memchr(q, '\n', text.data() + sample - q)));
          ++q)
       ++sampled;
-    const size_t lines = sampled * (text.size() / sample) + sampled / 4 + 16;
+    // A row takes at least two bytes, which bounds the guess for odd samples.
+    const size_t lines = std::min(sampled * (text.size() / sample) + sampled / 4 + 16, text.size() / 2 + 16);
     for (auto& c : doc.columns) {
       if (c.type == String) c.textOffset.reserve(lines);
       else c.raw.resize(lines * static_cast<size_t>(ValueWidth(c.type)));
