@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <memory>
-#include <mutex>
 
 #include <lua.hpp>
 
@@ -14,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "net/GameConnection.h"
 #include "net/MessageDispatcher.h"
+#include "net/NetPacketQueue.h"
 #include "net/rpc/LuaRpc.h"
 #include "script_bridge/LuaDLL.h"
 
@@ -22,22 +21,29 @@ namespace OvyraExtend {
 OVYRA_TYPE_IMPL(NetworkManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 using Game::Network::GameConnection;
-using Game::Network::NetPacket;
 using Game::Network::NetworkEvent;
 using OvyraEngine::Debug;
-using PacketQueue = Game::ObjectPool::TSObjectPool<NetPacket>;
+using NetPacketRef = Game::Network::NetPacketRef;
 
 namespace {
 
+// recvPackets is filled by the network thread under its lock; processPackets belongs to
+// the main thread between exchanges.
 struct Queues {
-  std::mutex lockObject;
-  std::unique_ptr<PacketQueue> recvPackets = std::make_unique<PacketQueue>(false);
-  std::unique_ptr<PacketQueue> processPackets = std::make_unique<PacketQueue>(false);
+  Game::Network::NetPacketQueue recvPackets;
+  Game::Network::NetPacketQueue::List processPackets;
 };
 
 Queues& Q() {
   static Queues q;
   return q;
+}
+
+NetPacketRef TakeOldest(Game::Network::NetPacketQueue::List& list) {
+  if (list.empty()) return nullptr;
+  NetPacketRef p = std::move(list.front());
+  list.pop_front();
+  return p;
 }
 
 const NetworkManager::ActorCounter* actorCounter = nullptr;
@@ -62,12 +68,7 @@ void NetworkManager::OnDestroy() {
   Debug::Log("~NetworkManager was destroy");
 }
 
-void NetworkManager::AddNetEvent(NetPacketRef packet) {
-  if (!packet) return;
-  Queues& q = Q();
-  std::lock_guard<std::mutex> g(q.lockObject);
-  q.recvPackets->Put(std::move(packet));
-}
+void NetworkManager::AddNetEvent(NetPacketRef packet) { Q().recvPackets.Add(std::move(packet)); }
 
 void NetworkManager::AddLuaNetPacket(NetPacketRef packet) {
   if (!packet) return;
@@ -85,8 +86,7 @@ void NetworkManager::AddRawNetPacket(NetPacketRef packet) {
 
 void NetworkManager::swap() {
   Queues& q = Q();
-  std::lock_guard<std::mutex> g(q.lockObject);
-  std::swap(q.recvPackets, q.processPackets);
+  q.recvPackets.Swap(q.processPackets);
 }
 
 void NetworkManager::Connect(const std::string& ip, uint16_t port) { GameConnection::Instance().Connect(ip, port); }
@@ -95,13 +95,8 @@ uint32_t NetworkManager::GetConnId() const { return GameConnection::Instance().G
 
 void NetworkManager::SetActorCounter(const ActorCounter* counter) { actorCounter = counter; }
 
-size_t NetworkManager::RecvCount() {
-  Queues& q = Q();
-  std::lock_guard<std::mutex> g(q.lockObject);
-  return q.recvPackets->Count();
-}
-
-size_t NetworkManager::ProcessCount() { return Q().processPackets->Count(); }
+size_t NetworkManager::RecvCount() { return Q().recvPackets.Count(); }
+size_t NetworkManager::ProcessCount() { return Q().processPackets.size(); }
 
 // Event packets are made new for each event; only packets come from the pools.
 void NetworkManager::Discard(NetPacketRef packet) {
@@ -110,13 +105,9 @@ void NetworkManager::Discard(NetPacketRef packet) {
 
 void NetworkManager::ClearQueues() {
   Queues& q = Q();
-  while (NetPacketRef p = q.processPackets->Get()) Discard(std::move(p));
-  std::unique_ptr<PacketQueue> old;
-  {
-    std::lock_guard<std::mutex> g(q.lockObject);
-    old = std::exchange(q.recvPackets, std::make_unique<PacketQueue>(false));
-  }
-  while (NetPacketRef p = old->Get()) Discard(std::move(p));
+  while (NetPacketRef p = TakeOldest(q.processPackets)) Discard(std::move(p));
+  swap();
+  while (NetPacketRef p = TakeOldest(q.processPackets)) Discard(std::move(p));
 }
 
 // Network.OnSocket(event, connection id) on the main script state; nothing when there is
@@ -150,8 +141,8 @@ void NetworkManager::processs() {
   if (!netDispatch) return;
   const int64_t start = OvyraEngine::Clock::Get().MonotonicNs();
   Queues& q = Q();
-  if (q.processPackets->Count() == 0) swap();
-  size_t backlog = q.processPackets->Count();
+  if (q.processPackets.empty()) swap();
+  size_t backlog = q.processPackets.size();
   if (backlog == 0) return;
   const bool within = MaxPacketCount == 0 || backlog <= static_cast<size_t>(MaxPacketCount);
   const int32_t actors0 = ActorCount();
@@ -163,7 +154,7 @@ void NetworkManager::processs() {
   };
 
   for (;;) {
-    NetPacketRef p = q.processPackets->Get();
+    NetPacketRef p = TakeOldest(q.processPackets);
     if (!p) break;
     const NetworkEvent ev = p->ev;
     try {
@@ -191,7 +182,7 @@ void NetworkManager::processs() {
             init = false;
           }
           // What was received before the loss is of no use to the next connection.
-          while (NetPacketRef rest = q.processPackets->Get()) Discard(std::move(rest));
+          while (NetPacketRef rest = TakeOldest(q.processPackets)) Discard(std::move(rest));
           netDispatch = true;
           CallOnSocket(p->ev, p->connId);
           break;
