@@ -69,6 +69,8 @@ namespace detail {
 
 template <class Args, size_t... I>
 auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
+  (void)L;  // unused by parameterless members
+  (void)from;
   return std::tuple<std::remove_cvref_t<std::tuple_element_t<I, Args>>...>{
       Get<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I))...};
 }

@@ -1,0 +1,123 @@
+// The script value types: arithmetic, equality, constants, normalising, rotation, and the
+// native push and check carrying their metatables.
+#include <gtest/gtest.h>
+
+#include "engine/Math.h"
+#include "script_bridge/KorvalithBind.h"
+#include "script_bridge/KorvalithSvr.h"
+#include "tests/script_bridge/BridgeFixture.h"
+
+namespace bridge_test {
+namespace {
+
+class ValueTypeScriptTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    for (BindFunction f : BindOvyra::GetBindList()) f(L);
+    KorvalithValueType::reg(L);
+    ASSERT_EQ(lua_gettop(L), 0);
+  }
+};
+
+TEST_F(ValueTypeScriptTest, ExpressionsGiveTheirValues) {
+  struct Case {
+    const char* expr;
+    const char* expected;
+  } cases[] = {
+      {"OvyraEngine.Vector3.New(1, 2, 3) + OvyraEngine.Vector3.New(1, 1, 1)", "Vector3(2.000000,3.000000,4.000000)"},
+      {"OvyraEngine.Vector3.New(1, 2, 3) - OvyraEngine.Vector3.one", "Vector3(0.000000,1.000000,2.000000)"},
+      {"-OvyraEngine.Vector3.New(1, 2)", "Vector3(-1.000000,-2.000000,-0.000000)"},
+      {"2 * OvyraEngine.Vector3.New(1, 2, 3)", "Vector3(2.000000,4.000000,6.000000)"},
+      {"OvyraEngine.Vector3.New(2, 4, 6) / 2", "Vector3(1.000000,2.000000,3.000000)"},
+      {"OvyraEngine.Vector3.Cross(OvyraEngine.Vector3.right, OvyraEngine.Vector3.up)", "Vector3(0.000000,0.000000,1.000000)"},
+      {"OvyraEngine.Vector3.Dot(OvyraEngine.Vector3.New(1, 2, 3), OvyraEngine.Vector3.New(4, 5, 6))", "32"},
+      {"OvyraEngine.Vector3.New(3, 4, 0).magnitude", "5"},
+      {"OvyraEngine.Vector3.Normalize(OvyraEngine.Vector3.New(0, 0, 5))", "Vector3(0.000000,0.000000,1.000000)"},
+      {"OvyraEngine.Vector3.Normalize(OvyraEngine.Vector3.New(0.000001, 0, 0))", "Vector3(0.000000,0.000000,0.000000)"},
+      {"OvyraEngine.Vector3.Angle(OvyraEngine.Vector3.right, OvyraEngine.Vector3.up)", "90.000000764848"},
+      {"OvyraEngine.Vector3.Distance(OvyraEngine.Vector3.zero, OvyraEngine.Vector3.New(0, 3, 4))", "5"},
+      {"OvyraEngine.Vector3.New(1, 2, 3) == OvyraEngine.Vector3.New(1 + 0.000005, 2, 3)", "true"},
+      {"OvyraEngine.Vector3.New(1, 2, 3) == OvyraEngine.Vector3.New(1 + 0.00002, 2, 3)", "false"},
+      {"OvyraEngine.Vector3", "Class Vector3"},
+      {"OvyraEngine.Vector3.New(1, 2, 3).Clone", "nil"},
+      {"OvyraEngine.Vector3.New(1, 2, 3).unknown", "nil"},
+      {"OvyraEngine.Color.New(1, 0, 0).a", "1"},
+      {"OvyraEngine.Color.New(0.5, 0.5, 0.5, 1) == OvyraEngine.Color.gray", "true"},
+      {"OvyraEngine.Color.New(0.5, 0.5, 0.5, 1) == OvyraEngine.Color.New(0.500001, 0.5, 0.5, 1)", "false"},
+      {"OvyraEngine.Color.red * OvyraEngine.Color.New(0.5, 1, 1, 0.5)", "Color(0.500000,0.000000,0.000000,0.500000)"},
+      {"OvyraEngine.Color", "Class Color"},
+      {"OvyraEngine.Quaternion.New().w", "0"},
+      {"OvyraEngine.Quaternion.Normalize(OvyraEngine.Quaternion.New(0, 0, 0, 2))", "Quaternion(0.000000,0.000000,0.000000,0.500000)"},
+      {"OvyraEngine.Quaternion.Euler(0, 90, 0) * OvyraEngine.Vector3.forward", "Vector3(1.000000,0.000000,0.000000)"},
+      {"OvyraEngine.Quaternion.identity * OvyraEngine.Quaternion.Euler(0, 0, 90) == OvyraEngine.Quaternion.Euler(0, 0, 90)", "true"},
+      {"OvyraEngine.Vector2.New(3, 4):Magnitude()", "5"},
+      {"OvyraEngine.Vector2.New(1, 2) * 2", "Vector2(2.000000,4.000000)"},
+      {"OvyraEngine.Vector2.Dot(OvyraEngine.Vector2.New(1, 2), OvyraEngine.Vector2.New(3, 4))", "11"},
+      {"OvyraEngine.Vector2.zero.normalized.x ~= OvyraEngine.Vector2.zero.normalized.x", "true"},
+      {"OvyraEngine.Vector4.New(1, 2, 3, 4) + OvyraEngine.Vector4.one", "Vector4(2.000000,3.000000,4.000000,5.000000)"},
+      {"OvyraEngine.Vector4", "Class Vector4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
+}
+
+TEST_F(ValueTypeScriptTest, ConstantsAreFreshAndUnknownAssignmentsFail) {
+  EXPECT_EQ(Run("a = OvyraEngine.Vector3.zero b = OvyraEngine.Vector3.zero a.x = 5"), "");
+  EXPECT_EQ(Eval("b.x"), "0");
+  EXPECT_EQ(Eval("rawequal(a, b)"), "false");
+  EXPECT_TRUE(Contains(Run("local v = OvyraEngine.Vector3.New() v.w = 1"), "Not found w"));
+  std::string err = Run("local v = OvyraEngine.Vector3.one * OvyraEngine.Vector3.one");
+  EXPECT_TRUE(Contains(err, "unexpect type of arguments, got table,table")) << err;
+  EXPECT_EQ(Run("v = OvyraEngine.Vector3.New(3, 0, 4) v:Normalize()"), "");
+  EXPECT_EQ(Eval("v"), "Vector3(0.600000,0.000000,0.800000)");
+}
+
+TEST_F(ValueTypeScriptTest, SlerpLeavesItsInputsAlone) {
+  ASSERT_EQ(Run(R"(
+    a = OvyraEngine.Quaternion.Euler(0, 10, 0)
+    b = OvyraEngine.Quaternion.Euler(0, 80, 0)
+    a0, b0 = tostring(a), tostring(b)
+    m = OvyraEngine.Quaternion.Slerp(a, b, 0.5)
+  )"), "");
+  EXPECT_EQ(Eval("tostring(a) == a0 and tostring(b) == b0"), "true");
+  EXPECT_EQ(Eval("m == OvyraEngine.Quaternion.Euler(0, 45, 0)"), "true");
+}
+
+TEST_F(ValueTypeScriptTest, NativeValuesCrossWithTheScriptMetatables) {
+  KorvalithObject::pushValue(L, OvyraEngine::Vector3(1, 2, 3));
+  lua_setglobal(L, "pushed");
+  EXPECT_EQ(Eval("pushed + OvyraEngine.Vector3.one"), "Vector3(2.000000,3.000000,4.000000)");
+  EXPECT_EQ(Eval("pushed.magnitude > 3.7"), "true");
+  ASSERT_EQ(Run("made = OvyraEngine.Quaternion.Euler(0, 90, 0)"), "");
+  lua_getglobal(L, "made");
+  OvyraEngine::Quaternion q;
+  KorvalithObject::checkType(L, -1, q);
+  lua_pop(L, 1);
+  OvyraEngine::Vector3 r = q * OvyraEngine::Vector3::forward();
+  EXPECT_NEAR(r.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(r.z, 0.0f, 1e-5f);
+  // The rotation's Euler angles still come from the native side.
+  EXPECT_EQ(Run("e = made.eulerAngles"), "");
+  EXPECT_EQ(Eval("math.floor(e.y + 0.5)"), "90");
+  EXPECT_EQ(Run("made.eulerAngles = OvyraEngine.Vector3.New(0, 0, 90)"), "");
+  EXPECT_EQ(Eval("made == OvyraEngine.Quaternion.Euler(0, 0, 90)"), "true");
+}
+
+TEST(ValueTypeScriptAlone, WithoutEngineBindingsItOnlyPrintsANotice) {
+  OvyraEngine::Debug::SetEcho(false);
+  auto state = MakeRef<KorvalithState>(0);
+  lua_State* L = state->L();
+  KorvalithObject::init(L);
+  std::string printed;
+  KorvalithState::logDelegate = [&](const std::string& t) { printed += t; };
+  KorvalithValueType::reg(L);
+  KorvalithState::logDelegate = nullptr;
+  lua_getglobal(L, "OvyraEngine");
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_pop(L, 1);
+  EXPECT_TRUE(Contains(printed, "ValueTypeScript")) << printed;
+  state->Dispose();
+}
+
+}  // namespace
+}  // namespace bridge_test
