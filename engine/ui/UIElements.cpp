@@ -25,12 +25,16 @@ Ref<Component> Slider::Clone() const {
 Ref<Component> Text::Clone() const {
   Ref<Text> c(new Text());
   c->text = text;
+  c->color = color;
+  c->fontSize = fontSize;
+  c->font = font;
   return c;
 }
 
 Ref<Component> RawImage::Clone() const {
   Ref<RawImage> c(new RawImage());
   c->texture = texture;
+  c->color = color;
   return c;
 }
 

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/bundle/Assets.h"
+#include "engine/ui/UIControls.h"
 
 namespace OvyraEngine {
 
@@ -27,6 +29,9 @@ class Text final : public Behaviour {
   OVYRA_TYPE(Text)
  public:
   std::string text;
+  Color color = Color::white();
+  int fontSize = 14;
+  Ref<Font> font;
 
  protected:
   Ref<Component> Clone() const override;
@@ -36,6 +41,7 @@ class RawImage final : public Behaviour {
   OVYRA_TYPE(RawImage)
  public:
   Ref<Texture2D> texture;
+  Color color = Color::white();
 
  protected:
   Ref<Component> Clone() const override;

@@ -1,0 +1,14 @@
+#include "app/render/ShadowCamera.h"
+
+#include "engine/GameObject.h"
+
+namespace OvyraExtend {
+
+OVYRA_TYPE_IMPL(ShadowCamera, MonoBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+void ShadowCamera::UpdateOnce() {
+  pending_ = false;
+  if (gameObject()->activeSelf()) ++updates_;
+}
+
+}  // namespace OvyraExtend

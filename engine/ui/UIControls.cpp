@@ -1,0 +1,76 @@
+#include "engine/ui/UIControls.h"
+
+#include <mutex>
+
+#include "engine/GameObject.h"
+#include "engine/bundle/Template.h"
+#include "engine/ui/UIElements.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(Font, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Button, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
+
+Font::Font(std::string name) { SetName(std::move(name)); }
+
+void Font::RequestCharactersInTexture(std::string_view s) {
+  ++requests_;
+  // UTF-8 decode; a broken sequence is taken byte by byte rather than dropped.
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    char32_t c = b;
+    if (len > 1 && i + static_cast<size_t>(len) <= s.size()) {
+      c = b & (0x7F >> len);
+      for (int k = 1; k < len; ++k) {
+        unsigned char n = static_cast<unsigned char>(s[i + k]);
+        if ((n & 0xC0) != 0x80) {
+          len = 1;
+          c = b;
+          break;
+        }
+        c = (c << 6) | (n & 0x3F);
+      }
+    } else {
+      len = 1;
+    }
+    if (c != '\n' && c != '\r') glyphs_.insert(c);
+    i += static_cast<size_t>(len);
+  }
+}
+
+void Button::ClickedEvent::Invoke() {
+  // Listeners may add or clear listeners while they run.
+  auto copy = listeners_;
+  for (auto& fn : copy)
+    if (fn) fn();
+}
+
+void Button::Click() {
+  if (!IsAlive() || !interactable || !isActiveAndEnabled()) return;
+  onClick.Invoke();
+}
+
+Ref<Component> Button::Clone() const {
+  Ref<Button> b(new Button());
+  b->interactable = interactable;
+  b->SetEnabled(enabled());
+  return b;  // listeners belong to the original's owner, not to copies
+}
+
+void RegisterUITemplateComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Template::RegisterComponent("Text", [](GameObject& go, const nlohmann::json& f) {
+      auto t = go.AddComponent<Text>();
+      if (f.contains("text") && f["text"].is_string()) t->text = f["text"].get<std::string>();
+    });
+    Template::RegisterComponent("RawImage", [](GameObject& go, const nlohmann::json&) { go.AddComponent<RawImage>(); });
+    Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
+      auto b = go.AddComponent<Button>();
+      if (f.contains("interactable") && f["interactable"].is_boolean()) b->interactable = f["interactable"].get<bool>();
+    });
+  });
+}
+
+}  // namespace OvyraEngine

@@ -1,0 +1,56 @@
+#pragma once
+// Button and font of the start-up screens, headless: a button keeps its click listeners
+// (Click() stands in for the pointer), a font the characters asked to be in its glyph
+// texture. RegisterUITemplateComponents lets templates name "Button", "Text" and "RawImage".
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace OvyraEngine {
+
+class Font final : public EngineObject {
+  OVYRA_TYPE(Font)
+ public:
+  explicit Font(std::string name = "Font");
+  // Renders the characters of a UTF-8 text into the glyph texture.
+  void RequestCharactersInTexture(std::string_view text);
+  bool HasCharacter(char32_t c) const { return glyphs_.count(c) != 0; }
+  size_t glyphCount() const { return glyphs_.size(); }
+  int requestCount() const { return requests_; }
+
+ private:
+  std::set<char32_t> glyphs_;
+  int requests_ = 0;
+};
+
+class Button final : public Behaviour {
+  OVYRA_TYPE(Button)
+ public:
+  class ClickedEvent {
+   public:
+    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    size_t count() const { return listeners_.size(); }
+    void Invoke();
+
+   private:
+    std::vector<std::function<void()>> listeners_;
+  };
+
+  ClickedEvent onClick;
+  bool interactable = true;
+  // A pointer click: runs the listeners when the button is usable.
+  void Click();
+
+ protected:
+  Ref<Component> Clone() const override;
+};
+
+// Registers the elements with the template reader (idempotent).
+void RegisterUITemplateComponents();
+
+}  // namespace OvyraEngine
