@@ -137,7 +137,7 @@ void KorvalithSvr::doBind(lua_State* L) {
   try {
     for (size_t i = 0; i < n; ++i) {
       all[i](L);
-      bindProgress.store(static_cast<int>(static_cast<float>(i) / static_cast<float>(n) * 98.0f) + 2);
+      bindProgress.store(bindProgressAfter(i, n));
     }
   } catch (const std::exception& e) {
     std::string text = ExceptionText(e);

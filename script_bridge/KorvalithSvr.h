@@ -86,6 +86,12 @@ class KorvalithSvr : public Object {
   // Waits for the binding worker (tests and shutdown).
   void joinBind();
 
+  // The progress left by registration i (from 0) of n.
+  static int bindProgressAfter(size_t i, size_t n) {
+    // The quotient is single precision, the product not: values repeat and skip as they do.
+    float q = static_cast<float>(i) / static_cast<float>(n);
+    return static_cast<int>(static_cast<double>(q) * 98.0) + 2;
+  }
   static std::vector<BindFunction> getBindList(const std::string& module, const std::string& fullName);
   // Registration lists in binding order.
   static const char* const kBindLists[4];
