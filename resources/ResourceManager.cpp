@@ -18,7 +18,6 @@ using Game::ResourceLoader::ResourceLoaderManager;
 using OvyraEngine::EngineObject;
 using OvyraEngine::Ref;
 using OvyraEngine::Routine;
-using OvyraEngine::WaitUntil;
 
 namespace {
 
@@ -38,6 +37,8 @@ void CallScript(ResourceManager::ScriptFunction& func, const Ref<OvyraEngine::Ob
 Names One(const std::optional<std::string>& n) { return Names{n}; }
 
 }  // namespace
+
+OVYRA_TYPE_IMPL(ResourceManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 ResourceManager::ResourceManager() = default;
 
@@ -112,21 +113,24 @@ Routine ResourceManager::LoadAsset(const OvyraEngine::Type* type, std::string ab
     ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
     co_return;
   }
+  // Waits use `co_await req`: a lambda holding a reference inside a co_await operand is
+  // destroyed twice by this compiler, which drops the reference early.
   Ref<OvyraEngine::AssetBundle> bundle = loaded->m_AssetBundle;
   std::vector<Ref<OvyraEngine::Object>> result;
+  Ref<OvyraEngine::AssetBundleRequest> req;
   if (haveNames) {
-    for (const auto& n : names) {
-      if (!n) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!names[i]) {
         result.emplace_back(nullptr);
         continue;
       }
-      auto req = bundle->LoadAssetAsync(*n, type);
-      co_await WaitUntil([req] { return req->isDone(); });
+      req = bundle->LoadAssetAsync(*names[i], type);
+      co_await req;
       result.emplace_back(req->asset());
     }
   } else {
-    auto req = bundle->LoadAllAssetsAsync(type);
-    co_await WaitUntil([req] { return req->isDone(); });
+    req = bundle->LoadAllAssetsAsync(type);
+    co_await req;
     for (const auto& a : req->allAssets()) result.emplace_back(a);
   }
   Objects arr(new OvyraEngine::ObjectArray(type, std::move(result)));
@@ -196,6 +200,7 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
   abName = ChangeLangResName(abName);
   Ref<OvyraEngine::AssetBundle> bundle;
   Ref<JustLoadOperation> request;
+  bool counted = false;
   if (sync) {
     if (auto loaded = ResourceLoaderManager::LoadBundleSync(abName)) bundle = loaded->m_AssetBundle;
   }
@@ -208,7 +213,7 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
       co_return;
     }
     ++loadFileCount;
-    const bool counted = recordSceneLoad;
+    counted = recordSceneLoad;
     if (counted) ++loadSceneCount;
     co_await request;
     if (counted) --loadSceneCount;
@@ -221,12 +226,13 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
     }
   }
   std::vector<Ref<EngineObject>> list;
-  for (const auto& n : assetNames) {
+  Ref<OvyraEngine::AssetBundleRequest> req;
+  for (size_t i = 0; i < assetNames.size(); ++i) {
     if (syncBundle) {
-      for (auto& o : bundle->LoadAssetWithSubAssets(n)) list.push_back(o);
+      for (auto& o : bundle->LoadAssetWithSubAssets(assetNames[i])) list.push_back(o);
     } else {
-      auto req = bundle->LoadAssetWithSubAssetsAsync(n);
-      co_await WaitUntil([req] { return req->isDone(); });
+      req = bundle->LoadAssetWithSubAssetsAsync(assetNames[i]);
+      co_await req;
       for (const auto& o : req->allAssets()) list.push_back(o);
     }
   }

@@ -53,6 +53,8 @@ class AsyncOperation : public Object {
   OVYRA_TYPE(AsyncOperation)
  public:
   bool isDone() const { return done_; }
+  // Lets a routine wait with `co_await request`.
+  bool IsDone() const { return done_; }
   float progress() const { return done_ ? 1.0f : progress_; }
   // Called on the main thread once, in the frame the operation completes.
   std::function<void(AsyncOperation&)> completed;
