@@ -184,7 +184,7 @@ Ref<GameObject> EngineObject::Instantiate(GameObject* original, Transform* paren
   if (s.awakeSuspended == 0) {
     auto pending = std::move(s.deferredAwake);
     s.deferredAwake.clear();
-    for (Component* c : pending) World::Activate(c);
+    for (auto& c : pending) World::Activate(c.Get());
   }
   return copy;
 }

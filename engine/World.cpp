@@ -89,7 +89,7 @@ void World::Activate(Component* c) {
   if (!c->IsAlive() || !c->gameObject() || !c->gameObject()->activeInHierarchy()) return;
   auto& s = S();
   if (s.awakeSuspended > 0) {
-    s.deferredAwake.push_back(c);
+    s.deferredAwake.emplace_back(c);
     return;
   }
   Ref<Component> keep(c);

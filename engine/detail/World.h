@@ -25,7 +25,7 @@ class World {
     std::vector<Delayed> destroyQueue;
     std::mutex postLock;
     std::vector<std::function<void()>> posted;
-    std::vector<Component*> deferredAwake;  // while an Instantiate builds its copy
+    std::vector<Ref<Component>> deferredAwake;  // while an Instantiate builds its copy
     int awakeSuspended = 0;
     int nextInstanceId = 1;
     bool dirty = false;  // something was destroyed: compact the lists
