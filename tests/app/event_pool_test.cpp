@@ -104,7 +104,7 @@ struct Item : Object {
 TEST(PoolTest, LockedAndUnlockedQueues) {
   TSObjectPool<Item> ts(true);
   EXPECT_TRUE(ts.Get());  // empty with allocation: a new object, nothing pooled
-  EXPECT_EQ(ts.Count(), 0);
+  EXPECT_EQ(static_cast<int>(ts.Count()), 0);
   auto a = MakeRef<Item>(), b = MakeRef<Item>();
   ts.Put(a);
   ts.Put(b);
@@ -118,11 +118,18 @@ TEST(PoolTest, LockedAndUnlockedQueues) {
   auto fresh = ts.Get();
   EXPECT_TRUE(fresh);
   EXPECT_NE(fresh, a);
-  ts.SetAllocWhenEmpty(false);
-  EXPECT_EQ(ts.Get(), nullptr);  // empty without allocation: none
   ts.Put(a);
   ts.Clear();
-  EXPECT_EQ(ts.Count(), 0);
+  EXPECT_EQ(static_cast<int>(ts.Count()), 0);
+  TSObjectPool<Item> off(false);
+  EXPECT_EQ(off.Get(), nullptr);  // empty without allocation: none
+#ifndef OVYRA_TS_POOL_FROM_NET
+  ts.SetAllocWhenEmpty(false);
+  EXPECT_EQ(ts.Get(), nullptr);
+  ts.Put(nullptr);  // kept and counted, handed out as none
+  EXPECT_EQ(ts.Count(), 1);
+  EXPECT_EQ(ts.Get(), nullptr);
+#endif
 
   TUSObjectPool<Item> us(false);
   EXPECT_EQ(us.Get(), nullptr);
