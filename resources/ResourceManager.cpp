@@ -1,5 +1,7 @@
 #include "resources/ResourceManager.h"
 
+#include "app/Language.h"
+#include "app/ViewLoader.h"
 #include "engine/Animation.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Assets.h"
@@ -217,6 +219,13 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
     if (counted) ++loadSceneCount;
     co_await request;
     if (counted) --loadSceneCount;
+    if (loader) {
+      ++finishFileCount;
+      const float progress = loader->GetCurrentProgress() + 0.2f / static_cast<float>(loadFileCount);
+      loader->SetProgress(progress);
+      const int percent = finishFileCount < loadFileCount ? finishFileCount * 100 / loadFileCount : 100;
+      loader->SetProcessNumOrText(progress, OvyraEngine::Format(Language::TipsStartGame, static_cast<float>(percent)));
+    }
     if (auto* loaded = request->loadedAssetBundle()) bundle = loaded->m_AssetBundle;
     if (!bundle) {
       if (action) action(nullptr);
@@ -318,12 +327,16 @@ Routine ResourceManager::UnloadUnusedResEnumerator(float time) {
   co_await OvyraEngine::NextFrame();
 }
 
-void ResourceManager::StartNotify() {
+void ResourceManager::StartNotify(ViewLoader* view) {
+  loader = view;
   loadFileCount = 0;
   finishFileCount = 0;
 }
 
-void ResourceManager::EndNotify() {}
+void ResourceManager::EndNotify() {
+  if (loader) loader->SetProgress(1);
+  loader = nullptr;
+}
 
 // ---------------------------------------------------------------- language variants
 

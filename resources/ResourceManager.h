@@ -19,6 +19,8 @@ class LuaFunction;
 
 namespace OvyraExtend {
 
+class ViewLoader;
+
 class ResourceManager : public Manager {
   OVYRA_TYPE(ResourceManager)
  public:
@@ -78,14 +80,15 @@ class ResourceManager : public Manager {
   void UnloadFile(const std::string& filePath, ResourceType type, bool isThorough);
   void UnloadUnusedRes(float time);
 
-  // ---- loading-view counters
-  void StartNotify();
+  // ---- the loading view atlas loads report to (not owned; detached by EndNotify)
+  void StartNotify(ViewLoader* view);
   void EndNotify();
 
   // ---- language variants
   std::string ChangeLangResName(const std::string& InitabName);
   std::string ChangeLangDataResName(const std::string& InitabName, int rType);
-  // The language variant folder, empty when none; the device layer sets it at start-up.
+  // Where the language variant folder comes from (the device layer's variant query);
+  // unset: no variant.
   static inline std::function<std::string()> GetSpeRes;
 
   int loadFileCount = 0;
@@ -93,6 +96,7 @@ class ResourceManager : public Manager {
   int loadSceneCount = 0;
   bool recordSceneLoad = false;
   float waitBlockTime = 2;
+  ViewLoader* loader = nullptr;
   bool SimulateAssetBundle = false;
   static inline float sameSceneMinWaitTime = 1;
   static inline bool Running = true;

@@ -4,6 +4,8 @@
 #include "tests/resources/bundle_fixture.h"
 
 #include "app/Facade.h"
+#include "app/ViewLoader.h"
+#include "engine/ui/UIElements.h"
 #include "app/ManagerName.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
@@ -194,6 +196,31 @@ TEST_F(ResMgr, AtlasesAsynchronousAndSynchronous) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(rm->loadFileCount, 1);
   EXPECT_EQ(Count("ui"), 2);
+}
+
+TEST_F(ResMgr, AtlasLoadsReportToTheAttachedLoadingView) {
+  StartSample();
+  OvyraExtend::ViewLoader view;
+  auto panel = OvyraEngine::GameObject::Create("Loading");
+  view.progressSlider = panel->AddComponent<OvyraEngine::Slider>();
+  view.progressSlider->maxValue = 100;
+  view.loadingText = panel->AddComponent<OvyraEngine::Text>();
+  rm->StartNotify(&view);
+  int calls = 0;
+  auto cb = [&](const std::vector<Ref<EngineObject>>*) { ++calls; };
+  rm->LoadAtlasPrefab("ui", "sheet", cb);
+  rm->LoadAtlasPrefab("Bad", "sheet", cb);  // a failed load still counts as finished
+  rm->LoadAtlasPrefab("ui", "sheet", cb);
+  EXPECT_EQ(rm->loadFileCount, 3);
+  ASSERT_TRUE(FrameUntil([&] { return rm->finishFileCount >= 1; }));
+  EXPECT_NE(view.loadingText->text.find("%)"), std::string::npos);
+  ASSERT_TRUE(Until(calls, 3));
+  EXPECT_EQ(rm->finishFileCount, 3);
+  EXPECT_NEAR(view.GetCurrentProgress(), 0.2f, 1e-4);  // 0.2 / 3 per finished load
+  EXPECT_EQ(view.loadingText->text, "正在启动游戏(100%)");
+  rm->EndNotify();
+  EXPECT_FLOAT_EQ(view.GetCurrentProgress(), 1.0f);
+  EXPECT_EQ(rm->loader, nullptr);
 }
 
 TEST_F(ResMgr, SceneCountingAndSimulationMode) {
