@@ -1,0 +1,125 @@
+#pragma once
+// A local stand-in for the analytics and bug-report services: records every request
+// (method, path, form fields in order) and answers {"ret":0}, or {"ret":1} while failing.
+// Binds 127.0.0.1 on an ephemeral port; usable in-process by tests.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libcpp-httplib.so\ncalled_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
+namespace OvyraTools {
+
+class UploadServer {
+ public:
+  struct Request {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> fields;  // form fields, body order
+    std::string body;
+    std::string Field(const std::string& name) const {
+      for (auto& [k, v] : fields)
+        if (k == name) return v;
+      return {};
+    }
+  };
+
+  UploadServer() : server_(std::make_unique<httplib::Server>()) {}
+  ~UploadServer() { Stop(); }
+  UploadServer(const UploadServer&) = delete;
+  UploadServer& operator=(const UploadServer&) = delete;
+
+  // The next `times` answers are {"ret":1} (-1: all of them).
+  void SetFailing(int times) { failing_ = times; }
+  // Called on the server's thread for every request (set before Start).
+  std::function<void(const Request&)> onRequest;
+  // Answers with this HTTP status instead (0: back to 200).
+  void SetStatus(int status) { status_ = status; }
+
+  bool Start() {
+    server_->set_keep_alive_max_count(1);
+    server_->set_tcp_nodelay(true);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
+    server_->Get(R"(/.*)", handler);
+    server_->Post(R"(/.*)", handler);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return false;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+    return true;
+  }
+  void Stop() {
+    if (thread_.joinable()) {
+      server_->stop();
+      thread_.join();
+    }
+  }
+  int Port() const { return port_; }
+  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  std::vector<Request> Requests() {
+    std::lock_guard lk(mu_);
+    return requests_;
+  }
+  size_t Count() {
+    std::lock_guard lk(mu_);
+    return requests_.size();
+  }
+
+ private:
+  void Serve(const httplib::Request& req, httplib::Response& res) {
+    Request r{req.method, req.path, {}, req.body};
+    // Read from the body itself: the order of the fields is part of what tests check.
+    for (const auto& seg : Split(req.body)) {
+      auto eq = seg.find('=');
+      std::string key = httplib::detail::decode_url(seg.substr(0, eq), true);
+      std::string val = eq == std::string::npos ? std::string() : httplib::detail::decode_url(seg.substr(eq + 1), true);
+      r.fields.emplace_back(std::move(key), std::move(val));
+    }
+    if (onRequest) onRequest(r);
+    bool fail = false;
+    {
+      std::lock_guard lk(mu_);
+      requests_.push_back(std::move(r));
+      if (failing_ != 0) {
+        fail = true;
+        if (failing_ > 0) --failing_;
+      }
+    }
+    if (status_ != 0) res.status = status_;
+    res.set_content(fail ? R"({"ret":1})" : R"({"ret":0})", "application/json");
+  }
+  static std::vector<std::string> Split(const std::string& body) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < body.size()) {
+      size_t amp = body.find('&', start);
+      if (amp == std::string::npos) amp = body.size();
+      if (amp > start) out.push_back(body.substr(start, amp - start));
+      start = amp + 1;
+    }
+    return out;
+  }
+
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mu_;
+  std::vector<Request> requests_;
+  std::atomic<int> failing_{0};
+  std::atomic<int> status_{0};
+};
+
+}  // namespace OvyraTools
