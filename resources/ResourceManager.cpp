@@ -314,11 +314,6 @@ void ResourceManager::UnloadAssetBundleByRefCount(const std::string& abName, boo
   ResourceLoaderManager::UnloadResource(ReleaseName(abName), isThorough, refCount);
 }
 
-void ResourceManager::UnloadFile(const std::string& filePath, ResourceType type, bool isThorough) {
-  if (SimulateAssetBundle) return;
-  ResourceLoaderManager::UnloadResource(ChangeLangDataResName(filePath, static_cast<int>(type)), isThorough, 1);
-}
-
 void ResourceManager::UnloadUnusedRes(float time) { Start(UnloadUnusedResEnumerator(time)); }
 
 Routine ResourceManager::UnloadUnusedResEnumerator(float time) {

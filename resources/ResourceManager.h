@@ -76,8 +76,6 @@ class ResourceManager : public Manager {
   // so a release reaches the reference the load took.
   void UnloadAssetBundle(const std::string& abName, bool isThorough);
   void UnloadAssetBundleByRefCount(const std::string& abName, bool isThorough, int refCount);
-  // The file's variant path the way LoaFile maps it (icons and audio).
-  void UnloadFile(const std::string& filePath, ResourceType type, bool isThorough);
   void UnloadUnusedRes(float time);
 
   // ---- the loading view atlas loads report to (not owned; detached by EndNotify)

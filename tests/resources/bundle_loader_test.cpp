@@ -71,6 +71,44 @@ TEST_F(BundleLoader, DependenciesAreCountedWithEachLoadAndReleasedWithEachUnload
   EXPECT_EQ(Count("B"), 1);
 }
 
+TEST_F(BundleLoader, AssetAndLevelLoadsWaitForTheBundleThenTakeTheirLastStep) {
+  StartABC();
+  auto asset = RLM::LoadAssetAsync("A", "hero", OvyraEngine::Template::StaticType());
+  auto wrongKind = RLM::LoadAssetAsync("A", "hero", OvyraEngine::Texture2D::StaticType());
+  Ref<DownloadNotify> notify(new DownloadNotify());
+  auto level = RLM::LoadLevelAsync("D", "Town", false, notify);
+  EXPECT_EQ(level->GetProgress(), 0.0f);
+  ASSERT_TRUE(FrameUntil([&] { return asset->IsDone() && wrongKind->IsDone() && level->IsDone(); }));
+  ASSERT_TRUE(asset->GetAsset());
+  EXPECT_EQ(asset->GetAsset()->name(), "hero");
+  EXPECT_FALSE(wrongKind->GetAsset());
+  EXPECT_EQ(level->GetProgress(), 1.0f);
+  EXPECT_EQ(OvyraEngine::SceneManager::activeSceneName(), "Town");
+  // The scene load's progress is credited against its 2 MiB share.
+  EXPECT_GT(notify->BytesReceived(), 0);
+  EXPECT_LE(notify->BytesReceived(), 2097152);
+  EXPECT_EQ(Count("A"), 2);
+  EXPECT_EQ(Count("D"), 1);
+}
+
+TEST_F(BundleLoader, PreloadsOnlyFetchIntoTheCache) {
+  Start({{"far", Bundle({}), Place::Server, {"near"}}, {"near", Bundle({}), Place::Server}});
+  Ref<DownloadNotify> notify(new DownloadNotify());
+  EXPECT_TRUE(RLM::PreloadResource("far", notify));
+  EXPECT_EQ(RLM::PreloadSetCount(), 2);
+  EXPECT_FALSE(RLM::PreloadResource("far", notify));  // already queued
+  ASSERT_TRUE(FrameUntil([&] { return RLM::PreloadSetCount() == 0; }));
+  // No request was made; both files are in the cache and its index.
+  EXPECT_TRUE(RLM::LoadedResources().empty());
+  EXPECT_TRUE(RLM::GetDiskInfo()->HasFile(Md5("far"), crcs["far"]));
+  EXPECT_TRUE(RLM::GetDiskInfo()->HasFile(Md5("near"), crcs["near"]));
+  EXPECT_EQ(notify->TotalBytes(), int64_t(specs[0].bytes.size() + specs[1].bytes.size()));
+  // A later load finds them there.
+  auto op = LoadAndWait("far");
+  EXPECT_TRUE(op->loadedAssetBundle());
+  EXPECT_EQ(server.Requests(Md5("far")), 1);
+}
+
 TEST_F(BundleLoader, UnloadBelowZeroIsClampedAndLogged) {
   StartABC();
   RLM::LoadResource("A", ResourceType::AssetBundle);
