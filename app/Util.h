@@ -1,6 +1,8 @@
 #pragma once
 // Static helpers used across the framework. Grouped by topic; each section is one area.
 #include <cmath>
+#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
+#include "engine/core/Object.h"
 
 namespace OvyraExtend {
 
@@ -106,6 +109,101 @@ class Util {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonUp(int button);
   static int GetTouchCount();
+
+  // ======================================================================================
+  // Device, network, build and clock; digests; short texts (implemented in UtilDevice.cpp).
+  // ======================================================================================
+
+  // ===== Clock =====
+  // Whole seconds since 1970-01-01 UTC, the fraction cut off.
+  static uint64_t GetNow();
+  // Seconds since 1970-01-01 UTC to the nearest second, ties to the even one (the uploads
+  // and the version check sign with it).
+  static int64_t GetTimeStamp();
+  // Unscaled duration of the last frame.
+  static float GetTime();
+
+  // ===== Network and host =====
+  static inline const char* const netStr[3] = {"2G/3G/4G", "Wifi", "NotConnected"};
+  static bool NetAvailable();
+  static bool IsWifi();
+  // 0 carrier data, 1 local-area network, 2 not reachable.
+  static int GetNetInfo();
+  static std::string GetNetStr();
+  // The third address the host's own name resolves to; fewer than three is an error.
+  static std::string GetIpAddress();
+  // Upper-case hex of the first interface with a hardware address ("en0" preferred),
+  // "notfound" when there is none; asked once.
+  static std::string GetMac();
+
+  // ===== Device =====
+  static std::string GetOsVer();
+  static std::string GetDeviceName();
+  // "Simulate" on an emulator.
+  static std::string GetDeviceModelName();
+  static int GetDeviceType();
+  static std::string GetDeviceCpu();
+  static std::string GetDeviceId();
+  static std::string GetPhoneNum();
+  static std::string GetPhoneImei();
+  static std::string GetCountryCode();
+  // The carrier's name as the device reports it; empty when it reports none.
+  static std::string GetDeviceOperators();
+  static std::string GetGroup() { return "az"; }
+  static std::string GetPhoneIdfa() { return {}; }
+  static bool GetIosTimePingShen() { return false; }
+  static bool IsIphoneX() { return false; }
+  static int GetSDKLoginType() { return 0; }
+
+  // ===== Build configuration =====
+  static bool IsHaiWai();
+  static int GetPkgCountyCode();
+  static int64_t GetVersion();
+  static bool UsingSDK();
+  static bool HasAndroidLiuhai();
+  static std::string GetIOSAppID();
+  static std::string GetIOSAppClientSecret();  // a secret setting: never log it
+
+  // ===== Publisher SDK =====
+  static std::string GetGameCustomParam(const std::string& key);
+  static std::string GetUniteSPID();
+  // The resource-variant prefix; asked once, an empty answer included.
+  static std::string GetSpeRes();
+  static std::string GetChannel();
+
+  // ===== Digests =====
+  // 32 lower-case hex digits of the UTF-8 bytes.
+  static std::string md5(std::string_view text);
+  // Throws "md5file() fail, error:..." when the file cannot be read.
+  static std::string md5file(const std::string& path);
+  // Upper-case MD5 of the text without leading and trailing white space.
+  static std::string GetMD5Str(std::string_view text);
+
+  // ===== Text and numbers =====
+  // "#RRGGBB", "RRGGBBAA", "0xRRGGBB"...; FormatException for anything else.
+  static OvyraEngine::Color HexToColor(std::string_view hex);
+  // 7 -> "00007.wav"; id in 0..99999.
+  static std::string BuildWaveNameString(int id);
+  // 3599 -> "59:59"; minutes stop at 99, seconds keep counting: 7265 -> "99:05".
+  static std::string BuildMinuteSecondsString(int seconds);
+  // The general conversion of a number, text or flag; null gives 0, fractions round half
+  // to even, failures throw.
+  static int32_t Int(const OvyraEngine::Ref<OvyraEngine::Object>& value);
+  static int64_t Long(const OvyraEngine::Ref<OvyraEngine::Object>& value);
+  // As a 32-bit float, then to 2 decimals (half to even).
+  static float Float(const OvyraEngine::Ref<OvyraEngine::Object>& value);
+  // [min, max) for integers, [min, max] for floats, from the engine's generator.
+  static int Random(int min, int max);
+  static float Random(float min, float max);
+  // The part after the last '_', or the whole text.
+  static std::string Uid(std::string_view text);
+  static std::string GetFileText(const std::string& path);
+  // "1.21.3.11" -> (1<<24)|(21<<16)|(3<<8)|11; parts are not limited to 0..255.
+  static int64_t IpToLong(std::string_view text);
+
+ private:
+  static inline std::string physicalAddress;
+  static inline std::optional<std::string> sSpeRes;
 };
 
 }  // namespace OvyraExtend

@@ -1,5 +1,7 @@
 #include "app/platform/Receivers.h"
 
+#include "app/AndroidTool.h"
+#include "app/HWUtil.h"
 #include "app/platform/ZubrSDKInterface.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
@@ -29,6 +31,32 @@ T* FindOrCreate(const char* objectName) {
 }  // namespace
 
 FromAndroidCallback* FromAndroidCallback::InitCallback() { return FindOrCreate<FromAndroidCallback>(ObjectName); }
+void FromAndroidCallback::OnGetAvatarSuc(const std::string& path) {
+  Debug::Log("----Callback->OnGetAvatarSuc:" + path);
+  HWUtil::Instance()->OnGetAvatar(path);
+}
+
+void FromAndroidCallback::OnRequestPermissionSuc(const std::string& permissions) {
+  HWUtil::Instance()->OnRequestPermissionSuc(permissions);
+}
+
+void FromAndroidCallback::OnGetOaidSuc(const std::string& oaid) {
+  Debug::Log("----Callback->OnGetOaidSuc:" + oaid);
+  AndroidTool::sOAID = oaid;
+}
+
+bool FromAndroidCallback::OnAndroidMessage(std::string_view method, const std::string& message) {
+  if (method == "OnGetAvatarSuc")
+    OnGetAvatarSuc(message);
+  else if (method == "OnRequestPermissionSuc")
+    OnRequestPermissionSuc(message);
+  else if (method == "OnGetOaidSuc")
+    OnGetOaidSuc(message);
+  else
+    return false;
+  return true;
+}
+
 ZubrSDKCallback* ZubrSDKCallback::InitCallback() { return FindOrCreate<ZubrSDKCallback>(ObjectName); }
 
 void ZubrSDKCallback::OnInitSuc() {

@@ -5,15 +5,23 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/android/AndroidJava.h"
 
 namespace OvyraExtend {
 
-class FromAndroidCallback final : public OvyraEngine::MonoBehaviour {
+class FromAndroidCallback final : public OvyraEngine::MonoBehaviour, public OvyraEngine::IAndroidMessageReceiver {
   OVYRA_TYPE(FromAndroidCallback)
  public:
   static constexpr const char* ObjectName = "(from_android_callback)";
   // Finds the receiver on "(from_android_callback)" or creates both, kept across scenes.
   static FromAndroidCallback* InitCallback();
+
+  // Answers of the activity's avatar, permission and advertising-id requests.
+  void OnGetAvatarSuc(const std::string& path);
+  void OnRequestPermissionSuc(const std::string& permissions);
+  void OnGetOaidSuc(const std::string& oaid);
+
+  bool OnAndroidMessage(std::string_view method, const std::string& message) override;
 };
 
 class ZubrSDKCallback final : public OvyraEngine::MonoBehaviour {

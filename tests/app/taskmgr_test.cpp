@@ -268,6 +268,12 @@ TEST_F(TaskMgrTest, ReleaseRunsWhatIsQueuedThenIgnoresEverything) {
 
 TEST_F(TaskMgrTest, IdleWorkersStopPromptlyOnDestroy) {
   pool->Setup(5);
+  int refs = pool->RefCount();
+  {
+    Ref<TaskMgr> extra = pool;  // dropping a reference must not stop the pool
+  }
+  EXPECT_FALSE(pool->isQuit());
+  EXPECT_EQ(pool->RefCount(), refs);
   auto t0 = std::chrono::steady_clock::now();
   EngineObject::DestroyImmediate(go.Get());
   EXPECT_TRUE(pool->isQuit());
