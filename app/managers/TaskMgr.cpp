@@ -133,6 +133,7 @@ void TaskMgr::ClearDone() {
     batch.swap(s_->done);
   }
   if (batch.empty()) return;
+  Ref<Object> keep(this);  // a finish step may destroy the pool's scene object
   isClearDoneIng = true;
   for (auto& task : batch) {
     try {

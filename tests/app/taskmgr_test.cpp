@@ -304,6 +304,23 @@ TEST_F(TaskMgrTest, AWorkerThatDoesNotStopInTimeIsLoggedNotKilled) {
   pool.Reset();
 }
 
+TEST_F(TaskMgrTest, AFinishStepMayDestroyThePoolsObject) {
+  TaskMgr* p;
+  {
+    auto other = GameObject::Create("Short");
+    p = other->AddComponent<TaskMgr>().Get();  // held by its scene object only
+  }
+  p->Setup(1);
+  std::atomic<int> started{0};
+  bool second = false;
+  p->AddTask(Task([&] { started++; }, [&] { EngineObject::DestroyImmediate(GameObject::Find("Short").Get()); }));
+  p->AddTask(Task([&] { started++; }, [&] { second = true; }));
+  ASSERT_TRUE(SpinUntil([&] { return started.load() == 2 && p->workingCount() == 0; }));
+  Engine::Frame(0.016f);
+  EXPECT_TRUE(second) << "the running delivery finishes its batch";
+  EXPECT_FALSE(GameObject::Find("Short"));
+}
+
 TEST_F(TaskMgrTest, BacklogBeyondTheLimitIsRefused) {
   pool->Setup(0);
   for (int i = 0; i < TaskMgr::kMaxQueued; ++i) pool->AddTask(Task([] {}));

@@ -251,6 +251,14 @@ TEST_F(UtilDeviceTest, PhysicalAddressIsTheFirstInterfaceWithOne) {
   std::string mac = Util::GetMac();
   EXPECT_TRUE(mac == "notfound" || (mac.size() >= 12 && mac.find_first_not_of("0123456789ABCDEF") == std::string::npos)) << mac;
   EXPECT_EQ(Util::GetMac(), mac) << "cached";
+
+  // The host's own name: the third address it resolves to, or a clear error.
+  try {
+    EXPECT_FALSE(Util::GetIpAddress().empty());
+  } catch (const IndexOutOfRangeException& e) {
+    EXPECT_NE(std::string(e.what()).find("the third is asked"), std::string::npos);
+  } catch (const IOException&) {
+  }
 }
 
 TEST_F(UtilDeviceTest, AndroidBackedQueriesAnswerEmptyOffDeviceAndTheDeviceAnswerOtherwise) {
