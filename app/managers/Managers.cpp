@@ -19,10 +19,8 @@
 namespace OvyraExtend {
 
 #define OVYRA_MANAGER_TYPE(M) OVYRA_TYPE_IMPL(M, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
-OVYRA_MANAGER_TYPE(LuaManager)
 OVYRA_MANAGER_TYPE(SettingManager)
 OVYRA_MANAGER_TYPE(SoundManager)
-OVYRA_MANAGER_TYPE(TimerManager)
 #ifdef OVYRA_PLAIN_NETWORK_MANAGER
 OVYRA_MANAGER_TYPE(NetworkManager)
 #endif
@@ -33,7 +31,6 @@ OVYRA_MANAGER_TYPE(ObjectPoolManager)
 #ifdef OVYRA_PLAIN_LOGIC_MANAGER
 OVYRA_MANAGER_TYPE(LogicManager)
 #endif
-OVYRA_MANAGER_TYPE(GameManager)
 OVYRA_MANAGER_TYPE(EffectManager)
 OVYRA_MANAGER_TYPE(PlotManager)
 OVYRA_MANAGER_TYPE(ShaderManager)

@@ -1,0 +1,235 @@
+#include "app/LuaHelper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "app/Facade.h"
+#include "app/ManagerName.h"
+#include "app/Util.h"
+#include "app/managers/GameManager.h"
+#include "app/managers/LuaManager.h"
+#include "app/managers/NetworkManager.h"
+#include "app/managers/QualityManager.h"
+#include "app/managers/ResourceManager.h"
+#include "app/managers/SettingManager.h"
+#include "app/managers/SoundManager.h"
+#include "app/managers/TimerManager.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UIControls.h"
+#include "script_bridge/KorvalithObject.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+using Korvalith::KorvalithObject;
+using Korvalith::LuaFunction;
+
+OVYRA_TYPE_IMPL(EventTriggerListener, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaByteBuffer, Object, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaHandle, Object, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaCSVObject, Object, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaAnimationCallBack, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaBehaviour, View, "", kGameModule, kTypeNone)
+
+// ---- EventTriggerListener
+
+Ref<EventTriggerListener> EventTriggerListener::Get(GameObject* go, EventTriggerType type, bool) {
+  if (!Alive(go)) return nullptr;
+  for (auto& l : go->GetComponents<EventTriggerListener>())
+    if (l->type_ == type) return l;
+  Ref<EventTriggerListener> l = go->AddComponent<EventTriggerListener>();
+  l->type_ = type;
+  return l;
+}
+
+void EventTriggerListener::Raise(const Ref<Object>& data) {
+  auto copy = callbacks_;  // a callback may change the list
+  for (auto& cb : copy)
+    if (cb) cb(data);
+}
+
+// ---- LuaByteBuffer
+
+LuaByteBuffer::LuaByteBuffer(const void* source, int size) : buffer(MakeRef<ByteArray>(std::max(size, 0))) {
+  if (source && size > 0) std::memcpy(buffer->items.data(), source, static_cast<size_t>(size));
+}
+
+bool LuaByteBuffer::Equals(const LuaByteBuffer* a, const LuaByteBuffer* b) {
+  if (a == b) return true;
+  if (!a || !b) {
+    const LuaByteBuffer* one = a ? a : b;
+    return !one->buffer;
+  }
+  return a->buffer.Get() == b->buffer.Get();
+}
+
+// ---- LuaHelper
+
+const Type* LuaHelper::GetType(const std::string& fullName) {
+  const Type* t = Type::Find(fullName);
+  return t && t->Module() == kGameModule ? t : nullptr;
+}
+
+Ref<Component> LuaHelper::AddComponent(GameObject* go, const std::string&) {
+  if (!Alive(go)) return nullptr;
+  return Ref<Component>(go->AddComponent<RectTransform>().Get());
+}
+
+Ref<Component> LuaHelper::GetComponent(GameObject* go, const std::string&) {
+  if (!Alive(go)) return nullptr;
+  return Ref<Component>(go->GetComponent<RectTransform>().Get());
+}
+
+namespace {
+template <class M>
+M* ManagerOf(const char* name) {
+  AppFacade* f = AppFacade::Instance();
+  return f ? f->GetManager<M>(name).Get() : nullptr;
+}
+}  // namespace
+
+ResourceManager* LuaHelper::GetResManager() { return ManagerOf<ResourceManager>("ResourceManager"); }
+NetworkManager* LuaHelper::GetNetManager() { return ManagerOf<NetworkManager>("NetworkManager"); }
+GameManager* LuaHelper::GetGameManager() { return ManagerOf<GameManager>("GameManager"); }
+SoundManager* LuaHelper::GetSoundManager() { return ManagerOf<SoundManager>("SoundManager"); }
+TimerManager* LuaHelper::GetTimerManager() { return ManagerOf<TimerManager>("TimeManager"); }
+LuaManager* LuaHelper::GetLuaManager() { return ManagerOf<LuaManager>("LuaManager"); }
+QualityManager* LuaHelper::GetQualityManager() { return ManagerOf<QualityManager>("QualityManager"); }
+SettingManager* LuaHelper::GetSettingManager() { return ManagerOf<SettingManager>("SettingManager"); }
+
+void LuaHelper::OnCallLuaFunc(const Ref<LuaByteBuffer>& data, const Ref<LuaFunction>& func) {
+  if (!data) throw ArgumentNullException("data");
+  if (func) func->call({data});
+  Debug::LogWarning("OnCallLuaFunc length:>>" + std::to_string(data->Length()));
+}
+
+void LuaHelper::OnJsonCallFunc(const std::string& data, const Ref<LuaFunction>& func) {
+  Debug::LogWarning("OnJsonCallback data:>>" + data + " lenght:>>" + std::to_string(data.size()));
+  if (func) func->call({Box(data)});
+}
+
+// ---- LuaHandle
+
+void LuaHandle::AddEventListener(GameObject* go, EventTriggerType type, const Ref<LuaFunction>& func) {
+  if (!Alive(go) || !func) return;
+  Ref<EventTriggerListener> l = EventTriggerListener::Get(go, type);
+  l->AddEventListener([func](const Ref<Object>& data) { func->call({data}); });
+}
+
+void LuaHandle::RemoveEventListener(GameObject* go, EventTriggerType type) {
+  if (!Alive(go)) return;
+  EventTriggerListener::Get(go, type)->RemoveEventListener(type);
+}
+
+void LuaHandle::RemoveAllEventsByObject(GameObject* go) {
+  if (!Alive(go)) return;
+  for (auto& l : go->GetComponents<EventTriggerListener>()) EngineObject::Destroy(l.Get());
+}
+
+// ---- LuaCSVObject
+
+void LuaCSVObject::PushRow(lua_State* L, int32_t row) const {
+  if (!Loader || row < 0 || row >= Loader->RowCount()) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_newtable(L);
+  for (int32_t c = 0; c < Loader->ColumnCount(); ++c) {
+    Ref<CSVDocument::Column> col = Loader->GetColumn(c);
+    if (!col || col->Commented() || col.Get() == KeyCol.Get()) continue;
+    KorvalithObject::pushValue(L, col->Name());
+    std::visit(
+        [L](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::monostate>)
+            lua_pushnil(L);
+          else if constexpr (std::is_same_v<V, std::string>)
+            KorvalithObject::pushValue(L, v);
+          else if constexpr (std::is_same_v<V, bool>)
+            lua_pushboolean(L, v);
+          else
+            lua_pushnumber(L, static_cast<double>(v));
+        },
+        col->GetValue(row));
+    lua_rawset(L, -3);
+  }
+}
+
+// ---- LuaAnimationCallBack
+
+void LuaAnimationCallBack::OnEnable() { m_anim = GetComponent<Animation>(); }
+
+void LuaAnimationCallBack::Update() {
+  if (!m_func) return;
+  if (Alive(m_anim) && m_anim->isPlaying()) return;
+  Ref<LuaFunction> f = std::move(m_func);
+  m_func = nullptr;
+  f->call();
+}
+
+void LuaAnimationCallBack::OnDestroy() {
+  m_anim = nullptr;
+  m_func = nullptr;
+}
+
+// ---- LuaBehaviour
+
+void LuaBehaviour::Awake() { Util::CallMethod(gameObject()->name(), "Awake", Util::ScriptArgs{Ref<Object>(gameObject())}); }
+
+void LuaBehaviour::Start() { Util::CallMethod(gameObject()->name(), "Start"); }
+
+void LuaBehaviour::OnClick() { Util::CallMethod(gameObject()->name(), "OnClick"); }
+
+void LuaBehaviour::OnClickEvent(GameObject* go) {
+  Util::CallMethod(gameObject()->name(), "OnClick", Util::ScriptArgs{Ref<Object>(go)});
+}
+
+void LuaBehaviour::AddClick(GameObject* go, const Ref<LuaFunction>& func) {
+  if (!Alive(go) || !func) return;
+  const std::string key = go->name();
+  if (buttons.count(key)) throw ArgumentException("An item with the same key has already been added. Key: " + key);
+  buttons[key] = func;
+  Ref<Button> button = go->GetComponent<Button>();
+  if (!button) return;
+  Ref<GameObject> held(go);
+  Ref<LuaFunction> f = func;
+  button->onClick.AddListener([f, held] { f->call({Ref<Object>(held.Get())}); });
+}
+
+void LuaBehaviour::RemoveClick(GameObject* go) {
+  if (!Alive(go)) return;
+  auto it = buttons.find(go->name());
+  if (it == buttons.end()) return;
+  if (it->second) it->second->Dispose();
+  buttons.erase(it);
+}
+
+void LuaBehaviour::ClearClick() {
+  for (auto& [name, f] : buttons)
+    if (f) f->Dispose();
+  buttons.clear();
+}
+
+std::string LuaBehaviour::BundleName(const std::string& objectName) {
+  std::string n = objectName;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (size_t p; (p = n.find("panel")) != std::string::npos;) n.erase(p, 5);
+  return "ui/" + n + ".ab";
+}
+
+void LuaBehaviour::OnDestroy() {
+  ClearClick();
+  std::string name = gameObject()->name();
+  if (ResourceManager* res = LuaHelper::GetResManager()) {
+#ifndef OVYRA_PLAIN_RESOURCE_MANAGER
+    res->UnloadAssetBundle(BundleName(name), false);
+#else
+    (void)res;
+#endif
+  }
+  Util::ClearMemory();
+  Debug::Log("~" + name + " was destroy!");
+}
+
+}  // namespace OvyraExtend

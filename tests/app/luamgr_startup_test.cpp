@@ -1,0 +1,263 @@
+// ci: threaded
+// The script host's start-up: binding in the background, "Main.lua" loaded on a pool
+// worker that owns the state, ownership handed back, and the global Main on the main
+// thread; plus where script files come from.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "app/Facade.h"
+#include "app/ManagerName.h"
+#include "app/managers/LuaManager.h"
+#include "app/managers/TaskMgr.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "script_bridge/LuaTimer.h"
+
+using namespace OvyraExtend;
+using namespace OvyraEngine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gThreadsLock;
+std::vector<std::thread::id> gThreads;
+
+int RecordThread(lua_State*) {
+  std::lock_guard<std::mutex> g(gThreadsLock);
+  gThreads.push_back(std::this_thread::get_id());
+  return 0;
+}
+
+class LuaManagerStartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
+      std::lock_guard<std::mutex> g(logLock_);
+      (t == LogType::Error ? errors : infos).push_back(msg);
+    });
+    Engine::Reset();
+    AppFacade::Shutdown();
+    {
+      std::lock_guard<std::mutex> g(gThreadsLock);
+      gThreads.clear();
+    }
+    dir = fs::temp_directory_path() / ("luamgr_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string lower = dir.string();
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    dir = lower;
+    fs::create_directories(dir / "scripts" / "Game");
+    LuaManager::devFileDir = dir.string();
+    gm = GameObject::Create("GameManager");
+    tasks = AppFacade::Instance()->AddManager<TaskMgr>(ManagerName::Task);
+    tasks->Setup(2);
+    mgr = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
+    lua_register(mgr->luaState->L(), "recordThread", &RecordThread);
+    LuaManager::onThreadFinish = [this] { threadFinished = true; };
+  }
+  void TearDown() override {
+    LuaManager::onThreadFinish = nullptr;
+    LuaManager::devFileDir.clear();
+    Korvalith::KorvalithState::loaderDelegate = nullptr;
+    Korvalith::KorvalithState::errorFunc = &Korvalith::KorvalithState::errorReport;
+    if (Alive(tasks)) tasks->Release();
+    if (mgr && mgr->svr) mgr->svr->joinBind();
+    if (mgr && mgr->luaState && !mgr->luaState->IsClosed()) mgr->luaState->Dispose();
+    mgr = nullptr;
+    tasks = nullptr;
+    AppFacade::Shutdown();
+    Korvalith::LuaTimer::init();
+    Engine::Reset();
+    Debug::RemoveLogHandler(logId_);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  template <class F>
+  bool StepUntil(F done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      Engine::Frame(0.02f);
+      std::this_thread::yield();
+    }
+    return done();
+  }
+  std::vector<std::string> Infos() {
+    std::lock_guard<std::mutex> g(logLock_);
+    return infos;
+  }
+  std::vector<std::string> Errors() {
+    std::lock_guard<std::mutex> g(logLock_);
+    return errors;
+  }
+
+  fs::path dir;
+  Ref<GameObject> gm;
+  Ref<TaskMgr> tasks;
+  Ref<LuaManager> mgr;
+  bool threadFinished = false;
+  std::mutex logLock_;
+  std::vector<std::string> infos;
+  std::vector<std::string> errors;
+  uint64_t logId_ = 0;
+};
+
+TEST_F(LuaManagerStartupTest, MainLoadsOnTheWorkerAndMainRunsOnTheMainThread) {
+  Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
+  Write(dir / "scripts" / "Game" / "Main.lua", R"(
+    recordThread()
+    loadedName = ...
+    function main() mainRan = true end
+    function Main()
+      recordThread()
+      v = OvyraEngine.Vector3.New(1, 2, 3) * 2
+      started = LuaTimer.Add(40, function() timerFired = true end)
+    end
+  )");
+  mgr->InitStart();
+  mgr->InitStart();  // once is enough
+  ASSERT_TRUE(StepUntil([&] { return threadFinished; })) << (Errors().empty() ? "" : Errors().front());
+  EXPECT_EQ(mgr->svr->progress(), 100);
+  EXPECT_TRUE(mgr->luaState->isMainThread());
+  EXPECT_FALSE(mgr->fromZip);
+  std::vector<std::string> expected = {"lua OnStart",   "lua OnStart 2", "lua OnStart 3", "lua OnStart 4",
+                                       "lua OnStart 5", "lua OnStart 6"};
+  std::vector<std::string> seen;
+  for (const auto& m : Infos())
+    if (m.rfind("lua OnStart", 0) == 0) seen.push_back(m);
+  EXPECT_EQ(seen, expected);
+
+  mgr->OnMainStart();
+  EXPECT_TRUE(tasks->isQuit());
+  {
+    std::lock_guard<std::mutex> g(gThreadsLock);
+    ASSERT_EQ(gThreads.size(), 2u);
+    EXPECT_NE(gThreads[0], std::this_thread::get_id());  // the file ran on the worker
+    EXPECT_EQ(gThreads[1], std::this_thread::get_id());  // Main on the main thread
+  }
+  lua_State* L = mgr->luaState->L();
+  EXPECT_EQ(luaL_dostring(L, "assert(mainRan and v == OvyraEngine.Vector3.New(2, 4, 6))"), 0);
+  for (int i = 0; i < 5; ++i) Engine::Frame(0.02f);
+  lua_getglobal(L, "timerFired");
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 1);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(LuaManagerStartupTest, ScriptErrorInMainIsReportedAndTheClientGoesOn) {
+  Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
+  Write(dir / "scripts" / "Game" / "Main.lua", R"(
+    local function deeper() error("no such panel") end
+    function Main() deeper() end
+  )");
+  mgr->InitStart();
+  ASSERT_TRUE(StepUntil([&] { return threadFinished; }));
+  mgr->OnMainStart();
+  auto errs = Errors();
+  ASSERT_GE(errs.size(), 2u);
+  EXPECT_NE(errs[0].find("LuaError : "), std::string::npos);
+  EXPECT_NE(errs[0].find("no such panel"), std::string::npos);
+  EXPECT_NE(errs[1].find("stack traceback"), std::string::npos);
+  EXPECT_NE(errs[1].find("deeper"), std::string::npos);
+  for (int i = 0; i < 3; ++i) Engine::Frame(0.02f);
+  EXPECT_EQ(lua_gettop(mgr->luaState->L()), 0);
+}
+
+TEST_F(LuaManagerStartupTest, MissingMainScriptIsReportedAndStillFinishes) {
+  Write(dir / "ls.txt", (dir / "nowhere" / "?.lua").string());
+  mgr->InitStart();
+  ASSERT_TRUE(StepUntil([&] { return threadFinished; }));
+  auto errs = Errors();
+  ASSERT_FALSE(errs.empty());
+  EXPECT_NE(errs[0].find("Can't find Main.lua"), std::string::npos) << errs[0];
+  EXPECT_TRUE(mgr->luaState->isMainThread());
+}
+
+TEST_F(LuaManagerStartupTest, DevFileSearchPatterns) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"D:/Proj/Lua/?.lua",
+       {"d:/proj/lua/Game/?.lua", "d:/proj/lua/ToLua/?.lua", "d:/proj/lua/Game/Client/?.lua",
+        "d:/proj/lua/Game/ClientCommon/?.lua"}},
+      {"D:\\Proj\\Lua\\?.lua\r\n",
+       {"d:/proj/lua/Game/?.lua", "d:/proj/lua/ToLua/?.lua", "d:/proj/lua/Game/Client/?.lua",
+        "d:/proj/lua/Game/ClientCommon/?.lua"}},
+      {"/Srv/Lua", {"/srv/lua/Game/?.lua", "/srv/lua/ToLua/?.lua", "/srv/lua/Game/Client/?.lua",
+                    "/srv/lua/Game/ClientCommon/?.lua"}},
+  };
+  for (const Case& c : cases) {
+    mgr->searchPaths.clear();
+    Write(dir / "ls.txt", c.content);
+    EXPECT_TRUE(mgr->ReadDevFile());
+    EXPECT_FALSE(mgr->fromZip);
+    EXPECT_EQ(mgr->searchPaths, c.paths) << c.content;
+  }
+  fs::remove(dir / "ls.txt");
+  EXPECT_FALSE(mgr->ReadDevFile());
+  EXPECT_TRUE(mgr->fromZip);
+}
+
+TEST_F(LuaManagerStartupTest, FindingLooseScriptFiles) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } paths[] = {{"a\\b", "a/b/?.lua"}, {"a/b/", "a/b/?.lua"}, {"a/b", "a/b/?.lua"}, {"", "?.lua"}};
+  for (const auto& c : paths) EXPECT_EQ(LuaManager::ToPackagePath(c.in), c.out) << c.in;
+
+  Write(dir / "one" / "ui" / "login.lua", "return 1");
+  Write(dir / "two" / "ui" / "login.lua", "return 2");
+  mgr->fromZip = false;
+  mgr->AddSearchPath((dir / "one").string());
+  mgr->AddSearchPath((dir / "two").string());
+  EXPECT_EQ(mgr->FindFile(""), std::string());
+  EXPECT_EQ(mgr->FindFile("/x/y"), std::string("/x/y.lua"));
+  EXPECT_EQ(mgr->FindFile("/x/y.lua"), std::string("/x/y.lua"));
+  EXPECT_EQ(mgr->FindFile("ui/login"), (dir / "one" / "ui" / "login.lua").string());
+  EXPECT_EQ(mgr->FindFile("ui/login.lua"), (dir / "one" / "ui" / "login.lua").string());
+  EXPECT_EQ(mgr->FindFile("ui/missing"), std::nullopt);
+  EXPECT_EQ(mgr->FindFile("../two/ui/login"), std::nullopt);
+
+  std::string name = "ui/login";
+  auto bytes = mgr->LoaderDelegate(name);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "return 1");
+  EXPECT_EQ(name, (dir / "one" / "ui" / "login.lua").string());
+  std::string missing = "ui/none";
+  EXPECT_FALSE(mgr->LoaderDelegate(missing));
+  EXPECT_EQ(missing, "ui/none");
+}
+
+TEST_F(LuaManagerStartupTest, BundlesAndTheLoadFlag) {
+  mgr->AddBundle("lua/lua_protos.ab", MakeRef<Object>());
+  mgr->AddBundle("plain.ab", MakeRef<Object>());
+  mgr->AddSearchBundle("lua/x.ab", MakeRef<Object>());
+  EXPECT_EQ(mgr->zipMap.count("lua_protos.ab"), 1u);
+  EXPECT_EQ(mgr->zipMap.count("plain.ab"), 1u);
+  EXPECT_EQ(mgr->zipMap.count("lua/x.ab"), 1u);
+  mgr->Close();
+  EXPECT_TRUE(mgr->zipMap.empty());
+
+  // Two requests before the next frame queue one load.
+  Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
+  Write(dir / "scripts" / "Game" / "Main.lua", "recordThread()");
+  mgr->StartMain();
+  mgr->StartMain();
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(mgr->startLoad);
+  ASSERT_TRUE(StepUntil([&] { return threadFinished; }));
+  std::lock_guard<std::mutex> g(gThreadsLock);
+  EXPECT_EQ(gThreads.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// ci: threaded
+// Script calls from native code, the memory purge, float events, the timer manager and
+// the script helper objects.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/Facade.h"
+#include "app/LuaHelper.h"
+#include "app/ManagerName.h"
+#include "app/Util.h"
+#include "app/managers/LuaManager.h"
+#include "app/managers/TimerManager.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "script_bridge/KorvalithObject.h"
+
+using namespace OvyraExtend;
+using namespace OvyraEngine;
+
+namespace {
+
+class LuaManagerUtilTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
+      std::lock_guard<std::mutex> g(lock_);
+      if (t == LogType::Error) errors.push_back(msg);
+      if (t == LogType::Warning) warnings.push_back(msg);
+    });
+    Engine::Reset();
+    AppFacade::Shutdown();
+    gm = GameObject::Create("GameManager");
+    mgr = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
+    L = mgr->luaState->L();
+    Korvalith::KorvalithObject::init(L);
+    Util::familyPosName.clear();
+    Util::_ClearMemProcs.reset();
+  }
+  void TearDown() override {
+    if (!mgr->luaState->IsClosed()) mgr->luaState->Dispose();
+    mgr = nullptr;
+    AppFacade::Shutdown();
+    Engine::Reset();
+    Debug::RemoveLogHandler(logId_);
+  }
+  void Run(const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); }
+  Ref<Korvalith::LuaFunction> Fn(const char* name) { return mgr->luaState->getFunction(name); }
+  std::vector<std::string> Errors() {
+    std::lock_guard<std::mutex> g(lock_);
+    return errors;
+  }
+
+  Ref<GameObject> gm;
+  Ref<LuaManager> mgr;
+  lua_State* L = nullptr;
+  std::mutex lock_;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  uint64_t logId_ = 0;
+};
+
+TEST_F(LuaManagerUtilTest, PCallMethodResultShapes) {
+  Run(R"(
+    function none() end
+    function one(x) return x * 2 end
+    function three() return 1, "two", true end
+    mod = { f = function(a, b) return a .. b end }
+    function fails() error("bad call") end
+  )");
+  EXPECT_EQ(Util::PCallMethod("", "none"), nullptr);
+  Ref<Object> one = Util::PCallMethod("", "one", Util::ScriptArgs{Box(21)});
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(Unbox<double>(one), 42.0);
+  Ref<Object> three = Util::PCallMethod("", "three");
+  auto* arr = dynamic_cast<Array*>(three.Get());
+  ASSERT_NE(arr, nullptr);
+  ASSERT_EQ(arr->Length(), 3);
+  EXPECT_EQ(Unbox<std::string>(arr->GetValue(1)), "two");
+  EXPECT_EQ(Unbox<std::string>(Util::PCallMethod("mod", "f", Util::ScriptArgs{Box(std::string("a")), Box(std::string("b"))})),
+            "ab");
+  EXPECT_EQ(Util::PCallMethod("", "missing"), nullptr);
+  EXPECT_EQ(Util::PCallMethod("", "fails"), nullptr);
+  ASSERT_FALSE(Errors().empty());
+  EXPECT_NE(Errors().front().find("bad call"), std::string::npos);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaManagerUtilTest, CallMethodJoinsWithADot) {
+  Run("function g() return 'global' end mod = { h = function() return 'mod' end }");
+  EXPECT_EQ(Unbox<std::string>(Util::CallMethod("mod", "h")), "mod");
+  EXPECT_EQ(Util::CallMethod("", "g"), nullptr);  // looks up ".g"
+  EXPECT_EQ(Util::CallMethod("nomod", "h"), nullptr);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaManagerUtilTest, PCallMethodOffTheOwnerThreadTouchesNothing) {
+  Run("calls = 0 function counted() calls = calls + 1 end");
+  Ref<Object> r = MakeRef<Object>();
+  std::thread t([&] { r = Util::PCallMethod("m", "counted"); });
+  t.join();
+  EXPECT_EQ(r, nullptr);
+  auto errs = Errors();
+  ASSERT_EQ(errs.size(), 1u);
+  EXPECT_EQ(errs[0], "PCallMethod module=m, func=counted ");
+  Run("assert(calls == 0)");
+}
+
+TEST_F(LuaManagerUtilTest, FamilyPosNamesAreCachedEvenWhenEmpty) {
+  Run("asked = 0 function GetDefaultPosName(p) asked = asked + 1 if p == 1 then return 'Leader' end end");
+  EXPECT_EQ(Util::GetFamilyPosName(1), "Leader");
+  EXPECT_EQ(Util::GetFamilyPosName(1), "Leader");
+  EXPECT_EQ(Util::GetFamilyPosName(2), "");
+  EXPECT_EQ(Util::GetFamilyPosName(2), "");
+  Run("assert(asked == 2, asked)");
+}
+
+std::vector<std::string> gOrder;
+void ProcA() { gOrder.push_back("A"); }
+void ProcB() { gOrder.push_back("B"); }
+
+TEST_F(LuaManagerUtilTest, ClearMemoryRunsCallbacksLastRegisteredFirst) {
+  gOrder.clear();
+  Util::RemoveClearMemoryAction(&ProcA);  // nothing registered: nothing happens
+  Util::AddClearMemoryAction(&ProcA);
+  Util::AddClearMemoryAction(&ProcB);
+  Util::AddClearMemoryAction(&ProcA);
+  Util::ClearMemory();
+  EXPECT_EQ(gOrder, std::vector<std::string>({"A", "B", "A"}));
+  gOrder.clear();
+  Util::RemoveClearMemoryAction(&ProcA);
+  Util::ClearMemory();
+  EXPECT_EQ(gOrder, std::vector<std::string>({"A", "B"}));
+}
+
+TEST_F(LuaManagerUtilTest, RemoveLuaEventRemovesTheListenerItNames) {
+  Run("got = {} function onValue(v) got[#got + 1] = v end function other(v) end");
+  FloatEvent ev;
+  Util::AddLuaEvent(ev, Fn("onValue"));
+  Util::AddLuaEvent(ev, Fn("other"));
+  ev.Invoke(0.5f);
+  Util::RemoveLuaEvent(ev, Fn("onValue"));  // a fresh reference to the same function
+  ev.Invoke(0.75f);
+  Run("assert(#got == 1 and got[1] == 0.5, #got)");
+  EXPECT_EQ(ev.listeners().size(), 1u);
+}
+
+class Ticked final : public EngineObject, public ITimerBehaviour {
+ public:
+  int ticks = 0;
+  void TimerUpdate() override { ++ticks; }
+};
+
+TEST_F(LuaManagerUtilTest, TimerEntriesPauseResumeAndRemove) {
+  Ref<TimerManager> tm = AppFacade::Instance()->AddManager<TimerManager>(ManagerName::Timer);
+  auto target = MakeRef<Ticked>();
+  auto info = MakeRef<TimerInfo>("Ticked", target);
+  tm->AddTimerEvent(info);
+  tm->AddTimerEvent(info);
+  EXPECT_EQ(tm->Objects().size(), 1u);
+  tm->Run();
+  EXPECT_EQ(info->tick, 1);
+
+  tm->StopTimerEvent(info);
+  tm->Run();
+  EXPECT_EQ(info->tick, 1);
+  tm->ResumeTimerEvent(info);  // a paused entry runs again
+  tm->Run();
+  EXPECT_EQ(info->tick, 2);
+
+  tm->RemoveTimerEvent(info);
+  tm->ResumeTimerEvent(info);
+  tm->Run();
+  EXPECT_EQ(info->tick, 3);
+  tm->RemoveTimerEvent(info);
+  tm->Run();
+  EXPECT_EQ(info->tick, 3);
+  EXPECT_TRUE(tm->Objects().empty());
+
+  // A destroyed target leaves the list instead of being ticked.
+  auto gone = MakeRef<Ticked>();
+  auto goneInfo = MakeRef<TimerInfo>("Gone", gone);
+  tm->AddTimerEvent(goneInfo);
+  EngineObject::DestroyImmediate(gone.Get());
+  tm->Run();
+  EXPECT_EQ(gone->ticks, 0);
+  EXPECT_TRUE(tm->Objects().empty());
+}
+
+TEST_F(LuaManagerUtilTest, TimerSchedulesRunOncePerIntervalAndScriptErrorsKeepTheTimer) {
+  Ref<TimerManager> tm = AppFacade::Instance()->AddManager<TimerManager>(ManagerName::Timer);
+  auto target = MakeRef<Ticked>();
+  tm->AddTimerEvent(MakeRef<TimerInfo>("Ticked", target));
+  Engine::Frame(0.1f);  // Start: the entry tick begins at once, then every second
+  for (int i = 0; i < 10; ++i) Engine::Frame(0.1f);
+  EXPECT_EQ(target->ticks, 2);
+  tm->SetInterval(5);  // does not reschedule
+  for (int i = 0; i < 10; ++i) Engine::Frame(0.1f);
+  EXPECT_EQ(target->ticks, 3);
+  tm->StopTimer();
+  for (int i = 0; i < 20; ++i) Engine::Frame(0.1f);
+  EXPECT_EQ(target->ticks, 3);
+
+  Run("n = 0 function tickFn() n = n + 1 error('tick failed') end");
+  tm->StartLuaTimer(0.5f, Fn("tickFn"));
+  for (int i = 0; i < 11; ++i) Engine::Frame(0.1f);
+  tm->StopLuaTimer();
+  for (int i = 0; i < 10; ++i) Engine::Frame(0.1f);
+  Run("assert(n == 3, n)");
+  EXPECT_GE(Errors().size(), 3u);
+  tm->StopLuaTimer();  // with no function: only cancels
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaManagerUtilTest, HelperObjects) {
+  auto shared = MakeRef<ByteArray>(3);
+  LuaByteBuffer a(shared), b(shared);
+  const uint8_t bytes[] = {1, 2, 3};
+  LuaByteBuffer c(bytes, 3), d(bytes, 3);
+  LuaByteBuffer empty{Ref<ByteArray>()};
+  EXPECT_TRUE(LuaByteBuffer::Equals(&a, &b));
+  EXPECT_FALSE(LuaByteBuffer::Equals(&c, &d));
+  EXPECT_EQ(c.buffer->items, std::vector<uint8_t>({1, 2, 3}));
+  EXPECT_TRUE(LuaByteBuffer::Equals(&empty, nullptr));
+  EXPECT_FALSE(LuaByteBuffer::Equals(&a, nullptr));
+  EXPECT_EQ(a.GetHashCode(), b.GetHashCode());
+
+  EXPECT_EQ(LuaBehaviour::BundleName("BagPanel"), "ui/bag.ab");
+  EXPECT_EQ(LuaBehaviour::BundleName("PanelShopPanel"), "ui/shop.ab");
+  auto go = GameObject::Create("widget");
+  Ref<Component> rect = LuaHelper::AddComponent(go.Get(), "AnythingAtAll");
+  EXPECT_NE(dynamic_cast<RectTransform*>(rect.Get()), nullptr);
+  EXPECT_EQ(LuaHelper::GetLuaManager(), mgr.Get());
+  EXPECT_THROW(LuaHelper::OnCallLuaFunc(nullptr, nullptr), Exception);
+
+  auto doc = MakeRef<CSVDocument>();
+  ASSERT_TRUE(doc->LoadFromString("id:int32,name,#note\n1,sword,x\n2,shield,y\n", true));
+  LuaCSVObject csv;
+  csv.Loader = doc;
+  csv.KeyCol = doc->GetColumn("id");
+  csv.PushRow(L, -1);
+  EXPECT_TRUE(lua_isnil(L, -1));
+  csv.PushRow(L, doc->RowCount());
+  EXPECT_TRUE(lua_isnil(L, -1));
+  csv.PushRow(L, 1);
+  lua_setglobal(L, "row");
+  lua_pop(L, 2);
+  Run("assert(row.name == 'shield' and row.id == nil and row.note == nil)");
+  csv.KeyCol = nullptr;
+  csv.PushRow(L, 0);
+  lua_setglobal(L, "first");
+  Run("assert(first.id == 1 and first.name == 'sword')");
+}
+
+TEST_F(LuaManagerUtilTest, ListenersAndAnimationCallback) {
+  Run("clicks = 0 function onClick(data) clicks = clicks + 1 end done = 0 function finished() done = done + 1 end");
+  auto go = GameObject::Create("button");
+  LuaHandle handle;
+  handle.AddEventListener(go.Get(), EventTriggerType::PointerClick, Fn("onClick"));
+  handle.AddEventListener(nullptr, EventTriggerType::PointerClick, Fn("onClick"));
+  Ref<EventTriggerListener> l = EventTriggerListener::Get(go.Get(), EventTriggerType::PointerClick);
+  l->Raise(nullptr);
+  handle.RemoveEventListener(go.Get(), EventTriggerType::PointerClick);
+  l->Raise(nullptr);
+  Run("assert(clicks == 1, clicks)");
+
+  auto cb = go->AddComponent<LuaAnimationCallBack>();
+  cb->SetFinishCallBack(Fn("finished"));
+  Engine::Frame(0.02f);
+  Engine::Frame(0.02f);
+  Run("assert(done == 1, done)");
+}
+
+}  // namespace
