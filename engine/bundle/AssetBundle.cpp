@@ -1,4 +1,5 @@
 #include "engine/bundle/AssetBundle.h"
+#include "engine/scene/SceneManagement.h"
 
 #include <zlib.h>
 
@@ -456,13 +457,14 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
 
 Ref<SceneLoadRequest> SceneLoadRequest::LoadSceneAsync(const std::string& name, bool additive) {
   Ref<SceneLoadRequest> req(new SceneLoadRequest());
-  auto frames = std::make_shared<int>(0);
-  req->Pump([r = req.Get(), name, additive, frames] {
-    if ((*frames)++ == 0) {
-      r->SetProgress(0.9f);
+  // The scene itself is loaded by the scene manager; this request follows it.
+  auto op = SceneManagement::SceneManager::LoadSceneAsync(
+      name, additive ? SceneManagement::LoadSceneMode::Additive : SceneManagement::LoadSceneMode::Single);
+  req->Pump([r = req.Get(), op] {
+    if (!op->isDone()) {
+      r->SetProgress(op->progress());
       return false;
     }
-    if (!additive) SceneManager::LoadScene(name);
     r->Complete();
     return true;
   });
