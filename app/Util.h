@@ -1,8 +1,10 @@
 #pragma once
 // Static helpers used across the framework. Grouped by topic; each section is one area.
 #include <cmath>
-#include <optional>
+#include <map>
+#include <vector>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,12 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
+#include "app/FloatEvent.h"
 #include "engine/core/Object.h"
+
+namespace Korvalith {
+class LuaFunction;
+}
 
 namespace OvyraExtend {
 
@@ -109,6 +116,48 @@ class Util {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonUp(int button);
   static int GetTouchCount();
+
+  // ======================================================================================
+  // Script calls, logging and memory (implemented in UtilScript.cpp).
+  // ======================================================================================
+
+  using ClearMemoryAction = void (*)();
+  using ScriptArgs = std::vector<OvyraEngine::Ref<OvyraEngine::Object>>;
+
+  // ===== Script calls =====
+  // "module.func" (the dot also with an empty module) on the script host; null when there
+  // is no host or no such function. Script errors are reported by the bridge's handler.
+  static OvyraEngine::Ref<OvyraEngine::Object> CallMethod(const std::string& module, const std::string& func,
+                                                          const std::optional<ScriptArgs>& args = std::nullopt);
+  // Protected, on the state's owner thread only: null, the one result, or an object array
+  // of several. A script error is logged with its traceback and gives null.
+  static OvyraEngine::Ref<OvyraEngine::Object> PCallMethod(const std::string& module, const std::string& func,
+                                                           const std::optional<ScriptArgs>& args = std::nullopt);
+  static std::string GetFamilyPosName(uint8_t pos);
+  // The listener added for fun is remembered, so RemoveLuaEvent removes that very one.
+  static void AddLuaEvent(FloatEvent& event, const OvyraEngine::Ref<Korvalith::LuaFunction>& fun);
+  static void RemoveLuaEvent(FloatEvent& event, const OvyraEngine::Ref<Korvalith::LuaFunction>& fun);
+
+  // ===== Logging =====
+  static void Log(const std::string& text);
+  static void LogWarning(const std::string& text);
+  static void LogError(const std::string& text);
+
+  // ===== Memory =====
+  static void AddClearMemoryAction(ClearMemoryAction action);
+  static void RemoveClearMemoryAction(ClearMemoryAction action);
+  // Two script collections, the callbacks last registered first, then the engine side.
+  static void ClearMemory();
+  static OvyraEngine::Ref<OvyraEngine::GameObject> TracedInstantiateGo(OvyraEngine::GameObject* original,
+                                                                       const std::string& category);
+  static void TracedDestroy(OvyraEngine::EngineObject* obj, float delay = 0.0f);
+  static void TracedDestroyGo(OvyraEngine::GameObject* obj, float delay = 0.0f) { TracedDestroy(obj, delay); }
+  static void TracedDestroyImmediate(OvyraEngine::EngineObject* obj, bool allowDestroyingAssets = false);
+  static void TracedDestroyObject(OvyraEngine::EngineObject* obj, float delay = 0.0f) { TracedDestroy(obj, delay); }
+
+  static inline std::optional<std::vector<ClearMemoryAction>> _ClearMemProcs;
+  static inline std::map<uint8_t, std::string> familyPosName;
+  // ===== end of script calls, logging and memory =====
 
   // ======================================================================================
   // Device, network, build and clock; digests; short texts (implemented in UtilDevice.cpp).
