@@ -7,6 +7,10 @@
 #include <limits>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "native/core/OvyraExtendNative.h"
 
 namespace OvyraNative::Csv {
@@ -72,8 +76,20 @@ inline uint64_t BytesEqual(uint64_t w, unsigned char c) {
   return (x - kOnes) & ~x & kHighs;
 }
 
-// First separator, line end or quote at or after p; eight bytes at a time.
+// First separator, line end or quote at or after p; sixteen (or eight) bytes at a time.
 inline const char* FindSpecial(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i comma = _mm_set1_epi8(','), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                quote = _mm_set1_epi8('"');
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, lf)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, quote)));
+    unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (m) return p + __builtin_ctz(m);
+    p += 16;
+  }
+#endif
   while (end - p >= 8) {
     uint64_t w;
     std::memcpy(&w, p, 8);
