@@ -1,5 +1,6 @@
 #include "app/IOSCallBackController.h"
 
+#include "app/Util.h"
 #include "app/platform/ReceiverObject.h"
 #include "engine/core/Log.h"
 
@@ -24,7 +25,7 @@ IOSCallBackController* IOSCallBackController::InitCallback() {
 
 void IOSCallBackController::OnDidReceiveMemoryWarning() {
   Debug::LogError("IOSCallback--Callback->OnDidReceiveMemoryWarning");
-  // The memory purge of the script utilities is called from here once they provide it.
+  Util::ClearMemory();
 }
 
 bool IOSCallBackController::OnAndroidMessage(std::string_view method, const std::string& message) {

@@ -11,6 +11,7 @@
 #include "app/HWUtil.h"
 #include "app/IOSCallBackController.h"
 #include "app/PhotoControl.h"
+#include "app/Util.h"
 #include "app/platform/Receivers.h"
 #include "engine/Engine.h"
 #include "engine/android/AndroidJava.h"
@@ -261,8 +262,13 @@ TEST_F(AndroidTest, MessagesReachTheNamedReceivers) {
   EXPECT_EQ(got, (std::vector<std::string>{"url closed", "game g7"}));
   EXPECT_TRUE(Logged(LogType::Log, "----Callback->OpenUrlWindwCallBack:closed"));
 
+  static int purged = 0;
+  Util::ClearMemoryAction count = [] { ++purged; };
+  Util::AddClearMemoryAction(count);
   EXPECT_TRUE(AndroidBridge::SendMessage("IOSCallBackController", "OnDidReceiveMemoryWarning", ""));
   EXPECT_EQ(Errors(), (std::vector<std::string>{"IOSCallback--Callback->OnDidReceiveMemoryWarning"}));
+  EXPECT_EQ(purged, 1) << "the memory purge ran";
+  Util::RemoveClearMemoryAction(count);
 
   ClearLog();
   EXPECT_FALSE(AndroidBridge::SendMessage("(AndroidExtraUtil)", "NoSuchMessage", "x"));
