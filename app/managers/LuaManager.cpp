@@ -45,8 +45,15 @@ void LuaManager::InitStart() {
   if (initStarted_) return;
   initStarted_ = true;
   Ref<LuaManager> self(this);
+  // The progress goes to the log, once per value.
+  auto lastShown = std::make_shared<int>(-1);
+  auto progress = [lastShown](int p) {
+    if (p == *lastShown) return;
+    *lastShown = p;
+    Debug::Log(Format("script binding {0}%", p));
+  };
   svr->init(
-      nullptr, [self] { self->StartMain(); }, Korvalith::LSF_EXTLIB,
+      progress, [self] { self->StartMain(); }, Korvalith::LSF_EXTLIB,
       [self](const std::string& text) {
         // Nothing can run without the bindings: start-up ends here, with the reason.
         self->startError = text;

@@ -1,0 +1,24 @@
+-- The first script the client runs: loaded on a pool worker while start-up goes on, then
+-- `Main` is called on the main thread once both sides of start-up are done.
+
+local Vector3 = OvyraEngine.Vector3
+local Debug = OvyraEngine.Debug
+
+-- Runs right after this file has loaded, still on the worker.
+function main()
+  Debug.Log("Main.lua loaded (bridge version " .. tostring(Korvalith.version) .. ")")
+end
+
+-- The scripts take over from here.
+function Main()
+  Debug.Log("scripts have taken over")
+  local from = Vector3.New(0, 0, 0)
+  local to = Vector3.New(3, 0, 4)
+  Debug.Log(string.format("distance %s to %s is %.1f", tostring(from), tostring(to), Vector3.Distance(from, to)))
+  local beats = 0
+  LuaTimer.Add(500, 500, function(id)
+    beats = beats + 1
+    Debug.Log("timer " .. id .. " beat " .. beats .. ", step " .. tostring(Vector3.Lerp(from, to, beats / 4)))
+    return beats < 4
+  end)
+end
