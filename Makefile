@@ -44,9 +44,11 @@ bench-smoke: build
 	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do \
 	  echo "== $$b"; $$b --benchmark_min_time=0.01 || exit 1; done
 
+# clang 14 cannot emit the function sanitizer's prologue data for coroutine frames.
+FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_SAN)" -DCMAKE_C_FLAGS="$(FUZZ_SAN)" \
 	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
