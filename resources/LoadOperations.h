@@ -28,6 +28,7 @@ struct ProgressCredit {
 
 class LoadABFromDiskOperation : public BaseDiskLoadOperation {
  public:
+  using BaseLoadOperation::OnInit;
   // Throws ArgumentNullException ("request") when there is no request.
   void OnInit(const std::string& assetBundleName, OvyraEngine::Ref<OvyraEngine::AssetBundleCreateRequest> request,
               OvyraEngine::Ref<DownloadNotify> notify, uint32_t totalSize);
@@ -46,6 +47,7 @@ class LoadABFromDiskOperation : public BaseDiskLoadOperation {
 
 class LoadResFromDiskOperation : public BaseDiskLoadOperation {
  public:
+  using BaseLoadOperation::OnInit;
   void OnInit(const std::string& md5Name, ResourceType resType, OvyraEngine::Ref<OvyraEngine::WebRequest> request,
               OvyraEngine::Ref<DownloadNotify> notify, uint32_t totalSize);
   bool Update() override;
@@ -91,6 +93,7 @@ class JustLoadOperation : public BaseWaitOperation {
 
 class LoadLevelOperation : public BaseWaitOperation {
  public:
+  using BaseLoadOperation::OnInit;
   void OnInit(const std::string& md5Name, const std::string& levelName, bool isAdditive,
               OvyraEngine::Ref<DownloadNotify> notify, uint32_t totalSize);
   bool Update() override;
@@ -111,6 +114,7 @@ class BaseLoadAssetOperation : public BaseWaitOperation {};
 
 class LoadAssetOperation : public BaseLoadAssetOperation {
  public:
+  using BaseLoadOperation::OnInit;
   // type null: any kind of asset.
   void OnInit(const std::string& md5Name, const std::string& assetName, const OvyraEngine::Type* type);
   bool Update() override;
@@ -127,6 +131,7 @@ class LoadAssetOperation : public BaseLoadAssetOperation {
 
 class LoadFileOperation : public BaseWaitOperation {
  public:
+  using BaseLoadOperation::OnInit;
   void OnInit(const std::string& filePath, const std::string& md5Name, ResourceType type);
   bool Update() override;
   bool IsDone() const override;
@@ -142,6 +147,7 @@ class LoadFileOperation : public BaseWaitOperation {
 
 class LoadMainDepsOperation : public BaseWaitOperation {
  public:
+  using BaseLoadOperation::OnInit;
   void OnInit(std::vector<std::string> loadDeps);
   bool Update() override;
   bool IsDone() const override;

@@ -285,7 +285,8 @@ Ref<EngineObject> AssetBundle::Materialize(size_t i) {
   std::span<const uint8_t> stored(bytes_.data() + index_.dataStart + e.offset, e.storedSize);
   std::vector<uint8_t> raw;
   if (e.compressed) {
-    if (e.rawSize > kMaxRawSize) {
+    // Deflate never shrinks data by more than about 1032:1; a larger claim is damage.
+    if (e.rawSize > kMaxRawSize || uint64_t(e.rawSize) > uint64_t(e.storedSize) * 1032 + 64) {
       Debug::LogError(Format("{0}: asset {1} is too large", name(), e.name));
       return nullptr;
     }

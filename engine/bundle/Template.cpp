@@ -32,7 +32,11 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
   return f;
 }
 
-void CheckNode(const json& n, const std::string& path) {
+// Deeper hierarchies than this are refused rather than walked recursively.
+constexpr int kMaxDepth = 64;
+
+void CheckNode(const json& n, const std::string& path, int depth = 0) {
+  if (depth > kMaxDepth) throw ArgumentException("template node " + path + " is nested too deeply");
   if (!n.is_object()) throw ArgumentException("template node " + path + " is not an object");
   auto kind = [&](const char* key, json::value_t t1, json::value_t t2 = json::value_t::discarded) {
     if (!n.contains(key)) return;
@@ -66,7 +70,7 @@ void CheckNode(const json& n, const std::string& path) {
   kind("children", json::value_t::array);
   if (n.contains("children")) {
     int i = 0;
-    for (const auto& c : n["children"]) CheckNode(c, path + "/" + std::to_string(i++));
+    for (const auto& c : n["children"]) CheckNode(c, path + "/" + std::to_string(i++), depth + 1);
   }
 }
 

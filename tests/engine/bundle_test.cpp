@@ -223,6 +223,10 @@ TEST_F(BundleTest, DamagedFilesAreRefusedWithAReason) {
   EXPECT_FALSE(b->LoadAsset("notpng"));
   EXPECT_TRUE(HasError("not a PNG image"));
   EXPECT_TRUE(b->LoadAsset("fine"));
+  // Hierarchies nested beyond reason are refused, not walked.
+  std::string deep = "{}";
+  for (int i = 0; i < 100; ++i) deep = R"({"children":[)" + deep + "]}";
+  EXPECT_THROW(Template::Parse("deep", deep), ArgumentException);
   // A compressed payload whose bytes were spoilt.
   BundleWriter z;
   z.Add(BundleAssetKind::Text, "z", std::string(200, 'q'), -1, true);
@@ -232,6 +236,17 @@ TEST_F(BundleTest, DamagedFilesAreRefusedWithAReason) {
   ASSERT_TRUE(zbundle);
   EXPECT_FALSE(zbundle->LoadAsset("z"));
   EXPECT_TRUE(HasError("is damaged"));
+  // A raw size no deflate stream could reach is refused before anything is allocated.
+  BundleWriter bomb;
+  bomb.Add(BundleAssetKind::Text, "bomb", std::string(10, 'q'), -1, true);
+  auto bb = bomb.Build();
+  // Header, then kind, flags, parent, name length, "bomb", offset, stored size: the raw size.
+  const size_t rawAt = 12 + 1 + 1 + 4 + 2 + 4 + 4 + 4;
+  bb[rawAt + 3] = 0x08;  // claims over 128 MiB from a few bytes
+  auto bombBundle = AssetBundle::LoadFromMemory(bb);
+  ASSERT_TRUE(bombBundle);
+  EXPECT_FALSE(bombBundle->LoadAsset("bomb"));
+  EXPECT_TRUE(HasError("is too large"));
 }
 
 TEST_F(BundleTest, AsyncOpenReadsASlicePerFrameAndAssetsFollowNextFrame) {
