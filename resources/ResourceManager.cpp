@@ -44,7 +44,7 @@ OVYRA_TYPE_IMPL(ResourceManager, Manager, "", OvyraEngine::kGameModule, OvyraEng
 
 ResourceManager::ResourceManager() = default;
 
-void ResourceManager::Start(Routine r) { StartCoroutine(std::move(r)); }
+void ResourceManager::Run(Routine r) { StartCoroutine(std::move(r)); }
 
 std::string ResourceManager::SpeRes() const { return GetSpeRes ? GetSpeRes() : std::string(); }
 
@@ -52,7 +52,7 @@ std::string ResourceManager::SpeRes() const { return GetSpeRes ? GetSpeRes() : s
 
 void ResourceManager::StartLoadAsset(const OvyraEngine::Type* type, std::string abName, Names names, bool haveNames,
                                      ArrayAction action, ScriptFunction func) {
-  Start(LoadAsset(type, std::move(abName), std::move(names), haveNames, std::move(action), std::move(func)));
+  Run(LoadAsset(type, std::move(abName), std::move(names), haveNames, std::move(action), std::move(func)));
 }
 
 void ResourceManager::LoadPrefab(const std::string& abName, const std::optional<std::string>& assetName,
@@ -144,34 +144,34 @@ Routine ResourceManager::LoadAsset(const OvyraEngine::Type* type, std::string ab
 // ---------------------------------------------------------------- atlases
 
 void ResourceManager::LoadAtlasPrefab(const std::string& abName, const std::string& assetName, ListAction action) {
-  Start(LoadAtlas(abName, {assetName}, std::move(action), nullptr, false));
+  Run(LoadAtlas(abName, {assetName}, std::move(action), nullptr, false));
 }
 void ResourceManager::LoadAtlasPrefab(const std::string& abName, std::vector<std::string> assetNames,
                                       ListAction action) {
-  Start(LoadAtlas(abName, std::move(assetNames), std::move(action), nullptr, false));
+  Run(LoadAtlas(abName, std::move(assetNames), std::move(action), nullptr, false));
 }
 void ResourceManager::LoadAtlasPrefab(const std::string& abName, const std::string& assetName, ScriptFunction func) {
-  Start(LoadAtlas(abName, {assetName}, nullptr, std::move(func), false));
+  Run(LoadAtlas(abName, {assetName}, nullptr, std::move(func), false));
 }
 void ResourceManager::LoadAtlasPrefab(const std::string& abName, std::vector<std::string> assetNames,
                                       ScriptFunction func) {
-  Start(LoadAtlas(abName, std::move(assetNames), nullptr, std::move(func), false));
+  Run(LoadAtlas(abName, std::move(assetNames), nullptr, std::move(func), false));
 }
 void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, const std::string& assetName,
                                           ListAction action) {
-  Start(LoadAtlas(abName, {assetName}, std::move(action), nullptr, true));
+  Run(LoadAtlas(abName, {assetName}, std::move(action), nullptr, true));
 }
 void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, std::vector<std::string> assetNames,
                                           ListAction action) {
-  Start(LoadAtlas(abName, std::move(assetNames), std::move(action), nullptr, true));
+  Run(LoadAtlas(abName, std::move(assetNames), std::move(action), nullptr, true));
 }
 void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, const std::string& assetName,
                                           ScriptFunction func) {
-  Start(LoadAtlas(abName, {assetName}, nullptr, std::move(func), true));
+  Run(LoadAtlas(abName, {assetName}, nullptr, std::move(func), true));
 }
 void ResourceManager::LoadAtlasPrefabSync(const std::string& abName, std::vector<std::string> assetNames,
                                           ScriptFunction func) {
-  Start(LoadAtlas(abName, std::move(assetNames), nullptr, std::move(func), true));
+  Run(LoadAtlas(abName, std::move(assetNames), nullptr, std::move(func), true));
 }
 
 namespace {
@@ -253,16 +253,16 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
 // ---------------------------------------------------------------- loose files
 
 void ResourceManager::LoadIcon(const std::string& path, ObjectAction action) {
-  Start(LoaFile(path, ResourceType::Texture, std::move(action), nullptr));
+  Run(LoaFile(path, ResourceType::Texture, std::move(action), nullptr));
 }
 void ResourceManager::LoadIcon(const std::string& path, ScriptFunction func) {
-  Start(LoaFile(path, ResourceType::Texture, nullptr, std::move(func)));
+  Run(LoaFile(path, ResourceType::Texture, nullptr, std::move(func)));
 }
 void ResourceManager::LoadAudio(const std::string& path, bool isWav, ObjectAction action) {
-  Start(LoaFile(path, isWav ? ResourceType::AudioClipWAV : ResourceType::AudioClipOGG, std::move(action), nullptr));
+  Run(LoaFile(path, isWav ? ResourceType::AudioClipWAV : ResourceType::AudioClipOGG, std::move(action), nullptr));
 }
 void ResourceManager::LoadAudio(const std::string& path, bool isWav, ScriptFunction func) {
-  Start(LoaFile(path, isWav ? ResourceType::AudioClipWAV : ResourceType::AudioClipOGG, nullptr, std::move(func)));
+  Run(LoaFile(path, isWav ? ResourceType::AudioClipWAV : ResourceType::AudioClipOGG, nullptr, std::move(func)));
 }
 
 Routine ResourceManager::LoaFile(std::string filePath, ResourceType type, ObjectAction action, ScriptFunction func) {
@@ -281,7 +281,7 @@ Routine ResourceManager::LoaFile(std::string filePath, ResourceType type, Object
 
 void ResourceManager::LoadRes(const std::string& path, ScriptFunction func) {
   if (!func) return;
-  Start(AsyncLoadRes(path, std::move(func)));
+  Run(AsyncLoadRes(path, std::move(func)));
 }
 
 Routine ResourceManager::AsyncLoadRes(std::string path, ScriptFunction func) {
@@ -314,7 +314,7 @@ void ResourceManager::UnloadAssetBundleByRefCount(const std::string& abName, boo
   ResourceLoaderManager::UnloadResource(ReleaseName(abName), isThorough, refCount);
 }
 
-void ResourceManager::UnloadUnusedRes(float time) { Start(UnloadUnusedResEnumerator(time)); }
+void ResourceManager::UnloadUnusedRes(float time) { Run(UnloadUnusedResEnumerator(time)); }
 
 Routine ResourceManager::UnloadUnusedResEnumerator(float time) {
   co_await OvyraEngine::WaitForSeconds(time);

@@ -110,7 +110,7 @@ class ResourceManager : public Manager {
   OvyraEngine::Routine LoaFile(std::string filePath, ResourceType type, ObjectAction action, ScriptFunction func);
   OvyraEngine::Routine AsyncLoadRes(std::string path, ScriptFunction func);
   OvyraEngine::Routine UnloadUnusedResEnumerator(float time);
-  void Start(OvyraEngine::Routine r);
+  void Run(OvyraEngine::Routine r);
   std::string SpeRes() const;
   // Variant names the loads used, so releases by the caller's name reach them.
   std::string ReleaseName(const std::string& abName);
