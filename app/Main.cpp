@@ -107,8 +107,6 @@ void Main::OnWritePermissionSuc() {
 
 void Main::OnGetNotchSreenSuc(int nFullSreen) { SystemDefine::bLiuhaiPing = nFullSreen == 1; }
 
-void Main::OnUpdateHandle() {
-  // The global per-frame duties (keys, retries, pools, orientation) join here.
-}
+// Main::OnUpdateHandle and CheckSendFirstActive live in FrameHandler.cpp.
 
 }  // namespace OvyraExtend

@@ -30,6 +30,8 @@ class Main final : public OvyraEngine::MonoBehaviour {
   void OnWritePermissionSuc();
   void ReqWritePermission() { OnWritePermissionSuc(); }
   void OnGetNotchSreenSuc(int nFullSreen);
+  // Retries a failed first-activation report at most every 5 s (now: game seconds).
+  void CheckSendFirstActive(float now);
   // The per-frame handler carried by "UpdateObject".
   static void OnUpdateHandle();
 
