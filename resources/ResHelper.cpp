@@ -3,6 +3,7 @@
 #include "app/Facade.h"
 #include "app/ManagerName.h"
 #include "engine/bundle/Assets.h"
+#include "engine/core/Log.h"
 
 namespace OvyraExtend {
 
@@ -23,7 +24,9 @@ void ResHelper::Put(Ref<ResHelper> helper) {
 
 ResourceManager* ResHelper::resMgr() {
   if (!OvyraEngine::Alive(_resMgr)) _resMgr = AppFacade::Instance()->GetManager<ResourceManager>(ManagerName::Resource);
-  return OvyraEngine::Alive(_resMgr) ? _resMgr.Get() : nullptr;
+  if (OvyraEngine::Alive(_resMgr)) return _resMgr.Get();
+  OvyraEngine::Debug::LogError("ResHelper: there is no ResourceManager");
+  return nullptr;
 }
 
 int ResHelper::RefCount(const std::string& name) const {
@@ -48,40 +51,59 @@ ResourceManager::ArrayAction ResHelper::KeepArray(std::string bundle, BoolAction
 
 void ResHelper::AsyncLoadPrefab(const std::string& sAssetBundle, const std::optional<std::string>& assetName,
                                 BoolAction<Objects> action, FailAction failAction) {
-  if (auto* m = resMgr())
-    m->LoadPrefab(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                    if (failAction) failAction(b, assetName);
-                  }));
+  auto* m = resMgr();
+  if (!m) {
+    if (failAction) failAction(sAssetBundle, assetName);
+    return;
+  }
+  m->LoadPrefab(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
+                  if (failAction) failAction(b, assetName);
+                }));
 }
 
 void ResHelper::AsyncLoadPrefabs(const std::string& sAssetBundle, std::vector<std::optional<std::string>> assetNames,
                                  BoolAction<Objects> action, FailNamesAction failAction) {
-  if (auto* m = resMgr())
-    m->LoadPrefab(sAssetBundle, assetNames, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                    if (failAction) failAction(b, assetNames);
-                  }));
+  auto* m = resMgr();
+  if (!m) {
+    if (failAction) failAction(sAssetBundle, assetNames);
+    return;
+  }
+  m->LoadPrefab(sAssetBundle, assetNames, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
+                  if (failAction) failAction(b, assetNames);
+                }));
 }
 
 void ResHelper::AsyncLoadAnima(const std::string& sAssetBundle, const std::optional<std::string>& assetName,
                                BoolAction<Objects> action, FailAction failAction) {
-  if (auto* m = resMgr())
-    m->LoadAnima(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                   if (failAction) failAction(b, assetName);
-                 }));
+  auto* m = resMgr();
+  if (!m) {
+    if (failAction) failAction(sAssetBundle, assetName);
+    return;
+  }
+  m->LoadAnima(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
+                 if (failAction) failAction(b, assetName);
+               }));
 }
 
 void ResHelper::AsyncLoadAnimas(const std::string& sAssetBundle, std::vector<std::optional<std::string>> assetNames,
                                 BoolAction<Objects> action, FailNamesAction failAction) {
-  if (auto* m = resMgr())
-    m->LoadAnima(sAssetBundle, assetNames, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                   if (failAction) failAction(b, assetNames);
-                 }));
+  auto* m = resMgr();
+  if (!m) {
+    if (failAction) failAction(sAssetBundle, assetNames);
+    return;
+  }
+  m->LoadAnima(sAssetBundle, assetNames, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
+                 if (failAction) failAction(b, assetNames);
+               }));
 }
 
 void ResHelper::AsyncLoadSprites(const std::string& sAssetBundle, const std::string& assetName,
                                  BoolAction<SpriteTable> action, FailAction failAction) {
   auto* m = resMgr();
-  if (!m) return;
+  if (!m) {
+    if (failAction) failAction(sAssetBundle, assetName);
+    return;
+  }
   Ref<ResHelper> self(this);
   m->LoadAtlasPrefab(sAssetBundle, assetName,
                      [self, sAssetBundle, assetName, action = std::move(action), failAction = std::move(failAction)](
@@ -103,7 +125,10 @@ void ResHelper::AsyncLoadSprites(const std::string& sAssetBundle, const std::str
 void ResHelper::AsyncLoadTexture(const std::string& sAssetBundle, const std::string& assetName,
                                  BoolAction<Ref<OvyraEngine::Texture2D>> action) {
   auto* m = resMgr();
-  if (!m) return;
+  if (!m) {
+    if (action) action(nullptr);
+    return;
+  }
   Ref<ResHelper> self(this);
   m->LoadTexture(sAssetBundle, std::optional<std::string>(assetName),
                  [self, sAssetBundle, action = std::move(action)](const Objects& arr) {
@@ -123,7 +148,10 @@ void ResHelper::AsyncLoadTexture(const std::string& sAssetBundle, const std::str
 void ResHelper::AsyncLoadAudio(const std::string& assetName, bool isWAV,
                                BoolAction<Ref<OvyraEngine::AudioClip>> action) {
   auto* m = resMgr();
-  if (!m) return;
+  if (!m) {
+    if (action) action(nullptr);
+    return;
+  }
   Ref<ResHelper> self(this);
   m->LoadAudio(assetName, isWAV, [self, assetName, action = std::move(action)](const Ref<OvyraEngine::EngineObject>& o) {
     if (!o) {

@@ -2,6 +2,7 @@
 // A per-owner ledger of kept bundle references. An owner takes one from the pool at
 // set-up, loads through it, and hands it back at tear-down, which gives back every
 // reference it still keeps. Each load asks the owner whether it keeps what arrived.
+// Without a resource manager a load fails at once (logged), so no owner waits for ever.
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,10 +39,14 @@ class ResHelper : public OvyraEngine::Object {
   template <class T>
   void AsyncLoadResource(const std::string& sAssetBundle, const std::optional<std::string>& assetName,
                          BoolAction<Objects> action, FailAction failAction) {
-    if (auto* m = resMgr())
-      m->LoadObject<T>(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                         if (failAction) failAction(b, assetName);
-                       }));
+    auto* m = resMgr();
+    if (!m) {
+      if (failAction) failAction(sAssetBundle, assetName);
+      return;
+    }
+    m->LoadObject<T>(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
+                       if (failAction) failAction(b, assetName);
+                     }));
   }
   // Names with no sprite (the sheet's own texture) are present with a null value.
   void AsyncLoadSprites(const std::string& sAssetBundle, const std::string& assetName,

@@ -350,3 +350,19 @@ TEST_F(ResMgr, OwnersKeepSpritesAndAudioByTheirNames) {
   ResHelper::Put(h);
   EXPECT_TRUE(RLM::LoadedResources().empty());
 }
+
+TEST_F(ResMgr, WithoutAResourceManagerOwnersHearOfTheFailureAtOnce) {
+  StartSample();
+  AppFacade::Shutdown();
+  auto h = ResHelper::Get();
+  int fails = 0, nulls = 0;
+  h->AsyncLoadPrefab("ui", std::optional<std::string>("panel"), nullptr,
+                     [&](const std::string& b, const std::optional<std::string>& n) { fails += b == "ui" && n == "panel"; });
+  h->AsyncLoadSprites("ui", "sheet", nullptr, [&](const std::string&, const std::optional<std::string>&) { ++fails; });
+  h->AsyncLoadAudio("sound/hit.wav", true, [&](const Ref<OvyraEngine::AudioClip>& c) { nulls += !c; return true; });
+  EXPECT_EQ(fails, 2);
+  EXPECT_EQ(nulls, 1);
+  EXPECT_GE(ErrorsContaining("ResHelper: there is no ResourceManager"), 3);
+  EXPECT_TRUE(h->resRef().empty());
+  EXPECT_TRUE(RLM::LoadedResources().empty());
+}
