@@ -1,3 +1,4 @@
+// ci: threaded
 #include <gtest/gtest.h>
 
 #include <string>
