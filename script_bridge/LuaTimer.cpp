@@ -59,9 +59,9 @@ void LuaTimer::Slot::clear() {
 
 // ---- wheels
 
-void LuaTimer::Wheel::add(int64_t delay, const std::shared_ptr<Timer>& t) {
-  int64_t slot = ((delay - dialSize + jiffies_msec) / dialSize + head) % dial_scale;
-  vecDial[slot].push_back(t);
+void LuaTimer::Wheel::add(int64_t delay, std::shared_ptr<Timer> t) {
+  int64_t slot = ((delay - dialSize + jiffies_msec) / dialSize + head) & (dial_scale - 1);
+  vecDial[slot].push_back(std::move(t));
 }
 
 void LuaTimer::init() {
@@ -85,7 +85,7 @@ void LuaTimer::init() {
       for (Slot& s : old[i].vecDial) s.clear();
 }
 
-void LuaTimer::innerAdd(int64_t deadline, const std::shared_ptr<Timer>& t) {
+void LuaTimer::innerAdd(int64_t deadline, std::shared_ptr<Timer> t) {
   if (!wheels) init();
   t->deadline = deadline;
   int64_t d = std::max<int64_t>(0, deadline - now());
@@ -96,7 +96,7 @@ void LuaTimer::innerAdd(int64_t deadline, const std::shared_ptr<Timer>& t) {
       break;
     }
   }
-  w->add(d, t);
+  w->add(d, std::move(t));
 }
 
 void LuaTimer::innerDel(Timer* t, bool removeFromMap) {
@@ -154,10 +154,12 @@ void LuaTimer::step() {
     if (!w.nextWheel) continue;
     Slot& s = w.nextWheel->nextDial();
     while (std::shared_ptr<Timer> t = s.pop_front()) {
-      if (t->deleted)
+      if (t->deleted) {
         mapSnTimer.erase(t->sn);
-      else
-        innerAdd(t->deadline, t);
+      } else {
+        int64_t deadline = t->deadline;  // read before the reference moves on
+        innerAdd(deadline, std::move(t));
+      }
     }
   }
 }
@@ -177,7 +179,8 @@ void LuaTimer::fire() {
       OvyraEngine::Debug::LogError(OvyraEngine::ExceptionText(e));
     }
     if (again && t->cycle >= 1) {
-      innerAdd(now() + t->cycle, t);
+      int64_t next = now() + t->cycle;
+      innerAdd(next, std::move(t));
     } else {
       auto it = mapSnTimer.find(t->sn);
       if (it != mapSnTimer.end() && it->second == t) mapSnTimer.erase(it);
@@ -192,6 +195,7 @@ void LuaTimer::tick(float deltaTime) {
   if (std::isfinite(deltaTime) && deltaTime > 0)
     ns = static_cast<int64_t>(std::llround(std::min(static_cast<double>(deltaTime), 86400.0) * 1e9));
   nowNs += ns;
+  nowMs = nowNs / 1000000;
   pileNs += ns;
   constexpr int64_t kStepNs = int64_t{jiffies_msec} * 1000000;
   int64_t n = pileNs / kStepNs;

@@ -52,7 +52,7 @@ class LuaTimer {
     int64_t dialSize = 0;
     int64_t timeRange = 0;
     Wheel* nextWheel = nullptr;
-    void add(int64_t delay, const std::shared_ptr<Timer>& t);
+    void add(int64_t delay, std::shared_ptr<Timer> t);
     Slot& nextDial() { return vecDial[head++]; }
   };
 
@@ -67,7 +67,7 @@ class LuaTimer {
   static void deleteAll();
   static int fetchSn() { return ++nextSn; }
   // Milliseconds of frame time since start.
-  static int64_t now() { return nowNs / 1000000; }
+  static int64_t now() { return nowMs; }
   static double pileSeconds() { return static_cast<double>(pileNs) * 1e-9; }
   static size_t liveCount() { return mapSnTimer.size(); }
   static bool isLive(int sn) { return mapSnTimer.count(sn) != 0; }
@@ -78,7 +78,7 @@ class LuaTimer {
   static int DeleteAll(lua_State* L);
 
  private:
-  static void innerAdd(int64_t deadline, const std::shared_ptr<Timer>& t);
+  static void innerAdd(int64_t deadline, std::shared_ptr<Timer> t);
   static void innerDel(Timer* t, bool removeFromMap = true);
   static void step();
   static void fire();
@@ -88,6 +88,7 @@ class LuaTimer {
   // overflows the way a float sum of frame times would.
   static inline int64_t nowNs = 0;
   static inline int64_t pileNs = 0;
+  static inline int64_t nowMs = 0;  // nowNs in whole milliseconds, kept by tick
   static std::unique_ptr<Wheel[]> wheels;
   static std::unordered_map<int, std::shared_ptr<Timer>> mapSnTimer;
   static Slot executeTimers;
