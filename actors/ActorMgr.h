@@ -1,0 +1,27 @@
+#pragma once
+// The actor registry's parts that start-up, uploads and scene switching use so far: the
+// player's identity and the scene triggers.
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+
+namespace OvyraExtend {
+
+class ActorMgr {
+ public:
+  static inline std::string sAccountId;
+  static inline std::string sCharID = "0";  // "0": no character yet
+
+  // Trigger objects of the current scene; destroyed with the scene.
+  static inline std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>> sceneTriggers;
+  static inline int lastTriggerId = -1;
+  static void DestroySceneTriggers() {
+    for (auto& t : sceneTriggers)
+      if (OvyraEngine::Alive(t)) OvyraEngine::EngineObject::Destroy(t.Get());
+    sceneTriggers.clear();
+    lastTriggerId = -1;
+  }
+};
+
+}  // namespace OvyraExtend

@@ -1,0 +1,131 @@
+#pragma once
+// The resource manager's scene loads: the world-scene switch (full, or a same-scene move
+// that only re-centres the streamed parts), UI scenes behind menus, built-in scenes and the
+// return to an empty scene. Each load is a staged routine on the resource manager that
+// reports progress and completion to its callbacks.
+//
+// Progress numbers of a world switch: 0..0.8 scene loading, 0.9 parts around the position
+// ready, 1000..1100 bundle download (1000 + percent), 1 same-scene switch finished.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/EventManager.h"
+#include "app/GlobalDataProvider.h"
+#include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "resources/DownloadNotify.h"
+
+namespace OvyraExtend {
+
+class ResourceManager;
+
+// A UI scene kept loaded behind menus.
+struct UISceneInfo {
+  int sceneId = 0;
+  std::string sceneName;  // the engine scene
+  OvyraEngine::Ref<OvyraEngine::GameObject> root;
+};
+
+// One level load as the switch sees it.
+class LevelLoad : public OvyraEngine::Object {
+ public:
+  virtual bool IsDone() const = 0;
+  virtual float GetProgress() const = 0;
+  virtual bool Loaded() const = 0;  // done with a loaded bundle
+};
+
+class SceneSwitcher {
+ public:
+  using Notify = OvyraEngine::Ref<Game::ResourceLoader::DownloadNotify>;
+  using Done = std::function<void(bool success, bool sameScene)>;
+  using UIDone = std::function<void(const OvyraEngine::Ref<OvyraEngine::GameObject>& root, bool loaded)>;
+  using Progress = std::function<void(double)>;
+
+  // What a switch needs of the scene owner (streaming, walk grid, barrier blocks), the
+  // logic manager, the actors, the event bus and the loader. Unset entries do nothing
+  // (a scene check without a streamer answers ready).
+  struct Services {
+    std::function<void(const std::optional<std::string>&)> SetSceneName;
+    std::function<std::optional<std::string>()> GetSceneName;
+    std::function<void(float, float)> SetPosition;
+    std::function<bool(float, float)> CheckNodesReady;
+    std::function<void()> ReleaseStreaming;
+    std::function<bool(const std::string&)> LoadMateInfo;
+    std::function<void(const std::optional<std::vector<uint8_t>>&)> SetAreaAloneData;
+    std::function<void(int)> SetAreaAloneMaskFlag;
+    std::function<void()> UnloadBlocks;
+    std::function<bool(const std::string&)> LoadNav;
+    std::function<std::optional<std::vector<uint8_t>>(const std::string&)> ReadPkgFile;
+    std::function<void(bool)> StopWeather;
+    std::function<void()> OnSameSceneChange;
+    std::function<void()> DestroySceneTriggers;
+    std::function<void(SceneEventArgs&)> FireMateReady;
+    std::function<std::optional<std::string>(int)> SceneFileName;
+    std::function<void()> ClearMemory;
+    std::function<const GlobalInfo*(const std::string&)> GetGlobalInfo;
+    std::function<OvyraEngine::Ref<LevelLoad>(const std::string& bundle, const std::string& scene, bool additive,
+                                              Notify notify)>
+        LoadLevelAsync;
+    std::function<bool(const std::string&, Notify)> PreloadResource;
+    std::function<int()> PreloadSetCount;
+    std::function<void(const std::string&)> UnloadAssetBundle;
+    std::function<std::string(const std::string&)> ChangeLangResName;
+    std::function<float()> FrameClock;
+    std::function<float()> RealTime;
+  };
+  // The loader, tables, actors, event bus and navigation mesh of this client; the scene
+  // owner's and logic manager's entries are filled in by those managers.
+  static Services DefaultServices(ResourceManager* rm);
+
+  SceneSwitcher(ResourceManager* rm, Services services);
+  explicit SceneSwitcher(ResourceManager* rm) : SceneSwitcher(rm, DefaultServices(rm)) {}
+  Services& services() { return svc_; }
+
+  void LoadScene(const std::string& sceneAssetBundle, uint32_t configId, const std::string& sceneName,
+                 const std::string& mateSceneName, float x, float y, Done func, Progress progressFunc);
+  void LoadUIScene(int sceneId, const std::string& sceneAssetBundle, const std::string& sceneName, UIDone func,
+                   Progress progressFunc);
+  void LoadUISceneAdd(int sceneId, const std::string& sceneAssetBundle, const std::string& sceneName, UIDone func,
+                      Progress progressFunc, bool isAdd);
+  void UnloadUIScene(int sceneId, const std::string& sceneName, bool bClearCache);
+  void AppLoadScene(const std::string& sceneName, std::function<void(int)> func);
+  OvyraEngine::Routine AppAsyncLoadScene(std::string sceneName, std::function<void(int)> func);
+  void LoadOriginalScene(const std::string& sceneName, std::function<void(bool)> func, Progress progressFunc);
+  void UnloadCurScene();
+  void UnloadCurrSceneAB();
+  bool NeedFreeMemoryWhenSwitchScene() const;
+
+  OvyraEngine::Routine AsyncLoadScene(std::string sceneAssetBundle, uint32_t configId, std::string sceneName,
+                                      std::string mateSceneName, float x, float y, Done func, Progress progressFunc);
+  OvyraEngine::Routine AsyncLoadUIScene(int sceneId, std::string sceneAssetBundle, std::string sceneName, UIDone func,
+                                        Progress progressFunc, bool isAdditive);
+  OvyraEngine::Routine AsyncOriginalScene(std::string sceneName, std::function<void(bool)> func,
+                                          Progress progressFunc);
+
+  // ---- logic state of the scene shown (kept here until the logic manager carries it)
+  static inline int sceneId = 0;  // set when a scene becomes ready
+  uint32_t sceneConfigId = 0;
+  std::optional<std::string> sceneAssetBundle;
+  UISceneInfo* GetUISceneInfo(int id);
+  void AddUISceneInfo(int id, const std::string& sceneName, OvyraEngine::Ref<OvyraEngine::GameObject> root);
+  bool RemoveUISceneInfo(int id);
+  void ClearUISceneInfoList() { uiScenes.clear(); }
+  std::vector<UISceneInfo> uiScenes;
+  // Bundles of the added UI scenes, by scene id, released when the scene is unloaded.
+  std::map<int, std::string> uiSceneBundles;
+
+ private:
+  void Start(OvyraEngine::Routine r);
+  bool NodesReady(float x, float y) const;
+  float Clock() const;
+
+  ResourceManager* rm_;
+  Services svc_;
+  uint64_t generation_ = 0;  // a newer LoadScene ends the one running
+};
+
+}  // namespace OvyraExtend
