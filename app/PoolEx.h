@@ -3,6 +3,7 @@
 // kept for a while and then released one per check, paced by how many are above the
 // reserve, so that freeing never stalls a frame. Main thread only.
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <string>
 #include <type_traits>
@@ -79,7 +80,8 @@ class PoolEx {
       return;
     }
     float now = OvyraEngine::Time::time();
-    checkTime = now;
+    // 0 means "nothing put"; an object put at game time 0 still gets its checks.
+    checkTime = now > 0 ? now : std::numeric_limits<float>::denorm_min();
     objectQueue.push_back({std::move(obj), now + static_cast<float>(latten)});
   }
 

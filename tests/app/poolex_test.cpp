@@ -171,6 +171,14 @@ TEST_F(PoolExTest, ReserveObjectsWaitForAPutAndThenGoFirst) {
   EXPECT_EQ(gHooks, (std::vector<std::string>{"destroy 0"}));
   EXPECT_EQ(pool.Get(), x);
 
+  // Put before the first frame (game time 0) still releases the object later.
+  Engine::Reset();
+  PoolEx<Item> early(false);
+  auto e = Make();
+  early.Put(e);
+  early.Update(31);
+  EXPECT_EQ(early.Count(), 0);
+
   pool.Put(nullptr);
   pool.set_minReserveCount(-3);
   EXPECT_EQ(pool.minReserveCount(), 0);
