@@ -2,6 +2,7 @@
 
 #include "app/Facade.h"
 #include "app/FrameComponents.h"
+#include "app/ServiceUploads.h"
 #include "app/SystemDefine.h"
 #include "app/platform/Receivers.h"
 #include "app/platform/ZubrSDKInterface.h"
@@ -23,6 +24,7 @@ bool gFacadeStarted = false;
 }
 
 void Main::ResetStatics() {
+  LogSaver::Stop();
   started = false;
   main.Reset();
   rigStr.clear();
@@ -58,6 +60,7 @@ void Main::Start() {
   ZubrSDKInterface::Instance()->Init();
   NewAdManager::init();
   SystemDefine::bHideMeshEffect = ZubrSDKInterface::Instance()->GetGameCustomParam(SystemParamDefine::sHideEffect) == "1";
+  LogSaver::Start();
   SendFirstActive();
   if (Application::isEditor()) Application::SetRunInBackground(true);
   if (!SystemDefine::usingSdk || ZubrSDKCallback::bInitComplete) {
@@ -76,10 +79,7 @@ void Main::Start() {
   started = true;
 }
 
-void Main::initRig() {
-  // The analytics record template is built with the service uploads.
-  rigStr.clear();
-}
+void Main::initRig() { rigStr = ServiceUploads::RigMembers(); }
 
 void Main::initSdk() {
   if (Ref<EngineObject> sdk = Resources::Load("SDK")) {
@@ -91,8 +91,7 @@ void Main::initSdk() {
 
 void Main::SendFirstActive() {
   bFirstActiveState = true;
-  // The first-activation upload itself comes with the service uploads; it is due while
-  // the preference "FirstActive" is 0 outside the iOS review build.
+  if (PlayerPrefs::GetInt("FirstActive") == 0 && !SystemDefine::bPingIOS) StartCoroutine(LogFirstActive());
 }
 
 void Main::OnWritePermissionSuc() {

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/web/WebForm.h"
+
+namespace Korvalith {
+class LuaFunction;
+}
 
 namespace OvyraExtend {
 
@@ -30,6 +35,16 @@ class Main final : public OvyraEngine::MonoBehaviour {
   void OnWritePermissionSuc();
   void ReqWritePermission() { OnWritePermissionSuc(); }
   void OnGetNotchSreenSuc(int nFullSreen);
+  // ---- service uploads (MainUploads.cpp)
+  // Reports an error text (at most 200 times per distinct text).
+  void LogError(const std::string& text);
+  OvyraEngine::Routine LogFirstActive();
+  // An analytics step; once-only steps go until the service has confirmed one.
+  void Rig(int mark, const std::string& markValue, int state, int markNums);
+  // The scripts' GET and form POST: the callback gets the response text, or nothing.
+  void Get(const std::string& url, OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  void Post(const std::string& url, const OvyraEngine::WebForm& form, OvyraEngine::Ref<Korvalith::LuaFunction> func);
+
   // Retries a failed first-activation report at most every 5 s (now: game seconds).
   void CheckSendFirstActive(float now);
   // The per-frame handler carried by "UpdateObject".
