@@ -181,7 +181,7 @@ class Util {
   static std::string GetNetStr();
   // The third address the host's own name resolves to; fewer than three is an error.
   static std::string GetIpAddress();
-  // Upper-case hex of the first interface with a hardware address ("en0" preferred),
+  // Upper-case hex of the first interface with a hardware address (loopback has none),
   // "notfound" when there is none; asked once.
   static std::string GetMac();
 
