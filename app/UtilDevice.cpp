@@ -63,12 +63,9 @@ std::string PhysicalAddressText(const std::vector<uint8_t>& address) {
 }
 
 std::string PickPhysicalAddress(const std::vector<NetInterface>& list) {
-  for (const auto& nic : list) {
-    std::string text = PhysicalAddressText(nic.address);
-    if (text.empty()) continue;  // no hardware address
-    if (nic.name == "en0") return text;
-    return text;
-  }
+  // "en0" or not, the first interface that has an address ends the search.
+  for (const auto& nic : list)
+    if (std::string text = PhysicalAddressText(nic.address); !text.empty()) return text;
   return {};
 }
 

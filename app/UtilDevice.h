@@ -13,8 +13,7 @@ struct NetInterface {
 
 // The interfaces of this machine in system order; throws when they cannot be listed.
 std::vector<NetInterface> ListInterfaces();
-// The first interface with a hardware address ("en0" ends the search at once, as any
-// other one with an address does); empty when there is none.
+// The first interface with a hardware address; empty when there is none.
 std::string PickPhysicalAddress(const std::vector<NetInterface>& list);
 // Upper-case hex without separators; all-zero addresses (loopback) read as none.
 std::string PhysicalAddressText(const std::vector<uint8_t>& address);
