@@ -1,0 +1,114 @@
+// The sample package's bundles, built from their sources by the bundle tool and opened as
+// the client opens them; and the tool's refusal of sources outside the manifest's folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Animation.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/Assets.h"
+#include "engine/bundle/Template.h"
+#include "engine/core/Log.h"
+
+using namespace OvyraEngine;
+namespace fs = std::filesystem;
+
+namespace {
+
+int RunTool(const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(BUNDLEBUILD_EXE)};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execv(BUNDLEBUILD_EXE, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class BundleSamples : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Engine::Reset();
+    out = fs::temp_directory_path() / ("bundle_samples_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(out);
+  }
+  void TearDown() override {
+    Engine::Reset();
+    fs::remove_all(out);
+  }
+  fs::path out;
+};
+
+}  // namespace
+
+TEST_F(BundleSamples, ManifestBuildsBundlesTheClientOpens) {
+  ASSERT_EQ(RunTool({std::string(SAMPLES_DIR) + "/bundles/manifest.json", out.string()}), 0);
+  auto ui = AssetBundle::LoadFromFile((out / "ui" / "main").string());
+  ASSERT_TRUE(ui);
+  auto sheet = ui->LoadAssetWithSubAssets("ui_atlas");
+  ASSERT_EQ(sheet.size(), 3u);
+  EXPECT_EQ(DynamicRefCast<Texture2D>(sheet[0])->width(), 64);
+  EXPECT_EQ(DynamicRefCast<Sprite>(sheet[1])->rect().width, 32);
+  EXPECT_NE(ui->LoadAsset<TextAsset>("notes")->text().find("Sample"), std::string::npos);
+  auto panel = ui->LoadAsset<Template>("MainPanel")->Instantiate();
+  EXPECT_EQ(panel->layer(), 5);
+  EXPECT_EQ(panel->transform()->childCount(), 3);
+  EXPECT_EQ(panel->GetComponent<SerializedComponent>()->typeName, "PanelView");
+
+  auto tw = AssetBundle::LoadFromFile((out / "tw" / "ui" / "main").string());
+  ASSERT_TRUE(tw);
+  EXPECT_EQ(tw->LoadAsset<Template>("MainPanel")->description()["components"][0]["fields"]["title"], "主頁");
+
+  auto hero = AssetBundle::LoadFromFile((out / "model" / "hero").string());
+  ASSERT_TRUE(hero);
+  auto h = hero->LoadAsset<Template>("Hero")->Instantiate();
+  EXPECT_EQ(h->tag(), "Player");
+  ASSERT_TRUE(h->GetComponent<Animation>());
+  EXPECT_EQ(hero->LoadAllAssets(AnimationClip::StaticType()).size(), 2u);
+  EXPECT_FLOAT_EQ(hero->LoadAsset<AudioClip>("hit")->length(), 0.4f);
+}
+
+TEST_F(BundleSamples, FolderFormAndRefusedSources) {
+  ASSERT_EQ(RunTool({"--folder", std::string(SAMPLES_DIR) + "/bundles/src", (out / "all.ab").string()}), 0);
+  auto all = AssetBundle::LoadFromFile((out / "all.ab").string());
+  ASSERT_TRUE(all);
+  EXPECT_TRUE(all->LoadAsset<Template>("hero"));
+  EXPECT_TRUE(all->LoadAsset<Texture2D>("ui_atlas"));
+  EXPECT_TRUE(all->LoadAsset<TextAsset>("notes"));
+
+  fs::create_directories(out / "m");
+  struct Case {
+    const char* what;
+    std::string manifest;
+  } cases[] = {
+      {"parent step", R"({"bundles":[{"output":"x","assets":[{"name":"a","kind":"text","file":"../secret"}]}]})"},
+      {"absolute", R"({"bundles":[{"output":"x","assets":[{"name":"a","kind":"text","file":"/etc/hostname"}]}]})"},
+      {"output outside", R"({"bundles":[{"output":"../x","assets":[]}]})"},
+      {"bad template", R"({"bundles":[{"output":"x","assets":[{"name":"t","kind":"template","template":[1]}]}]})"},
+      {"unknown kind", R"({"bundles":[{"output":"x","assets":[{"name":"t","kind":"mesh","file":"a"}]}]})"},
+      {"not a manifest", R"([1,2,3])"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(out / "m" / "manifest.json") << c.manifest;
+    EXPECT_EQ(RunTool({(out / "m" / "manifest.json").string(), (out / "o").string()}), 1);
+  }
+  EXPECT_FALSE(fs::exists(out / "x"));
+  EXPECT_FALSE(fs::exists(out / "o" / "x"));
+}
