@@ -83,7 +83,10 @@ KorvalithSvr::KorvalithSvr(int) : luaState(MakeRef<KorvalithState>(0)) {
   // Without a script loader, scripts come from the built-in text assets.
   if (!KorvalithState::builtinLoader) {
     KorvalithState::builtinLoader = [](const std::string& path) -> std::optional<std::vector<uint8_t>> {
-      Ref<TextAsset> t = Resources::Load<TextAsset>(path);
+      // "ui/login.lua" arrives as "ui/login/lua": the text asset is "ui/login".
+      std::string asset = path;
+      if (asset.size() > 4 && asset.compare(asset.size() - 4, 4, "/lua") == 0) asset.resize(asset.size() - 4);
+      Ref<TextAsset> t = Resources::Load<TextAsset>(asset);
       if (!t) return std::nullopt;
       return std::vector<uint8_t>(t->bytes().begin(), t->bytes().end());
     };

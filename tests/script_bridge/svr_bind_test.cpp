@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaTimer.h"
@@ -259,6 +260,17 @@ TEST_F(SvrTest, ScriptCoroutinesWaitOnEngineFrames) {
   EXPECT_TRUE(bridge_test::Contains(Run("OvyraEngine.Yieldk(nil, function() end)"),
                                     "should put Yield call into lua coroutine."));
   EXPECT_TRUE(bridge_test::Contains(Run("uCoroutine.yield()"), "Can not yield in main thread"));
+}
+
+TEST_F(SvrTest, WithoutAScriptLoaderScriptsComeFromBuiltInTextAssets) {
+  BindAll();
+  OvyraEngine::Resources::Register("tools/greet", MakeRef<OvyraEngine::TextAsset>("greet", "return 'hello'"));
+  OvyraEngine::Resources::Register("boot", MakeRef<OvyraEngine::TextAsset>("boot", "function main() return 7 end"));
+  EXPECT_EQ(Eval("require('tools.greet')"), "hello");
+  Ref<Object> r = svr->start(std::string("boot.lua"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(OvyraEngine::Unbox<double>(r), 7.0);
+  OvyraEngine::Resources::Clear();
 }
 
 TEST(KorvalithSettingTest, DebuggerAddressStaysOnLoopback) {
