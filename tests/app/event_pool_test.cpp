@@ -209,3 +209,21 @@ TEST(PoolTest, GameObjectPoolNeverGrows) {
 }
 
 }  // namespace
+
+namespace {
+TEST(PoolTest, GameObjectPoolSkipsInstancesDestroyedWhilePooled) {
+  Engine::Reset();
+  Debug::SetEcho(false);
+  auto tpl = GameObject::Create("Tpl");
+  GameObjectPool pool("p", tpl.Get(), 2, 2, nullptr);
+  auto a = pool.NextAvailableObject();
+  pool.ReturnObjectToPool("p", a.Get());
+  EngineObject::DestroyImmediate(a.Get());  // destroyed by someone else while pooled
+  auto b = pool.NextAvailableObject();
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->IsAlive());
+  EXPECT_NE(b, a);
+  EXPECT_EQ(pool.NextAvailableObject(), nullptr);
+  Engine::Reset();
+}
+}  // namespace
