@@ -159,13 +159,19 @@ void LoadResFromDiskOperation::OnRelease() {
 // ---------------------------------------------------------------- waiting operations
 
 Ref<BaseLoadedResource> BaseWaitOperation::Poll(const std::string& md5Name) {
-  auto r = ResourceLoaderManager::GetLoadedResource(md5Name, m_DownloadingError);
-  if (r || !m_DownloadingError.empty()) return r;
   auto& table = ResourceLoaderManager::LoadedResources();
-  if (!table.count(md5Name)) {
+  // A wait still under way costs one lookup; the full check runs once the resource is there.
+  auto it = table.find(md5Name);
+  if (it == table.end()) {
     m_DownloadingError = Format("{0} has no load request", md5Name);
     return nullptr;
   }
+  if (!it->second->m_ErrorString && !it->second->m_Resource) {
+    m_DownloadingError.clear();
+    return nullptr;
+  }
+  auto r = ResourceLoaderManager::GetLoadedResource(md5Name, m_DownloadingError);
+  if (r || !m_DownloadingError.empty()) return r;
   if (auto* vi = ResourceLoaderManager::GetVersionInfo())
     if (const auto* deps = vi->GetAllDependencies(md5Name))
       for (const auto& d : *deps)
