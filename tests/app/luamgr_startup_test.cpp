@@ -16,6 +16,7 @@
 #include "app/managers/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaTimer.h"
 
 using namespace OvyraExtend;
@@ -180,6 +181,22 @@ TEST_F(LuaManagerStartupTest, MissingMainScriptIsReportedAndStillFinishes) {
   ASSERT_FALSE(errs.empty());
   EXPECT_NE(errs[0].find("Can't find Main.lua"), std::string::npos) << errs[0];
   EXPECT_TRUE(mgr->luaState->isMainThread());
+}
+
+void BrokenBinding(lua_State*) { throw OvyraEngine::Exception("cannot bind the actor classes"); }
+
+TEST_F(LuaManagerStartupTest, BindingFailureStopsStartUpWithItsReason) {
+  Korvalith::BindLists::Register(kGameModule, "Korvalith.BindCustom",
+                                 [] { return std::vector<Korvalith::BindFunction>{&BrokenBinding}; });
+  mgr->InitStart();
+  ASSERT_TRUE(StepUntil([&] { return !mgr->startError.empty(); }));
+  EXPECT_NE(mgr->startError.find("cannot bind the actor classes"), std::string::npos);
+  for (int i = 0; i < 10; ++i) Engine::Frame(0.02f);
+  EXPECT_FALSE(mgr->startLoad);
+  EXPECT_FALSE(threadFinished);
+  bool reported = false;
+  for (const auto& e : Errors()) reported |= e.find("cannot bind the actor classes") != std::string::npos;
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(LuaManagerStartupTest, DevFileSearchPatterns) {

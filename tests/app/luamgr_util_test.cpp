@@ -3,16 +3,22 @@
 // the script helper objects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "app/Facade.h"
 #include "app/LuaHelper.h"
 #include "app/ManagerName.h"
+#include "app/SystemDefine.h"
 #include "app/Util.h"
 #include "app/managers/LuaManager.h"
 #include "app/managers/TimerManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UIControls.h"
+#include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
 
 using namespace OvyraExtend;
@@ -270,6 +276,52 @@ TEST_F(LuaManagerUtilTest, ListenersAndAnimationCallback) {
   Engine::Frame(0.02f);
   Engine::Frame(0.02f);
   Run("assert(done == 1, done)");
+}
+
+TEST_F(LuaManagerUtilTest, ProtocolTextsGoToTheParser) {
+  Run("seen = {} parser = { register_text = function(text, name) seen[#seen + 1] = { text = text, name = name } end }");
+  auto dir = std::filesystem::temp_directory_path() / ("luamgr_proto_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "login.proto") << "message Login {}";
+  SystemDefine::protoPath = (dir / "").string();
+  mgr->LoadPBCProto("login.proto");
+  mgr->LoadPBCProto("absent.proto");
+  SystemDefine::protoPath.reset();
+  std::filesystem::remove_all(dir);
+  Run("assert(#seen == 2 and seen[1].text == 'message Login {}' and seen[1].name == 'login.proto')");
+  Run("assert(seen[2].text == nil and seen[2].name == 'absent.proto')");
+}
+
+TEST_F(LuaManagerUtilTest, PanelBehaviourCallsItsModule) {
+  Run(R"(
+    BagPanel = {
+      Awake = function(go) awoke = go.name end,
+      Start = function() started = true end,
+      OnClick = function(go) clicked = go and go.name or 'self' end,
+    }
+    pressed = 0 function onPress(b) pressed = pressed + 1 end
+  )");
+  std::vector<Korvalith::BindFunction> engine = Korvalith::BindOvyra::GetBindList();
+  for (auto f : engine) f(L);
+  auto panel = GameObject::Create("BagPanel");
+  Ref<LuaBehaviour> b = panel->AddComponent<LuaBehaviour>();
+  Run("assert(awoke == 'BagPanel')");
+  Engine::Frame(0.02f);
+  Run("assert(started)");
+  b->OnClick();
+  Run("assert(clicked == 'self')");
+
+  auto okGo = GameObject::Create("OK");
+  Ref<Button> button = okGo->AddComponent<Button>();
+  b->AddClick(okGo.Get(), Fn("onPress"));
+  EXPECT_THROW(b->AddClick(okGo.Get(), Fn("onPress")), Exception);
+  button->Click();
+  Run("assert(pressed == 1, pressed)");
+  b->RemoveClick(okGo.Get());
+  EXPECT_TRUE(b->buttons.empty());
+  b->AddClick(okGo.Get(), Fn("onPress"));
+  EngineObject::DestroyImmediate(panel.Get());
+  EXPECT_TRUE(b->buttons.empty());
 }
 
 }  // namespace
