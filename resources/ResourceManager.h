@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/Manager.h"
+#include "app/PreDownload.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Boxed.h"
 #include "resources/ResourceType.h"
+#include "resources/SceneSwitcher.h"
 
 namespace Korvalith {
 class LuaFunction;
@@ -89,6 +91,32 @@ class ResourceManager : public Manager {
   // unset: no variant.
   static inline std::function<std::string()> GetSpeRes;
 
+  // ---- scene loads (ResourceManagerScene.cpp; the switching itself is SceneSwitcher's)
+  void LoadScene(const std::string& sceneAssetBundle, uint32_t configId, const std::string& sceneName,
+                 const std::string& mateSceneName, float x, float y, ScriptFunction func, ScriptFunction progressFunc);
+  void LoadUIScene(int sceneId, const std::string& sceneAssetBundle, const std::string& sceneName, ScriptFunction func,
+                   ScriptFunction progressFunc);
+  void LoadUISceneAdd(int sceneId, const std::string& sceneAssetBundle, const std::string& sceneName,
+                      ScriptFunction func, ScriptFunction progressFunc, bool isAdd);
+  void UnloadUIScene(int sceneId, const std::string& sceneName, bool bClearCache);
+  void AppLoadScene(const std::string& sceneName, ScriptFunction func);
+  void LoadOriginalScene(const std::string& sceneName, ScriptFunction func, ScriptFunction progressFunc);
+  void UnloadCurScene();
+  void UnloadCurrSceneAB();
+  bool NeedFreeMemoryWhenSwitchScene();
+  SceneSwitcher& sceneSwitcher() { return sceneSwitcher_; }
+
+  // ---- background pre-download (ResourceManagerScene.cpp; the walk is PreDownload's)
+  bool StartLoad() const { return preDownload_.StartLoad(); }
+  void SetStartLoad(bool on) { preDownload_.SetStartLoad(on); }
+  void Reset() { preDownload_.Reset(); }
+  void ReDownLoad() { preDownload_.ReDownLoad(); }
+  bool ToggleWifi() const { return preDownload_.ToggleWifi(); }
+  void SetToggleWifi(bool on) { preDownload_.SetToggleWifi(on); }
+  int32_t GetWatchFileTotalSize() const { return preDownload_.GetWatchFileTotalSize(); }
+  int32_t GetWatchFileDownloadedSize() const { return preDownload_.GetWatchFileDownloadedSize(); }
+  PreDownload& preDownload() { return preDownload_; }
+
   int loadFileCount = 0;
   int finishFileCount = 0;
   int loadSceneCount = 0;
@@ -98,6 +126,9 @@ class ResourceManager : public Manager {
   bool SimulateAssetBundle = false;
   static inline float sameSceneMinWaitTime = 1;
   static inline bool Running = true;
+
+ protected:
+  void Update() override;
 
  private:
   void StartLoadAsset(const OvyraEngine::Type* type, std::string abName, std::vector<std::optional<std::string>> names,
@@ -115,6 +146,8 @@ class ResourceManager : public Manager {
   // Variant names the loads used, so releases by the caller's name reach them.
   std::string ReleaseName(const std::string& abName);
 
+  SceneSwitcher sceneSwitcher_{this};
+  PreDownload preDownload_;
   std::string sDataIcons = "icons/";
   std::string sDataIconsZH;
   std::string sDataSounds = "sound/";
