@@ -95,12 +95,3 @@ class TaskMgr : public Manager {
 };
 
 }  // namespace OvyraExtend
-
-namespace OvyraEngine {
-// The pool's Release hides the reference count's Release of the same name: a Ref to the
-// pool must drop its count through the base class, never stop the pool.
-template <>
-inline Ref<OvyraExtend::TaskMgr>::~Ref() {
-  if (p_) static_cast<const Object*>(p_)->Release();
-}
-}  // namespace OvyraEngine

@@ -39,12 +39,14 @@ class Ref {
  public:
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
-  Ref(T* p) noexcept : p_(p) { if (p_) p_->AddRef(); }
+  // Counting goes through Object, so a class with its own AddRef/Release (a task
+  // pool's Release stops the pool) never has those called by a reference.
+  Ref(T* p) noexcept : p_(p) { if (p_) static_cast<const Object*>(p_)->AddRef(); }
   Ref(const Ref& o) noexcept : Ref(o.p_) {}
   Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) noexcept : Ref(o.Get()) {}
-  ~Ref() { if (p_) p_->Release(); }
+  ~Ref() { if (p_) static_cast<const Object*>(p_)->Release(); }
   Ref& operator=(Ref o) noexcept { std::swap(p_, o.p_); return *this; }
 
   T* Get() const noexcept { return p_; }
