@@ -31,7 +31,7 @@ namespace {
 constexpr uint32_t kMaxRawSize = 256u << 20;
 
 size_t g_openCount = 0;
-size_t g_asyncChunk = 256 * 1024;
+size_t g_asyncChunk = AssetBundle::kDefaultAsyncReadChunk;
 
 struct Reader {
   std::span<const uint8_t> b;

@@ -105,7 +105,9 @@ class AssetBundle final : public EngineObject {
   static Ref<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes, std::string name = "");
   // Reads the file a slice per frame, so progress rises with the bytes read.
   static Ref<AssetBundleCreateRequest> LoadFromFileAsync(const std::string& path);
-  // Bytes read per frame by LoadFromFileAsync (tests and tuning).
+  // Bytes read per frame by LoadFromFileAsync (tests and tuning): a few milliseconds of
+  // disk reading per frame at most.
+  static constexpr size_t kDefaultAsyncReadChunk = 4u << 20;
   static void SetAsyncReadChunk(size_t bytes);
   static size_t AsyncReadChunk();
 

@@ -97,7 +97,7 @@ class BundleTest : public ::testing::Test {
   }
   void TearDown() override {
     Debug::RemoveLogHandler(logId);
-    AssetBundle::SetAsyncReadChunk(256 * 1024);
+    AssetBundle::SetAsyncReadChunk(AssetBundle::kDefaultAsyncReadChunk);
     Engine::Reset();
     fs::remove_all(dir);
   }

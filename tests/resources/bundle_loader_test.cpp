@@ -200,7 +200,7 @@ TEST_F(BundleLoader, ProgressIsCreditedInWholeBytes) {
   EXPECT_FALSE(op->Update());
   EXPECT_EQ(notify->BytesReceived(), 2);
   EXPECT_TRUE(op->loadedAssetBundle());
-  AssetBundle::SetAsyncReadChunk(256 * 1024);
+  AssetBundle::SetAsyncReadChunk(AssetBundle::kDefaultAsyncReadChunk);
   op->OnRelease();
   LoadABFromDiskOperationPool::Put(op);
   // A pooled operation comes back unbound.
