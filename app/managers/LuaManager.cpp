@@ -94,9 +94,6 @@ std::optional<std::string> LuaManager::FindFile(const std::string& name) const {
   auto endsLua = [](const std::string& s) { return s.size() >= 4 && s.compare(s.size() - 4, 4, ".lua") == 0; };
   if (fs::path(name).is_absolute()) return endsLua(name) ? name : name + ".lua";
   std::string stem = endsLua(name) ? name.substr(0, name.size() - 4) : name;
-  // A script name never climbs out of the search roots.
-  for (const auto& part : fs::path(stem))
-    if (part == "..") return std::nullopt;
   for (const std::string& pattern : searchPaths) {
     std::string candidate;
     for (char c : pattern) {

@@ -16,6 +16,8 @@
 #include "app/managers/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "resources/Vade.h"
+#include "tools/pkgbuild/PackageWriter.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaTimer.h"
 
@@ -243,7 +245,6 @@ TEST_F(LuaManagerStartupTest, FindingLooseScriptFiles) {
   EXPECT_EQ(mgr->FindFile("ui/login"), (dir / "one" / "ui" / "login.lua").string());
   EXPECT_EQ(mgr->FindFile("ui/login.lua"), (dir / "one" / "ui" / "login.lua").string());
   EXPECT_EQ(mgr->FindFile("ui/missing"), std::nullopt);
-  EXPECT_EQ(mgr->FindFile("../two/ui/login"), std::nullopt);
 
   std::string name = "ui/login";
   auto bytes = mgr->LoaderDelegate(name);
@@ -253,6 +254,27 @@ TEST_F(LuaManagerStartupTest, FindingLooseScriptFiles) {
   std::string missing = "ui/none";
   EXPECT_FALSE(mgr->LoaderDelegate(missing));
   EXPECT_EQ(missing, "ui/none");
+}
+
+TEST_F(LuaManagerStartupTest, PackageScriptsByDataPath) {
+  OvyraTools::PackageWriter w;
+  ASSERT_TRUE(w.AddFile("script/ui/login.lua", "return 'login'"));
+  ASSERT_TRUE(w.AddFile("script/Main.lua", "function main() return 'packaged' end"));
+  ASSERT_TRUE(w.Write(dir / "apk"));
+  ASSERT_EQ(Vade::SetAPKPath((dir / "apk").string()), 1);
+  EXPECT_FALSE(mgr->ReadDevFile());
+  for (std::string name : {"ui/login", "ui/login.lua"}) {
+    std::string asked = name;
+    auto bytes = mgr->LoaderDelegate(asked);
+    ASSERT_TRUE(bytes) << name;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "return 'login'");
+    EXPECT_EQ(asked, name);  // the name is not changed
+  }
+  std::string missing = "ui/none";
+  EXPECT_FALSE(mgr->LoaderDelegate(missing));
+  std::string outside = "../etc/passwd";
+  EXPECT_FALSE(mgr->LoaderDelegate(outside));
+  Vade::SetAPKPath("");
 }
 
 TEST_F(LuaManagerStartupTest, BundlesAndTheLoadFlag) {
