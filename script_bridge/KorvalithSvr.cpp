@@ -1,5 +1,7 @@
 #include "script_bridge/KorvalithSvr.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"

@@ -69,7 +69,11 @@ void LuaManager::Update() {
     Debug::LogError("LuaManager: no task pool to load the scripts on");
     return;
   }
-  tasks->AddTask(MakeRef<LoadLuaTask>(this));
+  try {
+    tasks->AddTask(MakeRef<LoadLuaTask>(this));
+  } catch (const std::exception& e) {
+    Debug::LogError("LuaManager: the script load could not be queued: " + ExceptionText(e));
+  }
 }
 
 void LuaManager::OnMainStart() {
@@ -168,9 +172,8 @@ void LuaManager::LoadLuaTask::OnFinish() {
 }
 
 int LuaManager::LoadLuaTask::LuaErrorHandler(lua_State* L) {
-  // The traceback of where the error happened, for the error report.
-  Ref<Object> trace = Util::PCallMethod("debug", "traceback");
-  (void)trace;
+  // The standard handler logs the message and its traceback as errors, and logged errors
+  // become error reports; that is the report of a script error.
   return LuaInterface::LuaErrorHandler(L);
 }
 
