@@ -278,6 +278,27 @@ TEST_F(LuaManagerUtilTest, ListenersAndAnimationCallback) {
   Run("assert(done == 1, done)");
 }
 
+TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {
+  Ref<TimerManager> tm = AppFacade::Instance()->AddManager<TimerManager>(ManagerName::Timer);
+  for (auto f : Korvalith::BindOvyra::GetBindList()) f(L);
+  for (auto f : Korvalith::BindLists::GetBindList(kGameModule, "Korvalith.BindCustom")) f(L);
+  Run(R"(
+    n = 0
+    tm = LuaHelper.GetTimerManager()
+    tm:StartLuaTimer(0.5, function() n = n + 1 end)
+    info = TimerInfo("FromScript", nil)
+    tm:AddTimerEvent(info)
+    tm:StopTimerEvent(info)
+    paused = info.stop
+  )");
+  for (int i = 0; i < 6; ++i) Engine::Frame(0.1f);
+  Run("tm:StopLuaTimer() assert(n == 2, n)");
+  Run("assert(paused == true, tostring(paused))");
+  Run("tm.Interval = 3 assert(tm.Interval == 3, tostring(tm.Interval))");
+  EXPECT_EQ(tm->Objects().size(), 1u);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 TEST_F(LuaManagerUtilTest, ProtocolTextsGoToTheParser) {
   Run("seen = {} parser = { register_text = function(text, name) seen[#seen + 1] = { text = text, name = name } end }");
   auto dir = std::filesystem::temp_directory_path() / ("luamgr_proto_" + std::to_string(::getpid()));
