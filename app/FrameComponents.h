@@ -1,9 +1,12 @@
 #pragma once
-// Small per-frame components: a handler run every frame or late frame, the quit and pause
-// forwarder, and the frame-rate meter.
+// Small per-frame components: a handler run every frame or late frame (native, then the
+// script's), the quit and pause forwarder, and the frame-rate meters.
 #include <functional>
+#include <string>
 
 #include "engine/Component.h"
+#include "engine/ui/UIElements.h"
+#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
@@ -14,6 +17,7 @@ class UpdateComponent final : public OvyraEngine::MonoBehaviour {
   OVYRA_TYPE(UpdateComponent)
  public:
   UpdateHandle OnUpdateHandle;
+  OvyraEngine::Ref<Korvalith::LuaFunction> OnLuaUpdateHandle;
 
  protected:
   void Update() override;
@@ -23,18 +27,15 @@ class LateUpdateComponent final : public OvyraEngine::MonoBehaviour {
   OVYRA_TYPE(LateUpdateComponent)
  public:
   LateUpdateHandle OnUpdateHandle;
+  OvyraEngine::Ref<Korvalith::LuaFunction> OnLuaUpdateHandle;
 
  protected:
   void LateUpdate() override;
 };
 
-// Tells the scripts about quitting and pausing once the script bridge is there.
+// Tells the scripts about quitting ("OnQuit") and pausing ("OnPauseStateChange").
 class QuitComponent final : public OvyraEngine::MonoBehaviour {
   OVYRA_TYPE(QuitComponent)
- public:
-  // Set by the script layer: called with no argument on quit, with the flag on pause.
-  static inline std::function<void()> onQuit;
-  static inline std::function<void(bool)> onPause;
 
  protected:
   void OnApplicationQuit() override;
@@ -56,6 +57,24 @@ class FPSUtil final : public OvyraEngine::MonoBehaviour {
  private:
   int m_FpsAccumulator = 0;
   float m_FpsNextPeriod = 0;
+};
+
+// The frame rate with the screen and memory facts, shown in the text on its own object.
+class FPSCounter final : public OvyraEngine::MonoBehaviour {
+  OVYRA_TYPE(FPSCounter)
+ public:
+  static constexpr float fpsMeasurePeriod = 0.5f;
+  static constexpr const char* display = "{1}x{2} {3} {0} mem:{4}M";
+  int m_CurrentFps = 0;
+
+ protected:
+  void Start() override;
+  void Update() override;
+
+ private:
+  int m_FpsAccumulator = 0;
+  float m_FpsNextPeriod = 0;
+  OvyraEngine::Ref<OvyraEngine::Text> m_Text;
 };
 
 }  // namespace OvyraExtend

@@ -6,15 +6,16 @@
 #include "app/KeyMgr.h"
 #include "app/Main.h"
 #include "app/ManagerName.h"
-#include "app/MsgBox.h"
+#include "ui/MsgBox.h"
 #include "app/ScriptHooks.h"
 #include "app/SystemDefine.h"
 #include "app/platform/ZubrSDKInterface.h"
-#include "app/render/ShadowCamera.h"
-#include "app/ui/UIPools.h"
+#include "scene/ShadowCamera.h"
+#include "ui/UIPools.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "engine/core/Boxed.h"
 
 namespace OvyraExtend {
 
@@ -22,7 +23,7 @@ using namespace OvyraEngine;
 
 void KeyMgr::UpdateKey() {
   if (Input::GetKeyDown(KeyCode::Escape) && ScriptHooks::LuaLoadComplete())
-    ScriptHooks::CallGlobal("LaunchKeyHandler", {static_cast<double>(kBackKey)});
+    ScriptHooks::CallGlobal("LaunchKeyHandler", {Box(static_cast<int32_t>(kBackKey))});
 }
 
 void Main::CheckSendFirstActive(float now) {

@@ -11,7 +11,7 @@
 #include "app/Facade.h"
 #include "app/Language.h"
 #include "app/ManagerName.h"
-#include "app/MsgBox.h"
+#include "ui/MsgBox.h"
 #include "app/StartupServices.h"
 #include "app/SystemDefine.h"
 #include "app/Util.h"
@@ -62,14 +62,17 @@ std::string TrimRight(std::string s) {
   return s;
 }
 
-// A built-in template by name: registered as a template or shipped as its JSON text.
+// A built-in template by name: registered as a template or shipped as its JSON text (then
+// registered parsed, so later loads of the name find the template).
 Ref<Template> BuiltInTemplate(const std::string& name) {
   RegisterUITemplateComponents();
   Ref<EngineObject> res = Resources::Load(name);
   if (auto t = DynamicRefCast<Template>(res)) return t;
   if (auto text = DynamicRefCast<TextAsset>(res)) {
     try {
-      return Template::Parse(name, text->text());
+      Ref<Template> t = Template::Parse(name, text->text());
+      Resources::Register(name, t);
+      return t;
     } catch (const Exception& e) {
       Debug::LogWarning(Format("The built-in template {0} is not valid: {1}", name, e.Text()));
     }
@@ -203,6 +206,19 @@ void GameManager::FailStartup(const std::string& title, const std::string& text)
                      [] { Application::Quit(); });
 }
 
+Routine GameManager::AskRetry(std::string text, bool* quit) {
+  failureBox_ = MakeRef<MsgBox>();
+  failureBox_->Setup(AppConst::sTextCannotConnectTitle, text, AppConst::sTextReTry, AppConst::sTextQuit, nullptr,
+                     [quit] {
+                       *quit = true;
+                       Application::Quit();
+                     });
+  co_await failureBox_->Update();
+  failureBox_->Discard();
+  failureBox_.Reset();
+  if (*quit) startupState_ = StartupState::Stopped;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void GameManager::Awake() {
@@ -210,11 +226,23 @@ void GameManager::Awake() {
   Screen::SetSleepTimeout(-1);
 }
 
+void GameManager::Update() {
+  caches.FrameUpdate(viewLoader);
+  // A step that threw ends the routine early; the player is told rather than left waiting.
+  if (startup_ && startup_->IsDone() && startupState_ == StartupState::Running)
+    FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
+  // Failed bindings never finish the script load; the join would wait for ever.
+  if (scriptsStarted_ && !threadFinish && startupState_ != StartupState::Failed)
+    if (LuaManager* lua = get_LuaManager(); lua && !lua->startError.empty())
+      FailStartup(Language::TipsCanNotDownloadTitle, lua->startError);
+}
+
 void GameManager::Start() {
   EngineObject::DontDestroyOnLoad(gameObject());
+  BuiltInTemplate("oLoadingPanel");  // the loading view takes it as a template
   viewLoader.Init();
   if (auto* tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task).Get()) tasks->Setup(5);
-  StartCoroutine(InitializeAssetBundleManager());
+  startup_ = StartCoroutine(InitializeAssetBundleManager());
   StartupServices::CreateDebugger();
 }
 
@@ -310,19 +338,8 @@ Routine GameManager::InitializeAssetBundleManager() {
       }
 
       bool quit = false;
-      failureBox_ = MakeRef<MsgBox>();
-      failureBox_->Setup(AppConst::sTextCannotConnectTitle, errorInfo, AppConst::sTextReTry, AppConst::sTextQuit,
-                         nullptr, [&quit] {
-                           quit = true;
-                           Application::Quit();
-                         });
-      co_await failureBox_->Update();
-      failureBox_->Discard();
-      failureBox_.Reset();
-      if (quit) {
-        startupState_ = StartupState::Stopped;
-        co_return;
-      }
+      co_await AskRetry(errorInfo, &quit);
+      if (quit) co_return;
     }
   }
 
@@ -332,19 +349,8 @@ Routine GameManager::InitializeAssetBundleManager() {
   RLM::SetCheckCRC(usingCrc);
   while (!RLM::IsVersionLoaded()) {
     bool quit = false;
-    failureBox_ = MakeRef<MsgBox>();
-    failureBox_->Setup(AppConst::sTextCannotConnectTitle, AppConst::sTextCannotConnect, AppConst::sTextReTry,
-                       AppConst::sTextQuit, nullptr, [&quit] {
-                         quit = true;
-                         Application::Quit();
-                       });
-    co_await failureBox_->Update();
-    failureBox_->Discard();
-    failureBox_.Reset();
-    if (quit) {
-      startupState_ = StartupState::Stopped;
-      co_return;
-    }
+    co_await AskRetry(AppConst::sTextCannotConnect, &quit);
+    if (quit) co_return;
     co_await RLM::LoadVersionInfo();
   }
   co_await LoadResources();
@@ -360,8 +366,11 @@ Routine GameManager::LoadResources() {
     currentTime = now;
   };
 
-  Debug::Log(Format("SteamingPath {0}", Application::dataPath()));
-  if (int32_t nResult = Vade::SetAPKPath(Application::dataPath()); nResult != 1)
+  // The package reader wants the folder that holds "Pkg": on this engine the streaming
+  // assets (the application's data path is the package root, not that folder).
+  const std::string& apkPath = Application::streamingAssetsPath();
+  Debug::Log(Format("SteamingPath {0}", apkPath));
+  if (int32_t nResult = Vade::SetAPKPath(apkPath); nResult != 1)
     Debug::LogError(Format("OvyraExtend.DLL.Vade.SetAPKPath errorcdoe={0}", nResult));
 
   Ref<GameManager> self(this);
@@ -443,7 +452,7 @@ Routine GameManager::LoadResources() {
       co_await NextFrame();
     }
   } else {
-    viewLoader.SetProcessStepText(0.3f, Format(Language::TipsDownloadConfig, 100));
+    viewLoader.SetProcessStepText(0.3f, Format(Language::TipsDownloadConfig, 100.0f));
     progress = 0.3f;
   }
 
@@ -461,6 +470,7 @@ Routine GameManager::LoadResources() {
   Vade::SetCacheState(true);
   viewLoader.SetProcessStepText(0, Language::TipsStartScript);
   StartupServices::StartScripts(this);
+  scriptsStarted_ = true;
   StartupServices::Rig(kClient, "2", 5);
   StartupServices::Rig(kLoad, "1", kStart);
   StartupServices::ResetPreDownload(this);
@@ -544,10 +554,9 @@ void GameManager::OnDestroy() {
   caches.luaPreLoadFinish = false;
   if (auto* lua = get_LuaManager()) lua->Close();
   RLM::Destory();
-  if (resHelper) {
-    ResHelper::Put(resHelper);
-    resHelper.Reset();
-  }
+  // At process end the resource manager may be gone first; nothing is left to return to.
+  if (resHelper && get_ResManager()) ResHelper::Put(resHelper);
+  resHelper.Reset();
   StartupServices::DestroyDebugger();
   caches.StopMemSampler();
   if (failureBox_) failureBox_->Discard();

@@ -4,10 +4,11 @@
 #include <charconv>
 #include <map>
 
+#include "actors/ActorMgr.h"
 #include "app/DataManager.h"
 #include "app/Language.h"
 #include "app/StartupServices.h"
-#include "app/actor/LocalPlayer.h"
+#include "control/LocalPlayer.h"
 #include "app/managers/EffectManager.h"
 #include "app/managers/GameManager.h"
 #include "app/managers/LogicManager.h"
@@ -15,7 +16,7 @@
 #include "app/managers/QualityManager.h"
 #include "app/managers/ShaderManager.h"
 #include "app/managers/SoundManager.h"
-#include "app/ui/UIPools.h"
+#include "ui/UIPools.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/core/Clock.h"
@@ -119,18 +120,19 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   }
 
   StartupServices::Rig(kLoad, "3", kComplete);
-  loader->SetProcessNumOrText(current, Format(Language::TipsPreInitResText, 0));
+  loader->SetProcessNumOrText(current, Format(Language::TipsPreInitResText, 0.0f));
   co_await NextFrame();
 
   auto& heads = HeadTitleControllerPool::instance();
   heads.set_minReserveCount(preloadHeadTitleCount);
   heads.latten() = 60;
-  loader->SetProcessNumOrText(current, Format(Language::TipsPreInitResText, preloadHeadTitleCount));
+  loader->SetProcessNumOrText(current, Format(Language::TipsPreInitResText, static_cast<float>(preloadHeadTitleCount)));
   co_await NextFrame();
 
   TalkControllerPool::instance().set_minReserveCount(preloadTalkControlCount);
   loader->SetProcessNumOrText(current,
-                              Format(Language::TipsPreInitResText, preloadHeadTitleCount + preloadTalkControlCount));
+                              Format(Language::TipsPreInitResText,
+                                                         static_cast<float>(preloadHeadTitleCount + preloadTalkControlCount)));
   co_await NextFrame();
 
   PanelFloatTipPool::noIcon().set_minReserveCount(preloadPanelFloatTipCount);
@@ -285,6 +287,7 @@ void GameManager::ApplyTuningValues() {
   if (auto* v = value("nMaxActorCount")) NetworkManager::MaxActorCount = v->IntegerValue;
   if (auto* v = value("nMaxPacketCount")) NetworkManager::MaxPacketCount = v->IntegerValue;
   if (auto* v = value("nLoadSoundExpireTime")) SoundManager::CommonLoadExpireTime = static_cast<float>(v->DoubleValue);
+  if (auto* v = value("nMaxReadyModelTick")) ActorMgr::nMaxReadyModelTick = v->IntegerValue;
   if (auto* q = get_QualityManager()) q->Init();
   EffectManager::Init();
   if (auto* v = value("nAutoFightMaxDis")) LocalPlayer::MaxAutoFighDist = static_cast<float>(v->IntegerValue);

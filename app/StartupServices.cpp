@@ -1,10 +1,17 @@
 #include "app/StartupServices.h"
 
+#include "actors/ActorMgr.h"
+#include "app/Main.h"
 #include "app/ViewLoader.h"
+#include "fx/UIParticle.h"
+#include "app/managers/LuaManager.h"
+#include "ui/FadeComponent.h"
+#include "ui/QenRichText.h"
 #include "app/managers/GameManager.h"
 #include "app/managers/SoundManager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/core/Log.h"
 #include "resources/ResourceManager.h"
 #include "script_bridge/LuaDLL.h"
 
@@ -12,7 +19,9 @@ namespace OvyraExtend::StartupServices {
 
 using namespace OvyraEngine;
 
-void Rig(int, const std::string&, int) {}
+void Rig(int mark, const std::string& value, int state) {
+  if (Alive(Main::main)) Main::main->Rig(mark, value, state, 0);
+}
 
 void CreateDebugger() { LuaInterface::LuaDebugger::Create(); }
 
@@ -22,22 +31,54 @@ void LoadLoadingBackground(GameManager* gm, const std::string& file, ViewLoader*
   gm->StartLoadViewLoaderBg(file, [view](const Ref<Texture2D>& t) { view->SetLoadViewBg(t); });
 }
 
-void StartScripts(GameManager*) {}
-
-void ResetPreDownload(GameManager*) {}
-
-void StartResourceNotify(GameManager* gm, ViewLoader* view) {
-  if (auto* rm = gm->get_ResManager()) rm->StartNotify(view);
+void StartScripts(GameManager* gm) {
+  LuaManager* lua = gm->get_LuaManager();
+  if (!lua) {
+    Debug::LogError("Start load data: no script manager; the scripts cannot start");
+    return;
+  }
+  Ref<GameManager> keep(gm);
+  LuaManager::onThreadFinish = [keep] {
+    if (Alive(keep)) keep->OnThreadFinish();
+  };
+  lua->InitStart();
 }
 
-void MainStart(GameManager*) {}
+void ResetPreDownload(GameManager* gm) {
+  if (auto* rm = gm->get_ResManager()) rm->Reset();
+}
 
-void InitRichText(GameManager*) {}
+void StartResourceNotify(GameManager* gm, ViewLoader* view) {
+  if (auto* rm = gm->get_ResManager()) {
+    rm->SetStartLoad(true);
+    rm->StartNotify(view);
+  }
+}
+
+void MainStart(GameManager* gm) {
+  LuaManager::onThreadFinish = nullptr;
+  if (LuaManager* lua = gm->get_LuaManager()) lua->OnMainStart();
+}
+
+void InitRichText(GameManager* gm) {
+  QenRichText::Init();
+  QenRichText::editorMode = false;
+  Ref<GameManager> keep(gm);
+  QenRichText::assetDelegate = [keep](const std::string& path, const Type* type) -> Ref<EngineObject> {
+    return Alive(keep) ? keep->AssetDelegate(path, type) : nullptr;
+  };
+}
 
 void InitSoundPrefabs(GameManager* gm) {
   if (auto* sound = gm->get_SoundManager()) sound->InitPrefabs();
 }
 
-void FinalInit() {}
+void FinalInit() {
+  Ref<Camera> uiCamera;
+  if (auto go = GameObject::Find("UICamera")) uiCamera = go->GetComponent<Camera>();
+  UIParticle::SetUICamera(uiCamera.Get());
+  ActorMgr::Init();
+  FadeComponent::PreInit();
+}
 
 }  // namespace OvyraExtend::StartupServices

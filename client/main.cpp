@@ -15,7 +15,11 @@
 #include "app/managers/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Camera.h"
 #include "engine/Resources.h"
+#include "engine/ui/UIControls.h"
+#include "engine/ui/UIElements.h"
+#include "engine/web/WebRequest.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -29,16 +33,18 @@ struct Options {
   std::string settings;
   int frames = 300;
   int fps = 60;
+  std::string caFile;
 };
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: client [--data DIR] [--persistent DIR] [--settings FILE] [--frames N] [--fps N]\n"
+               "usage: client [--data DIR] [--persistent DIR] [--settings FILE] [--frames N] [--fps N] [--ca-file FILE]\n"
                "  --data DIR        the package folder (default samples)\n"
                "  --persistent DIR  where preferences are kept (default: a folder under the user's data)\n"
                "  --settings FILE   build settings (default DIR/SystemDefine.json)\n"
                "  --frames N        frames to run; -1 runs until quit (default 300)\n"
-               "  --fps N           target frame rate; -1 runs unpaced (default 60)\n");
+               "  --fps N           target frame rate; -1 runs unpaced (default 60)\n"
+               "  --ca-file FILE    PEM authorities trusted beside the system's (local services)\n");
 }
 
 bool ParseInt(const char* s, int& out) {
@@ -62,6 +68,7 @@ bool Parse(int argc, char** argv, Options& o) {
     if (a == "--data") o.data = v;
     else if (a == "--persistent") o.persistent = v;
     else if (a == "--settings") o.settings = v;
+    else if (a == "--ca-file") o.caFile = v;
     else if (a == "--frames" && ParseInt(v, o.frames)) {}
     else if (a == "--fps" && ParseInt(v, o.fps)) {}
     else {
@@ -98,6 +105,10 @@ int main(int argc, char** argv) {
   Application::SetFacts(facts);
   Resources::SetRoot((data / "Resources").string());
   PlayerPrefs::Open(Application::persistentDataPath() + "/prefs.dat");
+  if (!opt.caFile.empty()) {
+    if (!fs::is_regular_file(opt.caFile, ec)) return Fatal("the CA file \"" + opt.caFile + "\" does not exist");
+    WebRequest::SetExtraCAFile(fs::absolute(opt.caFile, ec).string());
+  }
 
   std::string settings = opt.settings.empty() ? (data / "SystemDefine.json").string() : opt.settings;
   if (fs::exists(settings, ec) && !SystemDefine::LoadSettings(settings))
@@ -117,6 +128,15 @@ int main(int argc, char** argv) {
   // The first scene: the persistent manager object and the bootstrap object.
   auto gm = GameObject::Create("GameManager");
   EngineObject::DontDestroyOnLoad(gm.Get());
+  // The start-up screens' fixed objects: the canvas (its text's font is warmed with the
+  // built-in characters), the top canvas with its top layer, and the UI camera.
+  auto canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Text>()->font = MakeRef<Font>("UIFont");
+  auto topCanvas = GameObject::Create("TopCanvas");
+  topCanvas->AddComponent<RectTransform>();
+  GameObject::Create("TopLayer")->transform()->SetParent(topCanvas->transform(), false);
+  GameObject::Create("UICamera")->AddComponent<Camera>();
   auto boot = GameObject::Create("Main");
   boot->AddComponent<Main>();
 

@@ -10,7 +10,7 @@
 
 #include "app/GlobalDataProvider.h"
 #include "app/Manager.h"
-#include "app/MsgBox.h"
+#include "ui/MsgBox.h"
 #include "app/ViewLoader.h"
 #include "app/managers/GameCaches.h"
 #include "engine/Routine.h"
@@ -121,17 +121,21 @@ class GameManager : public Manager {
  protected:
   void Awake() override;
   void Start() override;
-  // The loading view and the caches' per-frame part.
-  void Update() override { caches.FrameUpdate(viewLoader); }
+  // The loading view and the caches' per-frame part; a script start that failed is shown.
+  void Update() override;
   void OnDestroy() override;
 
  private:
+  // The retry/quit box of the version check and the version list; *quit tells which.
+  OvyraEngine::Routine AskRetry(std::string text, bool* quit);
   // Shows a failure box whose buttons both quit; start-up stops.
   void FailStartup(const std::string& title, const std::string& text);
   // One step-log line "-=--- cost time {0}, {1}".
   static void StepLog(const std::string& name, uint64_t cost);
 
   StartupState startupState_ = StartupState::Idle;
+  bool scriptsStarted_ = false;
+  OvyraEngine::Ref<OvyraEngine::Coroutine> startup_;
   OvyraEngine::Ref<MsgBox> failureBox_;
 };
 

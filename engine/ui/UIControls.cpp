@@ -66,6 +66,7 @@ void RegisterUITemplateComponents() {
       if (f.contains("text") && f["text"].is_string()) t->text = f["text"].get<std::string>();
     });
     Template::RegisterComponent("RawImage", [](GameObject& go, const nlohmann::json&) { go.AddComponent<RawImage>(); });
+    Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json&) { go.AddComponent<Slider>(); });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) b->interactable = f["interactable"].get<bool>();

@@ -1,15 +1,13 @@
 #pragma once
-// Shared by the start-up tests: an HTTPS version server made at test time (answers per
-// request, recorded queries, a stall mode), the game manager on a clean scene, and bounded
-// frame stepping.
+// Shared by the start-up tests: the HTTPS version service trusted by the client, the game
+// manager on a clean scene with a steppable clock, and bounded frame stepping.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,119 +24,31 @@
 #include "engine/core/Log.h"
 #include "engine/web/WebRequest.h"
 #include "resources/ResourceLoaderManager.h"
-#include "tools/resserver/ResServer.h"
-#include "tools/resserver/TestCA.h"
+#include "tools/demoserver/VersionServer.h"
 
 namespace StartupTest {
 
 namespace fs = std::filesystem;
 
-// "/res/version.php" and "/<platform>/ResVersion" over HTTPS. Each answer is a status and a
-// body; when the list runs out the last one repeats. Stalled answers wait until Release().
-class VersionServer {
+// The version service with the client trusting its authority while it lives.
+class VersionServer : public OvyraTools::VersionServer {
  public:
-  struct Answer {
-    int status = 200;
-    std::string body;
-    bool stall = false;
-  };
-
-  VersionServer() : server_(ca_.ServerCert(), ca_.ServerKey()) {
-    server_.set_keep_alive_max_count(1);
-    server_.Get("/res/version.php", [this](const httplib::Request& rq, httplib::Response& rs) {
-      Answer a;
-      {
-        std::lock_guard lk(mu_);
-        std::map<std::string, std::string> q;
-        for (auto& [k, v] : rq.params) q[k] = v;
-        queries_.push_back(q);
-        order_.push_back(rq.target.substr(rq.target.find("version.php")));
-        a = Take(version_);
-      }
-      Serve(a, rs);
-    });
-    server_.Get(R"(/.*/ResVersion)", [this](const httplib::Request&, httplib::Response& rs) {
-      Answer a;
-      {
-        std::lock_guard lk(mu_);
-        ++fallbacks_;
-        order_.push_back("ResVersion");
-        a = Take(fallback_);
-      }
-      Serve(a, rs);
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-    caFile_ = (fs::temp_directory_path() / ("startup_ca_" + std::to_string(getpid()) + "_" +
-                                            std::to_string(port_) + ".pem")).string();
-    ca_.WriteCaPem(caFile_);
+  VersionServer() {
+    if (!Start()) throw std::runtime_error("version server: cannot bind 127.0.0.1");
+    caFile_ = (fs::temp_directory_path() /
+               ("startup_ca_" + std::to_string(getpid()) + "_" + std::to_string(Port()) + ".pem")).string();
+    WriteCaPem(caFile_);
     OvyraEngine::WebRequest::SetExtraCAFile(caFile_);
   }
   ~VersionServer() {
-    Release();
-    server_.stop();
-    thread_.join();
+    Stop();
     OvyraEngine::WebRequest::SetExtraCAFile("");
-    fs::remove(caFile_);
+    std::error_code ec;
+    fs::remove(caFile_, ec);
   }
-
-  void SetVersionAnswers(std::vector<Answer> a) {
-    std::lock_guard lk(mu_);
-    version_.assign(a.begin(), a.end());
-  }
-  void SetFallbackAnswers(std::vector<Answer> a) {
-    std::lock_guard lk(mu_);
-    fallback_.assign(a.begin(), a.end());
-  }
-  void Release() {
-    std::lock_guard lk(mu_);
-    released_ = true;
-    cv_.notify_all();
-  }
-  std::vector<std::map<std::string, std::string>> Queries() {
-    std::lock_guard lk(mu_);
-    return queries_;
-  }
-  int Fallbacks() {
-    std::lock_guard lk(mu_);
-    return fallbacks_;
-  }
-  std::vector<std::string> Order() {
-    std::lock_guard lk(mu_);
-    return order_;
-  }
-  int Port() const { return port_; }
-  std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
  private:
-  static Answer Take(std::deque<Answer>& list) {
-    if (list.empty()) return {404, "", false};
-    Answer a = list.front();
-    if (list.size() > 1) list.pop_front();
-    return a;
-  }
-  void Serve(const Answer& a, httplib::Response& rs) {
-    if (a.stall) {
-      std::unique_lock lk(mu_);
-      cv_.wait_for(lk, std::chrono::seconds(20), [this] { return released_; });
-    }
-    rs.status = a.status;
-    rs.set_content(a.body, "text/plain");
-  }
-
-  OvyraTools::TestCA ca_;
-  httplib::SSLServer server_;
-  std::thread thread_;
-  int port_ = 0;
   std::string caFile_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool released_ = false;
-  std::deque<Answer> version_, fallback_;
-  std::vector<std::map<std::string, std::string>> queries_;
-  std::vector<std::string> order_;
-  int fallbacks_ = 0;
 };
 
 // Collects log lines of every level while it lives.

@@ -50,7 +50,7 @@ TEST_F(GlobalTable, SampleTablesFillEveryList) {
   p.Load();
   EXPECT_EQ(p.DownloadInfos, (std::vector<std::string>{"aaaa", "bbbb"}));
   ASSERT_FALSE(p.PreLoadInfos.empty());
-  EXPECT_EQ(p.PreLoadInfos[0].Action, "shader");
+  EXPECT_EQ(p.PreLoadInfos[0].Action, "LoadCommonPrefab");
   // Levels are 1-based rows.
   ASSERT_EQ(p.QualityInfos.size(), 3u);
   EXPECT_EQ(p.GetQualityInfo(0), nullptr);

@@ -13,7 +13,7 @@ using namespace OvyraExtend;
 using namespace OvyraEngine;
 using namespace StartupTest;
 using RLM = Game::ResourceLoader::ResourceLoaderManager;
-using Answer = VersionServer::Answer;
+using Answer = OvyraTools::VersionServer::Answer;
 
 namespace {
 

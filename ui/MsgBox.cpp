@@ -1,4 +1,4 @@
-#include "app/MsgBox.h"
+#include "ui/MsgBox.h"
 
 #include "app/Util.h"
 #include "engine/Resources.h"

@@ -1,4 +1,4 @@
-#include "app/ui/UIPools.h"
+#include "ui/UIPools.h"
 
 #include "app/Util.h"
 

@@ -1,4 +1,4 @@
-#include "app/render/ShadowCamera.h"
+#include "scene/ShadowCamera.h"
 
 #include "engine/GameObject.h"
 
