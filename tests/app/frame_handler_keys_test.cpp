@@ -7,7 +7,7 @@
 #include "app/AndroidTool.h"
 #include "app/FrameComponents.h"
 #include "app/Main.h"
-#include "app/MsgBox.h"
+#include "ui/MsgBox.h"
 #include "app/SystemDefine.h"
 #include "app/platform/ZubrSDKInterface.h"
 #include "engine/Engine.h"

@@ -2,7 +2,7 @@
 // each button's action at most once, the waiting routine, discarding.
 #include <gtest/gtest.h>
 
-#include "app/MsgBox.h"
+#include "ui/MsgBox.h"
 #include "app/Util.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
