@@ -10,9 +10,6 @@
 #include "app/Facade.h"
 #include "app/Main.h"
 #include "app/SystemDefine.h"
-#include "app/ManagerName.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Camera.h"
@@ -153,16 +150,6 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < managers.size(); ++i) std::printf("  %2zu %s\n", i + 1, managers[i].c_str());
   std::fflush(stdout);
 
-#if !__has_include("app/StartupServices.h")
-  // Until the staged start-up routine drives the scripts: bind, load Main.lua on the task
-  // pool, then hand over to the scripts' Main.
-  if (Ref<LuaManager> lua = AppFacade::Instance()->GetManager<LuaManager>(ManagerName::Lua); Alive(lua)) {
-    if (Ref<TaskMgr> tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task); Alive(tasks))
-      tasks->Setup(5);
-    LuaManager::onThreadFinish = [lua] { lua->OnMainStart(); };
-    lua->InitStart();
-  }
-#endif
   if (opt.frames != 0) frames += Engine::Run(opt.frames < 0 ? -1 : opt.frames - 1);
   Application::Quit();
   Engine::Frame(0.0f);  // delivers the quit hooks and saves the preferences
