@@ -216,6 +216,7 @@ void CsvLoaderManager::LoadCsv(std::vector<std::string> paths) {
   // One loading thread at a time: the lists belong to it while it runs.
   StopLoadCsv();
   threadStop_ = false;
+  finished_ = false;
   loadPaths_ = std::move(paths);
   thread_ = std::thread(&CsvLoaderManager::Loop);
 }
@@ -229,6 +230,7 @@ void CsvLoaderManager::Loop() {
     loaders_[name] = doc;
     if (inserted) owned_.insert(name);
   }
+  finished_ = true;
 }
 
 void CsvLoaderManager::StopLoadCsv() {

@@ -109,6 +109,8 @@ class CsvLoaderManager {
   // Stops a running thread, then removes from the cache the entries this preloader made.
   static void Unload();
   static bool Running() { return thread_.joinable(); }
+  // The loading loop has ended (its thread is joined by the next StopLoadCsv or LoadCsv).
+  static bool Finished() { return finished_.load(); }
   // What the thread fetched, by name; null entries are tables that failed. Read only while
   // no thread runs.
   static const std::map<std::string, DataManager::DocRef>& loaders() { return loaders_; }
@@ -121,6 +123,7 @@ class CsvLoaderManager {
   static inline std::map<std::string, DataManager::DocRef> loaders_;
   static inline std::thread thread_;
   static inline std::atomic<bool> threadStop_{false};
+  static inline std::atomic<bool> finished_{false};
   static inline std::vector<std::string> loadPaths_;
   static inline std::set<std::string> owned_;  // names whose cache entry this preloader made
 };

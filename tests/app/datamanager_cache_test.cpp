@@ -1,6 +1,7 @@
 // ci: threaded
 // The shared table cache and the background preloader.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/app/config_fixture.h"
@@ -89,7 +90,9 @@ TEST_F(DataManagerCache, PreloaderFillsTheCacheAndUnloadsOnlyItsOwnEntries) {
   CsvLoaderManager::LoadCsv({kGlobal, "configs/preload.csv", "configs/none.csv", "configs/preload.csv"});
   CsvLoaderManager::StopLoadCsv();  // waits; may have stopped between tables
   CsvLoaderManager::LoadCsv({kGlobal, "configs/preload.csv", "configs/none.csv"});
-  while (CsvLoaderManager::Running() && CsvLoaderManager::loaders().size() < 3) std::this_thread::yield();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!CsvLoaderManager::Finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(CsvLoaderManager::Running());  // ended, not yet joined
   CsvLoaderManager::StopLoadCsv();
   ASSERT_EQ(CsvLoaderManager::loaders().size(), 3u);
   EXPECT_EQ(CsvLoaderManager::loaders().at(kGlobal).Get(), mine.Get());
