@@ -230,6 +230,13 @@ void LogSaver::Stop() {
 
 void LogSaver::Log2File(const std::string& logString, const std::string& stackTrace, int type) {
   if (type != 0 && type != 1 && type != 4) return;  // errors, assertions, exceptions
+  // An error logged while a report starts must not start another report, and so on.
+  static thread_local bool reporting = false;
+  if (reporting) return;
+  struct Guard {
+    Guard() { reporting = true; }
+    ~Guard() { reporting = false; }
+  } guard;
   std::string text = "logString:" + logString + "\r\nstackTrace:" + stackTrace;
   auto deliver = [text] {
     if (sink)

@@ -118,6 +118,19 @@ TEST_F(Uploads, LogForwardingReportsErrorsOnlyWithTheirStackTrace) {
   EXPECT_EQ(sent[1].rfind("logString:broken\r\nstackTrace:", 0), 0u);
 }
 
+TEST_F(Uploads, AnErrorWhileReportingDoesNotReportItself) {
+  int sent = 0;
+  LogSaver::sink = [&](const std::string&) {
+    ++sent;
+    Debug::LogError("the report could not start");
+  };
+  LogSaver::Start();
+  Debug::LogError("first");
+  LogSaver::Stop();
+  LogSaver::sink = nullptr;
+  EXPECT_EQ(sent, 1);
+}
+
 TEST_F(Uploads, FailingErrorReportIsLoggedAtInformationLevel) {
   SystemDefine::errorUploadPath = "http://127.0.0.1:1/api/bug_log.php";
   ASSERT_TRUE(Run(host->StartCoroutine(ServiceUploads::_LogError(md5Error, "x"))));
