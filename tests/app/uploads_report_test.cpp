@@ -11,6 +11,7 @@
 #include "app/ServiceUploads.h"
 #include "app/SystemDefine.h"
 #include "app/Util.h"
+#include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/core/Log.h"
@@ -141,7 +142,17 @@ TEST_F(Uploads, FailingErrorReportIsLoggedAtInformationLevel) {
 TEST_F(Uploads, RecordsAreWellFormedJsonInMemberOrder) {
   ActorMgr::sAccountId = "a\"b\\c";
   ActorMgr::sCharID = "\",\"inject\":\"1";
+  auto facts = SystemInfo::Facts();
+  auto device = facts;
+  device.deviceModel = "Pho\"ne\\X\",\"sign\":\"forged";
+  SystemInfo::SetFacts(device);
   auto rec = ServiceUploads::RigRecord(1700000000, 5, "v\"al\\ue\n", 2, 3, 1);
+  auto activeText = ServiceUploads::ActiveRecord(1700000000).dump();
+  SystemInfo::SetFacts(facts);
+  auto activeBack = nlohmann::ordered_json::parse(activeText);
+  EXPECT_EQ(activeBack["device_name"], device.deviceModel);
+  EXPECT_EQ(activeBack["sign"], ServiceUploads::Signature(1700000000));
+  EXPECT_EQ(activeBack.size(), 14u);
   auto text = rec.dump();
   auto back = nlohmann::ordered_json::parse(text);
   std::vector<std::string> names;
