@@ -24,16 +24,18 @@ demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target client
 	@scripts/demo $(BUILD)
 
+# Sanitizer builds keep line tables only: full debug info makes them several GB.
+SAN_DEBUG_FLAGS ?= -O1 -g1
 asan-test: deps
-	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build/asan -j $(JOBS) --output-on-failure --timeout 600
 
 # The threaded parts (task pool, network thread, downloads, loader threads) carry the label "threaded".
 tsan-test: deps
-	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF >/dev/null
-	@cmake --build build/tsan -j $(JOBS)
+	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build/tsan -j $(JOBS) --target threaded_tests
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --test-dir build/tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
 
