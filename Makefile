@@ -36,7 +36,7 @@ asan-test: deps
 tsan-test: deps
 	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build/tsan -j $(JOBS) --target threaded_tests
-	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  ctest --test-dir build/tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
 
 bench: build
