@@ -114,6 +114,15 @@ TEST_F(DataManagerCache, StopWithoutThreadDoesNothingAndSecondRunWaitsForTheFirs
   CsvLoaderManager::StopLoadCsv();
   EXPECT_FALSE(CsvLoaderManager::Running());
   CsvLoaderManager::Unload();
+  ASSERT_TRUE(CsvLoaderManager::loaders().empty());
+  // A run after a stop loads again: the stop request belongs to the run it ended.
+  CsvLoaderManager::LoadCsv({kGlobal});
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!CsvLoaderManager::Finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  CsvLoaderManager::StopLoadCsv();
+  EXPECT_EQ(CsvLoaderManager::loaders().count(kGlobal), 1u);
+  EXPECT_EQ(DataManager::CacheCount(), 1u);
+  CsvLoaderManager::Unload();
   EXPECT_EQ(DataManager::CacheCount(), 0u);
 }
 

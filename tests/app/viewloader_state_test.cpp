@@ -101,4 +101,24 @@ TEST_F(ViewLoaderTest, StepTextsAndBackgroundSwaps) {
   EXPECT_EQ(v.GetChangeViewIndex(), 0u);
 }
 
+TEST(ViewLoaderMissing, WithoutItsTemplateTheViewLogsAndStaysHarmless) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  Resources::Clear();
+  int errors = 0;
+  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  ViewLoader v;
+  v.Init();
+  Debug::RemoveLogHandler(id);
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(v.loadingPanel);
+  v.SetProgress(0.5f);
+  v.SetProcessStepText(0, "x");
+  v.StartLoading([] {});
+  v.SetAutoRemove();
+  v.Update();
+  EXPECT_EQ(v.GetCurrentProgress(), 0);
+  EXPECT_EQ(v.state, ViewLoader::State::eLoading);
+}
+
 }  // namespace
