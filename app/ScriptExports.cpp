@@ -1,8 +1,10 @@
 #include "app/ScriptExports.h"
 
 #include "app/LuaHelper.h"
+#include "app/ScriptExportsNet.h"
 #include "app/Util.h"
 #include "app/managers/LuaManager.h"
+#include "app/managers/NetworkManager.h"
 #include "app/managers/TimerManager.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
@@ -73,6 +75,7 @@ const Kit::MemberDecl kUtil[] = {
     Kit::Fn("ClearMemory_s", &Kit::Static<&Util::ClearMemory>),
 };
 const Kit::MemberDecl kLuaHelper[] = {
+    Kit::Fn("GetNetManager_s", &Kit::Static<&LuaHelper::GetNetManager>),
     Kit::Fn("GetTimerManager_s", &Kit::Static<&LuaHelper::GetTimerManager>),
     Kit::Fn("GetLuaManager_s", &Kit::Static<&LuaHelper::GetLuaManager>),
 };
@@ -97,7 +100,7 @@ void BindLuaHelper(lua_State* L) {
 void RegisterGameBindings() {
   Korvalith::BindLists::Register(kGameModule, "Korvalith.BindCustom", [] {
     return std::vector<Korvalith::BindFunction>{&BindTimerManager, &BindTimerInfo, &BindLuaManager, &BindUtil,
-                                                &BindLuaHelper};
+                                                &BindExport2Lua, &BindLuaHelper, &BindNetworkManager};
   });
 }
 

@@ -21,4 +21,6 @@ function Main()
     Debug.Log("timer " .. id .. " beat " .. beats .. ", step " .. tostring(Vector3.Lerp(from, to, beats / 4)))
     return beats < 4
   end)
+  -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
+  require("NetDemo").Run()
 end

@@ -1,0 +1,131 @@
+-- A login against the gate: declare the protocols, connect, send the login as a remote
+-- call once the gate's packet key is in, log the gate's answer, then disconnect. Every
+-- way it can end is logged, and a gate that never answers ends it at the time-out.
+--
+--   require("NetDemo").Run("127.0.0.1:7001")   -- or the address in DEMO_GATE
+
+local Debug = OvyraEngine.Debug
+
+local NetDemo = {}
+
+-- The connection events Network.OnSocket hears of.
+local CONNECTED, CONNECT_FAILURE, DISCONNECTED, INIT_KEY, SERVER_NOT_READY = 101, 102, 103, 104, 105
+
+NetDemo.defaultTimeoutMs = 3000
+-- How the last run ended: nil while it runs (or never ran), else "answered", "refused",
+-- "unreachable", "dropped" or "timeout". `closed` turns true once the connection is gone.
+NetDemo.result = nil
+NetDemo.closed = false
+
+local net, host, port, timer
+local registered = false
+
+local function log(text) Debug.Log("network demo: " .. text) end
+local function fail(text) Debug.LogError("network demo: " .. text) end
+
+local function finish(result)
+  if NetDemo.result then return end
+  NetDemo.result = result
+  if timer then
+    LuaTimer.Delete(timer)
+    timer = nil
+  end
+  if not NetDemo.closed then net:Disconnect() end
+end
+
+Network = Network or {}
+
+function Network.OnSocket(ev, conn)
+  if not host then return end  -- not a connection of this demo
+  if ev == CONNECTED then
+    log("connected to the gate at " .. host .. ":" .. port .. " (connection " .. conn .. ")")
+  elseif ev == INIT_KEY then
+    -- Frames sent before the packet key arrives would be scrambled with the wrong key.
+    if NetDemo.result then return end
+    log("packet key received, logging in")
+    C2S.Login(conn, "demo", "demo-token", 1)
+  elseif ev == SERVER_NOT_READY then
+    log("the gate is not ready yet; still waiting for the login answer")
+  elseif ev == CONNECT_FAILURE then
+    NetDemo.closed = true
+    if not NetDemo.result then fail("could not connect to the gate at " .. host .. ":" .. port) end
+    finish("unreachable")
+  elseif ev == DISCONNECTED then
+    NetDemo.closed = true
+    if NetDemo.result then
+      log("disconnected from the gate")
+    else
+      fail("the gate closed the connection before answering the login")
+      finish("dropped")
+    end
+  end
+end
+
+local function onLoginAck(conn, ok, text, level)
+  if NetDemo.result then
+    log("a late login answer is ignored")
+  elseif ok then
+    log(string.format("login answered: accepted, \"%s\", level %d", text, level))
+    finish("answered")
+  else
+    fail(string.format("login answered: refused, \"%s\"", text))
+    finish("refused")
+  end
+end
+
+local function onNotice(conn, text)
+  log("notice from the gate: " .. text)
+end
+
+-- Protocol tables are fixed for the life of the script state, so they are declared once.
+local function registerProtocols()
+  if registered then return end
+  registered = true
+  Export2Lua.SetPackName("C2S")
+  Export2Lua.SetUnPackName("S2C")
+  -- account (short text), token (long text), client version
+  Export2Lua.AddPackProtocol(10, "Login", "sSH")
+  -- receive ids are the order of declaration, from 1
+  Export2Lua.AddUnPackProtocol(1, "LoginAck", "bsI")  -- accepted, text, level
+  Export2Lua.AddUnPackProtocol(2, "Notice", "S")      -- a text from the gate
+  S2C.LoginAck = onLoginAck
+  S2C.Notice = onNotice
+  log(string.format("protocols declared, keys %08x (send) %08x (receive)", Export2Lua.GetPackKey(),
+    Export2Lua.GetUnpackKey()))
+end
+
+-- Starts the login; false (logged) when it cannot start. address is "host:port".
+function NetDemo.Run(address, timeoutMs)
+  address = address or os.getenv("DEMO_GATE")
+  if not address or address == "" then
+    log("no gate address given (DEMO_GATE), nothing to do")
+    return false
+  end
+  local h, p = string.match(address, "^([^:]+):(%d+)$")
+  p = tonumber(p)
+  if not h or p < 1 or p > 65535 then
+    fail("bad gate address \"" .. address .. "\", expected host:port")
+    return false
+  end
+  net = LuaHelper.GetNetManager()
+  if not net then
+    fail("there is no network manager")
+    return false
+  end
+  host, port = h, p
+  registerProtocols()
+  NetDemo.result = nil
+  NetDemo.closed = false
+  timeoutMs = timeoutMs or NetDemo.defaultTimeoutMs
+  timer = LuaTimer.Add(timeoutMs, function()
+    timer = nil
+    if NetDemo.result then return end
+    fail("no login answer from the gate within " .. timeoutMs .. " ms")
+    finish("timeout")
+  end)
+  log("connecting to the gate at " .. host .. ":" .. port)
+  net:Connect(host, port)
+  return true
+end
+
+return NetDemo

@@ -1,0 +1,259 @@
+// ci: threaded
+// The sample scripts' login (samples/scripts/Game/NetDemo.lua) through the script host's
+// real bindings and the network manager, against the in-process gate simulator running
+// the demo's gate script: the answer, and every way the login can end without one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/Facade.h"
+#include "app/ManagerName.h"
+#include "app/managers/LuaManager.h"
+#include "app/managers/NetworkManager.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "net/GameConnection.h"
+#include "net/rpc/LuaRpc.h"
+#include "script_bridge/LuaTimer.h"
+#include "tests/net/NetTestSupport.h"
+#include "tools/gatesim/GateSim.h"
+
+using namespace OvyraExtend;
+using namespace OvyraEngine;
+using GateSimulator::Bytes;
+using GateSimulator::GateSim;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Source() { return fs::path(__FILE__).parent_path() / ".." / ".."; }
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class NetDemoLogin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
+      std::lock_guard<std::mutex> g(logLock);
+      (t == LogType::Error || t == LogType::Exception || t == LogType::Assert ? errors : infos).push_back(m);
+    });
+    Engine::Reset();
+    AppFacade::Shutdown();
+    NetworkManager::ClearQueues();
+    NetworkManager::init = false;
+    NetworkManager::netDispatch = true;
+    gm = GameObject::Create("GameManager");
+    AppFacade* f = AppFacade::Instance();
+    lua = f->AddManager<LuaManager>(ManagerName::Lua);
+    net = f->AddManager<NetworkManager>(ManagerName::Network);
+
+    // Scripts as loose files from the samples, the way the development set-up loads them.
+    lua->fromZip = false;
+    lua->AddSearchPath((Source() / "samples" / "scripts" / "Game").string());
+    LuaManager* m = lua.Get();
+    Korvalith::KorvalithState::loaderDelegate = [m](std::string& name) { return m->LoaderDelegate(name); };
+
+    bool bound = false;
+    lua->svr->init(nullptr, [&bound] { bound = true; }, Korvalith::LSF_BASIC,
+                   [](const std::string& why) { ADD_FAILURE() << "binding failed: " << why; });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!bound && std::chrono::steady_clock::now() < until) {
+      Engine::Frame(0.02f);
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(bound);
+    lua->svr->startTick();  // the script timers run from here
+    L = lua->luaState->L();
+    ASSERT_EQ(Run("NetDemo = require('NetDemo')"), "");
+  }
+  void TearDown() override {
+    Korvalith::KorvalithState::loaderDelegate = nullptr;
+    if (lua && lua->svr) lua->svr->joinBind();
+    net = nullptr;
+    AppFacade::Shutdown();
+    Engine::Reset();  // destroys the network manager: the network thread is stopped and joined
+    if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
+    lua = nullptr;
+    Korvalith::LuaTimer::init();
+    NetworkManager::ClearQueues();
+    Debug::RemoveLogHandler(logId);
+  }
+
+  // Runs a chunk: "" when it ran, else the error.
+  std::string Run(const std::string& chunk) {
+    if (luaL_dostring(L, chunk.c_str()) == 0) return "";
+    std::string e = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+    lua_pop(L, 1);
+    return e;
+  }
+  std::string Eval(const std::string& expr) {
+    if (luaL_dostring(L, ("return tostring(" + expr + ")").c_str()) != 0) {
+      std::string e = lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return "error: " + e;
+    }
+    std::string s = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return s;
+  }
+  // Steps 50 ms frames until the expression holds; each frame first waits (bounded) for
+  // the network thread to have queued something.
+  bool FramesUntil(const std::string& expr, int frames = 200) {
+    for (int i = 0; i < frames; ++i) {
+      if (Eval(expr) == "true") return true;
+      NetTest::WaitUntil([] { return NetworkManager::RecvCount() > 0; }, 20);
+      Engine::Frame(0.05f);
+    }
+    return Eval(expr) == "true";
+  }
+  bool Logged(const std::vector<std::string>& in, const std::string& part) {
+    std::lock_guard<std::mutex> g(logLock);
+    for (const std::string& s : in)
+      if (s.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool Info(const std::string& part) { return Logged(infos, part); }
+  bool Error(const std::string& part) { return Logged(errors, part); }
+  std::vector<std::string> Errors() {
+    std::lock_guard<std::mutex> g(logLock);
+    return errors;
+  }
+  std::string Address(const GateSim& gate) { return "127.0.0.1:" + std::to_string(gate.Port()); }
+
+  Ref<GameObject> gm;
+  Ref<LuaManager> lua;
+  Ref<NetworkManager> net;
+  lua_State* L = nullptr;
+  std::mutex logLock;
+  std::vector<std::string> infos, errors;
+  uint64_t logId = 0;
+};
+
+TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
+  GateSim gate;
+  std::string error;
+  ASSERT_TRUE(gate.ApplyScript(ReadText(Source() / "tools" / "gatesim" / "demo.gatesim"), &error)) << error;
+  ASSERT_TRUE(gate.Start());
+
+  ASSERT_EQ(Eval("NetDemo.Run('" + Address(gate) + "')"), "true");
+  ASSERT_TRUE(FramesUntil("NetDemo.closed"));
+  EXPECT_EQ(Eval("NetDemo.result"), "answered");
+  EXPECT_TRUE(Info("network demo: notice from the gate: gate simulator ready"));
+  EXPECT_TRUE(Info("network demo: login answered: accepted, \"welcome\", level 42"));
+  EXPECT_TRUE(Info("network demo: disconnected from the gate"));
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+
+  // The fingerprints reach the script as unsigned numbers.
+  Game::LuaRpc::LuaRpc* rpc = Game::LuaRpc::LuaRpc::Installed();
+  ASSERT_NE(rpc, nullptr);
+  EXPECT_TRUE(Info(fmt::format("keys {:08x} (send) {:08x} (receive)", rpc->GetPackKey(), rpc->GetUnpackKey())));
+
+  // What the gate got: the login, as one script frame with the script's values.
+  ASSERT_TRUE(gate.WaitFrames(1));
+  auto frames = gate.Frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].type, 2);
+  EXPECT_TRUE(frames[0].checkOk);
+  Bytes login = {0x0A, 0x00, 4, 'd', 'e', 'm', 'o', 10, 0, 'd', 'e', 'm', 'o', '-', 't', 'o', 'k', 'e', 'n', 1, 0};
+  EXPECT_EQ(frames[0].payload, login);
+  EXPECT_TRUE(gate.WaitClientGone());
+}
+
+TEST_F(NetDemoLogin, EveryLoginWithoutAnAnswerEndsLoggedAndClosed) {
+  struct Case {
+    const char* name;
+    std::function<void(GateSim&)> setUp;
+    bool listening;
+    const char* result;
+    const char* error;
+  } cases[] = {
+      {"the gate never answers", [](GateSim&) {}, true, "timeout", "no login answer from the gate within 1000 ms"},
+      {"no packet key", [](GateSim& g) { g.SetAutoInitKey(false); }, true, "timeout", "no login answer"},
+      {"the gate hangs up at the login", [](GateSim& g) { g.ApplyScriptLine("on script 0a00 drop", nullptr); }, true,
+       "dropped", "the gate closed the connection before answering the login"},
+      {"the login is refused",
+       [](GateSim& g) { g.ApplyScriptLine("on script 0a00 reply script 0100000662616e6e656400000000", nullptr); },
+       true, "refused", "login answered: refused, \"banned\""},
+      {"nobody listens", [](GateSim&) {}, false, "unreachable", "could not connect to the gate at 127.0.0.1:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard<std::mutex> g(logLock);
+      errors.clear();
+    }
+    GateSim gate;
+    c.setUp(gate);
+    ASSERT_TRUE(gate.Start());
+    std::string address = Address(gate);
+    if (!c.listening) gate.Stop();
+
+    ASSERT_EQ(Eval("NetDemo.Run('" + address + "', 1000)"), "true");
+    ASSERT_TRUE(FramesUntil("NetDemo.closed"));
+    EXPECT_EQ(Eval("NetDemo.result"), c.result);
+    EXPECT_TRUE(Error(std::string("network demo: ") + c.error));
+    if (c.listening) {
+      EXPECT_TRUE(gate.WaitClientGone());
+    }
+    // Nothing is left running: the manager's queue drains and the connection stays down.
+    EXPECT_EQ(Game::Network::GameConnection::Instance().Status(), Game::Network::ConnectionStatus::eDisconnected);
+  }
+}
+
+TEST_F(NetDemoLogin, AnAddressItCannotUseStartsNothing) {
+  struct Case {
+    const char* address;
+    bool error;
+  } cases[] = {{"''", false}, {"'gate.example'", true}, {"'127.0.0.1:70000'", true}, {"'127.0.0.1:0'", true},
+               {"':7001'", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    {
+      std::lock_guard<std::mutex> g(logLock);
+      errors.clear();
+    }
+    EXPECT_EQ(Eval(std::string("NetDemo.Run(") + c.address + ")"), "false");
+    EXPECT_EQ(Error("network demo: bad gate address"), c.error);
+  }
+  EXPECT_TRUE(Info("network demo: no gate address given"));
+  EXPECT_EQ(net->GetConnId(), Game::Network::GameConnection::Instance().GetConnId());
+  EXPECT_EQ(Game::Network::GameConnection::Instance().Status(), Game::Network::ConnectionStatus::eDisconnected);
+}
+
+TEST_F(NetDemoLogin, TheBindingsReachTheManagerAndTheRemoteCalls) {
+  EXPECT_EQ(Eval("LuaHelper.GetNetManager():GetConnId() == " + std::to_string(net->GetConnId())), "true");
+  // Instance members live on the instance side and need the manager in slot 1.
+  EXPECT_EQ(Eval("NetworkManager.GetConnId"), "nil");
+  EXPECT_NE(Eval("select(2, pcall(LuaHelper.GetNetManager().GetConnId))").find("expect self, but get null"),
+            std::string::npos);
+  // Protocols declared through the script API land in the process-wide instance.
+  Game::LuaRpc::LuaRpc* rpc = Game::LuaRpc::LuaRpc::Installed();
+  ASSERT_NE(rpc, nullptr);
+  ASSERT_EQ(Run("Export2Lua.SetPackName('Out') Export2Lua.SetUnPackName('In') "
+                "Export2Lua.AddPackProtocol(3, 'Ping', 'I') Export2Lua.AddUnPackProtocol(1, 'Pong', 'I')"),
+            "");
+  ASSERT_EQ(rpc->PackProtocols().size(), 1u);
+  EXPECT_EQ(rpc->PackProtocols()[0].Name(), "Ping");
+  ASSERT_EQ(rpc->UnPackProtocols().size(), 2u);  // position 0 stays empty
+  EXPECT_EQ(Eval("type(Out.Ping)"), "function");
+  EXPECT_EQ(Eval("Export2Lua.GetPackKey() == " + std::to_string(rpc->GetPackKey())), "true");
+  EXPECT_EQ(Eval("Export2Lua.GetUnpackKey() == " + std::to_string(rpc->GetUnpackKey())), "true");
+}
+
+}  // namespace
