@@ -207,9 +207,15 @@ void DataManager::Reset() {
 
 // ------------------------------------------------------------------ preloader
 
+CsvLoaderManager::LoaderThread::~LoaderThread() {
+  if (!t.joinable()) return;
+  threadStop_ = true;
+  t.join();
+}
+
 void CsvLoaderManager::Join() {
-  if (thread_.joinable()) thread_.join();
-  thread_ = std::thread();
+  if (thread_.t.joinable()) thread_.t.join();
+  thread_.t = std::thread();
 }
 
 void CsvLoaderManager::LoadCsv(std::vector<std::string> paths) {
@@ -218,7 +224,7 @@ void CsvLoaderManager::LoadCsv(std::vector<std::string> paths) {
   threadStop_ = false;
   finished_ = false;
   loadPaths_ = std::move(paths);
-  thread_ = std::thread(&CsvLoaderManager::Loop);
+  thread_.t = std::thread(&CsvLoaderManager::Loop);
 }
 
 void CsvLoaderManager::Loop() {
@@ -234,7 +240,7 @@ void CsvLoaderManager::Loop() {
 }
 
 void CsvLoaderManager::StopLoadCsv() {
-  if (!thread_.joinable()) return;
+  if (!thread_.t.joinable()) return;
   threadStop_ = true;
   Join();
 }

@@ -108,7 +108,7 @@ class CsvLoaderManager {
   static void StopLoadCsv();
   // Stops a running thread, then removes from the cache the entries this preloader made.
   static void Unload();
-  static bool Running() { return thread_.joinable(); }
+  static bool Running() { return thread_.t.joinable(); }
   // The loading loop has ended (its thread is joined by the next StopLoadCsv or LoadCsv).
   static bool Finished() { return finished_.load(); }
   // What the thread fetched, by name; null entries are tables that failed. Read only while
@@ -121,11 +121,16 @@ class CsvLoaderManager {
   static void Join();
 
   static inline std::map<std::string, DataManager::DocRef> loaders_;
-  static inline std::thread thread_;
+  // A loading thread still running at exit is stopped and joined, not left to end the process.
+  struct LoaderThread {
+    std::thread t;
+    ~LoaderThread();
+  };
   static inline std::atomic<bool> threadStop_{false};
   static inline std::atomic<bool> finished_{false};
   static inline std::vector<std::string> loadPaths_;
   static inline std::set<std::string> owned_;  // names whose cache entry this preloader made
+  static inline LoaderThread thread_;  // last: it goes first at exit, before the lists
 };
 
 }  // namespace OvyraExtend

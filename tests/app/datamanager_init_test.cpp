@@ -103,4 +103,17 @@ TEST_F(DataManagerInit, ProviderFailureEndsTheRoutineAndIsReported) {
   EXPECT_TRUE(named && traced && reported);
 }
 
+TEST_F(DataManagerInit, PreloaderStillRunningAtExitDoesNotAbortTheProcess) {
+  ASSERT_TRUE(pkg.WriteSamples());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::vector<std::string> names(2000, "configs/global.csv");
+        names.push_back("configs/preload.csv");
+        CsvLoaderManager::LoadCsv(names);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
