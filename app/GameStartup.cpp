@@ -231,10 +231,20 @@ void GameManager::Update() {
   // A step that threw ends the routine early; the player is told rather than left waiting.
   if (startup_ && startup_->IsDone() && startupState_ == StartupState::Running)
     FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
-  // Failed bindings never finish the script load; the join would wait for ever.
-  if (scriptsStarted_ && !threadFinish && startupState_ != StartupState::Failed)
-    if (LuaManager* lua = get_LuaManager(); lua && !lua->startError.empty())
+  // Failed bindings never finish the script load; the join would wait for ever. A script
+  // load that neither finishes nor reports within scriptStartTimeout after the main chain
+  // is treated the same way.
+  if (scriptsStarted_ && !threadFinish && startupState_ != StartupState::Failed) {
+    LuaManager* lua = get_LuaManager();
+    const double now = Clock::Get().MonotonicSeconds();
+    if (!mainFinish) mainFinishedAt_ = now;
+    if (lua && !lua->startError.empty()) {
       FailStartup(Language::TipsCanNotDownloadTitle, lua->startError);
+    } else if (mainFinish && now - mainFinishedAt_ >= scriptStartTimeout) {
+      Debug::LogError(Format("The scripts did not finish loading within {0} s of the resources", scriptStartTimeout));
+      FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsStartScript);
+    }
+  }
 }
 
 void GameManager::Start() {
@@ -546,6 +556,7 @@ Ref<EngineObject> GameManager::AssetDelegate(const std::string& path, const Type
 }
 
 void GameManager::OnDestroy() {
+  LuaManager::onThreadFinish = nullptr;  // a script load finishing later has no one to join
   if (auto* net = get_NetManager()) net->Unload();
   if (caches.luaPreLoadFunc) {
     caches.luaPreLoadFunc->Dispose();

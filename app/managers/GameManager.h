@@ -68,6 +68,7 @@ class GameManager : public Manager {
   static inline float versionRequestTimeout = 15;  // seconds of real time per request
   static inline float downloadStallTimeout = 60;   // seconds without progress
   static inline float retryDelay = 2;              // seconds between silent retries
+  static inline float scriptStartTimeout = 60;     // seconds the join waits for the scripts
 
   // What the start-up is doing now, for the client's own checks and tests.
   enum class StartupState { Idle, Running, Stopped, Failed, Finished };
@@ -135,6 +136,7 @@ class GameManager : public Manager {
 
   StartupState startupState_ = StartupState::Idle;
   bool scriptsStarted_ = false;
+  double mainFinishedAt_ = 0;
   OvyraEngine::Ref<OvyraEngine::Coroutine> startup_;
   OvyraEngine::Ref<MsgBox> failureBox_;
 };
