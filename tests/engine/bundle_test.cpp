@@ -25,13 +25,13 @@ std::vector<uint8_t> Png(uint32_t w, uint32_t h) {
   std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   for (uint32_t v : {w, h})
     for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
-  b.insert(b.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  for (uint8_t v : std::initializer_list<uint8_t>{8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);
   return b;
 }
 
 std::vector<uint8_t> Wav(int rate, int channels, int bits, uint32_t dataBytes) {
   std::vector<uint8_t> b;
-  auto s = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto s = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
   auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
   s("RIFF"); u32(36 + dataBytes); s("WAVE");
@@ -46,12 +46,12 @@ std::vector<uint8_t> Wav(int rate, int channels, int bits, uint32_t dataBytes) {
 std::vector<uint8_t> Ogg(int rate, int channels, uint64_t samples) {
   std::vector<uint8_t> b;
   auto page = [&](uint64_t granule, std::vector<uint8_t> body) {
-    b.insert(b.end(), {'O', 'g', 'g', 'S', 0, 0});
+    for (uint8_t v : std::initializer_list<uint8_t>{'O', 'g', 'g', 'S', 0, 0}) b.push_back(v);
     for (int i = 0; i < 8; ++i) b.push_back(uint8_t(granule >> (8 * i)));
     b.resize(b.size() + 12);  // serial, sequence, checksum
     b.push_back(1);
     b.push_back(uint8_t(body.size()));
-    b.insert(b.end(), body.begin(), body.end());
+    for (uint8_t v : body) b.push_back(v);
   };
   std::vector<uint8_t> id = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, uint8_t(channels)};
   for (int i = 0; i < 4; ++i) id.push_back(uint8_t(rate >> (8 * i)));

@@ -26,7 +26,7 @@ namespace {
 
 std::vector<uint8_t> Wav(uint32_t dataBytes) {
   std::vector<uint8_t> b;
-  auto s = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto s = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
   auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
   s("RIFF"); u32(36 + dataBytes); s("WAVE");
