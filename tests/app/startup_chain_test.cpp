@@ -7,6 +7,7 @@
 
 #include "app/AppConst.h"
 #include "app/DataManager.h"
+#include "app/Language.h"
 #include "app/ManagerName.h"
 #include "app/managers/NetworkManager.h"
 #include "app/managers/LuaManager.h"
@@ -211,6 +212,26 @@ TEST_F(StartupChainSlowPreload, JoinWhenTheScriptsFinishFirst) {
   EXPECT_LT(at("OnThreadFinish2"), at("sample Main called"));
   EXPECT_LT(at("sample Main called"), at("-=--- cost time OnMainFinish"));
   GameManager::preloadJobTimeout = 30;
+}
+
+}  // namespace
+
+namespace {
+
+// The mini-download's configuration bundle cannot be fetched: the loader drops the failed
+// preload without a word, so its bytes never arrive; start-up ends with the download box
+// instead of waiting on.
+TEST_F(StartupChain, LostMiniDownloadEndsInTheDownloadBox) {
+  const std::string lost = OvyraNative::MD5Hex("configs/ResourcesDownLoad");
+  resources->SetMode(lost, OvyraTools::ResServer::Mode::NotFound);
+  StartRun();
+  ASSERT_TRUE(Until([&] { return Finished(); }, 0.25f, 60000));
+  ASSERT_TRUE(Game()->failureBox());
+  EXPECT_EQ(Game()->failureBox()->text(), Format(Language::TipsCanNotDownload, lost));
+  EXPECT_EQ(Game()->startupState(), GameManager::StartupState::Failed);
+  EXPECT_EQ(log.Count("sample Main called"), 0);
+  Game()->failureBox()->okButton()->Click();
+  EXPECT_TRUE(Application::isQuitting());
 }
 
 }  // namespace

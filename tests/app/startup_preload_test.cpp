@@ -1,0 +1,156 @@
+// The late start-up steps on their own: the preload with an empty or unknown table, the
+// interface pool reserves and the font warm-up, the tuning values (with a key missing), and
+// the timed notice before the version check.
+#include "tests/app/StartupTestSupport.h"
+
+#include "actors/ActorMgr.h"
+#include "app/DataManager.h"
+#include "app/Language.h"
+#include "app/Util.h"
+#include "app/managers/EffectManager.h"
+#include "app/managers/LogicManager.h"
+#include "app/managers/NetworkManager.h"
+#include "app/managers/SoundManager.h"
+#include "control/LocalPlayer.h"
+#include "engine/bundle/Template.h"
+#include "engine/ui/UIControls.h"
+#include "engine/ui/UIElements.h"
+#include "ui/UIPools.h"
+
+using namespace OvyraExtend;
+using namespace OvyraEngine;
+using namespace StartupTest;
+
+namespace OvyraExtend {
+// The game manager without its start-up chain, so a step can be run by itself.
+class StepOnlyGameManager final : public GameManager {
+  OVYRA_TYPE(StepOnlyGameManager)
+
+ protected:
+  void Start() override {}
+};
+OVYRA_TYPE_IMPL(StepOnlyGameManager, GameManager, "", kGameModule, kTypeNone)
+}  // namespace OvyraExtend
+
+namespace {
+
+GlobalInfo Int(const std::string& name, int32_t v) {
+  GlobalInfo g;
+  g.Name = name;
+  g.IntegerValue = v;
+  return g;
+}
+GlobalInfo Real(const std::string& name, double v) {
+  GlobalInfo g;
+  g.Name = name;
+  g.DoubleValue = v;
+  return g;
+}
+
+class StartupSteps : public StartupFixture {
+ protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
+    ResetUIPools();
+    label = GameObject::Find("Canvas")->AddComponent<Text>();
+    label->font = MakeRef<Font>("UIFont");
+  }
+  void TearDown() override {
+    DataManager::globalDataProvider.reset();
+    ResetUIPools();
+    StartupFixture::TearDown();
+  }
+  Ref<StepOnlyGameManager> Manager() {
+    return GameObject::Find("GameManager")->AddComponent<StepOnlyGameManager>();
+  }
+
+  Ref<Text> label;
+  LogLines log;
+};
+
+TEST_F(StartupSteps, EmptyPreloadTableStillReservesPoolsAndWarmsTheFont) {
+  Resources::Register("Text", MakeRef<TextAsset>("Text", "启动ab"));
+  auto gm = Manager();
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  ASSERT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 5000));
+  EXPECT_EQ(HeadTitleControllerPool::instance().minReserveCount(), 60);
+  EXPECT_EQ(HeadTitleControllerPool::instance().latten(), 60);
+  EXPECT_EQ(TalkControllerPool::instance().minReserveCount(), 10);
+  EXPECT_EQ(TalkControllerPool::instance().latten(), 30);  // its keep time is not changed
+  EXPECT_EQ(PanelFloatTipPool::noIcon().minReserveCount(), 60);
+  EXPECT_EQ(PanelFloatTipPool::withIcon().minReserveCount(), 15);
+  EXPECT_EQ(PanelFloatTipPool::withIcon().latten(), 60);
+  EXPECT_EQ(label->font->requestCount(), 1);
+  for (char32_t c : {U'启', U'动', U'a', U'b'}) EXPECT_TRUE(label->font->HasCharacter(c));
+  EXPECT_EQ(log.Count("-=--- cost time LoadShaders, "), 1);
+  EXPECT_EQ(log.Count("", LogType::Error), 0);
+}
+
+TEST_F(StartupSteps, UnknownActionsAndBadEffectRowsEndWithAnErrorAndTheRestRuns) {
+  auto& rows = DataManager::globalDataProvider->PreLoadInfos;
+  rows.push_back({"shader", "shaders/common", "", "", ""});
+  rows.push_back({"LoadCommonEffect", "not-a-number", "", "", ""});
+  rows.push_back({"LoadCommonEffect", "424242", "3", " true ", ""});  // no such effect
+  auto gm = Manager();
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  ASSERT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 5000));
+  EXPECT_EQ(log.Count("PreLoad Error unknow action shader", LogType::Error), 1);
+  EXPECT_EQ(log.Count("is not a number", LogType::Error), 1);
+  EXPECT_EQ(log.Count("no effect 424242", LogType::Error), 1);
+  // Both effect jobs ended and were logged with their action and first argument.
+  EXPECT_EQ(log.Count("-=--- cost time LoadCommonEffectnot-a-number, "), 1);
+  EXPECT_EQ(log.Count("-=--- cost time LoadCommonEffect424242, "), 1);
+  EXPECT_EQ(HeadTitleControllerPool::instance().minReserveCount(), 60);
+}
+
+TEST_F(StartupSteps, TuningValuesComeFromTheGlobalTableAndMissingKeysKeepTheirDefault) {
+  auto& g = DataManager::globalDataProvider->dicGlobalInfo;
+  for (const GlobalInfo& i : {Int("nMaxProcessNet", 30), Int("nMaxActorCount", 5), Int("nMaxPacketCount", 200),
+                              Real("nLoadSoundExpireTime", 120), Int("nMaxReadyModelTick", 8),
+                              Int("nAutoFightMaxDis", 15), Int("nAndroidMaxEffectCount", 30)})
+    g[i.Name] = i;
+  LogicManager::packetInvalidDistance = 0;
+  auto gm = Manager();
+  gm->ApplyTuningValues();
+  EXPECT_EQ(NetworkManager::MaxProcessTime, 30);
+  EXPECT_EQ(NetworkManager::MaxActorCount, 5);
+  EXPECT_EQ(NetworkManager::MaxPacketCount, 200);
+  EXPECT_FLOAT_EQ(SoundManager::CommonLoadExpireTime, 120);
+  EXPECT_EQ(ActorMgr::nMaxReadyModelTick, 8);
+  EXPECT_FLOAT_EQ(LocalPlayer::MaxAutoFighDist, 15);
+  EXPECT_EQ(EffectManager::MaxCacheSize, 30);
+  EXPECT_FLOAT_EQ(LogicManager::packetInvalidDistance, 0);  // not in this table
+  EXPECT_EQ(log.Count("Tuning value nPacketInvalidDistance is not in the global table", LogType::Warning), 1);
+  NetworkManager::MaxProcessTime = NetworkManager::MaxActorCount = NetworkManager::MaxPacketCount = 0;
+  SoundManager::CommonLoadExpireTime = 0;
+  ActorMgr::nMaxReadyModelTick = 5;
+  LocalPlayer::MaxAutoFighDist = 10;
+  EffectManager::MaxCacheSize = 10;
+}
+
+TEST_F(StartupSteps, TheNoticeFadesInAndOutOverFourSecondsBeforeTheVersionCheck) {
+  StartupServices::noticeFadeSeconds = 2;
+  Resources::Register("PreventTips", Template::Parse("PreventTips", R"({"name": "PreventTips", "children": [
+      {"name": "Tips", "components": [{"type": "RawImage"}]}]})"));
+  GameObject::Create("TopCanvas");
+  UseServerText("http://127.0.0.1:1/res");
+  auto gm = AddGameManager();
+  Engine::Frame(0.1f);  // the first-frame hook starts the routine
+  Ref<GameObject> notice = GameObject::Find("PreventTips");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->transform()->parent(), GameObject::Find("TopCanvas")->transform());
+  Ref<RawImage> image = Util::Child(notice.Get(), "Tips")->GetComponent<RawImage>();
+  for (int i = 0; i < 20; ++i) Engine::Frame(0.1f);
+  EXPECT_NEAR(image->color.a, 1.0f, 0.06f);
+  for (int i = 0; i < 19; ++i) Engine::Frame(0.1f);
+  EXPECT_EQ(log.Count("InitializeAssetBundleManager usingCrc"), 0);
+  for (int i = 0; i < 5; ++i) Engine::Frame(0.1f);
+  EXPECT_FALSE(Alive(notice));
+  EXPECT_LT(image->color.a, 0.06f);
+  EXPECT_EQ(log.Count("InitializeAssetBundleManager usingCrc False"), 1);
+}
+
+}  // namespace
