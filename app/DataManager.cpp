@@ -1,6 +1,8 @@
 #include "app/DataManager.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "app/Language.h"
@@ -219,6 +221,13 @@ void CsvLoaderManager::Join() {
 }
 
 void CsvLoaderManager::LoadCsv(std::vector<std::string> paths) {
+  // At exit the thread must end before the digest library it reads packages with is torn
+  // down: that library is brought up first, so this handler runs ahead of its own.
+  static std::once_flag atExit;
+  std::call_once(atExit, [] {
+    Vade::MD5String("");
+    std::atexit([] { StopLoadCsv(); });
+  });
   // One loading thread at a time: the lists belong to it while it runs.
   StopLoadCsv();
   threadStop_ = false;
