@@ -4,6 +4,11 @@
 // the demo's gate script: the answer, and every way the login can end without one.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +49,26 @@ std::string ReadText(const fs::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+// A port bound but not listening: connecting is refused, and no other test can take it
+// while it is held.
+struct ClosedPort {
+  ClosedPort() {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+      port = ntohs(a.sin_port);
+  }
+  ~ClosedPort() {
+    if (fd >= 0) ::close(fd);
+  }
+  int fd = -1;
+  int port = 0;
+};
 
 class NetDemoLogin : public ::testing::Test {
  protected:
@@ -200,9 +225,15 @@ TEST_F(NetDemoLogin, EveryLoginWithoutAnAnswerEndsLoggedAndClosed) {
     }
     GateSim gate;
     c.setUp(gate);
-    ASSERT_TRUE(gate.Start());
-    std::string address = Address(gate);
-    if (!c.listening) gate.Stop();
+    std::string address;
+    ClosedPort closed;
+    if (c.listening) {
+      ASSERT_TRUE(gate.Start());
+      address = Address(gate);
+    } else {
+      ASSERT_GT(closed.port, 0);
+      address = "127.0.0.1:" + std::to_string(closed.port);
+    }
 
     ASSERT_EQ(Eval("NetDemo.Run('" + address + "', 1000)"), "true");
     ASSERT_TRUE(FramesUntil("NetDemo.closed"));
