@@ -285,6 +285,15 @@ TEST_F(NetDemoLogin, TheBindingsReachTheManagerAndTheRemoteCalls) {
   EXPECT_EQ(Eval("type(Out.Ping)"), "function");
   EXPECT_EQ(Eval("Export2Lua.GetPackKey() == " + std::to_string(rpc->GetPackKey())), "true");
   EXPECT_EQ(Eval("Export2Lua.GetUnpackKey() == " + std::to_string(rpc->GetUnpackKey())), "true");
+
+  // Without an installed instance the calls fail as script errors.
+  Game::LuaRpc::LuaRpc::SetCltLogicLuaRpc(nullptr);
+  std::string failed = Eval("select(2, pcall(Export2Lua.AddPackProtocol, 4, 'Late', 'I'))");
+  std::string key = Eval("select(2, pcall(Export2Lua.GetPackKey))");
+  Game::LuaRpc::LuaRpc::SetCltLogicLuaRpc(rpc);
+  EXPECT_NE(failed.find("no script remote-call layer is installed"), std::string::npos) << failed;
+  EXPECT_NE(key.find("no script remote-call layer is installed"), std::string::npos) << key;
+  EXPECT_EQ(rpc->PackProtocols().size(), 1u);
 }
 
 }  // namespace
