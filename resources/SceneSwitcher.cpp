@@ -268,6 +268,9 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
   }
   if (func) func(success, false);
   ClearUISceneInfoList();
+  // The world scene replaced every added UI scene: their bundles go with them.
+  for (auto& [id, b] : uiSceneBundles) Call(svc_.UnloadAssetBundle, b);
+  uiSceneBundles.clear();
 }
 
 // ------------------------------------------------------------------ UI scenes

@@ -76,6 +76,20 @@ TEST_F(UIScenes, ClearingTheCacheUnloadsTheSceneAndReleasesItsBundle) {
   EXPECT_EQ(SM::GetActiveScene().name(), "City01_s");
 }
 
+TEST_F(UIScenes, WorldSwitchForgetsAddedScenesAndReleasesTheirBundles) {
+  sw->LoadUIScene(30, "ui/bag.ovyra", "Bag", UIFunc(), nullptr);
+  for (int i = 0; i < 20 && ui.empty(); ++i) Frame();
+  ASSERT_EQ(ui.size(), 1u);
+  std::vector<std::pair<bool, bool>> world;
+  sw->LoadScene("scene/field.ovyra", 2, "Field01", "field", 0, 0, [&](bool a, bool b) { world.emplace_back(a, b); }, nullptr);
+  for (int i = 0; i < 20 && world.empty(); ++i) Frame();
+  ASSERT_EQ(world.size(), 1u);
+  EXPECT_TRUE(sw->uiScenes.empty());
+  EXPECT_TRUE(sw->uiSceneBundles.empty());
+  EXPECT_TRUE(Called("Unload ui/bag.ovyra"));
+  EXPECT_FALSE(ui[0].first->IsAlive());
+}
+
 TEST_F(UIScenes, ReplacingUISceneBecomesTheSceneBundle) {
   sw->LoadUISceneAdd(40, "ui/login.ovyra", "Bag", UIFunc(), nullptr, false);
   for (int i = 0; i < 20 && ui.empty(); ++i) Frame();
