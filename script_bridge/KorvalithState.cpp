@@ -341,52 +341,52 @@ void RunPathAccess(lua_State* L, int base, int nargs, int nresults) {
     throw Exception(err);
   }
 }
+
+// The container (globals or a referenced table) is on top, pushed after `base`.
+Ref<Object> ReadPath(lua_State* L, int base, const std::string& path) {
+  luaS_pushlstring(L, path.data(), static_cast<int>(path.size()));
+  lua_pushboolean(L, 1);
+  RunPathAccess(L, base, 3, 1);
+  Ref<Object> o = KorvalithObject::checkVar(L, -1);
+  lua_settop(L, base);
+  return o;
+}
+
+void WritePath(lua_State* L, int base, const std::string& path, const Ref<Object>& value) {
+  luaS_pushlstring(L, path.data(), static_cast<int>(path.size()));
+  lua_pushboolean(L, 1);
+  KorvalithObject::pushVar(L, value);
+  RunPathAccess(L, base, 4, 0);
+  lua_settop(L, base);
+}
 }  // namespace
 
 Ref<Object> KorvalithState::getObject(const std::string& path) {
   lua_State* L = this->L();
   int top = lua_gettop(L);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  luaS_pushlstring(L, path.data(), static_cast<int>(path.size()));
-  lua_pushboolean(L, 1);
-  RunPathAccess(L, top, 3, 1);
-  Ref<Object> o = KorvalithObject::checkVar(L, -1);
-  lua_settop(L, top);
-  return o;
+  return ReadPath(L, top, path);
 }
 
 void KorvalithState::setObject(const std::string& path, const Ref<Object>& value) {
   lua_State* L = this->L();
   int top = lua_gettop(L);
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  luaS_pushlstring(L, path.data(), static_cast<int>(path.size()));
-  lua_pushboolean(L, 1);
-  KorvalithObject::pushVar(L, value);
-  RunPathAccess(L, top, 4, 0);
-  lua_settop(L, top);
+  WritePath(L, top, path, value);
 }
 
 Ref<Object> KorvalithState::getObject(int ref, const std::string& path) {
   lua_State* L = this->L();
   int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-  luaS_pushlstring(L, path.data(), static_cast<int>(path.size()));
-  lua_pushboolean(L, 1);
-  RunPathAccess(L, top, 3, 1);
-  Ref<Object> o = KorvalithObject::checkVar(L, -1);
-  lua_settop(L, top);
-  return o;
+  return ReadPath(L, top, path);
 }
 
 void KorvalithState::setObject(int ref, const std::string& path, const Ref<Object>& value) {
   lua_State* L = this->L();
   int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-  luaS_pushlstring(L, path.data(), static_cast<int>(path.size()));
-  lua_pushboolean(L, 1);
-  KorvalithObject::pushVar(L, value);
-  RunPathAccess(L, top, 4, 0);
-  lua_settop(L, top);
+  WritePath(L, top, path, value);
 }
 
 Ref<Object> KorvalithState::getObject(int ref, int index) {
