@@ -383,8 +383,9 @@ Routine GameManager::LoadResources() {
   if (int32_t nResult = Vade::SetAPKPath(apkPath); nResult != 1)
     Debug::LogError(Format("OvyraExtend.DLL.Vade.SetAPKPath errorcdoe={0}", nResult));
 
-  Ref<GameManager> self(this);
-  RLM::ErrorCallBack = [self](const std::string& md5) { self->DownloadError(md5); };
+  RLM::ErrorCallBack = [](const std::string& md5) {
+    if (auto g = AppFacade::Instance()->GetManager<GameManager>(ManagerName::Game); Alive(g)) g->DownloadError(md5);
+  };
   Ref<DownloadNotify> notify = MakeRef<DownloadNotify>();
   Download* downloader = Download::instance();
   const int nOldPreLoadCount = downloader->maxPreLoadingCount;
@@ -540,7 +541,7 @@ void GameManager::processLoadState() {
 
 void GameManager::OnResourceInited() {
   Debug::Log("Initialize OK!!!");
-  StartupServices::InitRichText(this);
+  StartupServices::InitRichText();
   OnInitialize();
 }
 

@@ -1,7 +1,9 @@
 #include "app/StartupServices.h"
 
 #include "actors/ActorMgr.h"
+#include "app/Facade.h"
 #include "app/Main.h"
+#include "app/ManagerName.h"
 #include "app/ViewLoader.h"
 #include "fx/UIParticle.h"
 #include "app/managers/LuaManager.h"
@@ -37,9 +39,9 @@ void StartScripts(GameManager* gm) {
     Debug::LogError("Start load data: no script manager; the scripts cannot start");
     return;
   }
-  Ref<GameManager> keep(gm);
-  LuaManager::onThreadFinish = [keep] {
-    if (Alive(keep)) keep->OnThreadFinish();
+  // Found again when called: a process-wide hook must not keep the manager alive.
+  LuaManager::onThreadFinish = [] {
+    if (auto g = AppFacade::Instance()->GetManager<GameManager>(ManagerName::Game); Alive(g)) g->OnThreadFinish();
   };
   lua->InitStart();
 }
@@ -60,12 +62,12 @@ void MainStart(GameManager* gm) {
   if (LuaManager* lua = gm->get_LuaManager()) lua->OnMainStart();
 }
 
-void InitRichText(GameManager* gm) {
+void InitRichText() {
   QenRichText::Init();
   QenRichText::editorMode = false;
-  Ref<GameManager> keep(gm);
-  QenRichText::assetDelegate = [keep](const std::string& path, const Type* type) -> Ref<EngineObject> {
-    return Alive(keep) ? keep->AssetDelegate(path, type) : nullptr;
+  QenRichText::assetDelegate = [](const std::string& path, const Type* type) -> Ref<EngineObject> {
+    auto g = AppFacade::Instance()->GetManager<GameManager>(ManagerName::Game);
+    return Alive(g) ? g->AssetDelegate(path, type) : nullptr;
   };
 }
 

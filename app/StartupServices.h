@@ -23,7 +23,7 @@ void ResetPreDownload(GameManager* gm);
 void StartResourceNotify(GameManager* gm, ViewLoader* view);
 // The join: releases the task pool and calls the scripts' global Main.
 void MainStart(GameManager* gm);
-void InitRichText(GameManager* gm);
+void InitRichText();
 void InitSoundPrefabs(GameManager* gm);
 // The UI camera, the UI particles, the actor registry and the fade overlay.
 void FinalInit();

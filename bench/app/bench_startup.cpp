@@ -18,6 +18,8 @@
 #include "app/SystemDefine.h"
 #include "app/managers/GameManager.h"
 #include "app/managers/LuaManager.h"
+#include "app/managers/TaskMgr.h"
+#include "script_bridge/LuaTimer.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -110,6 +112,13 @@ struct World {
     return mainCalls > before;
   }
   void Stop() {
+    // The script host is closed first, as the client's own end does through the managers.
+    if (auto lua = AppFacade::Instance()->GetManager<LuaManager>(ManagerName::Lua); Alive(lua)) {
+      if (auto tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task); Alive(tasks)) tasks->Release();
+      if (lua->svr) lua->svr->joinBind();
+      if (lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
+    }
+    Korvalith::LuaTimer::init();
     AppFacade::Shutdown();
     Engine::Reset();
     Main::ResetStatics();
