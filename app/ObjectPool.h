@@ -15,13 +15,6 @@
 
 namespace OvyraExtend::Game::ObjectPool {
 
-#if __has_include("net/TSObjectPool.h")
-}  // namespace OvyraExtend::Game::ObjectPool
-// The networking code carries the locked pool; one definition serves the whole program.
-#include "net/TSObjectPool.h"
-#define OVYRA_TS_POOL_FROM_NET 1
-namespace OvyraExtend::Game::ObjectPool {
-#else
 // T derives from Object and has a default constructor. A pooled entry may be null.
 template <class T>
 class TSObjectPool {
@@ -66,7 +59,6 @@ class TSObjectPool {
   std::deque<OvyraEngine::Ref<T>> objectQueue;
   std::atomic<bool> allocWhenEmpty_;
 };
-#endif
 
 template <class T>
 class TUSObjectPool {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Type.h"
 #include "net/ByteArray.h"
-#include "net/TSObjectPool.h"
+#include "app/ObjectPool.h"
 
 namespace OvyraExtend::Game::Network {
 

@@ -123,13 +123,11 @@ TEST(PoolTest, LockedAndUnlockedQueues) {
   EXPECT_EQ(static_cast<int>(ts.Count()), 0);
   TSObjectPool<Item> off(false);
   EXPECT_EQ(off.Get(), nullptr);  // empty without allocation: none
-#ifndef OVYRA_TS_POOL_FROM_NET
   ts.SetAllocWhenEmpty(false);
   EXPECT_EQ(ts.Get(), nullptr);
   ts.Put(nullptr);  // kept and counted, handed out as none
   EXPECT_EQ(ts.Count(), 1);
   EXPECT_EQ(ts.Get(), nullptr);
-#endif
 
   TUSObjectPool<Item> us(false);
   EXPECT_EQ(us.Get(), nullptr);

@@ -9,7 +9,7 @@
 #include "net/GameConnection.h"
 #include "net/NetPacket.h"
 #include "net/NetPacketQueue.h"
-#include "net/TSObjectPool.h"
+#include "app/ObjectPool.h"
 
 using namespace OvyraExtend::Game::Network;
 using OvyraEngine::Debug;
@@ -167,14 +167,14 @@ TEST(TSObjectPool, FirstInFirstOutAndAllocationSwitch) {
   EXPECT_FALSE(off.Get());
   TSObjectPool<NetPacket> on(true);
   EXPECT_TRUE(on.Get());
-  EXPECT_EQ(on.Count(), 0u);
+  EXPECT_EQ(on.Count(), 0);
   NetPacketRef a(new NetPacket()), b(new NetPacket());
   on.Put(a);
   on.Put(b);
-  EXPECT_EQ(on.Count(), 2u);
+  EXPECT_EQ(on.Count(), 2);
   EXPECT_EQ(on.Get(), a);
   on.Clear();
-  EXPECT_EQ(on.Count(), 0u);
+  EXPECT_EQ(on.Count(), 0);
 }
 
 TEST(NetPacketQueue, SwapHandsOverInOrderAndKeepsWhatTheCallerStillHeld) {
