@@ -42,6 +42,15 @@ end
 function Main()
   OvyraEngine.Debug.Log("sample Main called")
 end
+function LaunchKeyHandler(key)
+  OvyraEngine.Debug.Log("sample key " .. tostring(key))
+end
+function OnPauseStateChange(paused)
+  OvyraEngine.Debug.Log("sample pause " .. tostring(paused))
+end
+function OnQuit()
+  OvyraEngine.Debug.Log("sample quit")
+end
 )";
 
 class StartupChain : public StartupFixture {

@@ -5,6 +5,8 @@
 // orders of the join, and a lost mini-download that ends in the download box.
 #include "tests/app/StartupChainFixture.h"
 
+#include "engine/Input.h"
+
 namespace {
 
 // Tables first: the script load is held back until the main chain has finished, so the
@@ -35,6 +37,28 @@ TEST_F(StartupChain, JoinWhenTheScriptsFinishLast) {
   EXPECT_LT(at("sample Main called"), at("OnThreadFinish2"));
   for (int i = 0; i < 10; ++i) Engine::Frame(0.05f);
   EXPECT_EQ(log.Count("sample Main called"), 1);
+}
+
+// Once the scripts have reported their load complete the back key goes to them, and quitting
+// and pausing reach them through the quit component.
+TEST_F(StartupChain, BackKeyPauseAndQuitReachTheScripts) {
+  StartRun();
+  ASSERT_TRUE(Until([&] { return Finished(); }, 0.05f, 60000));
+  ASSERT_EQ(log.Count("sample Main called"), 1);
+  AppFacade::Instance()->GetManager<LuaManager>(ManagerName::Lua)->SetLuaLoadComplete(true);
+  Input::InjectKeyDown(KeyCode::Escape);
+  Engine::Frame(0.016f);
+  Input::InjectKeyUp(KeyCode::Escape);
+  Engine::Frame(0.016f);
+  EXPECT_EQ(log.Count("sample key 27"), 1);
+  EXPECT_FALSE(Main::msgQuit);  // no quit box once the scripts have the key
+  Application::SetPaused(true);
+  Application::SetPaused(false);
+  EXPECT_EQ(log.Count("sample pause true"), 1);
+  EXPECT_EQ(log.Count("sample pause false"), 1);
+  Application::Quit();
+  Engine::Frame(0.016f);
+  EXPECT_EQ(log.Count("sample quit"), 1);
 }
 
 // Scripts first: a preload job held by a slow download keeps the main chain back while the
