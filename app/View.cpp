@@ -20,6 +20,20 @@ void AppView::Awake() {
   RegisterMessage(this, &Names());
 }
 
+std::vector<AppView::Label> AppView::OnGUI() const {
+  std::vector<Label> out{{10, 120, 960, 50, message_}};
+  static const char* const hints[] = {
+      "Status of the resource updates appears above.",
+      "Back key: quit box before the scripts run, the scripts' handler after.",
+  };
+  float y = 180;
+  for (const char* h : hints) {
+    out.push_back({10, y, 960, 30, h});
+    y += 30;
+  }
+  return out;
+}
+
 void AppView::OnMessage(IMessage* message) {
   for (auto& n : Names())
     if (message->Name() == n) {

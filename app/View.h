@@ -1,6 +1,7 @@
 #pragma once
 // A component that hears facade messages by name.
 #include <string>
+#include <vector>
 
 #include "app/Base.h"
 #include "app/Message.h"
@@ -19,6 +20,14 @@ class AppView final : public View {
  public:
   void OnMessage(IMessage* message) override;
   const std::string& message() const { return message_; }
+
+  // The drawing hook, headless: what would be drawn, in order. First the message label in
+  // the rectangle (10, 120, 960, 50), then the developer hint lines below it.
+  struct Label {
+    float x, y, width, height;
+    std::string text;
+  };
+  std::vector<Label> OnGUI() const;
 
  protected:
   void Awake() override;

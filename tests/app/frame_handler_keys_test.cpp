@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "app/AndroidTool.h"
+#include "app/Facade.h"
 #include "app/FrameComponents.h"
+#include "app/Message.h"
+#include "app/NotiConst.h"
+#include "app/View.h"
 #include "app/Main.h"
 #include "ui/MsgBox.h"
 #include "app/SystemDefine.h"
@@ -147,6 +151,38 @@ TEST_F(FrameHandlerTest, FrameRateIsTwiceTheFramesOfEachHalfSecondWindow) {
   clock.AdvanceMs(100);  // the 59th frame ends the window
   Engine::Frame(0.008f);
   EXPECT_EQ(FPSUtil::GetCurFps(), 118);
+}
+
+}  // namespace
+
+namespace {
+
+struct Body final : Object {
+  explicit Body(std::string t) : text(std::move(t)) {}
+  std::string ToString() const override { return text; }
+  std::string text;
+};
+
+TEST(AppViewTest, ShowsTheLastUpdateMessageInItsLabel) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  AppFacade::Shutdown();
+  GameObject::Create("GameManager");
+  auto gen = GameObject::Create("GlobalGenerator");
+  AppFacade::Instance()->StartUp();
+  auto view = gen->GetComponent<AppView>();
+  ASSERT_TRUE(view);
+  AppFacade::Instance()->SendMessageCommand(NotiConst::UPDATE_DOWNLOAD, MakeRef<Body>("12%"));
+  AppFacade::Instance()->SendMessageCommand("SomethingElse", MakeRef<Body>("ignored"));
+  auto labels = view->OnGUI();
+  ASSERT_GE(labels.size(), 2u);
+  EXPECT_EQ(labels[0].text, "12%");
+  EXPECT_FLOAT_EQ(labels[0].x, 10);
+  EXPECT_FLOAT_EQ(labels[0].y, 120);
+  EXPECT_FLOAT_EQ(labels[0].width, 960);
+  EXPECT_FLOAT_EQ(labels[0].height, 50);
+  AppFacade::Shutdown();
+  Engine::Reset();
 }
 
 }  // namespace
