@@ -39,6 +39,20 @@ TEST_F(StartupChain, JoinWhenTheScriptsFinishLast) {
   EXPECT_EQ(log.Count("sample Main called"), 1);
 }
 
+// A script start that fails, or never finishes, ends in a box instead of the join waiting.
+TEST_F(StartupChain, ScriptsThatNeverFinishEndInABox) {
+  StartRun();
+  ASSERT_TRUE(Until([&] {
+    if (LuaManager::onThreadFinish) LuaManager::onThreadFinish = [] {};  // the load's end goes nowhere
+    return Game() && Game()->mainFinish;
+  }, 0.05f, 60000));
+  EXPECT_FALSE(Game()->failureBox());
+  ASSERT_TRUE(Until([&] { return Game()->failureBox() != nullptr; }, 1.0f, 20000));
+  EXPECT_EQ(Game()->failureBox()->text(), Language::TipsStartScript);
+  EXPECT_EQ(log.Count("The scripts did not finish loading within 60 s", LogType::Error), 1);
+  EXPECT_EQ(log.Count("sample Main called"), 0);
+}
+
 // Once the scripts have reported their load complete the back key goes to them, and quitting
 // and pausing reach them through the quit component.
 TEST_F(StartupChain, BackKeyPauseAndQuitReachTheScripts) {
