@@ -153,13 +153,15 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   StartupServices::Rig(kLoad, "4", kComplete);
 }
 
+// Shared models come from the actor registry, which has no model loading in this build yet:
+// the rows are skipped with a word in the log and the jobs end as the table expects.
 Routine GameManager::LoadPlayerDefaultModel(const PreLoadInfo& info) {
-  (void)info;
+  Debug::LogWarning(Format("PreLoad LoadPlayerDefaultModel {0}: shared models are not loaded in this build", info.Arg1));
   co_return;
 }
 
 Routine GameManager::LoadMonsterDefaultModel(const PreLoadInfo& info) {
-  (void)info;
+  Debug::LogWarning(Format("PreLoad LoadMonsterDefaultModel {0}: shared models are not loaded in this build", info.Arg1));
   co_await NextFrame();
 }
 
