@@ -21,7 +21,8 @@ OutputDelegate KorvalithState::errorDelegate;
 KorvalithState* KorvalithState::main = nullptr;
 LuaCSFunction KorvalithState::errorFunc = &KorvalithState::errorReport;
 std::function<std::optional<std::vector<uint8_t>>(const std::string&)> KorvalithState::builtinLoader;
-std::unordered_map<lua_State*, KorvalithState*> KorvalithState::statemap;
+std::unordered_map<lua_State*, KorvalithState*>& KorvalithState::statemap =
+    *new std::unordered_map<lua_State*, KorvalithState*>();
 lua_State* KorvalithState::oldptr = nullptr;
 KorvalithState* KorvalithState::oldstate = nullptr;
 

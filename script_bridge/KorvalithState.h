@@ -120,7 +120,8 @@ class KorvalithState : public Object {
   mutable std::mutex refLock_;
   std::deque<UnrefPair> refQueue_;
 
-  static std::unordered_map<lua_State*, KorvalithState*> statemap;
+  // Never destroyed: a state held by a static may close after other statics are gone.
+  static std::unordered_map<lua_State*, KorvalithState*>& statemap;
   static lua_State* oldptr;
   static KorvalithState* oldstate;
 };

@@ -2,7 +2,8 @@
 
 namespace Korvalith {
 
-std::unordered_map<lua_State*, ObjectCache*> ObjectCache::multiState;
+std::unordered_map<lua_State*, ObjectCache*>& ObjectCache::multiState =
+    *new std::unordered_map<lua_State*, ObjectCache*>();
 lua_State* ObjectCache::oldl = nullptr;
 ObjectCache* ObjectCache::oldoc = nullptr;
 

@@ -52,7 +52,8 @@ class ObjectCache {
   int64_t next_ = 1;
   int udCacheRef_ = 0;
 
-  static std::unordered_map<lua_State*, ObjectCache*> multiState;
+  // Never destroyed, like the state map: states may close during static destruction.
+  static std::unordered_map<lua_State*, ObjectCache*>& multiState;
   static lua_State* oldl;
   static ObjectCache* oldoc;
 };
