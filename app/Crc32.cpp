@@ -9,35 +9,42 @@ namespace OvyraExtend {
 
 namespace {
 
-// Low bytes of the UTF-16 units of UTF-8 text; malformed bytes count as U+FFFD.
+// Low bytes of the UTF-16 units of UTF-8 text. A malformed sequence reads as one U+FFFD for
+// each longest start of a valid sequence (else for each byte), as the server's UTF-16
+// decoder makes it, so both sides hash the same units.
 std::string LowBytesOfUtf16(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
-  auto cont = [&](size_t k) { return i + k < s.size() && (static_cast<uint8_t>(s[i + k]) & 0xC0) == 0x80; };
   while (i < s.size()) {
     uint8_t b = static_cast<uint8_t>(s[i]);
     uint32_t cp = 0xFFFD;
     size_t len = 1;
+    size_t extra = 0;
+    uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
     if (b < 0x80) {
       cp = b;
-    } else if (b >= 0xC2 && b < 0xE0 && cont(1)) {
-      cp = ((b & 0x1Fu) << 6) | (static_cast<uint8_t>(s[i + 1]) & 0x3Fu);
-      len = 2;
-    } else if (b >= 0xE0 && b < 0xF0 && cont(1) && cont(2)) {
-      uint32_t c = ((b & 0x0Fu) << 12) | ((static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 6) |
-                   (static_cast<uint8_t>(s[i + 2]) & 0x3Fu);
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-        cp = c;
-        len = 3;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      extra = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      extra = 2;
+      if (b == 0xE0) lo = 0xA0;  // no overlong forms
+      if (b == 0xED) hi = 0x9F;  // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      extra = 3;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    }
+    if (extra > 0) {
+      uint32_t c = b & (0x3Fu >> extra);
+      size_t k = 1;
+      for (; k <= extra && i + k < s.size(); ++k) {
+        uint8_t x = static_cast<uint8_t>(s[i + k]);
+        if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF)) break;
+        c = (c << 6) | (x & 0x3Fu);
       }
-    } else if (b >= 0xF0 && b < 0xF5 && cont(1) && cont(2) && cont(3)) {
-      uint32_t c = ((b & 0x07u) << 18) | ((static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 12) |
-                   ((static_cast<uint8_t>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<uint8_t>(s[i + 3]) & 0x3Fu);
-      if (c >= 0x10000 && c <= 0x10FFFF) {
-        cp = c;
-        len = 4;
-      }
+      len = k;
+      if (k == extra + 1) cp = c;
     }
     if (cp >= 0x10000) {
       uint32_t v = cp - 0x10000;

@@ -9,10 +9,8 @@ class CRC32 {
  public:
   // The CRC of data continued from seed. data is UTF-8; the bytes hashed are the low
   // 8 bits of each of its UTF-16 code units, so that the server, which hashes UTF-16
-  // text that way, gets the same value.
+  // text that way, gets the same value. The same function as the framework's Crc32.
   static uint32_t hash(uint32_t seed, std::string_view data);
-  // The same over plain bytes.
-  static uint32_t hashBytes(uint32_t seed, const uint8_t* data, size_t size);
 };
 
 }  // namespace OvyraExtend::Game::Utility

@@ -49,6 +49,12 @@ TEST(Crc32Test, StandardCrcOverTheLowBytesOfUtf16Units) {
       {"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},  // only the low byte of each unit counts
       {"a\xF0\x9F\x98\x80z", u"a\U0001F600z"},      // a surrogate pair is two units
       {"bad\xFFtail", u"bad\uFFFDtail"},            // a malformed byte reads as U+FFFD
+      {"x\xE4\xB8" "A", u"x\uFFFDA"},                // a cut sequence is one U+FFFD
+      {"x\xF0\x9F\x98", u"x\uFFFD"},                // ... also at the end
+      {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},        // overlong: one per byte
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},        // an encoded surrogate likewise
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xC0\xAF\xC3", u"\uFFFD\uFFFD\uFFFD"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.utf8);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/Crc32.h"
 #include "net/rpc/CRC32.h"
 #include "rpc_fixture.h"
 
@@ -137,6 +138,9 @@ TEST_F(RpcProtocols, FingerprintsAreTheCrcOfNamesAndParameters) {
   EXPECT_EQ(CRC32::hash(0, "\xF0\x9F\x98\x80"), Zlib(std::string("\x3D\x00", 2)));
   // Invalid UTF-8 reads as U+FFFD.
   EXPECT_EQ(CRC32::hash(0, "\xFF"), Zlib("\xFD"));
+  // An overlong form is a malformed byte each, as in the framework's Crc32.
+  EXPECT_EQ(CRC32::hash(0, "\xE0\x80\x80"), Zlib("\xFD\xFD\xFD"));
+  EXPECT_EQ(CRC32::hash(0, "x\xE4\xB8" "A"), OvyraExtend::Crc32::hash(0, "x\xE4\xB8" "A"));
   // Continuing from a seed is zlib's continuation; empty text leaves the seed.
   EXPECT_EQ(CRC32::hash(CRC32::hash(0, "ab"), "cd"), Zlib("abcd"));
   EXPECT_EQ(CRC32::hash(0x1234u, ""), 0x1234u);
