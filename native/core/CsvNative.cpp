@@ -3,6 +3,7 @@
 #include <climits>
 #include <type_traits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,12 @@ T CellAs(const Column& c, int32_t row) {
   const unsigned char* p = c.raw.data() + static_cast<size_t>(row) * static_cast<size_t>(ValueWidth(c.type));
   auto load = [p](auto v) {
     std::memcpy(&v, p, sizeof(v));
+    if constexpr (std::is_floating_point_v<decltype(v)> && !std::is_floating_point_v<T>) {
+      // A float cell read as an integer saturates; out of range it would be undefined.
+      if (!(v == v)) return T{};
+      if (v <= static_cast<decltype(v)>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+      if (v >= static_cast<decltype(v)>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    }
     return static_cast<T>(v);
   };
   switch (c.type) {
@@ -51,6 +58,7 @@ int32_t GetValues(void* col, T* dst, int32_t start, int32_t count) {
     std::fill(dst, dst + count, T{});
     return -1;
   }
+  if (count == 0) return 0;  // an empty column has no buffer to copy from
   if (ValueWidth(c->type) == static_cast<int32_t>(sizeof(T)) && (c->type == Float) == std::is_floating_point_v<T>) {
     std::memcpy(dst, c->raw.data() + static_cast<size_t>(start) * sizeof(T), static_cast<size_t>(count) * sizeof(T));
   } else {

@@ -204,6 +204,25 @@ TEST(CsvEntries, BulkCopiesCellReadsAndBadArguments) {
   EXPECT_EQ(CSVD_LoadFromString(doc, "a:int\nbad\n"), 0);
   EXPECT_EQ(CSVD_LoadFromString(doc, nullptr), 0);
   EXPECT_EQ(CSVD_LoadFromPkgFile(doc, "configs/absent.csv", 1), CSV_ERR_NOT_FOUND);
+
+  // A header-only table: its numeric columns hold no buffer, copies of them give 0 rows.
+  ASSERT_EQ(CSVD_LoadFromString(doc, "a:int,f:float\n"), 1);
+  int32_t none[2] = {5, 5};
+  float nonef[2] = {5, 5};
+  EXPECT_EQ(CSVC_GetValuesI32(CSVD_GetColumnByIndex(doc, 0), none, 0, 2), 0);
+  EXPECT_EQ(CSVC_GetValuesF32(CSVD_GetColumnByIndex(doc, 1), nonef, 0, 2), 0);
+  EXPECT_EQ(none[0], 5);
+
+  // Float cells copied into integers saturate instead of overflowing.
+  ASSERT_EQ(CSVD_LoadFromString(doc, "f:float\n-9.3e21\n3e9\n-2.5\n"), 1);
+  int32_t sat[3] = {};
+  EXPECT_EQ(CSVC_GetValuesI32(CSVD_GetColumnByIndex(doc, 0), sat, 0, 3), 3);
+  EXPECT_EQ(sat[0], INT32_MIN);
+  EXPECT_EQ(sat[1], INT32_MAX);
+  EXPECT_EQ(sat[2], -2);
+  int64_t sat64[1] = {};
+  EXPECT_EQ(CSVC_GetValuesI64(CSVD_GetColumnByIndex(doc, 0), sat64, 0, 1), 1);
+  EXPECT_EQ(sat64[0], INT64_MIN);
   CSVD_Destroy(doc);
 }
 
