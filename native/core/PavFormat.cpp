@@ -76,7 +76,7 @@ bool Read(std::string_view bytes, File& out, std::string& error) {
   }
   if (!IsUsableCoordinate(f.params.orig[0]) || !IsUsableCoordinate(f.params.orig[1]) ||
       !IsUsableCoordinate(f.params.orig[2]) || !IsUsableCoordinate(f.params.tileWidth) ||
-      !IsUsableCoordinate(f.params.tileHeight) || f.params.tileWidth <= 0 || f.params.tileHeight <= 0) {
+      !IsUsableCoordinate(f.params.tileHeight) || !(f.params.tileWidth >= kMinTileSize) || !(f.params.tileHeight >= kMinTileSize)) {
     error = "bad origin or tile size";
     return false;
   }
@@ -118,7 +118,8 @@ bool ValidateTile(const unsigned char* data, size_t size, std::string& error) {
   }
   if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 || h.detailVertCount < 0 ||
       h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0 || h.offMeshBase < 0 ||
-      h.offMeshBase > h.polyCount || h.detailMeshCount < h.offMeshBase) {
+      h.offMeshBase > h.polyCount || h.detailMeshCount < h.offMeshBase ||
+      h.polyCount - h.offMeshBase != h.offMeshConCount) {
     error = "bad counts";
     return false;
   }
@@ -174,6 +175,23 @@ bool ValidateTile(const unsigned char* data, size_t size, std::string& error) {
         error = "polygon neighbour out of range";
         return false;
       }
+      // A raycast walks neighbour links until the segment leaves the mesh: a polygon that
+      // is its own neighbour, or one not sharing that edge back, keeps it walking for ever.
+      if (ground && nei && !(nei & DT_EXT_LINK)) {
+        const int k = nei - 1;
+        dtPoly other;
+        std::memcpy(&other, p + sizeof(dtPoly) * size_t(k), sizeof(other));
+        bool back = false;
+        if (k != i && k < h.offMeshBase && other.vertCount <= DT_VERTS_PER_POLYGON) {
+          const unsigned short a = poly.verts[j], b = poly.verts[(j + 1) % poly.vertCount];
+          for (int m = 0; m < other.vertCount && !back; ++m)
+            back = other.neis[m] == i + 1 && other.verts[m] == b && other.verts[(m + 1) % other.vertCount] == a;
+        }
+        if (!back) {
+          error = "polygon neighbour that does not share its edge";
+          return false;
+        }
+      }
     }
     if (i < h.detailMeshCount && poly.getType() == DT_POLYTYPE_GROUND) {
       dtPolyDetail pd;
@@ -222,8 +240,16 @@ bool ValidateTile(const unsigned char* data, size_t size, std::string& error) {
   for (int i = 0; i < h.offMeshConCount; ++i) {
     dtOffMeshConnection c;
     std::memcpy(&c, offp + sizeof(dtOffMeshConnection) * size_t(i), sizeof(c));
-    if (c.poly >= h.polyCount) {
+    // Each connection owns the off-mesh polygon at its place after the ground ones; one
+    // pointing at a ground polygon would link that polygon to itself.
+    if (c.poly != h.offMeshBase + i) {
       error = "off-mesh connection out of range";
+      return false;
+    }
+    // Detour searches the ground around both ends when the tile is added.
+    float cf[] = {c.pos[0], c.pos[1], c.pos[2], c.pos[3], c.pos[4], c.pos[5], c.rad};
+    if (!finite(reinterpret_cast<const unsigned char*>(cf), std::size(cf)) || !(c.rad >= 0)) {
+      error = "off-mesh connection that is not a number";
       return false;
     }
   }

@@ -16,6 +16,9 @@ inline constexpr int kMaxTiles = 4096;
 // Coordinates far enough from the origin that squared distances stay finite.
 inline constexpr float kMaxCoordinate = 1.0e7f;
 inline bool IsUsableCoordinate(float v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
+// Smaller tiles make one query box span millions of tiles (a query that never ends) and
+// push tile coordinates of far points past the int range.
+inline constexpr float kMinTileSize = 0.1f;
 
 struct File {
   dtNavMeshParams params{};

@@ -1,9 +1,13 @@
 // Navigation meshes built with the mesh tool's builder, loaded by package path and queried.
 #include <gtest/gtest.h>
 
+#include <DetourNavMesh.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -154,6 +158,27 @@ TEST_F(NavMeshTest, DamagedFilesAreRefusedOrStaySafeToQuery) {
   std::string badVersion = *pav;
   badVersion[4] = 9;
   EXPECT_FALSE(OvyraNative::Pav::Read(badVersion, f, error));
+  // Tiles too small to query (a query box would span millions of them) or not numbers.
+  for (float tile : {1.4e-6f, 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    for (size_t at : {size_t{20}, size_t{24}}) {
+      std::string tiny = *pav;
+      std::memcpy(tiny.data() + at, &tile, 4);
+      EXPECT_FALSE(OvyraNative::Pav::Read(tiny, f, error)) << "tile size " << tile << " at " << at;
+    }
+  }
+
+  // A polygon given as its own neighbour: a raycast across that edge would never end.
+  {
+    std::string self = *pav;
+    const size_t tile = 44;  // after the file header and the tile's size
+    int32_t verts = 0;
+    std::memcpy(&verts, self.data() + tile + offsetof(dtMeshHeader, vertCount), 4);
+    const size_t poly0 = tile + ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + 12 * size_t(verts);
+    const unsigned short me = 1;
+    std::memcpy(self.data() + poly0 + offsetof(dtPoly, neis), &me, 2);
+    EXPECT_FALSE(OvyraNative::Pav::Read(self, f, error));
+    EXPECT_EQ(error, "tile 0: polygon neighbour that does not share its edge");
+  }
 
   std::mt19937 rng(1234);
   for (int i = 0; i < 300; ++i) {
