@@ -184,6 +184,9 @@ int ToStringImpl(lua_State* L) {
 }
 
 int AsImpl(lua_State* L) {
+  // Only userdata and tables carry their own metatable; for any other kind the VM would
+  // change the one shared by every string, number or boolean.
+  if (lua_type(L, 1) != LUA_TUSERDATA && lua_type(L, 1) != LUA_TTABLE) throw Exception("No matched object of param 1");
   if (!KorvalithObject::isTypeTable(L, 2)) throw Exception("No matched type of param 2");
   lua_pushliteral(L, "__fullname");
   lua_rawget(L, 2);

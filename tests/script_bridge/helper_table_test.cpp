@@ -121,6 +121,13 @@ TEST_F(HelperTableTest, AsChangesOnlyTheScriptsView) {
   EXPECT_EQ(Eval("base.name"), "viewed");
   EXPECT_EQ(Eval("select(2, pcall(function() return base.activeSelf end))"), "nil");
   EXPECT_TRUE(Contains(Run("Korvalith.As(go, {})"), "No matched type of param 2"));
+  // Values without a metatable of their own would change it for every value of their kind.
+  for (const char* v : {"'text'", "1", "true", "nil", "function() end"}) {
+    std::string code = std::string("Korvalith.As(") + v + ", OvyraEngine.Object)";
+    EXPECT_TRUE(Contains(Run(code), "No matched object of param 1")) << v;
+  }
+  EXPECT_EQ(Eval("('abc'):len()"), "3");
+  EXPECT_EQ(Eval("getmetatable(1) == nil and getmetatable(true) == nil"), "true");
   OvyraEngine::EngineObject::DestroyImmediate(go.Get());
 }
 
