@@ -67,4 +67,22 @@ QualityManager* Base::get_QualityManager() { return Cached(this, m_QualityManage
 SettingManager* Base::get_SettingManager() { return Cached(this, m_SettingManager, ManagerName::Setting); }
 CustomSceneManager* Base::get_CustomSceneManager() { return Cached(this, m_SceneManager, ManagerName::Scene); }
 
+void Base::DropReferences() {
+  m_LuaMgr.Reset();
+  m_ResMgr.Reset();
+  m_NetMgr.Reset();
+  m_SoundMgr.Reset();
+  m_TimerMgr.Reset();
+  m_ObjectPoolMgr.Reset();
+  m_EventMgr.Reset();
+  m_LogicManager.Reset();
+  m_GameManager.Reset();
+  m_EffectManager.Reset();
+  m_PlotManager.Reset();
+  m_ShaderManager.Reset();
+  m_QualityManager.Reset();
+  m_SettingManager.Reset();
+  m_SceneManager.Reset();
+}
+
 }  // namespace OvyraExtend

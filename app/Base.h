@@ -54,6 +54,10 @@ class Base : public OvyraEngine::MonoBehaviour {
   SettingManager* get_SettingManager();
   CustomSceneManager* get_CustomSceneManager();
 
+ protected:
+  // The cached managers hold each other; a destroyed component lets go of them.
+  void DropReferences() override;
+
  private:
   AppFacade* m_Facade = nullptr;
   OvyraEngine::Ref<LuaManager> m_LuaMgr;

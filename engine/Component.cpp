@@ -37,6 +37,7 @@ void Component::DestroyNow() {
     World::Call(this, World::CallOnDisable, "OnDisable");
   }
   if (awoken_) World::Call(this, World::CallOnDestroy, "OnDestroy");
+  World::Call(this, World::CallDropReferences, "DropReferences");
   MarkDestroyed();
   if (go && !go->destroying_) std::erase_if(go->components_, [this](const Ref<Component>& c) { return c.Get() == this; });
   World::S().dirty = true;

@@ -43,6 +43,9 @@ class Component : public EngineObject {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // After OnDestroy: drop references this component keeps to other objects, so that
+  // objects holding each other (managers caching managers) are freed once destroyed.
+  virtual void DropReferences() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool paused) { (void)paused; }
   // A fresh copy for Instantiate; components that return null are not copied.

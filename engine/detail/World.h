@@ -68,6 +68,7 @@ class World {
   static void CallLateUpdate(Component* c) { c->LateUpdate(); }
   static void CallOnDisable(Component* c) { c->OnDisable(); }
   static void CallOnDestroy(Component* c) { c->OnDestroy(); }
+  static void CallDropReferences(Component* c) { c->DropReferences(); }
   static void CallQuit(Component* c) { c->OnApplicationQuit(); }
   static void CallPause(Component* c, bool p) { c->OnApplicationPause(p); }
   static void DestroyObject(EngineObject* o) { o->DestroyNow(); }
