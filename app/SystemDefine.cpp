@@ -82,7 +82,10 @@ bool SystemDefine::LoadSettings(const std::string& path) {
     text(name, host, IsHost, "a host name (with an optional port)", false);
     if (!host.empty()) apply(host);
   };
-  hostSetting("analyticsHost", [](const std::string& h) { uploadPath = "http://" + h + ":8802/"; });
+  // The analytics service listens on 8802 unless the setting names its own port.
+  hostSetting("analyticsHost", [](const std::string& h) {
+    uploadPath = "http://" + h + (h.find(':') == std::string::npos ? ":8802/" : "/");
+  });
   hostSetting("bugReportHost", [](const std::string& h) { errorUploadPath = "http://" + h + "/api/bug_log.php"; });
   hostSetting("versionHost", [](const std::string& h) {
     versionFormatStr = "https://" + h + "/res/version.php?spid={0}&cpp={1}&group_id={2}&v=2&sign={3}&time={4}&random={5}";
