@@ -7,7 +7,7 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(AndroidExtraUtil, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(AndroidExtraUtil, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
 std::mutex gLock;

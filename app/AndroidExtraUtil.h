@@ -10,7 +10,7 @@
 
 namespace OvyraExtend {
 
-class AndroidExtraUtil final : public OvyraEngine::MonoBehaviour, public OvyraEngine::IAndroidMessageReceiver {
+class AndroidExtraUtil final : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IAndroidMessageReceiver {
   OVYRA_TYPE(AndroidExtraUtil)
  public:
   static constexpr const char* CALLBACK_GAMEOBJECT_NAME = "(AndroidExtraUtil)";

@@ -21,7 +21,7 @@
 
 namespace OvyraExtend {
 
-OVYRA_TYPE_IMPL(Base, OvyraEngine::MonoBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+OVYRA_TYPE_IMPL(Base, OvyraEngine::ScriptBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 OVYRA_TYPE_IMPL(Manager, Base, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 Base::Base() = default;

@@ -25,7 +25,7 @@ class QualityManager;
 class SettingManager;
 class CustomSceneManager;
 
-class Base : public OvyraEngine::MonoBehaviour {
+class Base : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(Base)
  public:
   Base();

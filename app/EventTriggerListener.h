@@ -21,7 +21,7 @@ enum class EventTriggerType : int {
   EndDrag = 14,
 };
 
-class EventTriggerListener final : public OvyraEngine::MonoBehaviour {
+class EventTriggerListener final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(EventTriggerListener)
  public:
   using Callback = std::function<void(const OvyraEngine::Ref<OvyraEngine::Object>& data)>;

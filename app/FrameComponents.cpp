@@ -16,11 +16,11 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(UpdateComponent, MonoBehaviour, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(LateUpdateComponent, MonoBehaviour, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(QuitComponent, MonoBehaviour, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(FPSUtil, MonoBehaviour, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(FPSCounter, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(UpdateComponent, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LateUpdateComponent, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(QuitComponent, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(FPSUtil, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(FPSCounter, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
 // A script error in a per-frame function is reported and the frame goes on.

@@ -13,7 +13,7 @@ namespace OvyraExtend {
 using UpdateHandle = std::function<void()>;
 using LateUpdateHandle = std::function<void()>;
 
-class UpdateComponent final : public OvyraEngine::MonoBehaviour {
+class UpdateComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(UpdateComponent)
  public:
   UpdateHandle OnUpdateHandle;
@@ -23,7 +23,7 @@ class UpdateComponent final : public OvyraEngine::MonoBehaviour {
   void Update() override;
 };
 
-class LateUpdateComponent final : public OvyraEngine::MonoBehaviour {
+class LateUpdateComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(LateUpdateComponent)
  public:
   LateUpdateHandle OnUpdateHandle;
@@ -34,7 +34,7 @@ class LateUpdateComponent final : public OvyraEngine::MonoBehaviour {
 };
 
 // Tells the scripts about quitting ("OnQuit") and pausing ("OnPauseStateChange").
-class QuitComponent final : public OvyraEngine::MonoBehaviour {
+class QuitComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(QuitComponent)
 
  protected:
@@ -43,7 +43,7 @@ class QuitComponent final : public OvyraEngine::MonoBehaviour {
 };
 
 // Frames per second over half-second windows of real time.
-class FPSUtil final : public OvyraEngine::MonoBehaviour {
+class FPSUtil final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(FPSUtil)
  public:
   static constexpr float fpsMeasurePeriod = 0.5f;
@@ -60,7 +60,7 @@ class FPSUtil final : public OvyraEngine::MonoBehaviour {
 };
 
 // The frame rate with the screen and memory facts, shown in the text on its own object.
-class FPSCounter final : public OvyraEngine::MonoBehaviour {
+class FPSCounter final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(FPSCounter)
  public:
   static constexpr float fpsMeasurePeriod = 0.5f;

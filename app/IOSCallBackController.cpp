@@ -8,7 +8,7 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(IOSCallBackController, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(IOSCallBackController, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
 std::mutex gLock;

@@ -9,7 +9,7 @@
 
 namespace OvyraExtend {
 
-class IOSCallBackController final : public OvyraEngine::MonoBehaviour, public OvyraEngine::IAndroidMessageReceiver {
+class IOSCallBackController final : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IAndroidMessageReceiver {
   OVYRA_TYPE(IOSCallBackController)
  public:
   static constexpr const char* ObjectName = "IOSCallBackController";

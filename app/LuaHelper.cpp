@@ -25,11 +25,11 @@ using namespace OvyraEngine;
 using Korvalith::KorvalithObject;
 using Korvalith::LuaFunction;
 
-OVYRA_TYPE_IMPL(EventTriggerListener, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(EventTriggerListener, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaByteBuffer, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaHandle, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaCSVObject, Object, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(LuaAnimationCallBack, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaAnimationCallBack, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaBehaviour, View, "", kGameModule, kTypeNone)
 
 // ---- EventTriggerListener

@@ -80,7 +80,7 @@ class LuaCSVObject final : public OvyraEngine::Object {
   void PushRow(lua_State* L, int32_t row) const;
 };
 
-class LuaAnimationCallBack final : public OvyraEngine::MonoBehaviour {
+class LuaAnimationCallBack final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(LuaAnimationCallBack)
  public:
   void SetFinishCallBack(const OvyraEngine::Ref<Korvalith::LuaFunction>& func) { m_func = func; }

@@ -17,7 +17,7 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(Main, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(Main, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
 bool gFacadeStarted = false;

@@ -14,7 +14,7 @@ class LuaFunction;
 
 namespace OvyraExtend {
 
-class Main final : public OvyraEngine::MonoBehaviour {
+class Main final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(Main)
  public:
   static inline bool started = false;

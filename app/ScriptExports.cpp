@@ -81,14 +81,14 @@ const Kit::MemberDecl kLuaHelper[] = {
 };
 
 void BindTimerManager(lua_State* L) {
-  Kit::RegisterClass(L, {"TimerManager", TimerManager::StaticType(), MonoBehaviour::StaticType(), nullptr, kTimerManager});
+  Kit::RegisterClass(L, {"TimerManager", TimerManager::StaticType(), ScriptBehaviour::StaticType(), nullptr, kTimerManager});
 }
 void BindTimerInfo(lua_State* L) {
   Kit::RegisterClass(L, {"TimerInfo", TimerInfo::StaticType(), nullptr,
                          &Kit::Constructor<TimerInfo, std::string, Ref<Object>>, kTimerInfo});
 }
 void BindLuaManager(lua_State* L) {
-  Kit::RegisterClass(L, {"LuaManager", LuaManager::StaticType(), MonoBehaviour::StaticType(), nullptr, kLuaManager});
+  Kit::RegisterClass(L, {"LuaManager", LuaManager::StaticType(), ScriptBehaviour::StaticType(), nullptr, kLuaManager});
 }
 void BindUtil(lua_State* L) { Kit::RegisterClass(L, {"Util", StaticClass("Util"), nullptr, nullptr, kUtil}); }
 void BindLuaHelper(lua_State* L) {

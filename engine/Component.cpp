@@ -12,7 +12,7 @@ namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(Component, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Behaviour, Component, "OvyraEngine", kEngineModule, kTypeNone)
-OVYRA_TYPE_IMPL(MonoBehaviour, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(ScriptBehaviour, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
 Component::~Component() = default;
 
@@ -59,14 +59,14 @@ bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && IsAlive() && gameObject() && gameObject()->activeInHierarchy();
 }
 
-// ---- MonoBehaviour
+// ---- ScriptBehaviour
 
-MonoBehaviour::~MonoBehaviour() {
+ScriptBehaviour::~ScriptBehaviour() {
   for (auto& r : routines_) r->host_ = nullptr;
   for (auto& r : std::vector<Ref<Coroutine>>(routines_)) r->Stop();
 }
 
-Ref<Coroutine> MonoBehaviour::StartCoroutine(Routine r) {
+Ref<Coroutine> ScriptBehaviour::StartCoroutine(Routine r) {
   if (!r.Valid()) return nullptr;
   if (!IsAlive() || !gameObject() || !gameObject()->activeInHierarchy()) {
     Debug::LogError(Format("Coroutine couldn't be started because the game object '{0}' is inactive!", name()));
@@ -79,24 +79,24 @@ Ref<Coroutine> MonoBehaviour::StartCoroutine(Routine r) {
   return c;
 }
 
-void MonoBehaviour::StopCoroutine(const Ref<Coroutine>& c) {
+void ScriptBehaviour::StopCoroutine(const Ref<Coroutine>& c) {
   if (c && c->host_ == this) c->Stop();
 }
 
-void MonoBehaviour::StopAllCoroutines() {
+void ScriptBehaviour::StopAllCoroutines() {
   for (auto& r : std::vector<Ref<Coroutine>>(routines_)) r->Stop();
 }
 
-size_t MonoBehaviour::RunningCoroutineCount() const {
+size_t ScriptBehaviour::RunningCoroutineCount() const {
   return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
                                            [](const Ref<Coroutine>& r) { return !r->IsDone(); }));
 }
 
-void MonoBehaviour::Forget(Coroutine* c) {
+void ScriptBehaviour::Forget(Coroutine* c) {
   std::erase_if(routines_, [c](const Ref<Coroutine>& r) { return r.Get() == c; });
 }
 
-void MonoBehaviour::DeclareMethod(std::string name, std::function<void()> fn) {
+void ScriptBehaviour::DeclareMethod(std::string name, std::function<void()> fn) {
   for (auto& [n, f] : methods_)
     if (n == name) {
       f = std::move(fn);
@@ -105,13 +105,13 @@ void MonoBehaviour::DeclareMethod(std::string name, std::function<void()> fn) {
   methods_.emplace_back(std::move(name), std::move(fn));
 }
 
-const std::function<void()>* MonoBehaviour::FindMethod(std::string_view name) const {
+const std::function<void()>* ScriptBehaviour::FindMethod(std::string_view name) const {
   for (auto& [n, f] : methods_)
     if (n == name) return &f;
   return nullptr;
 }
 
-void MonoBehaviour::Invoke(std::string_view method, float time) {
+void ScriptBehaviour::Invoke(std::string_view method, float time) {
   if (!FindMethod(method)) {
     Debug::LogError(Format("Trying to Invoke method: {0}.{1} couldn't be called.", GetType()->Name(), method));
     return;
@@ -120,7 +120,7 @@ void MonoBehaviour::Invoke(std::string_view method, float time) {
   World::NoteInvoker(this);
 }
 
-void MonoBehaviour::InvokeRepeating(std::string_view method, float time, float repeatRate) {
+void ScriptBehaviour::InvokeRepeating(std::string_view method, float time, float repeatRate) {
   if (!(repeatRate > 0.00001f)) {
     Debug::LogError(Format("InvokeRepeating of {0}.{1}: the repeat rate must be above 0.00001", GetType()->Name(),
                            method));
@@ -134,25 +134,25 @@ void MonoBehaviour::InvokeRepeating(std::string_view method, float time, float r
   World::NoteInvoker(this);
 }
 
-void MonoBehaviour::CancelInvoke() {
+void ScriptBehaviour::CancelInvoke() {
   for (auto& i : invokes_) i.cancelled = true;
 }
 
-void MonoBehaviour::CancelInvoke(std::string_view method) {
+void ScriptBehaviour::CancelInvoke(std::string_view method) {
   for (auto& i : invokes_)
     if (i.method == method) i.cancelled = true;
 }
 
-bool MonoBehaviour::IsInvoking() const {
+bool ScriptBehaviour::IsInvoking() const {
   return std::any_of(invokes_.begin(), invokes_.end(), [](const Invocation& i) { return !i.cancelled; });
 }
 
-bool MonoBehaviour::IsInvoking(std::string_view method) const {
+bool ScriptBehaviour::IsInvoking(std::string_view method) const {
   return std::any_of(invokes_.begin(), invokes_.end(),
                      [&](const Invocation& i) { return !i.cancelled && i.method == method; });
 }
 
-void MonoBehaviour::RunInvokes(double now) {
+void ScriptBehaviour::RunInvokes(double now) {
   // Indexes, not iterators: a called method may add invocations.
   for (size_t k = 0; k < invokes_.size() && IsAlive(); ++k) {
     if (invokes_[k].cancelled || now < invokes_[k].next) continue;
@@ -173,7 +173,7 @@ void MonoBehaviour::RunInvokes(double now) {
   std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled; });
 }
 
-void MonoBehaviour::DestroyNow() {
+void ScriptBehaviour::DestroyNow() {
   if (!IsAlive()) return;
   Ref<Component> keep(this);
   Behaviour::DestroyNow();

@@ -74,10 +74,10 @@ class Behaviour : public Component {
   bool enabled_ = true;
 };
 
-class MonoBehaviour : public Behaviour {
-  OVYRA_TYPE(MonoBehaviour)
+class ScriptBehaviour : public Behaviour {
+  OVYRA_TYPE(ScriptBehaviour)
  public:
-  ~MonoBehaviour() override;
+  ~ScriptBehaviour() override;
 
   // Runs the routine's first step now; null (with an error logged) when the object is inactive.
   Ref<Coroutine> StartCoroutine(Routine r);

@@ -79,7 +79,7 @@ bool Coroutine::Ready() const {
 void Coroutine::Resume() {
   if (finished_ || running_) return;
   Ref<Coroutine> keep(this);
-  Ref<MonoBehaviour> hostKeep(host_);  // a step may destroy its own host
+  Ref<ScriptBehaviour> hostKeep(host_);  // a step may destroy its own host
   running_ = true;
   wait_ = {};
   std::coroutine_handle<> h = leaf_ ? leaf_ : std::coroutine_handle<>(root_.h_);
@@ -106,7 +106,7 @@ void Coroutine::Finish() {
   finished_ = true;
   leaf_ = {};
   wait_ = {};
-  MonoBehaviour* h = host_;
+  ScriptBehaviour* h = host_;
   host_ = nullptr;
   Ref<Coroutine> keep(this);
   if (h) h->Forget(this);

@@ -16,7 +16,7 @@
 namespace OvyraEngine {
 
 class Coroutine;
-class MonoBehaviour;
+class ScriptBehaviour;
 
 class Routine {
  public:
@@ -91,16 +91,16 @@ class Coroutine final : public Object {
   OVYRA_TYPE(Coroutine)
  public:
   bool IsDone() const { return finished_; }
-  MonoBehaviour* host() const { return host_; }
+  ScriptBehaviour* host() const { return host_; }
   // Stops it; from inside its own step it stops at the next suspension.
   void Stop();
 
  private:
   friend class Routine;
-  friend class MonoBehaviour;
+  friend class ScriptBehaviour;
   friend class World;
   friend struct WaitAccess;
-  Coroutine(MonoBehaviour* host, Routine r) : host_(host), root_(std::move(r)) {
+  Coroutine(ScriptBehaviour* host, Routine r) : host_(host), root_(std::move(r)) {
     root_.h_.promise().owner = this;
     leaf_ = root_.h_;
   }
@@ -108,7 +108,7 @@ class Coroutine final : public Object {
   bool Ready() const;
   void Finish();
 
-  MonoBehaviour* host_;
+  ScriptBehaviour* host_;
   Routine root_;
   std::coroutine_handle<> leaf_;  // innermost suspended frame
   RoutineWait wait_;

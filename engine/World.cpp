@@ -68,7 +68,7 @@ void World::ClearInvokers() {
   S().invokers.clear();
 }
 
-void World::NoteInvoker(MonoBehaviour* mb) {
+void World::NoteInvoker(ScriptBehaviour* mb) {
   auto& s = S();
   if (mb->invokeListed_) return;
   mb->invokeListed_ = true;
@@ -120,7 +120,7 @@ void World::Deactivate(Component* c) {
     Call(c, CallOnDisable, "OnDisable");
   }
   // Routines end with their object's activity.
-  if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllCoroutines();
+  if (auto* mb = dynamic_cast<ScriptBehaviour*>(c)) mb->StopAllCoroutines();
 }
 
 void World::ActivationChanged(GameObject* go, bool nowActive) {
@@ -203,10 +203,10 @@ void World::RunRoutines(bool endOfFrame) {
     double now = Time::timeAsDouble();
     size_t n = s.invokers.size();
     for (size_t i = 0; i < n; ++i) {
-      MonoBehaviour* mb = s.invokers[i].Get();
+      ScriptBehaviour* mb = s.invokers[i].Get();
       if (mb->IsAlive() && !mb->invokes_.empty()) mb->RunInvokes(now);
     }
-    std::erase_if(s.invokers, [](const Ref<MonoBehaviour>& mb) {
+    std::erase_if(s.invokers, [](const Ref<ScriptBehaviour>& mb) {
       bool drop = !mb->IsAlive() || mb->invokes_.empty();
       if (drop) mb->invokeListed_ = false;
       return drop;

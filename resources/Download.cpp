@@ -16,7 +16,7 @@ namespace OvyraExtend::Game::ResourceLoader {
 using OvyraEngine::Debug;
 using OvyraEngine::Ref;
 
-OVYRA_TYPE_IMPL(Download, MonoBehaviour, "OvyraExtend.Game.ResourceLoader", OvyraEngine::kGameModule,
+OVYRA_TYPE_IMPL(Download, ScriptBehaviour, "OvyraExtend.Game.ResourceLoader", OvyraEngine::kGameModule,
                 OvyraEngine::kTypeNone)
 
 namespace {

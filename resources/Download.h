@@ -17,7 +17,7 @@
 
 namespace OvyraExtend::Game::ResourceLoader {
 
-class Download : public OvyraEngine::MonoBehaviour {
+class Download : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(Download)
  public:
   class ReqInfo : public OvyraEngine::Object {

@@ -24,7 +24,7 @@ using OvyraEngine::Ref;
 using OvyraEngine::RuntimePlatform;
 namespace fs = std::filesystem;
 
-OVYRA_TYPE_IMPL(ResourceLoaderManager, MonoBehaviour, "OvyraExtend.Game.ResourceLoader", OvyraEngine::kGameModule,
+OVYRA_TYPE_IMPL(ResourceLoaderManager, ScriptBehaviour, "OvyraExtend.Game.ResourceLoader", OvyraEngine::kGameModule,
                 OvyraEngine::kTypeNone)
 
 namespace {

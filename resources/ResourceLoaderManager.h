@@ -30,7 +30,7 @@
 
 namespace OvyraExtend::Game::ResourceLoader {
 
-class ResourceLoaderManager : public OvyraEngine::MonoBehaviour {
+class ResourceLoaderManager : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(ResourceLoaderManager)
  public:
   enum class LogMode : int { All = 0, JustErrors = 1 };

@@ -9,7 +9,7 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(FullscreenImageScaler, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(FullscreenImageScaler, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 void FullscreenImageScaler::Start() {
   auto* self = dynamic_cast<RectTransform*>(transform());

@@ -4,7 +4,7 @@
 
 namespace OvyraExtend {
 
-class FullscreenImageScaler final : public OvyraEngine::MonoBehaviour {
+class FullscreenImageScaler final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(FullscreenImageScaler)
  protected:
   void Start() override;

@@ -4,7 +4,7 @@
 
 namespace OvyraExtend {
 
-OVYRA_TYPE_IMPL(ShadowCamera, MonoBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+OVYRA_TYPE_IMPL(ShadowCamera, ScriptBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 void ShadowCamera::UpdateOnce() {
   pending_ = false;

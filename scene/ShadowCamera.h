@@ -4,7 +4,7 @@
 
 namespace OvyraExtend {
 
-class ShadowCamera final : public OvyraEngine::MonoBehaviour {
+class ShadowCamera final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(ShadowCamera)
  public:
   static ShadowCamera* instance() { return instance_; }

@@ -150,8 +150,8 @@ void BindComponent(lua_State* L) {
 void BindBehaviour(lua_State* L) {
   Kit::RegisterClass(L, {"OvyraEngine.Behaviour", Behaviour::StaticType(), Component::StaticType(), nullptr, kBehaviour});
 }
-void BindMonoBehaviour(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.MonoBehaviour", MonoBehaviour::StaticType(), Behaviour::StaticType(), nullptr, {}});
+void BindScriptBehaviour(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.ScriptBehaviour", ScriptBehaviour::StaticType(), Behaviour::StaticType(), nullptr, {}});
 }
 void BindTransform(lua_State* L) {
   Kit::RegisterClass(L, {"OvyraEngine.Transform", Transform::StaticType(), Component::StaticType(), nullptr, kTransform});
@@ -279,7 +279,7 @@ void BindRectTransform(lua_State* L) {
 }  // namespace
 
 std::vector<BindFunction> BindOvyra::GetBindList() {
-  return {&BindObject,    &BindComponent, &BindBehaviour,  &BindMonoBehaviour, &BindTransform,
+  return {&BindObject,    &BindComponent, &BindBehaviour,  &BindScriptBehaviour, &BindTransform,
           &BindGameObject, &BindTime,     &BindDebug,      &BindVector2,       &BindVector3,
           &BindVector4,   &BindQuaternion, &BindColor};
 }

@@ -35,7 +35,7 @@ Array* KorvalithArray::checkArraySelf(lua_State* L) {
   auto* a = dynamic_cast<Array*>(o);
   if (!a) {
     throw OvyraEngine::InvalidCastException("Unable to cast object of type '" + o->GetType()->FullName() +
-                                            "' to type 'System.Array'.");
+                                            "' to type 'Ovyra.Array'.");
   }
   return a;
 }

@@ -23,7 +23,7 @@ const Type* LuaOut::StaticType() {
 
 const Type* Action::StaticType() {
   static const Type* t = [] {
-    const Type* type = Type::Register({"Action", "System", OvyraEngine::kCoreModule,
+    const Type* type = Type::Register({"Action", "Ovyra", OvyraEngine::kCoreModule,
                                        OvyraEngine::MulticastDelegateRoot(), OvyraEngine::kTypeDelegate, nullptr});
     OvyraEngine::MemberInfo invoke;
     invoke.name = "Invoke";

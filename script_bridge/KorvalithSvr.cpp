@@ -18,7 +18,7 @@ namespace Korvalith {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(LuaSvrProxy, MonoBehaviour, "Korvalith", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(LuaSvrProxy, ScriptBehaviour, "Korvalith", kGameModule, kTypeNone)
 
 // ---- settings
 

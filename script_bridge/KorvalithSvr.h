@@ -23,7 +23,7 @@ enum LuaSvrFlag : int {
   LSF_3RDDLL = 4,
 };
 
-class LuaSvrProxy final : public OvyraEngine::MonoBehaviour {
+class LuaSvrProxy final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(LuaSvrProxy)
  public:
   Ref<KorvalithState> state;

@@ -233,7 +233,7 @@ bool KorvalithVarObject::matchType(lua_State* L, int p, const Type* t) {
 Ref<Object> KorvalithVarObject::checkVar(lua_State* L, int p, const Type* t) {
   if (p > lua_gettop(L)) return nullptr;
   const std::string& n = t->Name();
-  if (t->Namespace() == "System") {
+  if (t->Namespace() == "Ovyra") {
     if (n == "String") {
       std::optional<std::string> s;
       KorvalithObject::checkType(L, p, s);

@@ -71,8 +71,8 @@ int YieldkImpl(lua_State* L) {
 
 int LuaCoroutine::Yieldk(lua_State* L) { return Protect(L, &YieldkImpl); }
 
-void LuaCoroutine::reg(lua_State* L, OvyraEngine::MonoBehaviour* component) {
-  mb = Ref<OvyraEngine::MonoBehaviour>(component);
+void LuaCoroutine::reg(lua_State* L, OvyraEngine::ScriptBehaviour* component) {
+  mb = Ref<OvyraEngine::ScriptBehaviour>(component);
   KorvalithObject::reg(L, &Yieldk, "Yieldk", "OvyraEngine");
   if (KorvalithState* st = KorvalithState::get(L)) st->doString(chunk, "uCoroutine");
 }

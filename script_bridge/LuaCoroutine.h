@@ -10,13 +10,13 @@ namespace Korvalith {
 
 class LuaCoroutine {
  public:
-  static void reg(lua_State* L, OvyraEngine::MonoBehaviour* component);
+  static void reg(lua_State* L, OvyraEngine::ScriptBehaviour* component);
   static int Yieldk(lua_State* L);
   // y: null waits one frame, a number that many seconds of game time, a started routine
   // until it is done; then f is called.
   static OvyraEngine::Routine yieldReturn(Ref<Object> y, double seconds, Ref<LuaFunction> f);
   static const char* const chunk;
-  static inline OvyraEngine::Ref<OvyraEngine::MonoBehaviour> mb;
+  static inline OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> mb;
 };
 
 }  // namespace Korvalith

@@ -7,7 +7,7 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(FadeComponent, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(FadeComponent, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 void FadeComponent::PreInit() {
   if (Alive(instance_)) return;

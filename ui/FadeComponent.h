@@ -5,7 +5,7 @@
 
 namespace OvyraExtend {
 
-class FadeComponent final : public OvyraEngine::MonoBehaviour {
+class FadeComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(FadeComponent)
  public:
   static FadeComponent* instance() { return instance_; }

@@ -30,11 +30,11 @@ class GameCaches {
   using Pool = std::deque<OvyraEngine::Ref<OvyraEngine::GameObject>>;
 
   // The component whose routines the picture loads run on.
-  explicit GameCaches(OvyraEngine::MonoBehaviour* host = nullptr) : host_(host) {}
+  explicit GameCaches(OvyraEngine::ScriptBehaviour* host = nullptr) : host_(host) {}
   ~GameCaches() { StopMemSampler(); }
   GameCaches(const GameCaches&) = delete;
   GameCaches& operator=(const GameCaches&) = delete;
-  void SetHost(OvyraEngine::MonoBehaviour* host) { host_ = host; }
+  void SetHost(OvyraEngine::ScriptBehaviour* host) { host_ = host; }
 
   OvyraEngine::Ref<OvyraEngine::Sprite> GetSprite(const std::string& bundle, const std::string& name) const;
   // Null when absent or destroyed.
@@ -71,7 +71,7 @@ class GameCaches {
  private:
   void SampleLoop();
 
-  OvyraEngine::MonoBehaviour* host_;
+  OvyraEngine::ScriptBehaviour* host_;
   std::atomic<int64_t> memSize_{0};
   std::thread thread_;
   std::mutex stopMu_;

@@ -10,9 +10,9 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(FromAndroidCallback, MonoBehaviour, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(ZubrSDKCallback, MonoBehaviour, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(NotifyPushMono, MonoBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(FromAndroidCallback, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(ZubrSDKCallback, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(NotifyPushMono, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
 std::mutex gReceiverLock;

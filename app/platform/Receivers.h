@@ -9,7 +9,7 @@
 
 namespace OvyraExtend {
 
-class FromAndroidCallback final : public OvyraEngine::MonoBehaviour, public OvyraEngine::IAndroidMessageReceiver {
+class FromAndroidCallback final : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IAndroidMessageReceiver {
   OVYRA_TYPE(FromAndroidCallback)
  public:
   static constexpr const char* ObjectName = "(from_android_callback)";
@@ -24,7 +24,7 @@ class FromAndroidCallback final : public OvyraEngine::MonoBehaviour, public Ovyr
   bool OnAndroidMessage(std::string_view method, const std::string& message) override;
 };
 
-class ZubrSDKCallback final : public OvyraEngine::MonoBehaviour {
+class ZubrSDKCallback final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(ZubrSDKCallback)
  public:
   static constexpr const char* ObjectName = "(zubrsdk_callback)";
@@ -53,7 +53,7 @@ class CrashReporter {
 };
 
 // Local push notifications; the start hook binds the push service to the object's name.
-class NotifyPushMono final : public OvyraEngine::MonoBehaviour {
+class NotifyPushMono final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(NotifyPushMono)
  public:
   static inline std::string boundName;

@@ -72,7 +72,7 @@ void RunInit(benchmark::State& state, const std::map<std::string, std::string>& 
   Package pkg(tables);
   Vade::SetAPKPath(pkg.root.string());
   Engine::Reset();
-  auto host = GameObject::Create("host")->AddComponent<MonoBehaviour>();
+  auto host = GameObject::Create("host")->AddComponent<ScriptBehaviour>();
   size_t rows = 0;
   for (auto _ : state) {
     DataManager::Reset();

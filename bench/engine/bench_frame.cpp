@@ -10,7 +10,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-struct Counter : MonoBehaviour {
+struct Counter : ScriptBehaviour {
   int n = 0;
   void Update() override { ++n; }
   void LateUpdate() override { ++n; }
@@ -60,7 +60,7 @@ Routine Ticker(int* n) {
 
 void BM_RoutineResume(benchmark::State& state) {
   Engine::Reset();
-  auto host = GameObject::Create("h")->AddComponent<MonoBehaviour>();
+  auto host = GameObject::Create("h")->AddComponent<ScriptBehaviour>();
   int n = 0;
   for (int i = 0; i < state.range(0); ++i) host->StartCoroutine(Ticker(&n));
   for (auto _ : state) Engine::Frame(0.016f);

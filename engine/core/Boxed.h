@@ -203,7 +203,7 @@ class TypedArray final : public Array {
   std::vector<T> items;
 };
 
-// Elements of a reference type (or of any type, for System.Object), held as objects.
+// Elements of a reference type (or of any type, for Ovyra.Object), held as objects.
 class ObjectArray final : public Array {
  public:
   ObjectArray(const Type* element, int n) : element_(element), items(static_cast<size_t>(n > 0 ? n : 0)) {}

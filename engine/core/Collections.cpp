@@ -2,8 +2,8 @@
 
 namespace OvyraEngine {
 namespace {
-constexpr const char* kCollections = "System.Collections";
-constexpr const char* kGeneric = "System.Collections.Generic";
+constexpr const char* kCollections = "Ovyra.Collections";
+constexpr const char* kGeneric = "Ovyra.Collections.Generic";
 }  // namespace
 
 ObjectList::ObjectList(const Type* itemType) : item_(itemType) {

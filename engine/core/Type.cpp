@@ -80,7 +80,7 @@ const Type* Type::ArrayOf(const Type* element) {
     if (auto it = r.arrays.find(element); it != r.arrays.end()) return it->second;
   }
   TypeDesc d{element->Name() + "[]", element->Namespace(), element->Module(),
-             Type::Find("System.Array"), kTypeArray, element};
+             Type::Find("Ovyra.Array"), kTypeArray, element};
   const Type* t = Register(std::move(d));
   auto& r = Reg();
   std::lock_guard<std::mutex> g(r.lock);
@@ -124,42 +124,42 @@ std::vector<const Type*> Type::All() {
 }
 
 const Type* Object::StaticType() {
-  static const Type* t = Type::Register({"Object", "System", kCoreModule, nullptr, kTypeNone, nullptr});
+  static const Type* t = Type::Register({"Object", "Ovyra", kCoreModule, nullptr, kTypeNone, nullptr});
   return t;
 }
 const Type* Object::GetType() const { return StaticType(); }
 std::string Object::ToString() const { return GetType()->FullName(); }
 
 const Type* Type::StaticType() {
-  static const Type* t = Type::Register({"Type", "System", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
+  static const Type* t = Type::Register({"Type", "Ovyra", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
   return t;
 }
 const Type* Type::GetType() const { return StaticType(); }
 
 const Type* ValueTypeRoot() {
-  static const Type* t = Type::Register({"ValueType", "System", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
+  static const Type* t = Type::Register({"ValueType", "Ovyra", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
   return t;
 }
 const Type* EnumRoot() {
-  static const Type* t = Type::Register({"Enum", "System", kCoreModule, ValueTypeRoot(), kTypeAbstract, nullptr});
+  static const Type* t = Type::Register({"Enum", "Ovyra", kCoreModule, ValueTypeRoot(), kTypeAbstract, nullptr});
   return t;
 }
 const Type* DelegateRoot() {
-  static const Type* t = Type::Register({"Delegate", "System", kCoreModule, Object::StaticType(), kTypeAbstract, nullptr});
+  static const Type* t = Type::Register({"Delegate", "Ovyra", kCoreModule, Object::StaticType(), kTypeAbstract, nullptr});
   return t;
 }
 const Type* MulticastDelegateRoot() {
-  static const Type* t = Type::Register({"MulticastDelegate", "System", kCoreModule, DelegateRoot(), kTypeAbstract, nullptr});
+  static const Type* t = Type::Register({"MulticastDelegate", "Ovyra", kCoreModule, DelegateRoot(), kTypeAbstract, nullptr});
   return t;
 }
 
 namespace {
 const Type* ValueRoot() { return ValueTypeRoot(); }
 const Type* Primitive(const char* name) {
-  return Type::Register({name, "System", kCoreModule, ValueRoot(), kTypeValueType | kTypePrimitive, nullptr});
+  return Type::Register({name, "Ovyra", kCoreModule, ValueRoot(), kTypeValueType | kTypePrimitive, nullptr});
 }
 [[maybe_unused]] const Type* const kArrayRoot =
-    Type::Register({"Array", "System", kCoreModule, Object::StaticType(), kTypeAbstract, nullptr});
+    Type::Register({"Array", "Ovyra", kCoreModule, Object::StaticType(), kTypeAbstract, nullptr});
 }  // namespace
 
 #define OVYRA_PRIMITIVE_IMPL(T, Name) \
@@ -182,7 +182,7 @@ OVYRA_PRIMITIVE_IMPL(char16_t, "Char")
 #undef OVYRA_PRIMITIVE_IMPL
 
 const Type* TypeOfT<std::string>::Get() {
-  static const Type* t = Type::Register({"String", "System", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
+  static const Type* t = Type::Register({"String", "Ovyra", kCoreModule, Object::StaticType(), kTypeNone, nullptr});
   return t;
 }
 

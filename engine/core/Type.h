@@ -124,15 +124,15 @@ class Type : public Object {
 };
 
 // Well-known roots of the registry.
-const Type* ValueTypeRoot();      // System.ValueType
-const Type* EnumRoot();           // System.Enum
-const Type* DelegateRoot();       // System.Delegate
-const Type* MulticastDelegateRoot();  // System.MulticastDelegate, base of every delegate type
+const Type* ValueTypeRoot();      // Ovyra.ValueType
+const Type* EnumRoot();           // Ovyra.Enum
+const Type* DelegateRoot();       // Ovyra.Delegate
+const Type* MulticastDelegateRoot();  // Ovyra.MulticastDelegate, base of every delegate type
 
 // Module name of the engine layer and of the game code.
 inline constexpr const char* kEngineModule = "OvyraEngine";
-inline constexpr const char* kGameModule = "Assembly-CSharp";
-inline constexpr const char* kCoreModule = "mscorlib";
+inline constexpr const char* kGameModule = "OvyraGame";
+inline constexpr const char* kCoreModule = "OvyraCore";
 
 template <class T>
 struct TypeOfT {

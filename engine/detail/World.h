@@ -17,7 +17,7 @@ class World {
     std::vector<Ref<Component>> components;    // live components, add order (hook order)
     std::vector<Ref<Component>> pendingStart;  // awoken, Start not yet run
     std::vector<Ref<Coroutine>> routines;      // running routines, start order
-    std::vector<Ref<MonoBehaviour>> invokers;  // behaviours with Invoke calls pending
+    std::vector<Ref<ScriptBehaviour>> invokers;  // behaviours with Invoke calls pending
     struct Delayed {
       Ref<EngineObject> obj;
       double when;  // game time; <0 means at the end of this frame
@@ -39,7 +39,7 @@ class World {
   static int NextInstanceId() { return S().nextInstanceId++; }
   static void Register(GameObject* go);
   static void Register(Component* c);
-  static void NoteInvoker(MonoBehaviour* mb);
+  static void NoteInvoker(ScriptBehaviour* mb);
   static void ClearInvokers();
   // Awake (once) and OnEnable for a component whose object is active.
   static void Activate(Component* c);

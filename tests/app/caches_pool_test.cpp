@@ -34,7 +34,7 @@ class Caches : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     Engine::Reset();
-    host = GameObject::Create("GameManager")->AddComponent<MonoBehaviour>();
+    host = GameObject::Create("GameManager")->AddComponent<ScriptBehaviour>();
     caches = std::make_unique<GameCaches>(host.Get());
     tpl = GameObject::Create("Hero");
     caches->resPrefab["ui/hero"]["Hero"] = {Ref<EngineObject>(tpl.Get())};
@@ -59,7 +59,7 @@ class Caches : public ::testing::Test {
     return true;
   }
 
-  Ref<MonoBehaviour> host;
+  Ref<ScriptBehaviour> host;
   std::unique_ptr<GameCaches> caches;
   Ref<GameObject> tpl;
   std::vector<std::string> errors;

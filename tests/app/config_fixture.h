@@ -90,8 +90,8 @@ class ConfigTest : public ::testing::Test {
     OvyraEngine::Resources::Clear();
   }
   // A host for routines.
-  OvyraEngine::Ref<OvyraEngine::MonoBehaviour> Host() {
-    if (!host_) host_ = OvyraEngine::GameObject::Create("host")->AddComponent<OvyraEngine::MonoBehaviour>();
+  OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> Host() {
+    if (!host_) host_ = OvyraEngine::GameObject::Create("host")->AddComponent<OvyraEngine::ScriptBehaviour>();
     return host_;
   }
   // Steps frames until the routine is done, at most `limit`; answers the frames stepped.
@@ -109,7 +109,7 @@ class ConfigTest : public ::testing::Test {
 
  private:
   uint64_t logId_ = 0;
-  OvyraEngine::Ref<OvyraEngine::MonoBehaviour> host_;
+  OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> host_;
 };
 
 }  // namespace configtest

@@ -15,7 +15,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-class Host final : public MonoBehaviour {};
+class Host final : public ScriptBehaviour {};
 
 class MsgBoxTest : public ::testing::Test {
  protected:

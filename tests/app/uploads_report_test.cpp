@@ -40,7 +40,7 @@ class Uploads : public ::testing::Test {
     SystemDefine::bPingIOS = false;
     ActorMgr::sAccountId = "acc";
     ActorMgr::sCharID = "0";
-    host = GameObject::Create("Main")->AddComponent<MonoBehaviour>();
+    host = GameObject::Create("Main")->AddComponent<ScriptBehaviour>();
     logId_ = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType t) {
       logs.push_back({text, t});
     });
@@ -74,7 +74,7 @@ class Uploads : public ::testing::Test {
   }
 
   OvyraTools::UploadServer server;
-  Ref<MonoBehaviour> host;
+  Ref<ScriptBehaviour> host;
   std::map<std::string, uint8_t> md5Error;
   std::vector<std::pair<std::string, LogType>> logs;
 

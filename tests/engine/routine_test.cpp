@@ -11,7 +11,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-class Host : public MonoBehaviour {
+class Host : public ScriptBehaviour {
  public:
   std::vector<std::string> steps;
   int ticks = 0;
@@ -196,7 +196,7 @@ Routine EndOfFrame(Host* h) {
 }
 
 TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdate) {
-  struct Late : MonoBehaviour {
+  struct Late : ScriptBehaviour {
     Host* h = nullptr;
     void LateUpdate() override { h->steps.push_back("late"); }
   };
@@ -327,11 +327,11 @@ TEST_F(RoutineTest, ConditionWaits) {
 }
 
 TEST_F(RoutineTest, ComponentDestroyedByAnEarlierUpdateDoesNotUpdate) {
-  struct Counting : MonoBehaviour {
+  struct Counting : ScriptBehaviour {
     int updates = 0;
     void Update() override { ++updates; }
   };
-  struct Killer : MonoBehaviour {
+  struct Killer : ScriptBehaviour {
     Component* victim = nullptr;
     void Update() override { EngineObject::DestroyImmediate(victim); }
   };

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string>* gTrace = nullptr;
 
-class Probe : public MonoBehaviour {
+class Probe : public ScriptBehaviour {
  public:
   std::string tag = "p";
   int updates = 0, lates = 0;
@@ -69,7 +69,7 @@ TEST_F(SceneTest, AwakeInsideAddComponentStartNextFrameThenUpdateOrder) {
 }
 
 TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame) {
-  struct Spawner : MonoBehaviour {
+  struct Spawner : ScriptBehaviour {
     Ref<Probe> made;
     void Update() override {
       if (!made) made = gameObject()->AddComponent<Probe>();
@@ -244,7 +244,7 @@ TEST_F(SceneTest, QuitAndPauseHooks) {
 }
 
 TEST_F(SceneTest, HookExceptionIsLoggedAndFrameGoesOn) {
-  struct Thrower : MonoBehaviour {
+  struct Thrower : ScriptBehaviour {
     void Update() override { throw InvalidOperationException("boom"); }
   };
   std::vector<std::string> logs;
@@ -262,7 +262,7 @@ TEST_F(SceneTest, HookExceptionIsLoggedAndFrameGoesOn) {
 }
 
 TEST_F(SceneTest, InstantiateCopiesTreeAndAwakesCopies) {
-  struct Counter : MonoBehaviour {
+  struct Counter : ScriptBehaviour {
     int value = 0;
     Ref<Component> Clone() const override {
       Ref<Counter> c(new Counter());
@@ -312,7 +312,7 @@ TEST_F(SceneTest, DestroyedComponentsDoNotLeakThroughCycles) {
 
 namespace {
 TEST_F(SceneTest, FrameFromInsideAFrameIsRefused) {
-  struct Nested : MonoBehaviour {
+  struct Nested : ScriptBehaviour {
     int updates = 0;
     void Update() override {
       ++updates;
@@ -341,7 +341,7 @@ TEST_F(SceneTest, ComponentQueriesAcrossTheTree) {
   EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
   EXPECT_EQ(off->GetComponentInParent<Probe>(), b);
-  EXPECT_EQ(on->GetComponent(MonoBehaviour::StaticType()), a);
+  EXPECT_EQ(on->GetComponent(ScriptBehaviour::StaticType()), a);
   EXPECT_EQ(on->GetComponent(Transform::StaticType()).Get(), on->transform());
   // Only roots are kept across loads; a component on a destroyed object is refused.
   EngineObject::DontDestroyOnLoad(on.Get());

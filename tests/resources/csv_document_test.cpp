@@ -212,7 +212,7 @@ TEST(CsvRecords, AFieldThatCannotTakeTheColumnFailsWithAnArgumentError) {
     f.Parse(doc, 0);
     FAIL() << "no error";
   } catch (const OvyraEngine::ArgumentException& e) {
-    EXPECT_EQ(std::string(e.what()), "Object of type 'System.Int32' cannot be converted to type 'System.Int16'.");
+    EXPECT_EQ(std::string(e.what()), "Object of type 'Ovyra.Int32' cannot be converted to type 'Ovyra.Int16'.");
   }
 }
 

@@ -132,13 +132,13 @@ TEST_F(MarshalTest, TextAndBinaryStrings) {
 
 TEST_F(MarshalTest, TypeArguments) {
   const Type* t = nullptr;
-  EXPECT_EQ(Checked("'System.Int32'", [&](lua_State* L) { EXPECT_TRUE(KorvalithObject::checkType(L, 1, t)); }), "");
+  EXPECT_EQ(Checked("'Ovyra.Int32'", [&](lua_State* L) { EXPECT_TRUE(KorvalithObject::checkType(L, 1, t)); }), "");
   EXPECT_EQ(t, TypeOf<int32_t>());
   EXPECT_EQ(Checked("'No.Such'", [&](lua_State* L) { EXPECT_FALSE(KorvalithObject::checkType(L, 1, t)); }), "");
   EXPECT_EQ(t, nullptr);
   EXPECT_EQ(Checked("{}", [&](lua_State* L) { KorvalithObject::checkType(L, 1, t); }), "Exception: expect string or type table");
   // A type table resolves once and keeps the descriptor under "__type".
-  ASSERT_EQ(Run("tt = { __fullname = 'System.String' }"), "");
+  ASSERT_EQ(Run("tt = { __fullname = 'Ovyra.String' }"), "");
   EXPECT_EQ(Checked("tt", [&](lua_State* L) { KorvalithObject::checkType(L, 1, t); }), "");
   EXPECT_EQ(t, TypeOf<std::string>());
   EXPECT_EQ(Eval("type(rawget(tt, '__type'))"), "userdata");

@@ -107,7 +107,7 @@ TEST_F(RegisterTest, MembersThroughTheParentChain) {
       {"d:Fetch(3)", "6"},
       {"d:Fetch('ball')", "fetched ball"},
       {"d.nothing", "nil"},
-      {"tostring(Zoo.Dog)", "Zoo.Dog, Assembly-CSharp"},
+      {"tostring(Zoo.Dog)", "Zoo.Dog, OvyraGame"},
       {"tostring(d)", "Animal(dog)"},
       {"d:ToString()", "Animal(dog)"},
       {"d:Equals(d)", "true"},
