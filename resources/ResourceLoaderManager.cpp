@@ -599,7 +599,7 @@ void ResourceLoaderManager::ProcessFinishedOperation(const Ref<BaseLoadOperation
       it->second->m_Resource = op->LoadedResource;
     } else if (auto* ro = dynamic_cast<LoadResFromReadOnlyDiskOperation*>(disk)) {
       const uint32_t crc = m_ReadOnlyDiskInfo ? m_ReadOnlyDiskInfo->GetCRC(op->Name) : 0;
-      if (crc != 0 || m_ReadOnlyDiskInfo->HasFile(op->Name, 0)) addDiskInfo(op->Name, crc);
+      if (crc != 0 || (m_ReadOnlyDiskInfo && m_ReadOnlyDiskInfo->HasFile(op->Name, 0))) addDiskInfo(op->Name, crc);
       if (ro->ResType() == ResourceType::Bytes) {
         // A Bytes file is used from the cache by name, as a downloaded one is. The share of
         // the total that the cache load would have credited is credited here, or a caller
