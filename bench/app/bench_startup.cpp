@@ -30,6 +30,7 @@
 #include "resources/CSVDocument.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/Vade.h"
+#include "tools/demoserver/ClientRun.h"
 #include "tools/demoserver/SampleWorld.h"
 #include "tools/demoserver/VersionServer.h"
 #include "ui/UIPools.h"
@@ -112,22 +113,10 @@ struct World {
     return mainCalls > before;
   }
   void Stop() {
-    // The script host is closed first, as the client's own end does through the managers.
-    if (auto lua = AppFacade::Instance()->GetManager<LuaManager>(ManagerName::Lua); Alive(lua)) {
-      if (auto tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task); Alive(tasks)) tasks->Release();
-      if (lua->svr) lua->svr->joinBind();
-      if (lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
-    }
-    Korvalith::LuaTimer::init();
-    AppFacade::Shutdown();
-    Engine::Reset();
-    Main::ResetStatics();
-    RLM::ResetState();
-    DataManager::Reset();
-    ResetUIPools();
+    OvyraTools::EndClientRun();
     GameManager::initialize = false;
-    Engine::Frame(0.016f);
   }
+
 };
 
 World& TheWorld() {

@@ -15,6 +15,7 @@
 #include "engine/bundle/BundleWriter.h"
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
+#include "tools/demoserver/ClientRun.h"
 #include "tools/demoserver/SampleWorld.h"
 #include "ui/UIPools.h"
 
@@ -104,22 +105,8 @@ class StartupChain : public StartupFixture {
     GameObject::Create("Main")->AddComponent<Main>();
   }
   // Everything but the files on disk goes, as between two runs of the client.
-  void EndRun() {
-    // The script host is closed first, as the client's own end does through the managers.
-    if (auto lua = AppFacade::Instance()->GetManager<LuaManager>(ManagerName::Lua); Alive(lua)) {
-      if (auto tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task); Alive(tasks)) tasks->Release();
-      if (lua->svr) lua->svr->joinBind();
-      if (lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
-    }
-    Korvalith::LuaTimer::init();
-    AppFacade::Shutdown();
-    Engine::Reset();
-    Main::ResetStatics();
-    RLM::ResetState();
-    DataManager::Reset();
-    ResetUIPools();
-    Engine::Frame(0.016f);
-  }
+  void EndRun() { OvyraTools::EndClientRun(); }
+
   GameManager* Game() {
     return AppFacade::Instance()->GetManager<GameManager>(ManagerName::Game).Get();
   }
