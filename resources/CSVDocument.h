@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "native/core/CsvDocument.h"
 #include "engine/core/Object.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Type.h"
@@ -24,18 +25,19 @@ class CSVDocument : public OvyraEngine::Object {
   OVYRA_TYPE(CSVDocument)
 
  public:
+  // The native parser's type codes, under their table-model names.
   enum class ValueType : int32_t {
-    Float = 0,
-    Integer8 = 1,
-    UInteger8 = 2,
-    Integer16 = 3,
-    UInteger16 = 4,
-    Integer32 = 5,
-    UInteger32 = 6,
-    Integer64 = 7,
-    UInteger64 = 8,
-    String = 9,
-    Boolean = 10,
+    Float = OvyraNative::Csv::Float,
+    Integer8 = OvyraNative::Csv::Integer8,
+    UInteger8 = OvyraNative::Csv::UInteger8,
+    Integer16 = OvyraNative::Csv::Integer16,
+    UInteger16 = OvyraNative::Csv::UInteger16,
+    Integer32 = OvyraNative::Csv::Integer32,
+    UInteger32 = OvyraNative::Csv::UInteger32,
+    Integer64 = OvyraNative::Csv::Integer64,
+    UInteger64 = OvyraNative::Csv::UInteger64,
+    String = OvyraNative::Csv::String,
+    Boolean = OvyraNative::Csv::Boolean,
   };
 
   // The 8-byte cell record of the native reads: every member at offset 0.
