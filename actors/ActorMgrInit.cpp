@@ -1,7 +1,7 @@
 #include "actors/ActorMgr.h"
 
-#include "app/DataManager.h"
-#include "app/Util.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/Util.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The facade's commands: start-up, manager (un)initialisation and the three dispatch commands.
-#include "app/Message.h"
+#include "app/framework/Message.h"
 
 namespace OvyraExtend {
 

@@ -1,9 +1,9 @@
 #include "app/FrameComponents.h"
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
 #include "app/ScriptHooks.h"
-#include "app/managers/GameManager.h"
+#include "app/GameManager.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -4,17 +4,17 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
-#include "app/Util.h"
-#include "app/managers/GameManager.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/NetworkManager.h"
-#include "app/managers/QualityManager.h"
-#include "app/managers/ResourceManager.h"
-#include "app/managers/SettingManager.h"
-#include "app/managers/SoundManager.h"
-#include "app/managers/TimerManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/framework/Util.h"
+#include "app/GameManager.h"
+#include "app/LuaManager.h"
+#include "net/NetworkManager.h"
+#include "scene/QualityManager.h"
+#include "resources/ResourceManager.h"
+#include "fx/SettingManager.h"
+#include "fx/SoundManager.h"
+#include "app/framework/TimerManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIControls.h"
 #include "script_bridge/KorvalithObject.h"
@@ -222,11 +222,7 @@ void LuaBehaviour::OnDestroy() {
   ClearClick();
   std::string name = gameObject()->name();
   if (ResourceManager* res = LuaHelper::GetResManager()) {
-#ifndef OVYRA_PLAIN_RESOURCE_MANAGER
     res->UnloadAssetBundle(BundleName(name), false);
-#else
-    (void)res;
-#endif
   }
   Util::ClearMemory();
   Debug::Log("~" + name + " was destroy!");

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/EventTriggerListener.h"
-#include "app/View.h"
+#include "ui/EventTriggerListener.h"
+#include "app/framework/View.h"
 #include "engine/Animation.h"
 #include "engine/core/Boxed.h"
-#include "resources/CSVDocument.h"
+#include "resources/interop/CSVDocument.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {

@@ -1,11 +1,13 @@
 #include "app/Main.h"
 
-#include "app/Facade.h"
+#include "app/Composition.h"
+
+#include "app/framework/Facade.h"
 #include "app/FrameComponents.h"
 #include "app/ServiceUploads.h"
-#include "app/SystemDefine.h"
-#include "app/platform/Receivers.h"
-#include "app/platform/ZubrSDKInterface.h"
+#include "app/framework/SystemDefine.h"
+#include "platform/Receivers.h"
+#include "app/framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -48,6 +50,7 @@ void Main::buildDeviceInfo() {
 }
 
 void Main::Start() {
+  ComposeClient();
   buildDeviceInfo();
   if (started) return;
   main = Ref<Main>(this);

@@ -1,8 +1,8 @@
 #include "app/ScriptHooks.h"
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
-#include "app/managers/LuaManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/LuaManager.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

@@ -4,7 +4,7 @@
 // stops the frame.
 #include <string>
 
-#include "app/Util.h"
+#include "app/framework/Util.h"
 
 namespace OvyraExtend::ScriptHooks {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Language.h"
-#include "app/Util.h"
+#include "app/framework/Language.h"
+#include "app/framework/Util.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"

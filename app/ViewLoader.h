@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/framework/LoadingProgress.h"
 #include "engine/GameObject.h"
 #include "engine/bundle/Assets.h"
 #include "engine/ui/UIElements.h"
@@ -17,21 +18,22 @@ class LuaFunction;
 
 namespace OvyraExtend {
 
-class ViewLoader {
+class ViewLoader final : public ILoadingProgress {
  public:
   using CompletedCallback = std::function<void()>;
   enum class State { eNone = 0, eLoading = 1, eLoaded = 2 };
 
   // Builds the panel from the built-in template "oLoadingPanel" under "Canvas".
   void Init();
-  float GetCurrentProgress() const;
-  void SetProgress(float progress);
+  float GetCurrentProgress() const override;
+  void SetProgress(float progress) override;
   void StartLoading(CompletedCallback cb);
   void StartLoading(OvyraEngine::Ref<Korvalith::LuaFunction> func);
   void SetAutoRemove() { autoRemove = true; }
   void Update();
-  void SetProcessNumOrText(float nPro, const std::string& sShowText) { SetProcessStepText(nPro, sShowText); }
-  void SetProcessStepText(float nPro, const std::string& sStepText);
+  void SetProcessNumOrText(float nPro, const std::string& sShowText) override { SetProcessStepText(nPro, sShowText); }
+  void SetProcessStepText(float nPro, const std::string& sStepText) override;
+  float PreProcessStep() const override { return nPreProcessStep; }
   void SetProcessVersionStepText(float nPro, int64_t TotalBytes);
   void SetGetVersionInfoText();
   void SetTipsPreLoadShader();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Facade.h"
+#include "app/framework/Facade.h"
 #include "app/Main.h"
-#include "app/SystemDefine.h"
+#include "app/framework/SystemDefine.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Camera.h"

@@ -3,6 +3,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 set(OVYRA_WARNINGS -Wall -Wextra)
+option(OVYRA_WERROR "Treat warnings as errors (CI)" OFF)
+if(OVYRA_WERROR)
+  list(APPEND OVYRA_WARNINGS -Werror)
+endif()
 
 if(OVYRA_SANITIZE)
   add_compile_options(-fsanitize=${OVYRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -24,11 +28,18 @@ function(ovyra_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${OVYRA_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Suites that link the client run it composed (tests/support/ClientTestMain.cpp).
+  if("game" IN_LIST A_DEPS)
+    set(main client_test_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_DEPS} ${main} GTest::gtest GTest::gmock Threads::Threads)
   if(NOT A_LABELS)
     set(A_LABELS plain)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
@@ -63,37 +74,57 @@ add_library(ovyra_recast INTERFACE)
 target_include_directories(ovyra_recast INTERFACE /usr/include/recastnavigation)
 target_link_libraries(ovyra_recast INTERFACE Detour Recast)
 
-# ovyra_folder(name DEPS ...): a library of every .cpp below the folder, so that several
-# people can add files without touching this list. Excluded: sub-folders with their own CMakeLists.
+# ovyra_folder(name DIR dir DEPS ... [EXCLUDE sub ...]): a library of every source below `dir`
+# (default: the current folder), so that several people can add files without touching a list.
 function(ovyra_folder name)
-  cmake_parse_arguments(A "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(A "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
   foreach(ex IN LISTS A_EXCLUDE)
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+    list(FILTER srcs EXCLUDE REGEX "^${A_DIR}/${ex}/")
   endforeach()
   if(NOT srcs)
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "// no sources yet\n")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "// no sources\n")
     set(srcs ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
   endif()
   ovyra_library(${name} SOURCES ${srcs} DEPS ${A_DEPS})
 endfunction()
 
-# Each test/bench/fuzz folder: one executable per source file.
+# Each test folder: one executable of its plain tests and one of the tests marked
+# "// ci: threaded", which also run under TSan. Tests are listed when ctest runs, not at build.
 function(ovyra_tests_here)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(plain)
+  set(threaded)
   foreach(src IN LISTS srcs)
-    get_filename_component(stem ${src} NAME_WE)
-    set(labels plain)
-    file(STRINGS ${src} threaded REGEX "^// ci: threaded")
-    if(threaded)
-      set(labels threaded)
+    file(STRINGS ${src} mark REGEX "^// ci: threaded")
+    if(mark)
+      list(APPEND threaded ${src})
+    else()
+      list(APPEND plain ${src})
     endif()
-    ovyra_test(${folder}_${stem} SOURCES ${src} DEPS ${A_DEPS} LABELS ${labels})
-    if(threaded)
-      set_property(GLOBAL APPEND PROPERTY OVYRA_THREADED_TESTS ${folder}_${stem})
-    endif()
+  endforeach()
+  set(made)
+  if(plain)
+    ovyra_test(${folder}_tests SOURCES ${plain} DEPS ${A_DEPS} LABELS plain)
+    list(APPEND made ${folder}_tests)
+  endif()
+  if(threaded)
+    ovyra_test(${folder}_threaded_tests SOURCES ${threaded} DEPS ${A_DEPS} LABELS threaded)
+    set_property(GLOBAL APPEND PROPERTY OVYRA_THREADED_TESTS ${folder}_threaded_tests)
+    list(APPEND made ${folder}_threaded_tests)
+  endif()
+  set(OVYRA_FOLDER_TESTS ${made} PARENT_SCOPE)
+endfunction()
+
+# ovyra_test_link(DEPS...): extra libraries for every test executable of this folder.
+function(ovyra_test_link)
+  foreach(t IN LISTS OVYRA_FOLDER_TESTS)
+    target_link_libraries(${t} PRIVATE ${ARGN})
   endforeach()
 endfunction()
 
@@ -113,16 +144,6 @@ function(ovyra_fuzzers_here)
     get_filename_component(stem ${src} NAME_WE)
     ovyra_fuzz(${stem} SOURCES ${src} DEPS ${A_DEPS})
   endforeach()
-endfunction()
-
-# A game folder without a CMakeLists of its own: every .cpp below it.
-function(ovyra_game_folder dir)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT srcs)
-    return()
-  endif()
-  ovyra_library(${dir} SOURCES ${srcs} DEPS engine native pugixml::pugixml nlohmann_json::nlohmann_json
-                ${OVYRA_PROTOBUF_LIBS})
 endfunction()
 
 # Protocol-buffer runtime and .proto text parser for the scripts' message library (net/pb).

@@ -5,8 +5,8 @@
 
 #include <lua.hpp>
 
-#include "app/Facade.h"
-#include "app/NotiConst.h"
+#include "app/framework/Facade.h"
+#include "app/framework/NotiConst.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Manager.h"
+#include "app/framework/Manager.h"
 #include "net/ByteBuffer.h"
 #include "net/NetPacket.h"
 

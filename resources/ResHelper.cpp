@@ -1,7 +1,7 @@
 #include "resources/ResHelper.h"
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Log.h"
 

@@ -13,7 +13,7 @@
 #include "engine/web/WebRequest.h"
 #include "resources/LoadResFromReadOnlyDiskOperation.h"
 #include "resources/ResourceUnpackThreadMgr.h"
-#include "resources/Vade.h"
+#include "resources/interop/Vade.h"
 
 namespace OvyraExtend::Game::ResourceLoader {
 

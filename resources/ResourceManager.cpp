@@ -1,7 +1,7 @@
 #include "resources/ResourceManager.h"
 
-#include "app/Language.h"
-#include "app/ViewLoader.h"
+#include "app/framework/Language.h"
+#include "app/framework/LoadingProgress.h"
 #include "engine/Animation.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Assets.h"
@@ -322,7 +322,7 @@ Routine ResourceManager::UnloadUnusedResEnumerator(float time) {
   co_await OvyraEngine::NextFrame();
 }
 
-void ResourceManager::StartNotify(ViewLoader* view) {
+void ResourceManager::StartNotify(ILoadingProgress* view) {
   loader = view;
   loadFileCount = 0;
   finishFileCount = 0;

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Manager.h"
-#include "app/PreDownload.h"
+#include "app/framework/Manager.h"
+#include "resources/PreDownload.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Boxed.h"
 #include "resources/ResourceType.h"
@@ -21,7 +21,7 @@ class LuaFunction;
 
 namespace OvyraExtend {
 
-class ViewLoader;
+class ILoadingProgress;
 
 class ResourceManager : public Manager {
   OVYRA_TYPE(ResourceManager)
@@ -81,7 +81,7 @@ class ResourceManager : public Manager {
   void UnloadUnusedRes(float time);
 
   // ---- the loading view atlas loads report to (not owned; detached by EndNotify)
-  void StartNotify(ViewLoader* view);
+  void StartNotify(ILoadingProgress* view);
   void EndNotify();
 
   // ---- language variants
@@ -122,7 +122,7 @@ class ResourceManager : public Manager {
   int loadSceneCount = 0;
   bool recordSceneLoad = false;
   float waitBlockTime = 2;
-  ViewLoader* loader = nullptr;
+  ILoadingProgress* loader = nullptr;
   bool SimulateAssetBundle = false;
   static inline float sameSceneMinWaitTime = 1;
   static inline bool Running = true;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "resources/Vade.h"
+#include "resources/interop/Vade.h"
 
 namespace OvyraExtend::Game::ResourceLoader {
 

@@ -3,21 +3,20 @@
 #include <algorithm>
 #include <future>
 
-#include "actors/ActorMgr.h"
-#include "app/DataManager.h"
-#include "app/EventName.h"
-#include "app/Facade.h"
-#include "app/ManagerName.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/EventName.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/scene/SceneManagement.h"
 #include "resources/LoadOperations.h"
-#include "resources/NavMesh.h"
+#include "resources/interop/NavMesh.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/Vade.h"
+#include "resources/interop/Vade.h"
 
 namespace OvyraExtend {
 
@@ -53,20 +52,13 @@ Ref<GameObject> FindRoot(SceneMgmt::Scene scene, const std::string& name) {
 
 }  // namespace
 
-SceneSwitcher::Services SceneSwitcher::DefaultServices(ResourceManager* rm) {
+SceneSwitcher::Services SceneSwitcher::LoaderServices(ResourceManager* rm) {
   Services s;
   s.LoadNav = [](const std::string& path) { return NavMesh::LoadNav(path); };
   s.ReadPkgFile = [](const std::string& path) { return Vade::GetPkgFileData(path, true); };
-  s.DestroySceneTriggers = [] { ActorMgr::DestroySceneTriggers(); };
   s.FireMateReady = [](SceneEventArgs& args) {
     if (auto* facade = AppFacade::Instance())
       if (auto ev = facade->GetManager<EventManager>(ManagerName::Event)) ev->FireEvent(EventName::OnMateReady, nullptr, &args);
-  };
-  s.SceneFileName = [](int id) -> std::optional<std::string> {
-    auto& p = DataManager::sceneDataProvider;
-    const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
-    if (!info) return std::nullopt;
-    return info->sSceneFileName;
   };
   s.GetGlobalInfo = [](const std::string& key) -> const GlobalInfo* {
     auto& p = DataManager::globalDataProvider;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/EventManager.h"
-#include "app/GlobalDataProvider.h"
+#include "app/framework/EventManager.h"
+#include "app/framework/GlobalDataProvider.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "resources/DownloadNotify.h"
@@ -77,9 +77,14 @@ class SceneSwitcher {
     std::function<float()> FrameClock;
     std::function<float()> RealTime;
   };
-  // The loader, tables, actors, event bus and navigation mesh of this client; the scene
-  // owner's and logic manager's entries are filled in by those managers.
-  static Services DefaultServices(ResourceManager* rm);
+  // The loader's, the event bus's and the navigation mesh's entries.
+  static Services LoaderServices(ResourceManager* rm);
+  // The composition root's assembly: the loader's entries and the world's (actors, scene
+  // tables); the scene owner's and logic manager's are filled in by those managers.
+  static inline std::function<Services(ResourceManager*)> defaultServices;
+  static Services DefaultServices(ResourceManager* rm) {
+    return defaultServices ? defaultServices(rm) : LoaderServices(rm);
+  }
 
   SceneSwitcher(ResourceManager* rm, Services services);
   explicit SceneSwitcher(ResourceManager* rm) : SceneSwitcher(rm, DefaultServices(rm)) {}

@@ -20,15 +20,4 @@ struct BindLists {
   static std::vector<BindFunction> GetBindList(const std::string& module, const std::string& fullName);
 };
 
-// The engine layer's own lists: engine classes, engine UI classes, tweening (none yet).
-struct BindOvyra {
-  static std::vector<BindFunction> GetBindList();
-};
-struct BindOvyraUI {
-  static std::vector<BindFunction> GetBindList();
-};
-struct BindDll {
-  static std::vector<BindFunction> GetBindList();
-};
-
 }  // namespace Korvalith

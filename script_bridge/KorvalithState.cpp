@@ -449,6 +449,20 @@ Ref<LuaFunction> KorvalithState::getFunction(const std::string& path) {
   return Ref<LuaFunction>(dynamic_cast<LuaFunction*>(o.Get()));
 }
 
+Ref<Object> KorvalithState::CallFunction(const std::string& path, const std::vector<Ref<Object>>& args) {
+  Ref<LuaFunction> f = getFunction(path);
+  if (!f) return nullptr;
+  Ref<Object> r;
+  try {
+    r = f->call(args);
+  } catch (...) {
+    f->Dispose();
+    throw;
+  }
+  f->Dispose();
+  return r;
+}
+
 Ref<LuaTable> KorvalithState::getTable(const std::string& path) {
   Ref<Object> o = getObject(path);
   return Ref<LuaTable>(dynamic_cast<LuaTable*>(o.Get()));

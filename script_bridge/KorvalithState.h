@@ -71,6 +71,9 @@ class KorvalithState : public Object {
   void setObject(int ref, const Ref<Object>& key, const Ref<Object>& value);
   static Ref<Object> getObject(lua_State* L, int slot);
   Ref<LuaFunction> getFunction(const std::string& path);
+  // Calls the function at a dotted global path with the arguments (unprotected: a script
+  // error throws) and releases its reference either way. None when there is no function.
+  Ref<Object> CallFunction(const std::string& path, const std::vector<Ref<Object>>& args);
   Ref<LuaTable> getTable(const std::string& path);
 
   // Collects and pops the values above `from`: null, the one value, or an object array.

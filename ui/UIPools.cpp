@@ -1,6 +1,6 @@
 #include "ui/UIPools.h"
 
-#include "app/Util.h"
+#include "app/framework/Util.h"
 
 namespace OvyraExtend {
 

@@ -4,7 +4,7 @@
 // start-up preload sets their reserves and keep times.
 #include <string>
 
-#include "app/PoolEx.h"
+#include "app/framework/PoolEx.h"
 #include "engine/GameObject.h"
 
 namespace OvyraExtend {

@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "app/DataManager.h"
+#include "app/framework/DataManager.h"
 #include "app/ViewLoader.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "resources/CSVDocument.h"
-#include "resources/Vade.h"
+#include "resources/interop/CSVDocument.h"
+#include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 
 using namespace OvyraEngine;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/EventManager.h"
-#include "app/ObjectPool.h"
+#include "app/framework/EventManager.h"
+#include "app/framework/ObjectPool.h"
 #include "engine/Engine.h"
 
 using namespace OvyraEngine;

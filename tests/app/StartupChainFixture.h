@@ -3,13 +3,13 @@
 // local resource server and version service, the first scene as the client makes it, and a
 // clean end between runs.
 #include "tests/app/StartupTestSupport.h"
-#include "app/AppConst.h"
-#include "app/DataManager.h"
-#include "app/Language.h"
-#include "app/ManagerName.h"
-#include "app/managers/NetworkManager.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/TaskMgr.h"
+#include "app/framework/AppConst.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/Language.h"
+#include "app/framework/ManagerName.h"
+#include "net/NetworkManager.h"
+#include "app/LuaManager.h"
+#include "app/framework/TaskMgr.h"
 #include "script_bridge/LuaTimer.h"
 #include "engine/Camera.h"
 #include "engine/bundle/BundleWriter.h"
@@ -27,14 +27,14 @@ using RLM = Game::ResourceLoader::ResourceLoaderManager;
 namespace StartupTest {
 
 // A small valid bundle with one template, the file the slow preload waits for.
-std::string HeldBundle() {
+inline std::string HeldBundle() {
   BundleWriter w;
   w.Add(BundleAssetKind::Template, "x", std::string(R"({"name": "x"})"));
   auto bytes = w.Build();
   return std::string(bytes.begin(), bytes.end());
 }
 
-fs::path Samples() { return fs::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
+inline fs::path Samples() { return fs::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
 
 constexpr const char* kMainLua = R"(
 function main()

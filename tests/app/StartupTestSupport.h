@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/Facade.h"
+#include "app/framework/Facade.h"
 #include "app/Main.h"
 #include "app/StartupServices.h"
-#include "app/SystemDefine.h"
-#include "app/managers/GameManager.h"
+#include "app/framework/SystemDefine.h"
+#include "app/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/core/Clock.h"

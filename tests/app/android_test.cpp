@@ -6,13 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/AndroidExtraUtil.h"
-#include "app/AndroidTool.h"
-#include "app/HWUtil.h"
-#include "app/IOSCallBackController.h"
-#include "app/PhotoControl.h"
-#include "app/Util.h"
-#include "app/platform/Receivers.h"
+#include "platform/AndroidExtraUtil.h"
+#include "platform/AndroidTool.h"
+#include "platform/HWUtil.h"
+#include "platform/IOSCallBackController.h"
+#include "platform/PhotoControl.h"
+#include "app/framework/Util.h"
+#include "platform/Receivers.h"
 #include "engine/Engine.h"
 #include "engine/android/AndroidJava.h"
 

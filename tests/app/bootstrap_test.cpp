@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppConst.h"
-#include "app/Facade.h"
+#include "app/framework/AppConst.h"
+#include "app/framework/Facade.h"
 #include "app/FrameComponents.h"
 #include "app/Main.h"
-#include "app/SystemDefine.h"
-#include "app/platform/Receivers.h"
-#include "app/platform/ZubrSDKInterface.h"
+#include "app/framework/SystemDefine.h"
+#include "platform/Receivers.h"
+#include "app/framework/ZubrSDKInterface.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 

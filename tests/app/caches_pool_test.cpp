@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/AppConst.h"
-#include "app/managers/GameCaches.h"
+#include "app/framework/AppConst.h"
+#include "app/GameCaches.h"
 #include "script_bridge/LuaVar.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"

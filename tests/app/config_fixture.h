@@ -7,14 +7,14 @@
 #include <map>
 #include <string>
 
-#include "app/DataManager.h"
+#include "app/framework/DataManager.h"
 #include "app/ViewLoader.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIElements.h"
-#include "resources/Vade.h"
+#include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 
 namespace configtest {

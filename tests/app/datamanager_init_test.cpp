@@ -1,8 +1,9 @@
 // The configuration hub's start-up: providers loaded then built one per frame with the
 // loading view's progress, the server list, and how a provider failure ends it.
 #include "tests/app/config_fixture.h"
+#include "scene/SceneProviders.h"
 
-#include "app/Language.h"
+#include "app/framework/Language.h"
 #include "engine/core/TextFormat.h"
 
 namespace {

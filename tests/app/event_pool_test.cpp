@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/EventManager.h"
-#include "app/GameObjectPool.h"
-#include "app/ObjectPool.h"
+#include "app/framework/EventManager.h"
+#include "app/framework/GameObjectPool.h"
+#include "app/framework/ObjectPool.h"
 #include "engine/Engine.h"
 
 using namespace OvyraExtend;

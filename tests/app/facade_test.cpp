@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "app/EventManager.h"
-#include "app/Facade.h"
-#include "app/ManagerName.h"
-#include "app/NotiConst.h"
-#include "app/View.h"
-#include "app/managers/CustomSceneManager.h"
-#include "app/managers/LogicManager.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/TaskMgr.h"
-#include "app/managers/TimerManager.h"
+#include "app/framework/EventManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/framework/NotiConst.h"
+#include "app/framework/View.h"
+#include "scene/CustomSceneManager.h"
+#include "net/LogicManager.h"
+#include "app/LuaManager.h"
+#include "app/framework/TaskMgr.h"
+#include "app/framework/TimerManager.h"
 #include "engine/Engine.h"
 
 using namespace OvyraExtend;

@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "app/AndroidTool.h"
-#include "app/Facade.h"
+#include "platform/AndroidTool.h"
+#include "app/framework/Facade.h"
 #include "app/FrameComponents.h"
-#include "app/Message.h"
-#include "app/NotiConst.h"
-#include "app/View.h"
+#include "app/framework/Message.h"
+#include "app/framework/NotiConst.h"
+#include "app/framework/View.h"
 #include "app/Main.h"
 #include "ui/MsgBox.h"
-#include "app/SystemDefine.h"
-#include "app/platform/ZubrSDKInterface.h"
+#include "app/framework/SystemDefine.h"
+#include "app/framework/ZubrSDKInterface.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/core/Clock.h"

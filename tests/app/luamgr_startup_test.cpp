@@ -10,13 +10,13 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/TaskMgr.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/LuaManager.h"
+#include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "resources/Vade.h"
+#include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaTimer.h"

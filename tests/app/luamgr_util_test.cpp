@@ -8,16 +8,17 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/Facade.h"
+#include "app/framework/Facade.h"
 #include "app/LuaHelper.h"
-#include "app/ManagerName.h"
-#include "app/SystemDefine.h"
-#include "app/Util.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/TimerManager.h"
+#include "app/framework/ManagerName.h"
+#include "app/framework/SystemDefine.h"
+#include "app/framework/Util.h"
+#include "app/LuaManager.h"
+#include "app/framework/TimerManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIControls.h"
+#include "bindings/engine/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
 

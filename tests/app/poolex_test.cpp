@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PoolEx.h"
+#include "app/framework/PoolEx.h"
 #include "engine/Engine.h"
 
 using namespace OvyraExtend;

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "app/PreDownload.h"
+#include "resources/PreDownload.h"
 #include "resources/ResourceManager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/managers/TaskMgr.h"
+#include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
 
 using namespace OvyraExtend;

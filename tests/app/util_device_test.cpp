@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AndroidTool.h"
-#include "app/Crc32.h"
-#include "app/SystemDefine.h"
-#include "app/Util.h"
-#include "app/UtilDevice.h"
-#include "app/platform/ZubrSDKInterface.h"
+#include "platform/AndroidTool.h"
+#include "app/framework/Crc32.h"
+#include "app/framework/SystemDefine.h"
+#include "app/framework/Util.h"
+#include "app/framework/UtilDevice.h"
+#include "app/framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/core/Boxed.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
-#include "app/Util.h"
-#include "app/managers/PlotManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/framework/Util.h"
+#include "plot/PlotManager.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 

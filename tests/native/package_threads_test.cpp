@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "resources/Vade.h"
+#include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 
 namespace {

@@ -21,10 +21,10 @@
 
 #include <fmt/format.h>
 
-#include "app/Facade.h"
-#include "app/ManagerName.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/NetworkManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/LuaManager.h"
+#include "net/NetworkManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "net/GameConnection.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Facade.h"
-#include "app/Message.h"
+#include "app/framework/Facade.h"
+#include "app/framework/Message.h"
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"

@@ -6,8 +6,8 @@
 #include <lua.hpp>
 #include <string>
 
-#include "app/Facade.h"
-#include "app/Message.h"
+#include "app/framework/Facade.h"
+#include "app/framework/Message.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "net/GameConnection.h"

@@ -9,7 +9,7 @@
 #include "net/GameConnection.h"
 #include "net/NetPacket.h"
 #include "net/NetPacketQueue.h"
-#include "app/ObjectPool.h"
+#include "app/framework/ObjectPool.h"
 
 using namespace OvyraExtend::Game::Network;
 using OvyraEngine::Debug;

@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "native/core/PackageNames.h"
-#include "resources/CSVDocument.h"
-#include "resources/Vade.h"
+#include "resources/interop/CSVDocument.h"
+#include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "resources/CSVDocument.h"
+#include "resources/interop/CSVDocument.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resources/NSocket.h"
+#include "resources/interop/NSocket.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "bindings/engine/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaTimer.h"
@@ -44,6 +45,7 @@ void Broken(lua_State*) { throw OvyraEngine::Exception("broken class table"); }
 class SvrTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RestoreEngineLists();  // the composition root files them in the client
     Debug::SetEcho(false);
     logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
       if (t == LogType::Error) errors.push_back(msg);

@@ -1,12 +1,12 @@
 #pragma once
 // Ends one in-process run of the client, as between two starts of it: everything but the
 // files on disk goes. Shared by the start-up tests and the start-up benchmark.
-#include "app/DataManager.h"
-#include "app/Facade.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/Facade.h"
 #include "app/Main.h"
-#include "app/ManagerName.h"
-#include "app/managers/LuaManager.h"
-#include "app/managers/TaskMgr.h"
+#include "app/framework/ManagerName.h"
+#include "app/LuaManager.h"
+#include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "resources/ResourceLoaderManager.h"
 #include "script_bridge/LuaTimer.h"

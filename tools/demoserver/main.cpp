@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "app/managers/GameManager.h"
+#include "app/GameManager.h"
 #include "tools/demoserver/VersionServer.h"
 #include "tools/resserver/ResServer.h"
 

@@ -1,0 +1,134 @@
+// The composition root: fills the hooks and services that the lower layers offer with this
+// client's subsystems. Everything here is installed before the start hook runs.
+#include "app/Composition.h"
+
+#include "actors/ActorMgr.h"
+#include "actors/ActorProviders.h"
+#include "app/AppBindings.h"
+#include "app/Commands.h"
+#include "app/GameManager.h"
+#include "app/LuaManager.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/framework/Util.h"
+#include "fx/SoundManager.h"
+#include "platform/AndroidTool.h"
+#include "plot/PlotManager.h"
+#include "resources/SceneSwitcher.h"
+#include "scene/SceneProviders.h"
+#include "skills/SkillProviders.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+namespace {
+
+template <class M>
+M* Live(const char* name) {
+  AppFacade* f = AppFacade::Instance();
+  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
+  return Alive(m) ? m.Get() : nullptr;
+}
+
+void ComposeProviders() {
+  DataManager::providerSetup.make = [] {
+    DataManager::Adopt(DataManager::attrDataProvider, std::make_unique<AttrDataProvider>());
+    DataManager::Adopt(DataManager::skillDataProvider, std::make_unique<SkillDataProvider>());
+    DataManager::Adopt(DataManager::actorModelDataProvider, std::make_unique<ActorModelDataProvider>());
+    DataManager::Adopt(DataManager::sceneDataProvider, std::make_unique<SceneDataProvider>());
+    DataManager::Adopt(DataManager::npcDataProvider, std::make_unique<NPCDataProvider>());
+    DataManager::Adopt(DataManager::effectDataProvider, std::make_unique<EffectDataProvider>());
+    DataManager::Adopt(DataManager::actorShowDataProvider, std::make_unique<ActorShowDataProvider>());
+    DataManager::Adopt(DataManager::gateDataProvider, std::make_unique<GateDataProvider>());
+    DataManager::Adopt(DataManager::langDataProvider, std::make_unique<LangDataProvider>());
+    DataManager::Adopt(DataManager::monsterDataProvider, std::make_unique<MonsterDataProvider>());
+    DataManager::Adopt(DataManager::petDataProvider, std::make_unique<PetDataProvider>());
+    DataManager::Adopt(DataManager::itemDataProvider, std::make_unique<ItemDataProvider>());
+    DataManager::Adopt(DataManager::collectionDataProvider, std::make_unique<CollectionDataProvider>());
+    DataManager::Adopt(DataManager::mountDataProvider, std::make_unique<MountDataProvider>());
+    DataManager::Adopt(DataManager::wujiangDataProvider, std::make_unique<WujiangDataProvider>());
+    DataManager::Adopt(DataManager::bonFireDataProvider, std::make_unique<BonFireDataProvider>());
+    DataManager::Adopt(DataManager::lineDataProvider, std::make_unique<LineDataProvider>());
+    DataManager::Adopt(DataManager::familyRoastDataProvider, std::make_unique<FamilyRoastDataProvider>());
+    DataManager::Adopt(DataManager::plotDataProvider, std::make_unique<PlotDataProvider>());
+    DataManager::Adopt(DataManager::titleDataProvider, std::make_unique<TitleDataProvider>());
+    DataManager::Adopt(DataManager::militaryDataProvide, std::make_unique<MilitaryDataProvider>());
+  };
+  // Load order: each provider may read the tables of those before it.
+  DataManager::providerSetup.order = []() -> std::vector<IBaseProvider*> {
+    return {DataManager::attrDataProvider,
+            DataManager::skillDataProvider,
+            DataManager::actorModelDataProvider,
+            DataManager::sceneDataProvider,
+            DataManager::npcDataProvider,
+            DataManager::effectDataProvider,
+            DataManager::actorShowDataProvider,
+            DataManager::gateDataProvider,
+            DataManager::langDataProvider,
+            DataManager::monsterDataProvider,
+            DataManager::petDataProvider,
+            DataManager::itemDataProvider,
+            DataManager::globalDataProvider.get(),
+            DataManager::collectionDataProvider,
+            DataManager::mountDataProvider,
+            DataManager::wujiangDataProvider,
+            DataManager::bonFireDataProvider,
+            DataManager::lineDataProvider,
+            DataManager::familyRoastDataProvider,
+            DataManager::plotDataProvider,
+            DataManager::titleDataProvider,
+            DataManager::militaryDataProvide};
+  };
+}
+
+void ComposeUtil() {
+  Util::plotPlaying = [] {
+    PlotManager* plot = Live<PlotManager>(ManagerName::Plot);
+    return plot && plot->IsPlaying();
+  };
+  Util::scriptState = []() -> Korvalith::KorvalithState* {
+    LuaManager* lua = Live<LuaManager>(ManagerName::Lua);
+    return lua ? lua->luaState.Get() : nullptr;
+  };
+  Util::deviceHooks.isEmulator = [] { return AndroidTool::instance()->SDKCall<bool>("isEmulator"); };
+  Util::deviceHooks.deviceText = [](const char* method) {
+    AndroidTool* tool = AndroidTool::instance();
+    return tool->SDKCall<std::string>(method, tool->aContext());
+  };
+  Util::deviceHooks.manifestText = [](const std::string& key, const std::string& fallback) {
+    AndroidTool* tool = AndroidTool::instance();
+    return tool->ManifestCall<std::string>("getString", tool->aContext(), key, fallback);
+  };
+}
+
+void ComposeServices() {
+  SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(folder, name) : nullptr;
+  };
+  SceneSwitcher::defaultServices = [](ResourceManager* rm) {
+    SceneSwitcher::Services s = SceneSwitcher::LoaderServices(rm);
+    s.DestroySceneTriggers = [] { ActorMgr::DestroySceneTriggers(); };
+    s.SceneFileName = [](int id) -> std::optional<std::string> {
+      SceneDataProvider* p = DataManager::sceneDataProvider;
+      const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
+      if (!info) return std::nullopt;
+      return info->sSceneFileName;
+    };
+    return s;
+  };
+}
+
+}  // namespace
+
+void ComposeClient() {
+  AppFacade::startUpCommand = CommandOf<StartUpCommand>();
+  ComposeProviders();
+  ComposeUtil();
+  ComposeServices();
+  RegisterGameBindings();
+}
+
+}  // namespace OvyraExtend

@@ -1,0 +1,255 @@
+// The engine classes scripts reach, as declaration tables for the bind kit.
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "script_bridge/BindKit.h"
+#include "bindings/engine/BindOvyra.h"
+
+namespace Korvalith {
+
+using namespace OvyraEngine;
+
+// ---- engine classes
+
+namespace {
+
+const Type* StaticClass(const char* name) {
+  return Type::Register({name, "OvyraEngine", kEngineModule, Object::StaticType(), kTypeStatic, nullptr});
+}
+
+// Wrappers where the native signature is not the script's (views, defaults, overloads).
+Ref<GameObject> GameObjectFind(std::string name) { return GameObject::Find(name); }
+Ref<GameObject> GameObjectCreate(std::string name) { return GameObject::Create(std::move(name)); }
+void ObjectDestroy(EngineObject* o) { EngineObject::Destroy(o); }
+void ObjectDestroyAfter(EngineObject* o, float delay) { EngineObject::Destroy(o, delay); }
+void ObjectDontDestroyOnLoad(EngineObject* o) { EngineObject::DontDestroyOnLoad(o); }
+Ref<GameObject> ObjectInstantiate(GameObject* o) { return EngineObject::Instantiate(o); }
+Transform* TransformFind(Transform* t, std::string path) { return t->Find(path); }
+void TransformSetParent(Transform* t, Transform* p) { t->SetParent(p); }
+void TransformSetParentStays(Transform* t, Transform* p, bool stays) { t->SetParent(p, stays); }
+void TransformTranslate(Transform* t, Vector3 v) { t->Translate(v); }
+void TransformRotate(Transform* t, Vector3 e) { t->Rotate(e); }
+void TransformLookAt(Transform* t, Vector3 p) { t->LookAt(p); }
+void DebugLog(std::string m) { Debug::Log(m); }
+void DebugLogWarning(std::string m) { Debug::LogWarning(m); }
+void DebugLogError(std::string m) { Debug::LogError(m); }
+
+const Kit::MemberDecl kObject[] = {
+    Kit::Prop("name", &Kit::Method<&EngineObject::name>, &Kit::Method<&EngineObject::SetName>),
+    Kit::Fn("GetInstanceID", &Kit::Method<&EngineObject::GetInstanceID>),
+    Kit::Fn("Destroy_s", &Kit::Overloads<&ObjectDestroy, &ObjectDestroyAfter>),
+    Kit::Fn("DontDestroyOnLoad_s", &Kit::Static<&ObjectDontDestroyOnLoad>),
+    Kit::Fn("Instantiate_s", &Kit::Static<&ObjectInstantiate>),
+};
+const Kit::MemberDecl kComponent[] = {
+    Kit::Prop("gameObject", &Kit::Method<&Component::gameObject>, nullptr),
+    Kit::Prop("transform", &Kit::Method<&Component::transform>, nullptr),
+};
+const Kit::MemberDecl kBehaviour[] = {
+    Kit::Prop("enabled", &Kit::Method<&Behaviour::enabled>, &Kit::Method<&Behaviour::SetEnabled>),
+};
+const Kit::MemberDecl kTransform[] = {
+    Kit::Prop("position", &Kit::Method<&Transform::position>, &Kit::Method<&Transform::SetPosition>),
+    Kit::Prop("localPosition", &Kit::Method<&Transform::localPosition>, &Kit::Method<&Transform::SetLocalPosition>),
+    Kit::Prop("rotation", &Kit::Method<&Transform::rotation>, &Kit::Method<&Transform::SetRotation>),
+    Kit::Prop("localRotation", &Kit::Method<&Transform::localRotation>, &Kit::Method<&Transform::SetLocalRotation>),
+    Kit::Prop("eulerAngles", &Kit::Method<&Transform::eulerAngles>, &Kit::Method<&Transform::SetEulerAngles>),
+    Kit::Prop("localScale", &Kit::Method<&Transform::localScale>, &Kit::Method<&Transform::SetLocalScale>),
+    Kit::Prop("forward", &Kit::Method<&Transform::forward>, nullptr),
+    Kit::Prop("right", &Kit::Method<&Transform::right>, nullptr),
+    Kit::Prop("up", &Kit::Method<&Transform::up>, nullptr),
+    Kit::Prop("parent", &Kit::Method<&Transform::parent>, &Kit::Static<&TransformSetParent>),
+    Kit::Prop("childCount", &Kit::Method<&Transform::childCount>, nullptr),
+    Kit::Fn("GetChild", &Kit::Method<&Transform::GetChild>),
+    Kit::Fn("Find", &Kit::Static<&TransformFind>),
+    Kit::Fn("SetParent", &Kit::Overloads<&TransformSetParent, &TransformSetParentStays>),
+    Kit::Fn("Translate", &Kit::Static<&TransformTranslate>),
+    Kit::Fn("Rotate", &Kit::Static<&TransformRotate>),
+    Kit::Fn("LookAt", &Kit::Static<&TransformLookAt>),
+};
+const Kit::MemberDecl kGameObject[] = {
+    Kit::Prop("transform", &Kit::Method<&GameObject::transform>, nullptr),
+    Kit::Prop("activeSelf", &Kit::Method<&GameObject::activeSelf>, nullptr),
+    Kit::Prop("activeInHierarchy", &Kit::Method<&GameObject::activeInHierarchy>, nullptr),
+    Kit::Prop("layer", &Kit::Method<&GameObject::layer>, &Kit::Method<&GameObject::SetLayer>),
+    Kit::Prop("tag", &Kit::Method<&GameObject::tag>, &Kit::Method<&GameObject::SetTag>),
+    Kit::Fn("SetActive", &Kit::Method<&GameObject::SetActive>),
+    Kit::Fn("Find_s", &Kit::Static<&GameObjectFind>),
+};
+const Kit::MemberDecl kTime[] = {
+    Kit::Prop("time", &Kit::Static<&Time::time>, nullptr, false),
+    Kit::Prop("deltaTime", &Kit::Static<&Time::deltaTime>, nullptr, false),
+    Kit::Prop("unscaledTime", &Kit::Static<&Time::unscaledTime>, nullptr, false),
+    Kit::Prop("unscaledDeltaTime", &Kit::Static<&Time::unscaledDeltaTime>, nullptr, false),
+    Kit::Prop("timeScale", &Kit::Static<&Time::timeScale>, &Kit::Static<&Time::SetTimeScale>, false),
+    Kit::Prop("frameCount", &Kit::Static<&Time::frameCount>, nullptr, false),
+    Kit::Prop("realtimeSinceStartup", &Kit::Static<&Time::realtimeSinceStartup>, nullptr, false),
+};
+const Kit::MemberDecl kDebug[] = {
+    Kit::Fn("Log_s", &Kit::Static<&DebugLog>),
+    Kit::Fn("LogWarning_s", &Kit::Static<&DebugLogWarning>),
+    Kit::Fn("LogError_s", &Kit::Static<&DebugLogError>),
+};
+
+int GameObjectNew(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    std::string name = lua_gettop(L) >= 2 ? Kit::Get<std::string>(L, 2) : std::string("New Game Object");
+    KorvalithObject::pushValue(L, GameObjectCreate(name));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+
+void BindObject(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Object", EngineObject::StaticType(), nullptr, nullptr, kObject});
+}
+void BindComponent(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Component", Component::StaticType(), EngineObject::StaticType(), nullptr, kComponent});
+}
+void BindBehaviour(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Behaviour", Behaviour::StaticType(), Component::StaticType(), nullptr, kBehaviour});
+}
+void BindScriptBehaviour(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.ScriptBehaviour", ScriptBehaviour::StaticType(), Behaviour::StaticType(), nullptr, {}});
+}
+void BindTransform(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Transform", Transform::StaticType(), Component::StaticType(), nullptr, kTransform});
+}
+void BindGameObject(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.GameObject", GameObject::StaticType(), EngineObject::StaticType(), &GameObjectNew,
+                         kGameObject});
+}
+void BindTime(lua_State* L) { Kit::RegisterClass(L, {"OvyraEngine.Time", StaticClass("Time"), nullptr, nullptr, kTime}); }
+void BindDebug(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Debug", StaticClass("Debug"), nullptr, nullptr, kDebug});
+}
+
+// ---- value types: the script chunk replaces these tables; what it keeps of them are the
+// static functions it copies and the rotation's Euler-angle property.
+
+float OptFloat(lua_State* L, int p) { return lua_isnoneornil(L, p) ? 0.0f : static_cast<float>(KorvalithObject::CheckNumber(L, p)); }
+
+int Vector2New(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, Vector2(OptFloat(L, 2), OptFloat(L, 3)));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+int Vector3New(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, Vector3(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4)));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+int Vector4New(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, Vector4(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4), OptFloat(L, 5)));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+int QuaternionNew(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, Quaternion(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4), OptFloat(L, 5)));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+int ColorNew(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    float a = lua_isnoneornil(L, 5) ? 1.0f : OptFloat(L, 5);
+    KorvalithObject::pushValue(L, Color(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4), a));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+int QuaternionEulerGet(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, Kit::Get<Quaternion>(L, 1).eulerAngles());
+    return KorvalithObject::ok(L, 1);
+  });
+}
+// Writes the new rotation back into the script value it was called on.
+int QuaternionEulerSet(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    Kit::Get<Quaternion>(L, 1);
+    Quaternion q = Quaternion::Euler(Kit::Get<Vector3>(L, 2));
+    const float c[] = {q.x, q.y, q.z, q.w};
+    for (int i = 0; i < 4; ++i) {
+      lua_pushnumber(L, c[i]);
+      lua_rawseti(L, 1, i + 1);
+    }
+    return KorvalithObject::ok(L);
+  });
+}
+Quaternion QuaternionEulerXYZ(float x, float y, float z) { return Quaternion::Euler(x, y, z); }
+Quaternion QuaternionEulerV(Vector3 e) { return Quaternion::Euler(e); }
+Quaternion QuaternionLook(Vector3 f, Vector3 up) { return Quaternion::LookRotation(f, up); }
+Quaternion QuaternionLookForward(Vector3 f) { return Quaternion::LookRotation(f); }
+
+const Kit::MemberDecl kVector2[] = {
+    Kit::Fn("Dot_s", &Kit::Static<&Vector2::Dot>),
+    Kit::Fn("Distance_s", &Kit::Static<&Vector2::Distance>),
+    Kit::Fn("Angle_s", &Kit::Static<&Vector2::Angle>),
+    Kit::Fn("Lerp_s", &Kit::Static<&Vector2::Lerp>),
+};
+const Kit::MemberDecl kVector3[] = {
+    Kit::Fn("Distance_s", &Kit::Static<&Vector3::Distance>),
+    Kit::Fn("Lerp_s", &Kit::Static<&Vector3::Lerp>),
+};
+const Kit::MemberDecl kQuaternion[] = {
+    Kit::Prop("eulerAngles", &QuaternionEulerGet, &QuaternionEulerSet),
+    Kit::Fn("Euler_s", &Kit::Overloads<&QuaternionEulerXYZ, &QuaternionEulerV>),
+    Kit::Fn("LookRotation_s", &Kit::Overloads<&QuaternionLookForward, &QuaternionLook>),
+    Kit::Fn("FromToRotation_s", &Kit::Static<&Quaternion::FromToRotation>),
+    Kit::Fn("AngleAxis_s", &Kit::Static<&Quaternion::AngleAxis>),
+    Kit::Fn("Inverse_s", &Kit::Static<&Quaternion::Inverse>),
+    Kit::Fn("Angle_s", &Kit::Static<&Quaternion::Angle>),
+};
+
+void BindVector2(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Vector2", TypeOf<Vector2>(), ValueTypeRoot(), &Vector2New, kVector2});
+}
+void BindVector3(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Vector3", TypeOf<Vector3>(), ValueTypeRoot(), &Vector3New, kVector3});
+}
+void BindVector4(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Vector4", TypeOf<Vector4>(), ValueTypeRoot(), &Vector4New, {}});
+}
+void BindQuaternion(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Quaternion", TypeOf<Quaternion>(), ValueTypeRoot(), &QuaternionNew, kQuaternion});
+}
+void BindColor(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.Color", TypeOf<Color>(), ValueTypeRoot(), &ColorNew, {}});
+}
+
+// ---- engine UI
+
+const Kit::MemberDecl kRectTransform[] = {
+    Kit::Prop("anchorMin", &Kit::Method<&RectTransform::anchorMin>, &Kit::Method<&RectTransform::SetAnchorMin>),
+    Kit::Prop("anchorMax", &Kit::Method<&RectTransform::anchorMax>, &Kit::Method<&RectTransform::SetAnchorMax>),
+    Kit::Prop("pivot", &Kit::Method<&RectTransform::pivot>, &Kit::Method<&RectTransform::SetPivot>),
+    Kit::Prop("anchoredPosition", &Kit::Method<&RectTransform::anchoredPosition>,
+              &Kit::Method<&RectTransform::SetAnchoredPosition>),
+    Kit::Prop("sizeDelta", &Kit::Method<&RectTransform::sizeDelta>, &Kit::Method<&RectTransform::SetSizeDelta>),
+};
+void BindRectTransform(lua_State* L) {
+  Kit::RegisterClass(L, {"OvyraEngine.RectTransform", RectTransform::StaticType(), Transform::StaticType(), nullptr,
+                         kRectTransform});
+}
+
+}  // namespace
+
+std::vector<BindFunction> BindOvyra::GetBindList() {
+  return {&BindObject,    &BindComponent, &BindBehaviour,  &BindScriptBehaviour, &BindTransform,
+          &BindGameObject, &BindTime,     &BindDebug,      &BindVector2,       &BindVector3,
+          &BindVector4,   &BindQuaternion, &BindColor};
+}
+
+std::vector<BindFunction> BindOvyraUI::GetBindList() { return {&BindRectTransform}; }
+
+// The engine layer has no tweening classes.
+std::vector<BindFunction> BindDll::GetBindList() { return {}; }
+
+void RegisterEngineBindLists() {
+  BindLists::Register(kGameModule, "Korvalith.BindOvyra", &BindOvyra::GetBindList);
+  BindLists::Register(kGameModule, "Korvalith.BindOvyraUI", &BindOvyraUI::GetBindList);
+  BindLists::Register(kGameModule, "Korvalith.BindDll", &BindDll::GetBindList);
+}
+
+}  // namespace Korvalith

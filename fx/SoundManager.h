@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "app/framework/Manager.h"
+#include "engine/GameObject.h"
+
+namespace OvyraExtend {
+
+class SoundManager : public Manager {
+  OVYRA_TYPE(SoundManager)
+ public:
+  // Load expiry given to new sounds of every type but 0; set from the global table.
+  static inline float CommonLoadExpireTime = 0;
+  // Takes the templates "2DSound" and "3DSound" of bundle "Sound/Prefab" from the game
+  // manager's template cache and keeps them under this manager's object.
+  void InitPrefabs();
+  // Where the preloaded sound templates come from (the game manager's cache); set by the
+  // composition root.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string& folder,
+                                                                        const std::string& name)>
+      prefabSource;
+  OvyraEngine::GameObject* sound2D() const { return sound2D_.Get(); }
+  OvyraEngine::GameObject* sound3D() const { return sound3D_.Get(); }
+
+ private:
+  OvyraEngine::Ref<OvyraEngine::GameObject> sound2D_;
+  OvyraEngine::Ref<OvyraEngine::GameObject> sound3D_;
+};
+
+}  // namespace OvyraExtend

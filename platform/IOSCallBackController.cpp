@@ -1,0 +1,38 @@
+#include "platform/IOSCallBackController.h"
+
+#include "app/framework/Util.h"
+#include "platform/ReceiverObject.h"
+#include "engine/core/Log.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(IOSCallBackController, ScriptBehaviour, "", kGameModule, kTypeNone)
+
+namespace {
+std::mutex gLock;
+Ref<IOSCallBackController>& Current() {
+  static auto* p = new Ref<IOSCallBackController>();
+  return *p;
+}
+}  // namespace
+
+IOSCallBackController* IOSCallBackController::InitCallback() {
+  Debug::Log("Callback->AppIOSCallback");
+  return FindOrCreateReceiver(Current(), gLock, ObjectName);
+}
+
+void IOSCallBackController::OnDidReceiveMemoryWarning() {
+  Debug::LogError("IOSCallback--Callback->OnDidReceiveMemoryWarning");
+  Util::ClearMemory();
+}
+
+bool IOSCallBackController::OnAndroidMessage(std::string_view method, const std::string& message) {
+  (void)message;
+  if (method != "OnDidReceiveMemoryWarning") return false;
+  OnDidReceiveMemoryWarning();
+  return true;
+}
+
+}  // namespace OvyraExtend

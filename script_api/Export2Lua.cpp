@@ -1,0 +1,46 @@
+#include "script_api/Export2Lua.h"
+
+#include "engine/core/Exception.h"
+#include "net/rpc/LuaRpc.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+using Game::LuaRpc::LuaRpc;
+
+namespace {
+void GlobalTable(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  if (lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_setglobal(L, name);
+}
+
+// A script call before the script host installed its instance fails as a script error
+// (CltLogicLuaRpc has logged the assertion), not as a crash.
+LuaRpc& Rpc() {
+  LuaRpc* rpc = LuaRpc::CltLogicLuaRpc();
+  if (!rpc) throw Exception("no script remote-call layer is installed");
+  return *rpc;
+}
+}  // namespace
+
+void Export2Lua::Export(lua_State* L) { GlobalTable(L, "GlobalExport"); }
+void ActorShowImageUtil::Export(lua_State* L) { GlobalTable(L, "ImageUtilExport"); }
+
+void Export2Lua::SetPackName(const std::string& name) { Rpc().SetPackTableName(name); }
+void Export2Lua::SetUnPackName(const std::string& name) { Rpc().SetUnPackTableName(name); }
+void Export2Lua::AddPackProtocol(int32_t id, const std::string& name, const std::string& param) {
+  Rpc().AddPackProtocol(id, name, param);
+}
+void Export2Lua::AddUnPackProtocol(int32_t id, const std::string& name, const std::string& param) {
+  Rpc().AddUnPackProtocol(id, name, param);
+}
+uint32_t Export2Lua::GetUnpackKey() { return Rpc().GetUnpackKey(); }
+uint32_t Export2Lua::GetPackKey() { return Rpc().GetPackKey(); }
+
+}  // namespace OvyraExtend

@@ -1,0 +1,30 @@
+#pragma once
+// The global tables the scripts find at start-up, and the game's class list for the
+// script server.
+#include <cstdint>
+#include <string>
+
+#include "script_bridge/LuaDLL.h"
+
+namespace OvyraExtend {
+
+// "GlobalExport": the script API's global table (made when missing; its functions come
+// with the script API).
+struct Export2Lua {
+  static void Export(lua_State* L);
+
+  // The script remote calls' protocol set-up, on the process-wide LuaRpc.
+  static void SetPackName(const std::string& name);
+  static void SetUnPackName(const std::string& name);
+  static void AddPackProtocol(int32_t id, const std::string& name, const std::string& param);
+  static void AddUnPackProtocol(int32_t id, const std::string& name, const std::string& param);
+  static uint32_t GetUnpackKey();
+  static uint32_t GetPackKey();
+};
+
+// "ImageUtilExport": the portrait functions' global table.
+struct ActorShowImageUtil {
+  static void Export(lua_State* L);
+};
+
+}  // namespace OvyraExtend
