@@ -2,8 +2,17 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build/release
 CMAKE_FLAGS ?=
+# WERROR=ON turns warnings into errors (CI does).
+WERROR ?= OFF
+# ccache, where installed, keyed on paths relative to the checkout so that clones share it.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+LAUNCHER = -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+endif
+GCC_FLAGS = $(LAUNCHER) -DOVYRA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke clean
+.PHONY: all deps configure build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
 
 all: build
 
@@ -14,10 +23,11 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
+	@scripts/check-layers
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(GCC_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 # The demo needs only the client, not every test.
 demo: configure
@@ -27,14 +37,14 @@ demo: configure
 # Sanitizer builds keep line tables only: full debug info makes them several GB.
 SAN_DEBUG_FLAGS ?= -O1 -g1
 asan-test: deps
-	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
 	@cmake --build build/asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build/asan -j $(JOBS) --output-on-failure --timeout 600
 
 # The threaded parts (task pool, network thread, downloads, loader threads) carry the label "threaded".
 tsan-test: deps
-	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
 	@cmake --build build/tsan -j $(JOBS) --target threaded_tests
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  ctest --test-dir build/tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore
@@ -51,7 +61,7 @@ FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_SAN)" -DCMAKE_C_FLAGS="$(FUZZ_SAN)" \
-	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF >/dev/null
+	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
 
 FUZZ_SECONDS ?= 20
@@ -61,6 +71,9 @@ fuzz-smoke: fuzz
 	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n fuzz/corpus/$$n >build/fuzz/$$n.log 2>&1 \
 	    || { tail -50 build/fuzz/$$n.log; exit 1; }; done
+
+check-layers:
+	@scripts/check-layers
 
 clean:
 	rm -rf build
