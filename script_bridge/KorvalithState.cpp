@@ -42,10 +42,8 @@ int AssertFlag(lua_State* L) {
   int n = f(L);
   if (n <= 0) return 0;
   int flag = lua_gettop(L) - n + 1;
-  if (lua_toboolean(L, flag)) {
-    lua_remove(L, flag);
-    return n - 1;
-  }
+  // The results are the values above the flag; the flag itself is simply left below them.
+  if (lua_toboolean(L, flag)) return n - 1;
   // f has returned: no native frame of it is left for the error to cross.
   if (n < 2 || lua_isnil(L, flag + 1)) {
     lua_pushliteral(L, "assertion failed!");
