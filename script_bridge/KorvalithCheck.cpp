@@ -477,8 +477,12 @@ bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t)
              luaS_subclassof(L, p, t->Name().c_str()) == 1;
     case LUA_TFUNCTION: return t == LuaFunction::StaticType() || t->BaseType() == OvyraEngine::MulticastDelegateRoot();
     case LUA_TUSERDATA: {
-      Object* o = checkObj(L, p);
-      return o && t->IsAssignableFrom(o->GetType());
+      int64_t slot = luaS_rawnetobj(L, p);
+      Object* o = slot > 0 ? Cache(L)->getSlot(slot) : nullptr;
+      if (!o) return false;
+      // A destroyed object reads as null, so it matches where nil does.
+      if (!o->IsAlive()) return !t->IsValueType();
+      return t->IsAssignableFrom(o->GetType());
     }
     case LUA_TTHREAD: return t == LuaThread::StaticType();
     default: return false;
