@@ -152,7 +152,7 @@ int LuaOp(lua_State* L, const OpEntry& op, int nargs) {
     lua_pushvalue(L, fn);
     lua_pushvalue(L, 1);
     if (nargs > 1) lua_pushvalue(L, 2);
-    int st = ::lua_pcall(L, nargs, 1, h);
+    int st = KorvalithState::protectedCall(L, nargs, 1, h);
     if (h) lua_remove(L, h);
     if (st != 0) throw Exception(Format("Error in {0} operator", op.shortName));
     return KorvalithObject::ok(L, 1);
