@@ -3,7 +3,10 @@
 // member compiled into a raising function, and the flagged function behind the state's
 // wrapper. Both must give the same results, texts and positions.
 #include "BridgeFixture.h"
+#include "engine/Time.h"
+#include "engine/Math.h"
 #include "script_bridge/BindKit.h"
+#include "script_bridge/KorvalithBind.h"
 
 namespace bridge_test {
 
@@ -226,6 +229,80 @@ TEST_P(BoundCallConformanceTest, StaticPropertiesReadAndWrite) {
   EXPECT_EQ(Outcome("Conf.Leaf.level = '9' return Conf.Base.level"), "1: 9");
   EXPECT_EQ(ConfBase::level, 9);
   EXPECT_EQ(Outcome("Conf.Base.level = {}"), "[string \"temp buffer\"]:10: bad argument #1 to 'set' (number expected, got table)");
+}
+
+// Static setters of every kind of value, each read back; a handwritten flagged setter
+// reads its value from slot 1 like the kit's static form; the engine's own time scale.
+enum class Mood { Calm = 0, Cross = 2 };
+struct Statics {
+  static inline float f = 0;
+  static inline double d = 0;
+  static inline int32_t i = 0;
+  static inline uint8_t b8 = 0;
+  static inline bool flag = false;
+  static inline std::string text;
+  static inline std::optional<std::string> maybe;
+  static inline Mood mood = Mood::Calm;
+  static inline OvyraEngine::Vector3 v;
+  static inline Ref<ConfBase> obj;
+};
+template <auto& V>
+auto Read() {
+  return V;
+}
+template <auto& V>
+void Write(std::remove_reference_t<decltype(V)> x) {
+  V = std::move(x);
+}
+int HandSetText(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    Statics::text = "hand " + Kit::Get<std::string>(L, 1);
+    return KorvalithObject::ok(L);
+  });
+}
+#define STATIC_PROP(name, var) Kit::Prop(name, &Kit::Static<&Read<var>>, &Kit::Static<&Write<var>>, false)
+const Kit::MemberDecl kStatics[] = {
+    STATIC_PROP("f", Statics::f),       STATIC_PROP("d", Statics::d),         STATIC_PROP("i", Statics::i),
+    STATIC_PROP("b8", Statics::b8),     STATIC_PROP("flag", Statics::flag),   STATIC_PROP("text", Statics::text),
+    STATIC_PROP("maybe", Statics::maybe), STATIC_PROP("mood", Statics::mood), STATIC_PROP("v", Statics::v),
+    STATIC_PROP("obj", Statics::obj),
+    Kit::Prop("hand", &Kit::Static<&Read<Statics::text>>, &HandSetText, false),
+};
+#undef STATIC_PROP
+
+TEST_P(BoundCallConformanceTest, StaticSettersOfEveryKind) {
+  static const Type* statics = Type::Register(
+      {"Statics", "Conf", OvyraEngine::kGameModule, Object::StaticType(), OvyraEngine::kTypeStatic, nullptr});
+  Kit::RegisterClass(L, {"Conf.Statics", statics, nullptr, nullptr, kStatics});
+  for (BindFunction f : BindOvyra::GetBindList()) f(L);
+  struct Case {
+    const char* code;
+    const char* expect;
+  } cases[] = {
+      {"S.f = 0.5 return S.f", "1: 0.5"},
+      {"S.d = 1e300 return S.d", "1: 1e+300"},
+      {"S.i = -7.9 return S.i", "1: -7"},
+      {"S.b8 = 258 return S.b8", "1: 2"},
+      {"S.flag = true return S.flag", "1: true"},
+      {"S.text = 'abc' return S.text", "1: abc"},
+      {"S.maybe = nil return S.maybe", "1: nil"},
+      {"S.maybe = 'x' return S.maybe", "1: x"},
+      {"S.mood = 2 return S.mood", "1: 2"},
+      {"S.v = OvyraEngine.Vector3(1, 2, 3) return S.v[2]", "1: 2"},
+      {"S.obj = base return S.obj == base", "1: true"},
+      {"S.obj = nil return S.obj", "1: nil"},
+      {"S.hand = 'made' return S.text", "1: hand made"},
+      {"OvyraEngine.Time.timeScale = 0.5 return OvyraEngine.Time.timeScale", "1: 0.5"},
+      {"OvyraEngine.Time.timeScale = 1 return OvyraEngine.Time.timeScale", "1: 1"},
+      {"S.flag = 1", "[string \"temp buffer\"]:10: bad argument #1 to 'set' (boolean expected, got number)"},
+      {"OvyraEngine.Time.time = 3", "conf:1: property time is read only"},
+  };
+  for (const auto& c : cases) {
+    std::string code = std::string("local S = Conf.Statics ") + c.code;
+    EXPECT_EQ(Outcome(code.c_str()), c.expect) << c.code;
+  }
+  EXPECT_EQ(Statics::obj, nullptr);
+  EXPECT_FLOAT_EQ(Statics::f, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, BoundCallConformanceTest, ::testing::Values(true, false),
