@@ -209,6 +209,23 @@ TEST_P(BoundCallConformanceTest, EverySnippetGivesItsResultOrText) {
   }
 }
 
+// The table above compares two different forms only if the class tables really hold them.
+TEST_P(BoundCallConformanceTest, ClassTablesHoldTheFormAsked) {
+  LuaCSFunction flagged = &Kit::Method<&ConfBase::Scale>;
+  LuaCSFunction raising = KorvalithObject::RaisingFormOf(flagged);
+  ASSERT_NE(raising, nullptr);
+  ASSERT_NE(raising, flagged);
+  lua_getfield(L, LUA_REGISTRYINDEX, ObjectCache::getAQName(ConfBase::StaticType()).c_str());
+  lua_getfield(L, -1, "Scale");
+  LuaCSFunction held = lua_tocfunction(L, -1);
+  lua_pop(L, 2);
+  if (GetParam())
+    EXPECT_EQ(held, raising);
+  else
+    EXPECT_TRUE(held != raising && held != flagged);  // the wrapper around the flagged form
+  EXPECT_EQ(KorvalithObject::RaisingFormOf(&Pair), nullptr);  // handwritten: flagged only
+}
+
 // Hot loops: the lookups must not stop a loop that calls members from being compiled, and
 // a compiled loop must see the same values and the same errors.
 TEST_P(BoundCallConformanceTest, LoopsOverMembersGiveTheSameResults) {
