@@ -24,12 +24,33 @@ namespace Korvalith::Kit {
 using OvyraEngine::FunctionTraits;
 using OvyraEngine::IsRef;
 
+// The self of a free function standing in for a member: read from slot 1 with the typed
+// self check, so a nil, destroyed or foreign self fails before the function runs.
+//   void TransformTranslate(Kit::Self<Transform> t, Vector3 v) { t->Translate(v); }
+template <class T>
+struct Self {
+  T* p;
+  T* operator->() const { return p; }
+  T& operator*() const { return *p; }
+  operator T*() const { return p; }
+};
+template <class T>
+struct IsSelf : std::false_type {};
+template <class T>
+struct IsSelf<Self<T>> : std::true_type {
+  using Class = T;
+};
+
 // ---- reading one argument by its C++ type
 
 template <class T>
 std::remove_cvref_t<T> Get(lua_State* L, int p) {
   using D = std::remove_cvref_t<T>;
-  if constexpr (std::is_enum_v<D>) {
+  if constexpr (IsSelf<D>::value) {
+    // Only slot 1 holds a self: a Self later in the list is a mistake in the declaration.
+    if (p != 1) throw OvyraEngine::Exception("Self must be the first argument");
+    return D{KorvalithObject::checkSelf<typename IsSelf<D>::Class>(L)};
+  } else if constexpr (std::is_enum_v<D>) {
     D v{};
     KorvalithObject::checkEnum(L, p, v);
     return v;
@@ -38,6 +59,8 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
     KorvalithObject::checkType(L, p, v);
     return v;
   } else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>) {
+    // Null for nil and for a destroyed object: the member must accept null here, or take
+    // the argument as its Self.
     Ref<std::remove_cv_t<std::remove_pointer_t<D>>> v;
     KorvalithObject::checkType(L, p, v);
     return v.Get();  // the caller's frame keeps the script's reference alive
@@ -65,7 +88,39 @@ void Push(lua_State* L, const T& v) {
     KorvalithObject::pushVar(L, OvyraEngine::Box(v));
 }
 
+// The two forms of every kit member. Flagged: true and the results, or false and the
+// message, for native callers, for values pushed to scripts and behind the state's
+// wrapper. Raising: the results, or a script error raised once the C++ frames are gone;
+// class tables hold this form, so a script call skips the wrapper and the flag.
+enum class Form { Flagged, Raising };
+
 namespace detail {
+
+template <Form M, class B>
+int Run(lua_State* L, B&& body) {
+  if constexpr (M == Form::Flagged)
+    return Protect(L, std::forward<B>(body));
+  else
+    return ProtectRaise(L, std::forward<B>(body));
+}
+
+// The flag goes first, once the arguments are read, so nothing moves below the results.
+template <Form M>
+void Begin(lua_State* L) {
+  if constexpr (M == Form::Flagged) lua_pushboolean(L, 1);
+}
+template <Form M>
+constexpr int Done(int results) {
+  return M == Form::Flagged ? results + 1 : results;
+}
+
+template <class T>
+const Type* ParamType() {
+  if constexpr (IsSelf<std::remove_cvref_t<T>>::value)
+    return OvyraEngine::TypeOf<typename IsSelf<std::remove_cvref_t<T>>::Class>();
+  else
+    return OvyraEngine::ParamTypeOf<T>();
+}
 
 template <class Args, size_t... I>
 auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
@@ -75,30 +130,32 @@ auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
       Get<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I))...};
 }
 
-template <class R, class Call>
+template <class R, Form M, class Call>
 int Finish(lua_State* L, Call&& call) {
   if constexpr (std::is_void_v<R>) {
     call();
-    return KorvalithObject::ok(L);
+    Begin<M>(L);
+    return Done<M>(0);
   } else {
     decltype(auto) r = call();
+    Begin<M>(L);
     Push(L, r);
-    return KorvalithObject::ok(L, 1);
+    return Done<M>(1);
   }
 }
 
-template <auto F>
+template <auto F, Form M>
 int CallFrom(lua_State* L, int from) {
   using T = FunctionTraits<decltype(F)>;
   using Args = typename T::Args;
   constexpr size_t n = std::tuple_size_v<Args>;
   if constexpr (T::kStatic) {
     auto args = ReadArgs<Args>(L, from, std::make_index_sequence<n>());
-    return Finish<typename T::Result>(L, [&]() -> decltype(auto) { return std::apply(F, std::move(args)); });
+    return Finish<typename T::Result, M>(L, [&]() -> decltype(auto) { return std::apply(F, std::move(args)); });
   } else {
     auto* self = KorvalithObject::checkSelf<typename T::Class>(L);
     auto args = ReadArgs<Args>(L, from, std::make_index_sequence<n>());
-    return Finish<typename T::Result>(L, [&]() -> decltype(auto) {
+    return Finish<typename T::Result, M>(L, [&]() -> decltype(auto) {
       return std::apply([self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
                         std::move(args));
     });
@@ -111,72 +168,113 @@ bool Matches(lua_State* L, int top) {
   return []<size_t... I>(lua_State* L, int top, std::index_sequence<I...>) {
     using Args = typename T::Args;
     int from = T::kStatic ? 1 : 2;
-    return KorvalithObject::matchType(L, top, from,
-                                      {OvyraEngine::ParamTypeOf<std::tuple_element_t<I, Args>>()...});
+    return KorvalithObject::matchType(L, top, from, {ParamType<std::tuple_element_t<I, Args>>()...});
   }(L, top, std::make_index_sequence<std::tuple_size_v<typename T::Args>>());
 }
+
+template <auto F, Form M>
+int StaticAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) { return CallFrom<F, M>(L, 1); });
+}
+template <auto F, Form M>
+int MethodAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) { return CallFrom<F, M>(L, 2); });
+}
+template <auto P, Form M>
+int GetterAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    return [&]<class C, class V>(V C::*) {
+      C* self = KorvalithObject::checkSelf<C>(L);
+      Begin<M>(L);
+      Push(L, self->*P);
+      return Done<M>(1);
+    }(decltype(P){});
+  });
+}
+template <auto P, Form M>
+int SetterAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    return [&]<class C, class V>(V C::*) {
+      C* self = KorvalithObject::checkSelf<C>(L);
+      self->*P = Get<V>(L, 2);
+      Begin<M>(L);
+      return Done<M>(0);
+    }(decltype(P){});
+  });
+}
+template <Form M, class C, class... A>
+int ConstructorAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    auto args = ReadArgs<std::tuple<A...>>(L, 2, std::index_sequence_for<A...>());
+    Ref<C> obj = std::apply([](auto&&... a) { return OvyraEngine::MakeRef<C>(std::forward<decltype(a)>(a)...); },
+                            std::move(args));
+    Begin<M>(L);
+    KorvalithObject::pushValue(L, obj);
+    return Done<M>(1);
+  });
+}
+template <Form M, auto... Fs>
+int OverloadsAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    int top = lua_gettop(L);
+    int result = -1;
+    ((result < 0 && Matches<Fs>(L, top)
+          ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
+          : false) ||
+     ...);
+    if (result < 0) throw OvyraEngine::Exception("No matched override function to call");
+    return result;
+  });
+}
+
+// Files the raising form under the flagged one during static initialisation, so that a
+// declaration table naming the flagged form gets both.
+template <LuaCSFunction Flagged, LuaCSFunction Raising>
+struct Forms {
+  static inline const bool filed = (KorvalithObject::FileRaisingForm(Flagged, Raising), true);
+};
 
 }  // namespace detail
 
 // Static function: arguments from slot 1.
 template <auto F>
 int Static(lua_State* L) {
-  return Protect(L, [](lua_State* L) { return detail::CallFrom<F>(L, 1); });
+  (void)detail::Forms<&Static<F>, &detail::StaticAs<F, Form::Raising>>::filed;
+  return detail::StaticAs<F, Form::Flagged>(L);
 }
 
 // Member function: self in slot 1, arguments from slot 2.
 template <auto F>
 int Method(lua_State* L) {
-  return Protect(L, [](lua_State* L) { return detail::CallFrom<F>(L, 2); });
+  (void)detail::Forms<&Method<F>, &detail::MethodAs<F, Form::Raising>>::filed;
+  return detail::MethodAs<F, Form::Flagged>(L);
 }
 
 // Field getter and setter: self in slot 1, the new value in slot 2.
 template <auto P>
 int Getter(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    return [&]<class C, class V>(V C::*) {
-      Push(L, KorvalithObject::checkSelf<C>(L)->*P);
-      return KorvalithObject::ok(L, 1);
-    }(decltype(P){});
-  });
+  (void)detail::Forms<&Getter<P>, &detail::GetterAs<P, Form::Raising>>::filed;
+  return detail::GetterAs<P, Form::Flagged>(L);
 }
 template <auto P>
 int Setter(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    return [&]<class C, class V>(V C::*) {
-      C* self = KorvalithObject::checkSelf<C>(L);
-      self->*P = Get<V>(L, 2);
-      return KorvalithObject::ok(L);
-    }(decltype(P){});
-  });
+  (void)detail::Forms<&Setter<P>, &detail::SetterAs<P, Form::Raising>>::filed;
+  return detail::SetterAs<P, Form::Flagged>(L);
 }
 
 // Constructor: the type table in slot 1, arguments from slot 2.
 template <class C, class... A>
 int Constructor(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    auto args = detail::ReadArgs<std::tuple<A...>>(L, 2, std::index_sequence_for<A...>());
-    Ref<C> obj = std::apply([](auto&&... a) { return OvyraEngine::MakeRef<C>(std::forward<decltype(a)>(a)...); },
-                            std::move(args));
-    KorvalithObject::pushValue(L, obj);
-    return KorvalithObject::ok(L, 1);
-  });
+  (void)detail::Forms<&Constructor<C, A...>, &detail::ConstructorAs<Form::Raising, C, A...>>::filed;
+  return detail::ConstructorAs<Form::Flagged, C, A...>(L);
 }
 
 // Overloads in declaration order; the first whose parameter types match the arguments
 // exactly in count and kind is called.
 template <auto... Fs>
 int Overloads(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    int top = lua_gettop(L);
-    int result = -1;
-    ((result < 0 && detail::Matches<Fs>(L, top)
-          ? (result = detail::CallFrom<Fs>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
-          : false) ||
-     ...);
-    if (result < 0) throw OvyraEngine::Exception("No matched override function to call");
-    return result;
-  });
+  (void)detail::Forms<&Overloads<Fs...>, &detail::OverloadsAs<Form::Raising, Fs...>>::filed;
+  return detail::OverloadsAs<Form::Flagged, Fs...>(L);
 }
 
 // ---- declaration tables

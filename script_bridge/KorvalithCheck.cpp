@@ -1,6 +1,7 @@
 // Reading script values into native ones, and the overload tests.
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -58,12 +59,6 @@ int KorvalithObject::pushTry(lua_State* L) {
 // ---- the machine's number reads
 
 namespace {
-int64_t TruncSaturate(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(d);
-}
 uint64_t TruncSaturateUnsigned(double d) {
   if (std::isnan(d) || d <= 0) return 0;
   if (d >= 18446744073709551615.0) return std::numeric_limits<uint64_t>::max();
@@ -75,16 +70,6 @@ void KorvalithObject::CheckLuaType(lua_State* L, int p, int type, const char* ex
   if (lua_type(L, p) != type) throw VmArgError{p, expected};
 }
 
-int64_t KorvalithObject::CheckInteger(lua_State* L, int p) {
-  if (!lua_isnumber(L, p)) throw VmArgError{p, "number"};
-  return TruncSaturate(lua_tonumber(L, p));
-}
-
-double KorvalithObject::CheckNumber(lua_State* L, int p) {
-  if (!lua_isnumber(L, p)) throw VmArgError{p, "number"};
-  return lua_tonumber(L, p);
-}
-
 // ---- checks
 
 bool KorvalithObject::checkType(lua_State* L, int p, bool& v) {
@@ -92,23 +77,12 @@ bool KorvalithObject::checkType(lua_State* L, int p, bool& v) {
   v = lua_toboolean(L, p) != 0;
   return true;
 }
-// Low bits kept to the target width, as the machine's integer read gives them.
-bool KorvalithObject::checkType(lua_State* L, int p, int8_t& v) { v = static_cast<int8_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, uint8_t& v) { v = static_cast<uint8_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, int16_t& v) { v = static_cast<int16_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, uint16_t& v) { v = static_cast<uint16_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, char16_t& v) { v = static_cast<char16_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, int32_t& v) { v = static_cast<int32_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, uint32_t& v) { v = static_cast<uint32_t>(CheckInteger(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, int64_t& v) { v = TruncSaturate(CheckNumber(L, p)); return true; }
 bool KorvalithObject::checkType(lua_State* L, int p, uint64_t& v) {
   double d = CheckNumber(L, p);
   // Negative values wrap as their two's complement, like the machine's integer read.
   v = d < 0 ? static_cast<uint64_t>(TruncSaturate(d)) : TruncSaturateUnsigned(d);
   return true;
 }
-bool KorvalithObject::checkType(lua_State* L, int p, float& v) { v = static_cast<float>(CheckNumber(L, p)); return true; }
-bool KorvalithObject::checkType(lua_State* L, int p, double& v) { v = CheckNumber(L, p); return true; }
 
 bool KorvalithObject::checkType(lua_State* L, int p, std::optional<std::string>& v) {
   int t = lua_type(L, p);
@@ -366,13 +340,49 @@ Object* KorvalithObject::checkSelf(lua_State* L) {
   return o;
 }
 
-Object* KorvalithObject::checkObj(lua_State* L, int p) {
-  int t = lua_type(L, p);
-  if (t != LUA_TUSERDATA && t != LUA_TTABLE) return nullptr;
-  Object* o = Cache(L)->get(L, p);
+Object* KorvalithObject::liveObject(lua_State* L, int p) {
+  int64_t slot = luaS_rawnetobj(L, p);
+  if (slot < 1) return nullptr;
+  Object* o = Cache(L)->getSlot(slot);
   // A destroyed engine object reads as null.
   if (o && !o->IsAlive()) return nullptr;
   return o;
+}
+
+Object* KorvalithObject::checkObj(lua_State* L, int p) { return liveObject(L, p); }
+
+// ---- the two forms of kit members
+
+namespace {
+struct RaisingForms {
+  std::mutex lock;
+  std::unordered_map<LuaCSFunction, LuaCSFunction> byFlagged;
+};
+RaisingForms& Forms() {
+  static RaisingForms* forms = new RaisingForms();  // filed during static initialisation
+  return *forms;
+}
+}  // namespace
+
+void KorvalithObject::FileRaisingForm(LuaCSFunction flagged, LuaCSFunction raising) {
+  RaisingForms& f = Forms();
+  std::lock_guard<std::mutex> g(f.lock);
+  f.byFlagged[flagged] = raising;
+}
+
+LuaCSFunction KorvalithObject::RaisingFormOf(LuaCSFunction flagged) {
+  RaisingForms& f = Forms();
+  std::lock_guard<std::mutex> g(f.lock);
+  auto it = f.byFlagged.find(flagged);
+  return it == f.byFlagged.end() ? nullptr : it->second;
+}
+
+void KorvalithObject::pushMember(lua_State* L, LuaCSFunction f) {
+  if (LuaCSFunction r = compiledMembers ? RaisingFormOf(f) : nullptr) {
+    lua_pushcfunction(L, r);
+    return;
+  }
+  KorvalithState::pushcsfunction(L, f);
 }
 
 Ref<Object> KorvalithObject::checkVar(lua_State* L, int p) {
@@ -467,8 +477,12 @@ bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t)
              luaS_subclassof(L, p, t->Name().c_str()) == 1;
     case LUA_TFUNCTION: return t == LuaFunction::StaticType() || t->BaseType() == OvyraEngine::MulticastDelegateRoot();
     case LUA_TUSERDATA: {
-      Object* o = checkObj(L, p);
-      return o && t->IsAssignableFrom(o->GetType());
+      int64_t slot = luaS_rawnetobj(L, p);
+      Object* o = slot > 0 ? Cache(L)->getSlot(slot) : nullptr;
+      if (!o) return false;
+      // A destroyed object reads as null, so it matches where nil does.
+      if (!o->IsAlive()) return !t->IsValueType();
+      return t->IsAssignableFrom(o->GetType());
     }
     case LUA_TTHREAD: return t == LuaThread::StaticType();
     default: return false;

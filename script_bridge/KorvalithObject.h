@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,18 +58,27 @@ class KorvalithObject {
  public:
   static constexpr int VersionNumber = 4113;
   static constexpr const char* DelgateTable = "__LuaDelegate";
+  // Class tables hold the kit's members compiled into raising functions; off, they hold
+  // the flagged functions behind the state's wrapper, as values pushed elsewhere do.
+  static inline bool compiledMembers = true;
 
   // ---- return convention
   static int ok(lua_State* L) {
     lua_pushboolean(L, 1);
     return 1;
   }
-  // After n results were pushed: true goes below them.
+  // After n results were pushed: true goes below them. (The kit pushes true first.)
   static int ok(lua_State* L, int n) {
     lua_pushboolean(L, 1);
     lua_insert(L, -(n + 1));
     return n + 1;
   }
+  // The raising form of a kit member, filed by the kit for each flagged form it makes.
+  static void FileRaisingForm(LuaCSFunction flagged, LuaCSFunction raising);
+  static LuaCSFunction RaisingFormOf(LuaCSFunction flagged);
+  // Pushes what a class table holds for f: its raising form when there is one (and
+  // compiledMembers is on), else f behind the state's wrapper.
+  static void pushMember(lua_State* L, LuaCSFunction f);
   static int error(lua_State* L, const std::exception& e);
   static int error(lua_State* L, const std::string& text);
   template <class... A>
@@ -81,17 +91,27 @@ class KorvalithObject {
 
   // ---- checks (slot p; VM argument errors are thrown as VmArgError)
   static bool checkType(lua_State* L, int p, bool& v);
-  static bool checkType(lua_State* L, int p, int8_t& v);
-  static bool checkType(lua_State* L, int p, uint8_t& v);
-  static bool checkType(lua_State* L, int p, int16_t& v);
-  static bool checkType(lua_State* L, int p, uint16_t& v);
-  static bool checkType(lua_State* L, int p, char16_t& v);
-  static bool checkType(lua_State* L, int p, int32_t& v);
-  static bool checkType(lua_State* L, int p, uint32_t& v);
-  static bool checkType(lua_State* L, int p, int64_t& v);
+  // Numbers inline: one read of the slot. Low bits kept to the target width, as the
+  // machine's integer read gives them.
+  template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && sizeof(I) <= 4)
+  static bool checkType(lua_State* L, int p, I& v) {
+    v = static_cast<I>(CheckInteger(L, p));
+    return true;
+  }
+  static bool checkType(lua_State* L, int p, int64_t& v) {
+    v = TruncSaturate(CheckNumber(L, p));
+    return true;
+  }
   static bool checkType(lua_State* L, int p, uint64_t& v);
-  static bool checkType(lua_State* L, int p, float& v);
-  static bool checkType(lua_State* L, int p, double& v);
+  static bool checkType(lua_State* L, int p, float& v) {
+    v = static_cast<float>(CheckNumber(L, p));
+    return true;
+  }
+  static bool checkType(lua_State* L, int p, double& v) {
+    v = CheckNumber(L, p);
+    return true;
+  }
   // Text: a string or number, or an object userdata holding a text; null otherwise (false).
   static bool checkType(lua_State* L, int p, std::optional<std::string>& v);
   static bool checkType(lua_State* L, int p, std::string& v);
@@ -148,6 +168,8 @@ class KorvalithObject {
   static Object* checkSelf(lua_State* L);
   template <class T>
   static T* checkSelf(lua_State* L);
+  // The live object of the object userdata at p (one read of the slot), or null.
+  static Object* liveObject(lua_State* L, int p);
   static Object* checkObj(lua_State* L, int p);
 
   static Ref<Object> checkVar(lua_State* L, int p);
@@ -156,8 +178,19 @@ class KorvalithObject {
 
   // The machine's integer and number reads (numbers and numeric strings); defined for
   // NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
-  static int64_t CheckInteger(lua_State* L, int p);
-  static double CheckNumber(lua_State* L, int p);
+  static int64_t CheckInteger(lua_State* L, int p) { return TruncSaturate(CheckNumber(L, p)); }
+  static double CheckNumber(lua_State* L, int p) {
+    int isnum = 0;
+    double d = lua_tonumberx(L, p, &isnum);
+    if (!isnum) [[unlikely]] throw VmArgError{p, "number"};
+    return d;
+  }
+  static int64_t TruncSaturate(double d) {
+    if (d != d) return 0;
+    if (d >= 9223372036854775807.0) return INT64_MAX;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+  }
   static void CheckLuaType(lua_State* L, int p, int type, const char* expected);
 
   // ---- pushes
@@ -393,8 +426,14 @@ bool KorvalithObject::checkParams(lua_State* L, int p, std::vector<T>& v) {
 
 template <class T>
 T* KorvalithObject::checkSelf(lua_State* L) {
-  Object* o = checkObj(L, 1);
+  Object* o = liveObject(L, 1);
   if (!o) throw OvyraEngine::Exception("arg 1 expect self, but get null");
+  if constexpr (requires { static_cast<T*>(o); }) {
+    // The registry's base chain mirrors the classes' own, so a match makes the cast exact.
+    const Type* want = OvyraEngine::TypeOf<T>();
+    for (const Type* t = o->GetType(); t; t = t->BaseType())
+      if (t == want) return static_cast<T*>(o);
+  }
   T* t = dynamic_cast<T*>(o);
   if (!t) {
     throw OvyraEngine::InvalidCastException("Unable to cast object of type '" + o->GetType()->FullName() +

@@ -21,44 +21,56 @@ namespace {
 // Registry keys of this state's lookup functions and wrapped metamethods.
 constexpr const char* kIndexKey = "__korvalith_index";
 constexpr const char* kNewIndexKey = "__korvalith_newindex";
+constexpr const char* kStaticNewIndexKey = "__korvalith_static_newindex";
 constexpr const char* kMetaKey = "__korvalith_meta";
 
 // Member lookup shared by every static and instance table: raw reads only, from the
-// value's own class table up its "__parent" chain.
-const char* const kIndexChunk = R"(
-local rawget, getmetatable, type, error = rawget, getmetatable, type, error
-return function(self, key)
-  local t = getmetatable(self)
-  while t ~= nil do
-    local f = rawget(t, key)
-    local tf = type(f)
-    if tf == "function" then return f end
-    if tf == "table" then
-      local get = rawget(f, 1)
-      if get == nil then error("property " .. tostring(key) .. " is write only", 2) end
-      return get(self)
-    end
-    t = rawget(t, "__parent")
+// value's own class table up its "__parent" chain. There is no loop: a script loop that
+// reaches a loop inside a metamethod cannot be compiled. The first step is inline; a miss
+// goes on in a walker that takes one step per "__parent" and tail-calls itself.
+const char* const kIndexStep = R"(
+  local f = rawget(t, key)
+  local tf = type(f)
+  if tf == "function" then return f end
+  if tf == "table" then
+    local get = rawget(f, 1)
+    if get == nil then error("property " .. tostring(key) .. " is write only", 2) end
+    return get(self)
   end
+  return walk(rawget(t, "__parent"), self, key)
 end
 )";
 
-const char* const kNewIndexChunk = R"(
+std::string IndexChunk() {
+  return std::string(R"(
 local rawget, getmetatable, type, error = rawget, getmetatable, type, error
-return function(self, key, value)
+local walk
+walk = function(t, self, key)
+  if t == nil then return end)") +
+         kIndexStep + R"(return function(self, key)
   local t = getmetatable(self)
-  while t ~= nil do
-    local h = rawget(t, key)
-    if h ~= nil then
-      local set = type(h) == "table" and rawget(h, 2) or nil
-      if set == nil then error("property " .. tostring(key) .. " is read only", 2) end
-      set(self, value)
-      return
-    end
-    t = rawget(t, "__parent")
-  end
+  if t == nil then return end)" +
+         kIndexStep;
+}
+
+// Assignment, one step per table. The setter's call stays on line 10 as a local named
+// "set": an argument error in a setter names both, and scripts see that text. A static
+// setter is given the value alone; the type table is no argument of a static.
+std::string NewIndexChunk(const char* setterCall) {
+  return std::string(R"(
+local rawget, getmetatable, type, error = rawget, getmetatable, type, error
+local walk
+walk = function(t, self, key, value)
+  if t == nil then return end
+  local h = rawget(t, key)
+  if h == nil then return walk(rawget(t, "__parent"), self, key, value) end
+  local set = type(h) == "table" and rawget(h, 2) or nil
+  if set == nil then error("property " .. tostring(key) .. " is read only", 2) end
+  )") + setterCall + R"(
 end
+return function(self, key, value) return walk(getmetatable(self), self, key, value) end
 )";
+}
 
 struct OpEntry {
   const char* meta;
@@ -71,8 +83,8 @@ const OpEntry kOps[] = {
     {"__le", "op_LessThanOrEqual", "le"}, {"__lt", "op_LessThan", "lt"},
 };
 
-void CompileLookup(lua_State* L, const char* chunk, const char* key) {
-  if (luaL_loadbuffer(L, chunk, std::strlen(chunk), "temp buffer") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+void CompileLookup(lua_State* L, const std::string& chunk, const char* key) {
+  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "temp buffer") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
     std::string err = lua_tostring(L, -1);
     lua_pop(L, 1);
     throw Exception(err);
@@ -140,7 +152,7 @@ int LuaOp(lua_State* L, const OpEntry& op, int nargs) {
     lua_pushvalue(L, fn);
     lua_pushvalue(L, 1);
     if (nargs > 1) lua_pushvalue(L, 2);
-    int st = ::lua_pcall(L, nargs, 1, h);
+    int st = KorvalithState::protectedCall(L, nargs, 1, h);
     if (h) lua_remove(L, h);
     if (st != 0) throw Exception(Format("Error in {0} operator", op.shortName));
     return KorvalithObject::ok(L, 1);
@@ -225,8 +237,9 @@ int KorvalithObject::typeToString(lua_State* L) {
 
 void KorvalithObject::init(lua_State* L) {
   int top = lua_gettop(L);
-  CompileLookup(L, kNewIndexChunk, kNewIndexKey);
-  CompileLookup(L, kIndexChunk, kIndexKey);
+  CompileLookup(L, NewIndexChunk("set(self, value)"), kNewIndexKey);
+  CompileLookup(L, NewIndexChunk("set(value)"), kStaticNewIndexKey);
+  CompileLookup(L, IndexChunk(), kIndexKey);
 
   lua_createtable(L, 0, 4);
   KorvalithState::pushcsfunction(L, &ToString);
@@ -298,7 +311,7 @@ void KorvalithObject::addMember(lua_State* L, LuaCSFunction f, const std::string
 }
 
 void KorvalithObject::addMember(lua_State* L, LuaCSFunction f, const std::string& name, bool instance) {
-  KorvalithState::pushcsfunction(L, f);
+  pushMember(L, f);
   lua_setfield(L, instance ? -2 : -3, name.c_str());
 }
 
@@ -306,11 +319,11 @@ void KorvalithObject::addMember(lua_State* L, const std::string& name, LuaCSFunc
                                 bool instance) {
   lua_createtable(L, 2, 0);
   if (get) {
-    KorvalithState::pushcsfunction(L, get);
+    pushMember(L, get);
     lua_rawseti(L, -2, 1);
   }
   if (set) {
-    KorvalithState::pushcsfunction(L, set);
+    pushMember(L, set);
     lua_rawseti(L, -2, 2);
   }
   lua_setfield(L, instance ? -2 : -3, name.c_str());
@@ -369,10 +382,10 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   lua_rawset(L, type);
   lua_getfield(L, LUA_REGISTRYINDEX, kIndexKey);
   lua_setfield(L, statics, "__index");
-  lua_getfield(L, LUA_REGISTRYINDEX, kNewIndexKey);
+  lua_getfield(L, LUA_REGISTRYINDEX, kStaticNewIndexKey);
   lua_setfield(L, statics, "__newindex");
   if (con)
-    KorvalithState::pushcsfunction(L, con);
+    pushMember(L, con);
   else
     lua_getfield(L, meta, "__noconstructor");
   lua_setfield(L, statics, "__call");

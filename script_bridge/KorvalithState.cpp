@@ -42,10 +42,8 @@ int AssertFlag(lua_State* L) {
   int n = f(L);
   if (n <= 0) return 0;
   int flag = lua_gettop(L) - n + 1;
-  if (lua_toboolean(L, flag)) {
-    lua_remove(L, flag);
-    return n - 1;
-  }
+  // The results are the values above the flag; the flag itself is simply left below them.
+  if (lua_toboolean(L, flag)) return n - 1;
   // f has returned: no native frame of it is left for the error to cross.
   if (n < 2 || lua_isnil(L, flag + 1)) {
     lua_pushliteral(L, "assertion failed!");
@@ -470,8 +468,26 @@ Ref<LuaTable> KorvalithState::getTable(const std::string& path) {
 
 // ---- calls
 
-int KorvalithState::lua_pcall(lua_State* L, int nargs, int nresults, int errfunc) {
-  return ::lua_pcall(L, nargs, nresults, errfunc);
+namespace {
+int CallTooDeep(lua_State* L) {
+  return luaL_error(L, "stack overflow: script calls from native code nested deeper than %d",
+                    KorvalithState::kMaxNativeCallDepth);
+}
+}  // namespace
+
+int KorvalithState::protectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
+  KorvalithState* st = get(L);
+  if (!st) return ::lua_pcall(L, nargs, nresults, errfunc);
+  if (st->nativeCallDepth_ >= kMaxNativeCallDepth) {
+    // The called function is swapped for one that fails, so the caller's handler and
+    // result handling see an ordinary script error.
+    lua_pushcfunction(L, &CallTooDeep);
+    lua_replace(L, -(nargs + 2));
+  }
+  ++st->nativeCallDepth_;
+  int status = ::lua_pcall(L, nargs, nresults, errfunc);
+  --st->nativeCallDepth_;
+  return status;
 }
 
 void KorvalithState::pushcsfunction(lua_State* L, LuaCSFunction f) {
@@ -587,7 +603,7 @@ int KorvalithState::print(lua_State* L) {
 
 int KorvalithState::pcallFn(lua_State* L) {
   if (lua_type(L, 1) == LUA_TFUNCTION) {
-    int st = ::lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    int st = protectedCall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
     lua_pushboolean(L, st == 0);
     lua_insert(L, 1);
     return lua_gettop(L);
@@ -669,7 +685,7 @@ int KorvalithState::dofile(lua_State* L) {
     lua_settop(L, 1);
     if (!LoadChunk(L, name)) throw Exception(OvyraEngine::Format("Can't find {0}", asked));
     // Run protected; a run error comes back as our false result, which the wrapper raises.
-    if (::lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    if (protectedCall(L, 0, LUA_MULTRET, 0) != 0) {
       lua_pushboolean(L, 0);
       lua_insert(L, -2);
       return 2;

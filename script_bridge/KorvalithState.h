@@ -79,7 +79,13 @@ class KorvalithState : public Object {
   // Collects and pops the values above `from`: null, the one value, or an object array.
   Ref<Object> topObjects(int from);
 
-  int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc);
+  int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc) { return protectedCall(L, nargs, nresults, errfunc); }
+  // Script calls made from native code nest at most this deep: every level keeps native
+  // frames on the C stack, and a runaway recursion through a bound function would
+  // overflow it. Past the limit the call fails as a script error.
+  static constexpr int kMaxNativeCallDepth = 200;
+  static int protectedCall(lua_State* L, int nargs, int nresults, int errfunc);
+  int NativeCallDepth() const { return nativeCallDepth_; }
   // Pushes f wrapped by the factory (true + results, or false + message, asserted).
   static void pushcsfunction(lua_State* L, LuaCSFunction f);
   // Runs f under the message handler; errors are reported and dropped.
@@ -119,6 +125,7 @@ class KorvalithState : public Object {
   void CloseVm();
 
   lua_State* L_ = nullptr;
+  int nativeCallDepth_ = 0;
   std::atomic<std::thread::id> mainThread_;
   mutable std::mutex refLock_;
   std::deque<UnrefPair> refQueue_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaVar.h"
 
@@ -239,10 +240,24 @@ LuaTimer::Handler MakeHandler(const Ref<LuaDelegate>& d, bool repeating) {
   };
 }
 
+// Delays and cycles are int milliseconds: a larger script number would wrap to a delay
+// that fires at once (or never), so it is refused as an argument error.
+int CheckMilliseconds(lua_State* L, int p, const char* what) {
+  double d = KorvalithObject::CheckNumber(L, p);
+  if (!(d > -2147483649.0 && d < 2147483648.0)) {
+    lua_pushvalue(L, p);
+    std::string text = LuaInterface::LuaDLL::ToText(L, -1).value_or("nan");
+    lua_pop(L, 1);
+    throw OvyraEngine::ArgumentOutOfRangeException(
+        OvyraEngine::Format("{0} {1} is out of range (milliseconds, at most 2147483647)", what, text));
+  }
+  return static_cast<int>(d);
+}
+
 int AddImpl(lua_State* L) {
   int top = lua_gettop(L);
   if (top == 2) {
-    int delay = static_cast<int>(KorvalithObject::CheckInteger(L, 1));
+    int delay = CheckMilliseconds(L, 1, "delay");
     Ref<LuaDelegate> d;
     KorvalithObject::checkType(L, 2, d);
     int sn = LuaTimer::add(delay, 0, MakeHandler(d, false));
@@ -250,8 +265,8 @@ int AddImpl(lua_State* L) {
     return KorvalithObject::ok(L, 1);
   }
   if (top == 3) {
-    int delay = static_cast<int>(KorvalithObject::CheckInteger(L, 1));
-    int cycle = static_cast<int>(KorvalithObject::CheckInteger(L, 2));
+    int delay = CheckMilliseconds(L, 1, "delay");
+    int cycle = CheckMilliseconds(L, 2, "cycle");
     Ref<LuaDelegate> d;
     KorvalithObject::checkType(L, 3, d);
     int sn = LuaTimer::add(delay, cycle, MakeHandler(d, true));
@@ -262,7 +277,9 @@ int AddImpl(lua_State* L) {
 }
 
 int DeleteImpl(lua_State* L) {
-  LuaTimer::del(static_cast<int>(KorvalithObject::CheckInteger(L, 1)));
+  double id = KorvalithObject::CheckNumber(L, 1);
+  // No timer has an id outside the int range; a wrapped one could name a live timer.
+  if (id > -2147483649.0 && id < 2147483648.0) LuaTimer::del(static_cast<int>(id));
   return KorvalithObject::ok(L);
 }
 

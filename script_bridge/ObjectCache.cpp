@@ -7,6 +7,60 @@ std::unordered_map<lua_State*, ObjectCache*>& ObjectCache::multiState =
 lua_State* ObjectCache::oldl = nullptr;
 ObjectCache* ObjectCache::oldoc = nullptr;
 
+// ---- slot table
+
+void SlotTable::grow() {
+  std::vector<Entry> old = std::move(entries_);
+  size_t cap = old.empty() ? 64 : old.size() * 2;
+  entries_.assign(cap, Entry{});
+  mask_ = cap - 1;
+  for (Entry& e : old) {
+    if (e.slot == 0) continue;
+    size_t i = static_cast<size_t>(e.slot) & mask_;
+    while (entries_[i].slot != 0) i = (i + 1) & mask_;
+    entries_[i] = std::move(e);
+  }
+}
+
+void SlotTable::set(int64_t slot, Ref<Object> o) {
+  // At most half full, so probes stay short.
+  if ((count_ + 1) * 2 > entries_.size()) grow();
+  size_t i = static_cast<size_t>(slot) & mask_;
+  while (entries_[i].slot != 0 && entries_[i].slot != slot) i = (i + 1) & mask_;
+  if (entries_[i].slot == 0) {
+    entries_[i].slot = slot;
+    ++count_;
+  }
+  entries_[i].obj = std::move(o);
+}
+
+Ref<Object> SlotTable::erase(int64_t slot) {
+  if (entries_.empty()) return nullptr;
+  size_t i = static_cast<size_t>(slot) & mask_;
+  while (entries_[i].slot != slot) {
+    if (entries_[i].slot == 0) return nullptr;
+    i = (i + 1) & mask_;
+  }
+  Ref<Object> gone = std::move(entries_[i].obj);
+  entries_[i].slot = 0;
+  --count_;
+  // Backward shift: move up every later entry of the run that may sit in the hole, so no
+  // tombstones are needed.
+  for (size_t j = (i + 1) & mask_; entries_[j].slot != 0; j = (j + 1) & mask_) {
+    size_t home = static_cast<size_t>(entries_[j].slot) & mask_;
+    // The entry at j may move to i when its home is not in the cyclic range (i, j].
+    bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    entries_[i] = std::move(entries_[j]);
+    entries_[j].slot = 0;
+    entries_[j].obj = nullptr;
+    i = j;
+  }
+  return gone;
+}
+
+// ---- the cache
+
 ObjectCache::ObjectCache(lua_State* L) {
   lua_newtable(L);
   lua_newtable(L);
@@ -60,15 +114,12 @@ void ObjectCache::clear() {
 
 int64_t ObjectCache::add(Object* o) {
   int64_t slot = next_++;
-  cache_[slot] = Ref<Object>(o);
+  cache_.set(slot, Ref<Object>(o));
   if (isGcObject(o)) objMap_[o] = slot;
   return slot;
 }
 
-Object* ObjectCache::getSlot(int64_t slot) const {
-  auto it = cache_.find(slot);
-  return it == cache_.end() ? nullptr : it->second.Get();
-}
+Object* ObjectCache::getSlot(int64_t slot) const { return cache_.find(slot); }
 
 Object* ObjectCache::get(lua_State* L, int p) const {
   int64_t slot = luaS_rawnetobj(L, p);
@@ -107,19 +158,16 @@ void ObjectCache::pushArray(lua_State* L, Object* array) {
 void ObjectCache::setBack(lua_State* L, int p, Object* o) {
   int64_t slot = luaS_rawnetobj(L, p);
   if (slot < 1) return;
-  cache_[slot] = Ref<Object>(o);
+  cache_.set(slot, Ref<Object>(o));
 }
 
 void ObjectCache::gc(int64_t slot) {
-  auto it = cache_.find(slot);
-  if (it == cache_.end()) return;
-  Object* o = it->second.Get();
-  if (o && isGcObject(o)) {
-    auto m = objMap_.find(o);
+  Ref<Object> o = cache_.erase(slot);
+  if (o && isGcObject(o.Get())) {
+    auto m = objMap_.find(o.Get());
     // A newer push of the same object owns the map entry; keep it.
     if (m != objMap_.end() && m->second == slot) objMap_.erase(m);
   }
-  cache_.erase(it);
 }
 
 void ObjectCache::gc(Object* o) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Boxed.h"
 #include "script_bridge/LuaDLL.h"
@@ -13,6 +14,36 @@ namespace Korvalith {
 using OvyraEngine::Object;
 using OvyraEngine::Ref;
 using OvyraEngine::Type;
+
+// Slot number to object, by open addressing with linear probing. Slots come from a counter
+// and are never reused, so the low bits spread them evenly: the index is slot & mask, with
+// no hashing and no per-entry node.
+class SlotTable {
+ public:
+  Object* find(int64_t slot) const {
+    if (entries_.empty()) return nullptr;
+    for (size_t i = static_cast<size_t>(slot) & mask_;; i = (i + 1) & mask_) {
+      const Entry& e = entries_[i];
+      if (e.slot == slot) return e.obj.Get();
+      if (e.slot == 0) return nullptr;
+    }
+  }
+  // Adds the slot or replaces its object.
+  void set(int64_t slot, Ref<Object> o);
+  // Removes the slot; the object it held, or null.
+  Ref<Object> erase(int64_t slot);
+  size_t size() const { return count_; }
+
+ private:
+  struct Entry {
+    int64_t slot = 0;  // 0: empty (slots start at 1)
+    Ref<Object> obj;
+  };
+  void grow();
+  std::vector<Entry> entries_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
 
 class ObjectCache {
  public:
@@ -47,7 +78,7 @@ class ObjectCache {
  private:
   void pushNamed(lua_State* L, Object* o, const std::string& mtname, bool array);
 
-  std::unordered_map<int64_t, Ref<Object>> cache_;
+  SlotTable cache_;
   std::unordered_map<const Object*, int64_t> objMap_;
   int64_t next_ = 1;
   int udCacheRef_ = 0;

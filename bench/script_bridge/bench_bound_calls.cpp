@@ -3,6 +3,9 @@
 // the same in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithState.h"
@@ -82,6 +85,11 @@ struct Fixture {
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setglobal(L, "plain");
+    // OVYRA_JIT_LOG=file writes LuaJIT's trace log, to see which loops compile.
+    if (const char* log = std::getenv("OVYRA_JIT_LOG")) {
+      std::string code = std::string("require('jit.v').start('") + log + "')";
+      if (luaL_dostring(L, code.c_str()) != 0) lua_pop(L, 1);
+    }
   }
   ~Fixture() { state->Dispose(); }
 

@@ -23,12 +23,14 @@ void ObjectDestroy(EngineObject* o) { EngineObject::Destroy(o); }
 void ObjectDestroyAfter(EngineObject* o, float delay) { EngineObject::Destroy(o, delay); }
 void ObjectDontDestroyOnLoad(EngineObject* o) { EngineObject::DontDestroyOnLoad(o); }
 Ref<GameObject> ObjectInstantiate(GameObject* o) { return EngineObject::Instantiate(o); }
-Transform* TransformFind(Transform* t, std::string path) { return t->Find(path); }
-void TransformSetParent(Transform* t, Transform* p) { t->SetParent(p); }
-void TransformSetParentStays(Transform* t, Transform* p, bool stays) { t->SetParent(p, stays); }
-void TransformTranslate(Transform* t, Vector3 v) { t->Translate(v); }
-void TransformRotate(Transform* t, Vector3 e) { t->Rotate(e); }
-void TransformLookAt(Transform* t, Vector3 p) { t->LookAt(p); }
+// The transform is their self: a nil or destroyed one fails the self check. A nil parent
+// is a valid argument (no parent).
+Transform* TransformFind(Kit::Self<Transform> t, std::string path) { return t->Find(path); }
+void TransformSetParent(Kit::Self<Transform> t, Transform* p) { t->SetParent(p); }
+void TransformSetParentStays(Kit::Self<Transform> t, Transform* p, bool stays) { t->SetParent(p, stays); }
+void TransformTranslate(Kit::Self<Transform> t, Vector3 v) { t->Translate(v); }
+void TransformRotate(Kit::Self<Transform> t, Vector3 e) { t->Rotate(e); }
+void TransformLookAt(Kit::Self<Transform> t, Vector3 p) { t->LookAt(p); }
 void DebugLog(std::string m) { Debug::Log(m); }
 void DebugLogWarning(std::string m) { Debug::LogWarning(m); }
 void DebugLogError(std::string m) { Debug::LogError(m); }
@@ -168,6 +170,8 @@ int QuaternionEulerGet(lua_State* L) {
 int QuaternionEulerSet(lua_State* L) {
   return Protect(L, [](lua_State* L) {
     Kit::Get<Quaternion>(L, 1);
+    // Only a script value-type table can take the components back.
+    if (lua_type(L, 1) != LUA_TTABLE) throw Exception("Invalid quaternion argument at 1");
     Quaternion q = Quaternion::Euler(Kit::Get<Vector3>(L, 2));
     const float c[] = {q.x, q.y, q.z, q.w};
     for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,7 @@
 // Native objects handed to scripts: one userdata per live object, new slots for boxed
 // records, release on collection, destroyed engine objects read as null.
+#include <map>
+
 #include "BridgeFixture.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Type.h"
@@ -156,6 +158,50 @@ TEST_F(ObjectCacheTest, NullPushesNilAndForeignUserdataIsNoObject) {
   EXPECT_EQ(luaS_rawnetobj(L, -1), -1);
   EXPECT_EQ(KorvalithObject::checkObj(L, -1), nullptr);
   lua_pop(L, 1);
+}
+
+// The slot table against a plain map, through growth, runs of colliding slots (slots a
+// table size apart share a home) and removals from the middle of such runs, which must
+// leave every later entry of the run findable.
+TEST(SlotTable, AgreesWithAMapThroughGrowthCollisionsAndRemovals) {
+  SlotTable table;
+  std::map<int64_t, Object*> expect;
+  std::vector<Ref<Object>> objects;
+  uint64_t rng = 12345;
+  auto next = [&rng] {
+    rng = rng * 6364136223846793005ULL + 1442695040888963407ULL;
+    return rng >> 33;
+  };
+  int64_t counter = 1;
+  for (int round = 0; round < 20000; ++round) {
+    uint64_t r = next() % 10;
+    if (r < 5 || expect.empty()) {
+      // New slots from the counter, and now and then one 64 or 128 apart from a live one.
+      int64_t slot = (r == 0 && !expect.empty()) ? expect.rbegin()->first + 64 * (1 + next() % 2) : counter;
+      counter = std::max(counter, slot) + 1;
+      objects.push_back(MakeRef<OvyraEngine::Boxed<int32_t>>(static_cast<int32_t>(slot)));
+      table.set(slot, objects.back());
+      expect[slot] = objects.back().Get();
+    } else if (r < 9) {
+      auto it = expect.begin();
+      std::advance(it, static_cast<long>(next() % expect.size()));
+      EXPECT_EQ(table.erase(it->first).Get(), it->second);
+      expect.erase(it);
+    } else {
+      auto it = expect.begin();
+      std::advance(it, static_cast<long>(next() % expect.size()));
+      objects.push_back(MakeRef<OvyraEngine::Boxed<int32_t>>(-1));
+      table.set(it->first, objects.back());  // replaces, never adds
+      it->second = objects.back().Get();
+    }
+    if (round % 500 == 0) {
+      ASSERT_EQ(table.size(), expect.size());
+      for (const auto& [slot, o] : expect) ASSERT_EQ(table.find(slot), o) << "slot " << slot << " round " << round;
+      ASSERT_EQ(table.find(counter + 7), nullptr);
+    }
+  }
+  for (const auto& [slot, o] : expect) EXPECT_EQ(table.find(slot), o);
+  EXPECT_EQ(table.erase(counter + 1), nullptr);
 }
 
 TEST(WeakDictionary, AddFailsOnALiveValueAndReusesADeadOne) {

@@ -4,6 +4,7 @@
 
 #include "BridgeFixture.h"
 #include "engine/core/Boxed.h"
+#include "script_bridge/BindKit.h"
 
 namespace bridge_test {
 namespace {
@@ -216,6 +217,41 @@ TEST_F(StateTest, BoundFunctionsRunInsideCoroutines) {
   // The replaced resume logs the failing coroutine's traceback.
   ASSERT_FALSE(errors.empty());
   EXPECT_TRUE(Contains(errors.back(), "ArgumentException: boom"));
+}
+
+// Recursion through native code that calls back into scripts: past the depth limit the
+// innermost call fails as a script error, and every level unwinds normally instead of
+// overflowing the C stack.
+Ref<Object> CallBack(Ref<LuaFunction> f) { return f->call(); }
+const Korvalith::Kit::MemberDecl kNative[] = {
+    Korvalith::Kit::Fn("Call_s", &Korvalith::Kit::Static<&CallBack>),
+};
+
+TEST_F(StateTest, ScriptCallsFromNativeCodeStopAtTheDepthLimit) {
+  static const Type* native = Type::Register(
+      {"Native", "DepthTest", OvyraEngine::kGameModule, Object::StaticType(), OvyraEngine::kTypeStatic, nullptr});
+  Korvalith::Kit::RegisterClass(L, {"Native", native, nullptr, nullptr, kNative});
+  const int limit = KorvalithState::kMaxNativeCallDepth;
+  const char* overflow = "stack overflow: script calls from native code nested deeper than 200";
+  // Through a bound function and the native call path.
+  ASSERT_EQ(Run("depth = 0 function r(n) depth = n return Native.Call(function() return r(n + 1) end) end r(1)"), "");
+  EXPECT_EQ(Eval("depth"), std::to_string(limit + 1));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_TRUE(Contains(errors.back(), overflow)) << errors.back();
+  // Through the replaced global pcall, which hands the error to the script.
+  ASSERT_EQ(Run("pd = 0 function p(n) pd = n local ok, e = pcall(p, n + 1) if not ok and not msg then msg = e end end p(1)"),
+            "");
+  EXPECT_EQ(Eval("pd"), std::to_string(limit + 1));
+  EXPECT_TRUE(Contains(Eval("msg"), overflow)) << Eval("msg");
+  EXPECT_EQ(state->NativeCallDepth(), 0);
+  // Below the limit nothing changes, and the limit holds again for the next recursion.
+  EXPECT_EQ(Eval("(function() local function q(n) if n == 0 then return 'deep' end "
+                 "return Native.Call(function() return q(n - 1) end) end return q(150) end)()"),
+            "deep");
+  errors.clear();
+  ASSERT_EQ(Run("r(1)"), "");
+  EXPECT_EQ(Eval("depth"), std::to_string(limit + 1));
+  EXPECT_EQ(errors.size(), 1u);
 }
 
 }  // namespace

@@ -217,5 +217,32 @@ TEST_F(TimerWheelTest, ScriptArgumentErrors) {
   EXPECT_EQ(LuaTimer::liveCount(), 0u);
 }
 
+// Delays and cycles beyond the int milliseconds a timer holds are refused: wrapped, 2^40
+// would fire at once. A timer at the largest delay is scheduled and does not fire.
+TEST_F(TimerWheelTest, OutOfRangeDelaysAndCyclesAreArgumentErrors) {
+  struct Case {
+    const char* code;
+    const char* expect;
+  } cases[] = {
+      {"LuaTimer.Add(2^40, f)", "ArgumentOutOfRangeException: delay 1099511627776 is out of range"},
+      {"LuaTimer.Add(2^31, f)", "ArgumentOutOfRangeException: delay 2147483648 is out of range"},
+      {"LuaTimer.Add(-2^31 - 1, f)", "ArgumentOutOfRangeException: delay -2147483649 is out of range"},
+      {"LuaTimer.Add(0/0, f)", "ArgumentOutOfRangeException: delay nan is out of range"},
+      {"LuaTimer.Add(1/0, f)", "ArgumentOutOfRangeException: delay inf is out of range"},
+      {"LuaTimer.Add(0, 2^40, f)", "ArgumentOutOfRangeException: cycle 1099511627776 is out of range"},
+      {"LuaTimer.Add('1e12', 10, f)", "ArgumentOutOfRangeException: delay 1e12 is out of range"},
+  };
+  ASSERT_EQ(Run("fired = 0 f = function() fired = fired + 1 end"), "");
+  for (const auto& c : cases) EXPECT_TRUE(Contains(Run(c.code), c.expect)) << c.code << " gave " << Run(c.code);
+  EXPECT_EQ(LuaTimer::liveCount(), 0u);
+  ASSERT_EQ(Run("big = LuaTimer.Add(2^31 - 1, f) LuaTimer.Add(2^31 - 1, 2^31 - 1, f)"), "");
+  EXPECT_EQ(LuaTimer::liveCount(), 2u);
+  // An id out of range names no timer, where a wrapped one could name a live timer.
+  ASSERT_EQ(Run("LuaTimer.Delete(big + 2^32) LuaTimer.Delete(2^40)"), "");
+  EXPECT_TRUE(LuaTimer::isLive(Global("big")));
+  for (int i = 0; i < 10; ++i) LuaTimer::tick(1.0f);
+  EXPECT_EQ(Global("fired"), 0);
+}
+
 }  // namespace
 }  // namespace bridge_test
