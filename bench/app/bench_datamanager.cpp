@@ -22,7 +22,7 @@ namespace {
 
 std::map<std::string, std::string> SampleTables() {
   std::map<std::string, std::string> out;
-  auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples";
+  auto dir = std::filesystem::path(OVYRA_SOURCE_DIR) / "samples";
   for (auto& e : std::filesystem::recursive_directory_iterator(dir / "configs")) {
     if (!e.is_regular_file()) continue;
     std::string bytes;

@@ -42,7 +42,7 @@ using RLM = Game::ResourceLoader::ResourceLoaderManager;
 
 namespace {
 
-fs::path Samples() { return fs::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
+fs::path Samples() { return fs::path(OVYRA_SOURCE_DIR) / "samples"; }
 
 // One world for the whole run: files, servers, settings.
 struct World {

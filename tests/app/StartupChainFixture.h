@@ -34,7 +34,7 @@ inline std::string HeldBundle() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-inline fs::path Samples() { return fs::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
+inline fs::path Samples() { return fs::path(OVYRA_SOURCE_DIR) / "samples"; }
 
 constexpr const char* kMainLua = R"(
 function main()

@@ -19,7 +19,7 @@
 
 namespace configtest {
 
-inline std::filesystem::path SamplesDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
+inline std::filesystem::path SamplesDir() { return std::filesystem::path(OVYRA_SOURCE_DIR) / "samples"; }
 
 // A package in a fresh temporary folder, made current for package reads.
 class TempPackage {

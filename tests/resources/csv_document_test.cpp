@@ -237,7 +237,7 @@ TEST(CsvPackage, LoadsTablesFromThePackageByDataPath) {
 namespace {
 
 TEST(CsvSamples, EverySampleTableParses) {
-  auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples" / "configs";
+  auto dir = std::filesystem::path(OVYRA_SOURCE_DIR) / "samples" / "configs";
   int tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     if (e.path().extension() != ".csv") continue;
