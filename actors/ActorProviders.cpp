@@ -14,11 +14,16 @@ using OvyraEngine::Ref;
 
 namespace {
 // Every row of a table into records, by column name.
+// A column of the wrong type is reported and ends the table's rows; start-up goes on.
 template <class T, class F>
-void ReadRows(const Ref<CSVDocument>& doc, F&& add) {
+void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
   if (!doc) return;
-  auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
-  for (int32_t r = 0; r < doc->RowCount(); ++r) add(factory.Parse(doc, r));
+  try {
+    auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
+    for (int32_t r = 0; r < doc->RowCount(); ++r) add(factory.Parse(doc, r));
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("{0}: {1}", table, e.what()));
+  }
 }
 }  // namespace
 
@@ -36,7 +41,7 @@ const CSVFieldTable<ActorModelData>& ActorModelData::CSVFields() {
 void ActorModelDataProvider::Load() {
   TableProvider::Load();
   dicModelData.clear();
-  ReadRows<ActorModelData>(GetTable("configs/player/actor_model.csv"),
+  ReadRows<ActorModelData>(GetTable("configs/player/actor_model.csv"), "configs/player/actor_model.csv",
                            [&](ActorModelData d) { dicModelData[d.Id] = std::move(d); });
 }
 
@@ -67,7 +72,8 @@ const CSVFieldTable<MonsterInfo>& MonsterInfo::CSVFields() {
 void MonsterDataProvider::Load() {
   TableProvider::Load();
   dicMonster.clear();
-  ReadRows<MonsterInfo>(GetTable("configs/monster/monster.csv"), [&](MonsterInfo m) { dicMonster[m.nId] = std::move(m); });
+  ReadRows<MonsterInfo>(GetTable("configs/monster/monster.csv"), "configs/monster/monster.csv",
+                        [&](MonsterInfo m) { dicMonster[m.nId] = std::move(m); });
 }
 
 const MonsterInfo* MonsterDataProvider::GetMonsterInfo(uint16_t id) const {
@@ -90,7 +96,7 @@ void LineDataProvider::Load() {
   TableProvider::Load();
   dicLineData.clear();
   std::set<uint16_t> reported;
-  ReadRows<LineData>(GetTable("configs/line/line.csv"), [&](LineData d) {
+  ReadRows<LineData>(GetTable("configs/line/line.csv"), "configs/line/line.csv", [&](LineData d) {
     // The later row wins; the clash is reported once per id.
     if (dicLineData.count(d.Id) && reported.insert(d.Id).second)
       Debug::LogWarning(Format("LineDataProvider: Id {0} appears more than once; the last row is used", d.Id));

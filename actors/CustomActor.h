@@ -25,11 +25,11 @@
 #include "engine/Renderer.h"
 #include "fx/EffectManager.h"
 #include "net/ByteBuffer.h"
+#include "resources/ResHelper.h"
 #include "ui/UIPools.h"
 
 namespace OvyraExtend {
 
-class ResHelper;
 class SoundManager;
 class LogicManager;
 class TriggerInfo;
