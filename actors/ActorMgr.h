@@ -1,37 +1,201 @@
 #pragma once
-// The actor registry's parts that start-up, uploads and scene switching use so far: the
-// player's identity and the scene triggers.
+// The actor registry: a component on the persistent object "ActorMgr". It keeps every actor
+// by global id, drives them each frame, checks the scene triggers and owns the shared model
+// cache. Lookups and update in ActorMgr.cpp, the cache in ActorMgrModelCache.cpp, creation
+// and removal in ActorMgrCreate.cpp.
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "actors/ActorTypes.h"
+#include "actors/TriggerInfo.h"
+#include "app/framework/PoolEx.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "net/NetworkManager.h"
+#include "resources/ResourceManager.h"
 
 namespace OvyraExtend {
 
-class ActorMgr {
+class CustomActor;
+class LocalPlayer;
+class Monster;
+class ResHelper;
+
+class ActorMgr final : public OvyraEngine::Behaviour {
+  OVYRA_TYPE(ActorMgr)
  public:
+  enum class CheckOption : int32_t { eLocalPlayer = 1, ePlayerMon = 2, eAll = 3, ePlayerMonEcsort = 4, ePlayer = 8 };
+  using ForEachActorDelegate = std::function<bool(CustomActor*)>;
+  // Takes an instance; answers true to keep it.
+  using InstanceCallback = std::function<bool(OvyraEngine::GameObject*)>;
+  using OnActorEvent = std::function<void(CustomActor*)>;
+
+  // One free instance of a shared model.
+  class ModelObj final : public OvyraEngine::Object, public IPoolExObject {
+   public:
+    void OnCreateFromPool() override {}
+    void OnDestroyFromPool() override;
+    OvyraEngine::Ref<OvyraEngine::GameObject> obj;
+  };
+  struct ModelCache {
+    std::string abName;
+    std::string assetName;
+    int32_t RefCount = 0;
+    OvyraEngine::Ref<OvyraEngine::GameObject> Object;
+    std::unique_ptr<PoolEx<ModelObj>> Frees;
+    std::vector<InstanceCallback> Callbacks;
+    float nextCheckFreeTime = 0;
+    float unloadTime = 0;
+    bool loading = false;
+  };
+  struct ModelDestoryCache {
+    OvyraEngine::Ref<OvyraEngine::GameObject> model;
+    int32_t type = 0;
+    uint16_t model_id = 0;
+    int32_t show_id_body = -1;
+    int32_t show_id_weapon = -1;
+  };
+  // A scene trigger of the current map.
+  class TriggerObject {
+   public:
+    explicit TriggerObject(const TriggerInfo& row) : info(row), active(!row.bDisableOnInit) {}
+    bool IsValid() const { return active; }
+    TriggerInfo info;
+    bool active;
+  };
+
+  // ----- instance and roots -----
+  static ActorMgr* Instance();
+  static OvyraEngine::GameObject* Root();
+  static OvyraEngine::GameObject* GetRoot() { return _actorMgrRoot.Get(); }
+  static OvyraEngine::GameObject* ModelCacheRoot();
+
+  // ----- class-level state -----
   static inline std::string sAccountId;
   static inline std::string sCharID = "0";  // "0": no character yet
-
-  // Trigger objects of the current scene; destroyed with the scene.
-  static inline std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>> sceneTriggers;
-  static inline int lastTriggerId = -1;
-  // Milliseconds per frame spent handing loaded shared models out; set from the global table.
+  static std::map<uint32_t, OvyraEngine::Ref<CustomActor>> _dictActors;
+  static std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
+  static inline uint32_t localPlayerId = 0;
+  static OvyraEngine::Ref<LocalPlayer> localPlayer;
+  static inline int32_t MaxViewPlayer = 0;
+  static inline int32_t LeftViewPlayer = 0;
+  static inline bool bHidePet = false;
   static inline int32_t nMaxReadyModelTick = 5;
-  // Start-up's last step: the monster and drop pools as the global table asks, the player
-  // visibility interval, and the registry's clear-memory procedure (ActorMgrInit.cpp).
-  static void Init();
+  static inline float nextUpdatePlayerVisibilityTime = 0;
+  static inline float nextUpdatePlayerVisibilityTick = 0.1f;
+  static inline bool bFroceUpdatePlayerVisible = false;
+  static inline std::optional<std::vector<TriggerObject>> sceneTriggers;
+  static inline int32_t lastTriggerId = -1;
+  static inline float lastTriggerTime = 0;
+  static inline uint32_t SelectedTarget = 0;
+  static inline uint32_t CurrentSelectTurns = 0;
   static inline bool useMonPool = false;
   static inline bool useDropPool = false;
-  static inline float playerVisibilityTick = 0;
+  static std::unique_ptr<PoolEx<Monster>> monsterPool;
+  static inline std::map<uint64_t, std::vector<std::pair<size_t, OnActorEvent>>> actorEvents;
+  static inline std::map<uint32_t, bool> visibleGlobalIdInfos;
+  static inline std::map<uint32_t, CustomActor*> dictNpcs;
+  static inline std::map<uint32_t, CustomActor*> dictGates;
+  // Hooks filled by the composition root.
+  static inline std::function<void(uint32_t, OvyraEngine::GameObject*)> applyActorQuality;
+  static inline std::function<bool()> staticShadowOn;
+  static inline std::function<void(CustomActor*)> bigJump;
+  // The user's "SETTING_PLAYER_NUM": how many other players may be shown.
+  static inline std::function<int32_t()> playerNumSetting;
+  // The follow camera's turn of a type-1 trigger.
+  static inline std::function<void(const TriggerInfo&)> turnCamera;
 
-  static void DestroySceneTriggers() {
-    for (auto& t : sceneTriggers)
-      if (OvyraEngine::Alive(t)) OvyraEngine::EngineObject::Destroy(t.Get());
-    sceneTriggers.clear();
-    lastTriggerId = -1;
+  // Start-up's last step: the pools, the visibility interval and the clear-memory hook.
+  static void Init();
+
+  // ----- lookups -----
+  static CustomActor* GetActor(uint32_t globalId);
+  static int32_t Count() { return static_cast<int32_t>(_dictActors.size()); }
+  static void ForEachActor(const ForEachActorDelegate& fn, CheckOption option);
+  // The registry as the network manager's actor counter.
+  static const NetworkManager::ActorCounter& Counter();
+
+  // ----- creation side -----
+  static CustomActor* CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
+                                  uint8_t configType, uint32_t itemId, uint32_t extra);
+  static void AddActor(CustomActor* actor);
+  static bool RemoveActor(uint32_t globalId, bool destroyGameObject = true);
+  static void Clear();
+  static void ClearMemoryProc();
+  static void SetCurrentSelectTarget(CustomActor* actor, bool isDie = false);
+  static void SetCurrentSelectTarget(uint32_t globalId);
+  static CustomActor* GetCurrentTarget();
+  static void SetVisibleGlobalId(uint32_t globalId, bool visible);
+  static bool GetVisibleInfo(uint32_t globalId);
+  static void ApplyShadow(CustomActor* actor);
+  static void ApplyQuality(uint32_t globalId, OvyraEngine::GameObject* obj);
+  static size_t AddActorEvent(uint32_t globalId, int32_t type, OnActorEvent cb);
+  static void RemoveActorEvent(uint32_t globalId, int32_t type, size_t id);
+  static void FireActorEvent(CustomActor* actor, int32_t type);
+  // Throws "unknown CommonModelType" for Body and kinds outside the enumeration.
+  static std::string GetCommonModelAssetLocation(CommonModelType type, uint16_t modelId, std::string& assetName);
+  static std::string GetCommonHeadIconPath(CommonModelType type, uint16_t modelId, std::string& iconName);
+  static void LoadSceneTriggers(int32_t sceneId);
+  static void DestroySceneTriggers();
+  static int32_t getCurrentTriggerId(const TriggerInfo** row);
+  static void UpdateLocalPlayerPosition();
+  static void OnFireTrigger(const TriggerInfo& info);
+  static void LateUpdateActor(float time);
+
+  // ----- per-frame steps -----
+  static void UpdateActor(float time);
+  static void UpdateTriggers();
+  static void updatePlayerVisibility() {}
+
+  // ----- shared model cache (this component's state) -----
+  static void LoadCommonModel(CommonModelType type, uint16_t modelId, InstanceCallback cb);
+  static void ReleaseCommonModel(CommonModelType type, uint16_t modelId, OvyraEngine::GameObject* obj);
+  void LoadCommonModel(const std::string& abName, const std::string& assetName, InstanceCallback cb);
+  void ReleaseCommonModel(const std::string& abName, const std::string& assetName, OvyraEngine::GameObject* obj);
+  void cacheCommonModel(const std::string& abName, const std::string& assetName, OvyraEngine::Object* loaded);
+  void unloadCommonModelAB(const std::string& abName);
+  void CheckUnusedCommonModel(float time, bool forceFree);
+  void UpdateReadyModel();
+  void UpdateDestoryModel();
+  void CacheDestoryModel(ModelDestoryCache entry) { _listDestoryModel.push_back(std::move(entry)); }
+  bool LoadPlayerModel(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, std::function<bool()>) { return false; }
+  const ModelCache* GetModelCache(const std::string& abName) const {
+    auto it = _dictCacheCommonModel.find(abName);
+    return it == _dictCacheCommonModel.end() ? nullptr : &it->second;
   }
+
+  // How the cache loads an asset; replaceable so that a load can be driven by hand.
+  using AssetLoader = std::function<void(const std::string& abName, const std::string& assetName,
+                                         std::function<void(const ResourceManager::Objects&)> done)>;
+  AssetLoader loadAsset;
+  // Clears every class-level table and destroys the component (tests, restarts).
+  static void ResetAll();
+
+  std::map<std::string, ModelCache> _dictCacheCommonModel;
+  std::vector<std::string> _listReadyModel;
+  OvyraEngine::Ref<ResHelper> resHelper;
+  std::vector<std::string> removeCommonModel;
+  float nextCheckUnuseCommonModelTime = 0;
+  std::vector<ModelDestoryCache> _listDestoryModel;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void FailLoad(const std::string& abName, const std::string& why);
+  static inline ActorMgr* _instance = nullptr;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _actorMgrRoot;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _modelCacheRoot;
 };
 
 }  // namespace OvyraExtend

@@ -1,5 +1,5 @@
+#include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "engine/core/Log.h"
@@ -8,10 +8,6 @@
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
-
-namespace {
-void ClearActorMemory() {}
-}  // namespace
 
 void ActorMgr::Init() {
   const GlobalDataProvider* g = DataManager::globalDataProvider.get();
@@ -23,9 +19,15 @@ void ActorMgr::Init() {
   if (auto* v = info("bUseMonPool")) useMonPool = v->BooleanValue;
   if (auto* v = info("bUseDropPool")) useDropPool = v->BooleanValue;
   if (auto* v = info("nNextUpdatePlayerVisibilityTick"); v && v->DoubleValue > 0)
-    playerVisibilityTick = static_cast<float>(v->DoubleValue);
-  Util::RemoveClearMemoryAction(&ClearActorMemory);
-  Util::AddClearMemoryAction(&ClearActorMemory);
+    nextUpdatePlayerVisibilityTick = static_cast<float>(v->DoubleValue);
+  if (useMonPool && !monsterPool) {
+    monsterPool = std::make_unique<PoolEx<Monster>>(false);
+    monsterPool->latten = 120;
+  }
+  // The registry's component starts ticking from here on.
+  Instance();
+  Util::RemoveClearMemoryAction(&ClearMemoryProc);
+  Util::AddClearMemoryAction(&ClearMemoryProc);
 }
 
 }  // namespace OvyraExtend

@@ -1,16 +1,150 @@
 #include "actors/ActorProviders.h"
 
+#include <set>
+
 #include "app/framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
 
+using OvyraEngine::Debug;
 using OvyraEngine::Format;
 using OvyraEngine::Ref;
 
+namespace {
+// Every row of a table into records, by column name.
+// A column of the wrong type is reported and ends the table's rows; start-up goes on.
+template <class T, class F>
+void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
+  if (!doc) return;
+  try {
+    auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
+    for (int32_t r = 0; r < doc->RowCount(); ++r) add(factory.Parse(doc, r));
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("{0}: {1}", table, e.what()));
+  }
+}
+}  // namespace
+
 void LangDataProvider::Load() {
   for (int n : {3, 8}) langs[n] = LoadTable(Format("configs/lang/Lang{0}.csv", n));
+}
+
+const CSVFieldTable<ActorModelData>& ActorModelData::CSVFields() {
+  static const CSVFieldTable<ActorModelData> t = {{"Id", &ActorModelData::Id},
+                                                  {"AssetBundleName", &ActorModelData::AssetBundleName},
+                                                  {"AssetName", &ActorModelData::AssetName}};
+  return t;
+}
+
+void ActorModelDataProvider::Load() {
+  TableProvider::Load();
+  dicModelData.clear();
+  ReadRows<ActorModelData>(GetTable("configs/player/actor_model.csv"), "configs/player/actor_model.csv",
+                           [&](ActorModelData d) { dicModelData[d.Id] = std::move(d); });
+}
+
+const ActorModelData* ActorModelDataProvider::GetActorModelData(uint16_t id) const {
+  auto it = dicModelData.find(id);
+  return it == dicModelData.end() ? nullptr : &it->second;
+}
+
+const CSVFieldTable<MonsterInfo>& MonsterInfo::CSVFields() {
+  static const CSVFieldTable<MonsterInfo> t = {
+      {"nId", &MonsterInfo::nId},
+      {"Name", &MonsterInfo::Name},
+      {"Level", &MonsterInfo::Level},
+      {"ModelId", &MonsterInfo::ModelId},
+      {"Height", &MonsterInfo::Height},
+      {"Scale", &MonsterInfo::Scale},
+      {"nShowName", &MonsterInfo::nShowName},
+      {"nShowHpBar", &MonsterInfo::nShowHpBar},
+      {"nDescEffectId", &MonsterInfo::nDescEffectId},
+      {"sDescEffectBone", &MonsterInfo::sDescEffectBone},
+      {"bNotShowLevel", &MonsterInfo::bNotShowLevel},
+      {"sNameColor", &MonsterInfo::sNameColor},
+      {"nMonsterType", &MonsterInfo::nMonsterType},
+      {"bBoss", &MonsterInfo::bBoss}};
+  return t;
+}
+
+void MonsterDataProvider::Load() {
+  TableProvider::Load();
+  dicMonster.clear();
+  ReadRows<MonsterInfo>(GetTable("configs/monster/monster.csv"), "configs/monster/monster.csv",
+                        [&](MonsterInfo m) { dicMonster[m.nId] = std::move(m); });
+}
+
+const MonsterInfo* MonsterDataProvider::GetMonsterInfo(uint16_t id) const {
+  auto it = dicMonster.find(id);
+  return it == dicMonster.end() ? nullptr : &it->second;
+}
+
+const CSVFieldTable<LineData>& LineData::CSVFields() {
+  static const CSVFieldTable<LineData> t = {{"Id", &LineData::Id},
+                                            {"AssetBundleName", &LineData::AssetBundleName},
+                                            {"AssetName", &LineData::AssetName},
+                                            {"sStartAttachPosName", &LineData::sStartAttachPosName},
+                                            {"sEndAttachPosName", &LineData::sEndAttachPosName},
+                                            {"nDisplacement", &LineData::nDisplacement},
+                                            {"nCount", &LineData::nCount}};
+  return t;
+}
+
+void LineDataProvider::Load() {
+  TableProvider::Load();
+  dicLineData.clear();
+  std::set<uint16_t> reported;
+  ReadRows<LineData>(GetTable("configs/line/line.csv"), "configs/line/line.csv", [&](LineData d) {
+    // The later row wins; the clash is reported once per id.
+    if (dicLineData.count(d.Id) && reported.insert(d.Id).second)
+      Debug::LogWarning(Format("LineDataProvider: Id {0} appears more than once; the last row is used", d.Id));
+    dicLineData[d.Id] = std::move(d);
+  });
+}
+
+const LineData* LineDataProvider::GetLineData(uint16_t id) const {
+  auto it = dicLineData.find(id);
+  return it == dicLineData.end() ? nullptr : &it->second;
+}
+
+void NPCDataProvider::Load() {
+  TableProvider::Load();
+  loadSceneTrigger(GetTable("configs/scene/sceneTrigger.csv"));
+}
+
+void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {
+  dicSceneTrigger.clear();
+  if (!doc) return;
+  auto col = [&](const char* n) { return doc->GetColumn(n); };
+  auto cId = col("nId"), cScene = col("nSceneId"), cX = col("fPosX"), cZ = col("fPosZ"), cW = col("fWidth"),
+       cH = col("fHeight"), cData = col("sData"), cRes = col("nShowRes"), cDir = col("fDirDeg"),
+       cInactive = col("bInitInActive");
+  auto num = [](const Ref<CSVDocument::Column>& c, int32_t r) -> double {
+    if (!c) return 0;
+    return std::visit(
+        [](const auto& v) -> double {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_arithmetic_v<V>)
+            return static_cast<double>(v);
+          else
+            return 0;
+        },
+        c->GetValue(r));
+  };
+  for (int32_t r = 0; r < doc->RowCount(); ++r) {
+    TriggerInfo t;
+    t.nId = static_cast<int32_t>(num(cId, r));
+    t.nSceneId = static_cast<int32_t>(num(cScene, r));
+    t.SetRect(static_cast<float>(num(cX, r)), static_cast<float>(num(cZ, r)), static_cast<float>(num(cW, r)),
+              static_cast<float>(num(cH, r)));
+    t.SetData(cData ? cData->GetString(r) : std::string());
+    t.nShowRes = static_cast<uint16_t>(num(cRes, r));
+    t.fDirDeg = static_cast<float>(num(cDir, r));
+    t.bDisableOnInit = num(cInactive, r) != 0;
+    dicSceneTrigger[t.nSceneId].push_back(std::move(t));
+  }
 }
 
 }  // namespace OvyraExtend

@@ -3,6 +3,7 @@
 #include "app/Composition.h"
 
 #include "actors/ActorMgr.h"
+#include "actors/CustomActor.h"
 #include "actors/ActorProviders.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
@@ -12,6 +13,8 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/framework/Util.h"
+#include "engine/PlayerPrefs.h"
+#include "net/NetworkManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
@@ -103,6 +106,23 @@ void ComposeUtil() {
   };
 }
 
+void ComposeActors() {
+  NetworkManager::SetActorCounter(&ActorMgr::Counter());
+  ActorMgr::playerNumSetting = [] { return PlayerPrefs::GetInt("SETTING_PLAYER_NUM", ActorMgr::MaxViewPlayer); };
+  CustomActor::putPoolObject = [](const std::string& bundle, const std::string& name, GameObject* obj, int32_t limit) {
+    if (GameManager* gm = Live<GameManager>(ManagerName::Game))
+      gm->PutPrefabObject(bundle, name, obj, limit);
+    else if (Alive(obj))
+      EngineObject::Destroy(obj);
+  };
+  CustomActor::globalNumber = [](const std::string& key) -> std::optional<double> {
+    const GlobalDataProvider* g = DataManager::globalDataProvider.get();
+    const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
+    if (!i) return std::nullopt;
+    return i->DoubleValue != 0 ? i->DoubleValue : static_cast<double>(i->IntegerValue);
+  };
+}
+
 void ComposeServices() {
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
@@ -128,6 +148,7 @@ void ComposeClient() {
   ComposeProviders();
   ComposeUtil();
   ComposeServices();
+  ComposeActors();
   RegisterGameBindings();
 }
 

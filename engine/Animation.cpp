@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "engine/Time.h"
 
 namespace OvyraEngine {
@@ -80,7 +82,33 @@ bool Animation::IsPlaying(std::string_view name) const {
   return s && s->enabled;
 }
 
+bool Animation::AnyRendererVisible() const {
+  GameObject* go = gameObject();
+  if (!go) return false;
+  for (auto& r : go->GetComponentsInChildren<Renderer>())
+    if (r->isVisible()) return true;
+  return false;
+}
+
+Ref<Component> Animation::Clone() const {
+  Ref<Animation> a(new Animation());
+  a->wrapMode = wrapMode;
+  a->cullingType = cullingType;
+  a->clip_ = clip_;
+  for (auto& s : states_) {
+    Ref<AnimationState> c(new AnimationState());
+    c->name = s->name;
+    c->clip = s->clip;
+    c->speed = s->speed;
+    c->wrapMode = s->wrapMode;
+    a->states_.push_back(c);
+  }
+  a->SetEnabled(enabled());
+  return a;
+}
+
 void Animation::Update() {
+  if (cullingType == AnimationCullingType::BasedOnRenderers && !AnyRendererVisible()) return;
   for (auto& s : states_) {
     if (!s->enabled) continue;
     s->time += Time::deltaTime() * s->speed;

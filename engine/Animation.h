@@ -9,6 +9,8 @@
 namespace OvyraEngine {
 
 enum class WrapMode : int { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
+// BasedOnRenderers: the animation advances only while a renderer of its object is visible.
+enum class AnimationCullingType : int { AlwaysAnimate = 0, BasedOnRenderers = 1 };
 
 class AnimationClip final : public EngineObject {
   OVYRA_TYPE(AnimationClip)
@@ -39,6 +41,7 @@ class Animation final : public Behaviour {
   AnimationClip* clip() const { return clip_.Get(); }
   void SetClip(AnimationClip* c) { clip_ = Ref<AnimationClip>(c); }
   WrapMode wrapMode = WrapMode::Default;
+  AnimationCullingType cullingType = AnimationCullingType::AlwaysAnimate;
 
   // A clip under a name; an existing state of that name takes the new clip.
   void AddClip(AnimationClip* c, std::string_view name);
@@ -59,8 +62,11 @@ class Animation final : public Behaviour {
 
  protected:
   void Update() override;
+  Ref<Component> Clone() const override;
 
  private:
+  // Whether a renderer on this object or below it is visible.
+  bool AnyRendererVisible() const;
   Ref<AnimationClip> clip_;
   std::vector<Ref<AnimationState>> states_;
 };

@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "engine/Animation.h"
+#include "engine/Collider.h"
+#include "engine/Renderer.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -25,7 +27,56 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       if (fields.contains("clip") && fields["clip"].is_string()) {
         Ref<AnimationClip> clip(new AnimationClip(fields["clip"].get<std::string>(), fields.value("length", 1.0f)));
         a->SetClip(clip.Get());
+        a->AddClip(clip.Get(), clip->name());
       }
+      if (fields.contains("clips")) {
+        const json& clips = fields["clips"];
+        if (!clips.is_array()) throw ArgumentException("Animation: \"clips\" is not a list");
+        for (const json& c : clips) {
+          if (!c.is_object() || !c.contains("name") || !c["name"].is_string())
+            throw ArgumentException("Animation: a clip without a name");
+          Ref<AnimationClip> clip(new AnimationClip(c["name"].get<std::string>(), c.value("length", 1.0f)));
+          clip->wrapMode = static_cast<WrapMode>(c.value("wrapMode", 0));
+          a->AddClip(clip.Get(), clip->name());
+          if (!a->clip()) a->SetClip(clip.Get());
+        }
+      }
+      if (fields.contains("cullingType")) a->cullingType = static_cast<AnimationCullingType>(fields.value("cullingType", 0));
+    };
+    auto renderer = [](Renderer& r, const json& fields) {
+      if (fields.contains("enabled")) r.SetEnabled(fields.value("enabled", true));
+      if (!fields.contains("material")) return;
+      const json& m = fields["material"];
+      if (!m.is_object()) throw ArgumentException("renderer: \"material\" is not an object");
+      Ref<Material> mat(new Material(Shader::Find(m.value("shader", std::string())).Get()));
+      if (m.contains("name") && m["name"].is_string()) mat->SetName(m["name"].get<std::string>());
+      if (m.contains("floats") && m["floats"].is_object())
+        for (auto& [k, v] : m["floats"].items())
+          if (v.is_number()) mat->SetFloat(k, v.get<float>());
+      if (m.contains("keywords") && m["keywords"].is_array())
+        for (const json& k : m["keywords"])
+          if (k.is_string()) mat->EnableKeyword(k.get<std::string>());
+      r.SetSharedMaterial(mat.Get());
+    };
+    m["MeshRenderer"] = [renderer](GameObject& go, const json& fields) {
+      renderer(*go.AddComponent<MeshRenderer>(), fields);
+    };
+    m["SkinnedMeshRenderer"] = [renderer](GameObject& go, const json& fields) {
+      renderer(*go.AddComponent<SkinnedMeshRenderer>(), fields);
+    };
+    m["BoxCollider"] = [](GameObject& go, const json& fields) {
+      auto c = go.AddComponent<BoxCollider>();
+      c->enabled = fields.value("enabled", true);
+      c->isTrigger = fields.value("isTrigger", false);
+      auto vec = [&](const char* key, Vector3 d) {
+        if (!fields.contains(key)) return d;
+        const json& a = fields[key];
+        if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+          throw ArgumentException(Format("BoxCollider: \"{0}\" needs three numbers", key));
+        return Vector3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+      };
+      c->size = vec("size", c->size);
+      c->center = vec("center", c->center);
     };
     return m;
   }();

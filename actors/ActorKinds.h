@@ -1,0 +1,79 @@
+#pragma once
+// The actor kinds the registry makes: body height, model kind and render layer of each.
+#include "actors/CustomActor.h"
+
+namespace OvyraExtend {
+
+struct MonsterInfo;
+
+class Player : public CustomActor {
+ public:
+  float GetOriBodyHeight() override { return 2.2f; }
+  CommonModelType getModelType() override { return CommonModelType::Other; }
+};
+
+class Monster : public CustomActor {
+ public:
+  bool Init(ActorType type, uint32_t globalId, uint16_t configId, uint8_t configType) override;
+  float GetOriBodyHeight() override;
+  void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(13); }
+  // Bosses are never pooled.
+  bool IsBoss() const;
+  bool IsOfficialArrestMonster() const;
+  const MonsterInfo* monsterInfo = nullptr;
+};
+
+class NPC : public CustomActor {
+ public:
+  float GetOriBodyHeight() override { return 2.2f; }
+  CommonModelType getModelType() override { return CommonModelType::NPC; }
+  void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(11); }
+};
+
+class TaskNpc : public NPC {};
+
+class Pet : public CustomActor {
+ public:
+  float GetOriBodyHeight() override { return 1.5f; }
+  void SetOwnerGlobalId(uint32_t id) override {
+    CustomActor::SetOwnerGlobalId(id);
+    CheckInitVisibility();
+  }
+};
+
+class Totem : public CustomActor {
+ public:
+  float GetOriBodyHeight() override { return 2.2f; }
+  CommonModelType getModelType() override { return CommonModelType::Other; }
+};
+
+class ArenaRobot : public Player {
+ public:
+  bool UseLocalPlayerShow() override { return campId == CampDefine::PvpA; }
+};
+
+class PlayerWeddingObj : public CustomActor {
+ public:
+  float GetOriBodyHeight() override { return 2.2f; }
+  CommonModelType getModelType() override { return CommonModelType::Other; }
+};
+
+class OffLinePlayer : public Player {};
+
+class SceneObj : public CustomActor {
+ public:
+  float GetOriBodyHeight() override { return 2.2f; }
+  CommonModelType getModelType() override { return CommonModelType::Other; }
+  OvyraEngine::Renderer* GetModelRendered() override;
+  void SetModuleId(uint16_t id) { moduleId = id; }
+  uint16_t GetModuleId() const { return moduleId; }
+  uint16_t moduleId = 0;
+};
+
+class GateObj : public SceneObj {};
+class BonFire : public SceneObj {};
+class FamilyRoast : public SceneObj {};
+class FishObj : public SceneObj {};
+class SceneShowObj : public SceneObj {};
+
+}  // namespace OvyraExtend

@@ -1,0 +1,415 @@
+#pragma once
+// The base of every actor the server announces: a plain object owning one root scene
+// object "CustomActor" under the registry root. Lifecycle in CustomActor.cpp, models in
+// CustomActorModel.cpp, materials and visibility in CustomActorMaterial.cpp.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actors/ActorModule.h"
+#include "actors/ActorTypes.h"
+#include "actors/BattleModule.h"
+#include "actors/LineModule.h"
+#include "actors/ValueModule.h"
+#include "app/framework/PoolEx.h"
+#include "engine/Animation.h"
+#include "engine/Collider.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
+#include "fx/EffectManager.h"
+#include "net/ByteBuffer.h"
+#include "resources/ResHelper.h"
+#include "ui/UIPools.h"
+
+namespace OvyraExtend {
+
+class SoundManager;
+class LogicManager;
+class TriggerInfo;
+
+// Offset of the fly-back ornament behind its actor.
+struct FlyBackData {
+  double PosX = 0;
+  double PosY = 0;
+  double PosZ = 0;
+};
+
+// An action's start effect (a row of the skill effect table).
+struct SkillEffectData {
+  uint32_t nEffectId = 0;
+  std::string AssetName;
+};
+
+class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, public IPoolExObject {
+ public:
+  enum class ActionType : int32_t {
+    None = 0,
+    Idle = 1,
+    Run = 2,
+    Die = 3,
+    HurtBack = 4,
+    Hurt = 5,
+    Jump = 6,
+    SitDown = 7,
+    Attack = 8,
+    Spec = 9,
+    Dig = 10,
+    Collect = 11,
+    Born = 12,
+    DiaoYu = 13,
+    JuQing = 14,
+    SkillJump = 15,
+    eRideWedding = 16,
+    BornAction = 17,
+    Count = 18,
+  };
+  enum class IdleType : int32_t {
+    Idle = 0, FightIdle = 1, SitLoop = 2, RideIdle = 3, ToIdle = 4, ToFight = 5, DigLoop = 6, CollectLoop = 7, Count = 8
+  };
+  enum class RunType : int32_t { Run = 0, FightRun = 1, RideRun = 2, Walk = 3, Count = 4 };
+  enum class JumpType : int32_t { Up = 1, Fall = 2, End = 3 };
+  enum class DescType : int32_t { eOwnerGlobalId = 1 };
+
+  struct DelayDestroyObject {
+    float DestroyTime = 0;
+    OvyraEngine::Ref<OvyraEngine::GameObject> Object;
+  };
+  using OnActorEvent = std::function<void(CustomActor*)>;
+  struct ActorLineInfo {
+    OvyraEngine::Ref<OvyraEngine::GameObject> gameObject;
+    OnActorEvent selfActorModelEvent, selfActorDestroyEvent, actorModelEvent, actorDestroyEvent;
+  };
+  struct ActorLineTimeLimitInfo : ActorLineInfo {
+    float disappearTime = 0;
+    LineInfo lineInfo;
+  };
+  // Takes a loaded instance; answers whether it keeps it.
+  using ModelCallback = std::function<bool(OvyraEngine::GameObject*)>;
+
+  // ----- class-wide tables and values -----
+  static const std::array<std::string, 8> IdleName;
+  static const std::array<std::string, 4> RunName;
+  static const std::array<std::string, 18> ActionName;
+  static inline float s_CrossTime = 0.3f;
+  static inline const std::string s_RideNodeName = "ride";
+  static inline const std::string s_Ride2NodeName = "ride2";
+  static inline bool bCheckRideRun = false;
+  static inline std::vector<std::string> rideRunActionNames = {"RideWalk", "RideRun", "RideFlyRun", "RideWaterRun",
+                                                               "RideStandRun"};
+  static inline bool bCheckRideIdle = false;
+  static inline std::vector<std::string> rideIdleActionNames = {"RideIdle", "RideFlyIdle", "RideWaterIdle",
+                                                                "RideStandIdle", "KingRideIdle"};
+  static inline std::vector<std::string> rideBornActionNames = {"Born"};
+  static inline bool bCheckLoadRideAction = false;
+  static inline std::vector<std::string> rideLoadActionNames = {"KingRideIdle", "KingRideRun"};
+  static inline float _flySmoothTime = 0.6f;
+  static inline uint32_t GridScals = 100;
+  static inline float PixelScals = 0.01f;
+  static inline std::string sb;  // the shared text builder of clip names
+  static ByteBuffer& _byteBuffer();
+  static constexpr float CornnerDiff = 0.1f;
+  static constexpr float _turnSpeed = 14.0f;
+
+  // Hook: gives the dissolve object back to the game manager's pool (bundle, name, limit).
+  static inline std::function<void(const std::string&, const std::string&, OvyraEngine::GameObject*, int32_t)>
+      putPoolObject;
+  // Hook: the number value of a global-table row, or none.
+  static inline std::function<std::optional<double>(const std::string&)> globalNumber;
+  // Hook: the action effects of a skill-effect key, by clip name.
+  static inline std::function<std::map<std::string, SkillEffectData>(uint16_t)> skillEffects;
+  static constexpr const char* kDissolvePath = "Props/Prefabs/Character/_Common/dissolve.prefab";
+
+  CustomActor();
+  ~CustomActor() override;
+
+  // ----- virtual operations, in slot order -----
+  uint32_t globalId() const override { return globalId_; }
+  void OnCreateFromPool() override {}
+  void OnDestroyFromPool() override;
+  virtual bool bInitVisible() const { return _bInitVisible; }
+  virtual void SetbInitVisible(bool v) { _bInitVisible = v; }
+  virtual float GetBodyHeight() { return GetOriBodyHeight(); }
+  virtual float GetOriBodyHeight() = 0;
+  virtual float GetBodyScale() { return 1; }
+  virtual bool UseLocalPlayerShow() { return false; }
+  virtual bool headInitVisible() { return true; }
+  virtual uint32_t headTitleShowType() { return 3; }
+  virtual float GetSkillSpeedUpById(uint32_t) { return SkillSpeedUp; }
+  virtual bool CanClick() { return true; }
+  virtual bool FlyModelFollowPos() { return false; }
+  virtual uint16_t GetSkillEffectsId() { return configId; }
+  virtual void SetOwnerGlobalId(uint32_t id) { ownGlobalId = id; }
+  virtual void onMouseDown() {}
+  virtual void OnAddToManager() {}
+  virtual void OnRemoveFromManager() {}
+  virtual void InitEnd() {}
+  virtual CommonModelType getModelType() { return CommonModelType::Monster; }
+  virtual OvyraEngine::Renderer* GetModelRendered();
+  virtual bool showMount();
+  virtual void SetMountId(uint16_t id);
+  virtual void OnMountIdChange(uint16_t) {}
+  virtual void releaseMount();
+  virtual void OnPreRelaseOffMount() {}
+  virtual void updateActorModuleTransform();
+  virtual void onMountLoaded(OvyraEngine::GameObject* mount);
+  virtual void ApplyQuality(uint32_t globalId, OvyraEngine::GameObject* obj);
+  virtual void setLayer(OvyraEngine::GameObject* obj) { obj->SetLayer(9); }
+  virtual bool loadDefaultModel() { return true; }
+  virtual void setModelId(uint16_t id, bool bUpdate);
+  virtual void SetName(const std::string& name) { actorName = name; }
+  virtual bool SetVisible(bool show);
+  virtual bool IsVisible();
+  virtual void SetHeaderName(const std::string& name, const std::string& t, const std::string&) {
+    actorName = name;
+    title = t;
+  }
+  virtual void ShowName(bool) {}
+  virtual void ShowHp(bool) {}
+  virtual void ShowHeadInfo(bool show) {
+    if (headTitleComp) headTitleComp->SetVisible(show);
+  }
+  virtual void SetHpBarColor() {}
+  virtual void destroyModel();
+  virtual void updateHeadInfo() {}
+  virtual void destroyFlyBackModel();
+  virtual void setFlyBackModelId(uint16_t flybackId);
+  virtual void onModelLoaded(OvyraEngine::GameObject* new_model, int32_t modelId);
+  virtual OvyraEngine::BoxCollider* CreateBoxColldier();
+  virtual bool HideHeadTitle() { return false; }
+  virtual void SetPosition(float posX, float posY);
+  virtual void ReSetFlyBackPositon();
+  virtual void SetPosition(OvyraEngine::Vector3 p);
+  virtual void _SetPosition(float posX, float posY) { _SetPosition(OvyraEngine::Vector3(posX, 0, posY)); }
+  virtual void _SetPosition(OvyraEngine::Vector3 p);
+  virtual void updateCompoentsLayout() {}
+  virtual void SetDirection(OvyraEngine::Vector3 dir, bool immediately);
+  virtual void SetDirection(float angle, bool immediately);
+  virtual std::string GetHeadIconPath(std::string& headIconName);
+  virtual bool Init(ActorType actorType, uint32_t globalId, uint16_t configId, uint8_t configType);
+  virtual void OnDestroy();
+  virtual void Reset();
+  virtual bool BeforeDestroy() { return true; }
+  virtual void SetLevel(uint16_t l) { level = l; }
+  virtual void SetCampId(CampDefine c) { campId = c; }
+  virtual void OnSkillMoveEnd(uint32_t) {}
+  virtual bool IsJumping() { return false; }
+  virtual void OnUpdate(float time);
+  virtual void OnLateUpdate(float time);
+  // The action setters answer their base's value until actions are built.
+  virtual bool SetAction(ActionType, int32_t, float, float, bool, bool) { return false; }
+  virtual bool SetAction(ActionType, const std::string&, float, float, bool, bool, float) { return false; }
+  virtual void Die(uint32_t, bool) {}
+  virtual void OnReviviscent() {}
+  virtual void onMoveStarted() {}
+  virtual void OnMoveChanged() {}
+  virtual void onMoveStoped() {}
+  virtual bool CanAttack(CustomActor*, bool) { return false; }
+  virtual void StopMove(bool) {}
+  virtual void CancelLocalStatus() {}
+  virtual void playRunAction() {}
+  virtual void destorySelectedEffect() { selectedEffectIns = nullptr; }
+  virtual void createSelectedEffect() {}
+  virtual std::string GetIdleActionName() { return m_idleName ? *m_idleName : IdleName[0]; }
+  virtual OvyraEngine::Transform* GetBone(const std::string& boneName);
+  virtual bool InPickUpType(uint8_t, int32_t) { return false; }
+  virtual bool IsShowInTargetHead() { return true; }
+  virtual void SetAnimationCullingType(OvyraEngine::AnimationCullingType t);
+  virtual void RefreshHeadOnSelectState(bool) {}
+  virtual void ResetCacheData() {}
+  virtual void SetChangeModelId(uint16_t, uint16_t, uint16_t, uint32_t, uint32_t, bool) {}
+  virtual void SetChangeShowWaitCD(uint32_t) {}
+  virtual float GetModelScale() { return 1; }
+  virtual void CheckInitVisibility();
+
+  // ----- lifecycle -----
+  void FrameInitEnd();
+  // Throws when a module of that id is already registered.
+  void AddModule(OvyraEngine::Ref<ActorModule> module);
+  ActorModule* GetModule(ActorModule::ModuleId id) const;
+  void MarkDestroy() { destroyFlag = true; }
+  bool IsMarkDestroy() const { return destroyFlag; }
+  void DestroyGameObject();
+  bool IsDestroyed() const { return !OvyraEngine::Alive(gameObject); }
+  ActorType GetActorType() const { return actorType; }
+  float Scale() const { return _scale; }
+  // v in thousandths.
+  void SetScale(int32_t v);
+  void SetIdleName(const std::string& idleName);
+  void SetDynamicIdleName(const std::string& idleName) { m_idleName = idleName; }
+  void SetRunName(const std::string& runName);
+  void SetDynamicRunName(const std::string& runName);
+  void RefreshRunAction();
+  void RefreshAction();
+  // The clip name of an action with its parameter.
+  std::string GetActionName(ActionType type, int32_t param) const;
+
+  // ----- models -----
+  void CallModelLoadedListener();
+  size_t AddModelLoadedListener(std::function<void()> cb);
+  void RemoveModelLoadedListener(size_t id);
+  int32_t GetModelId() const { return modelId; }
+  OvyraEngine::Transform* FollowTransform();
+  void takeoffMount();
+  bool IsMountShowed() const { return mountShowed; }
+  void SetFlyBackId(uint16_t flybackId);
+  OvyraEngine::Vector3 FlyBackPosition() const;
+  static OvyraEngine::Transform* FlyRootTf();
+  // Lines start and stop their effects once line effects are drawn.
+  void PlayLineEffect(const LineInfo&) {}
+  void RemoveLineEffect(uint32_t) {}
+  void loadLineEffect() {}
+  void destroyDelayObjects() { delayDestroyObjects.clear(); }
+
+  // ----- materials and visibility -----
+  void setMaterial(OvyraEngine::GameObject* model);
+  void setMountMaterial(OvyraEngine::GameObject* model);
+  void clearMaterial();
+  void clearMountMaterial();
+  void clearCharMaterialHighLight();
+  void clearMountMaterialHighLight();
+  void clearCharMaterialDissolve();
+  void SetBodyVisible(bool v) {
+    if (m_bodyVisible != v) m_bodyVisible = v;
+  }
+  bool IsBodyVisible() const { return m_bodyVisible; }
+  bool BodyVisible() const { return m_bodyVisible; }
+  static void SetEnableAnimation(OvyraEngine::Animation* a, bool bEnable) {
+    if (OvyraEngine::Alive(a)) a->SetEnabled(bEnable);
+  }
+  OvyraEngine::Animation* ActorAnimation() const { return m_ActorAnimation.Get(); }
+  ActionType CurAction() const { return currentAction; }
+  const std::string& CurActionName() const { return currentActionName; }
+
+  // ----- fields, in declaration order -----
+  EffectManager* m_EffectMgr = nullptr;
+  SoundManager* m_SoundMgr = nullptr;
+  bool destroyFlag = false;
+  bool bInSensorList = false;
+  float actionCompleteTime = 0;
+  float actionLastTime = 0;
+  ActionType currentAction = ActionType::None;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _flyRootTf;
+  int32_t currentActionParam = 0;
+  std::string currentActionName;
+  float currentActionTime = 0;
+  bool currentActionLoop = false;
+  bool currentActionShowLastFrame = false;
+  int32_t currentPostureActionParam = 0;
+  float currentPostureActionTime = 0;
+  bool currentPostureActionLoop = false;
+  std::string actorName;
+  std::string title;
+  uint16_t level = 0;
+  std::map<ActorModule::ModuleId, OvyraEngine::Ref<ActorModule>> dictActorModule;
+  OvyraEngine::Ref<BattleModule> battleModule;
+  OvyraEngine::Ref<ValueModule> valueModule;
+  OvyraEngine::Ref<LineModule> lineModule;
+  OvyraEngine::Ref<HeadTitleController> headTitleComp;
+  OvyraEngine::Ref<TalkController> _talkController;
+  uint32_t globalId_ = 0;
+  ActorType actorType = ActorType::eInValid;
+  SceneObjType sceneObjType = SceneObjType::eNull;
+  uint16_t configId = 0;
+  std::vector<std::pair<size_t, std::function<void()>>> ModelLoadedListener;
+  int32_t modelId = -1;
+  int32_t modelNeedUnload = -1;
+  int32_t mountId = -1;
+  int32_t mountNeedUnload = -1;
+  bool mountShowed = false;
+  bool refreshEquipedMount = false;
+  CampDefine campId = CampDefine::None;
+  uint16_t flybackId = 0;
+  uint16_t flybackIdRealease = 0;
+  std::unique_ptr<FlyBackData> flyBackData;
+  uint32_t ownGlobalId = 0;
+  float _scale = 1;
+  bool _bInitVisible = true;
+  uint16_t nDirtyModelId = 0;
+  OvyraEngine::Ref<OvyraEngine::GameObject> model;
+  OvyraEngine::Ref<OvyraEngine::GameObject> modelShadow;
+  OvyraEngine::Ref<OvyraEngine::GameObject> mountModel;
+  OvyraEngine::Ref<OvyraEngine::GameObject> flyBackModel;
+  OvyraEngine::Transform* flyBackModelTf = nullptr;
+  float flyUpdateCheckTime = 0;
+  OvyraEngine::Vector3 flyVelocity;
+  OvyraEngine::Ref<OvyraEngine::GameObject> dissolveObj;
+  uint32_t SelectTargetTurns = 0;
+  float SelectTargetDist = 0;
+  OvyraEngine::Ref<EffectInstance> selectedEffectIns;
+  OvyraEngine::Ref<OvyraEngine::BoxCollider> boxCollider;
+  LogicManager* logicMgr = nullptr;
+  OvyraEngine::Transform* followTransform = nullptr;
+  bool followTransformDirty = false;
+  uint32_t GroupId = 0;
+  std::vector<DelayDestroyObject> delayDestroyObjects;
+  ActorMoveInfo actorMoveInfo;
+  OvyraEngine::Ref<OvyraEngine::GameObject> gameObject;
+  OvyraEngine::Transform* TF = nullptr;
+  OvyraEngine::Ref<ResHelper> resHelper;
+  int32_t sceneAreaId = 0;
+  BattleMode userBattleMode = BattleMode::eFreePK;
+  OvyraEngine::Ref<OvyraEngine::Animation> m_ActorAnimation;
+  OvyraEngine::Ref<OvyraEngine::Animation> m_MountAnimation;
+  std::map<std::string, SkillEffectData> m_effects;
+  std::vector<OvyraEngine::Ref<EffectInstance>> m_effectInstances;
+  OvyraEngine::Ref<EffectInstance> m_LoopEffect;
+  OvyraEngine::Ref<EffectInstance> m_CurrentActionEffect;
+  std::unique_ptr<std::map<uint32_t, ActorLineInfo>> m_lineObjects;
+  std::unique_ptr<std::vector<ActorLineTimeLimitInfo>> m_lineTimeLimitObjects;
+  std::optional<std::string> m_idleName;
+  std::optional<std::string> m_runName;
+  bool m_bodyVisible = true;
+  uint32_t ride_master_globalId = 0;
+  std::vector<OvyraEngine::Ref<OvyraEngine::Material>> charLightMaterials;
+  std::vector<OvyraEngine::Ref<OvyraEngine::Material>> mountLightMaterials;
+  float highLight = 0;
+  float dissolve = -1;
+  float dissolveDuration = 1;
+  std::function<void()> dissolveFinish;
+  bool _interactiveEventSetup = false;
+  // movement state
+  float _speed = 0;
+  float _distance = 0;
+  float _distanceScalc = 0;
+  OvyraEngine::Vector3 _velocity;
+  ActorMoveStatus _moveStatus = ActorMoveStatus::eStop;
+  bool _initiative = false;
+  float _acceleratorTime = 0;
+  bool _ispathing = false;
+  bool _pauseByCorner = false;
+  bool IsRemoteRunning = false;
+  OvyraEngine::Vector3 _targetPoint;
+  bool _rotating = false;
+  OvyraEngine::Vector3 _targetDir;
+  float SkillSpeedUp = 1;
+  OvyraEngine::Vector3 _moveStartPoint;
+  float _moveStartTime = 0;
+  float _serialMoveStartTime = 0;
+  float _moveTimeElapased = 0;
+  float _remainingDistance = 0;
+  float _currentMoveSpeed = 0;
+  float _acceleratorEndTime = 0;
+  float _acceleration = 0;
+  uint32_t _nextSkillId = 0;
+  uint8_t _nextSkillLevel = 0;
+  bool _isMoveTo = false;
+
+  // Next id handed to a model-loaded listener.
+  size_t nextListenerId_ = 1;
+};
+
+// Component of the root object that forwards a click to its actor.
+class MouseComponent final : public OvyraEngine::Behaviour {
+  OVYRA_TYPE(MouseComponent)
+ public:
+  std::function<void()> OnMouseDownHandle;
+};
+
+}  // namespace OvyraExtend

@@ -1,0 +1,105 @@
+#pragma once
+// A registry with a hand-driven model loader: loads finish when the test says so, from
+// templates the test names. Frames are stepped with fixed deltas.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "actors/ActorKinds.h"
+#include "actors/ActorProviders.h"
+#include "app/framework/DataManager.h"
+#include "resources/ResHelper.h"
+#include "actors/ActorMgr.h"
+#include "control/LocalPlayer.h"
+#include "engine/Engine.h"
+#include "engine/bundle/Template.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/Log.h"
+
+namespace actor_fixture {
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+
+// A body with a character-family renderer and another one, and the usual children.
+inline const char* kBody = R"({"components": [{"type": "Animation", "fields": {"clips": [
+    {"name": "Idle", "length": 1, "wrapMode": 2}, {"name": "Run", "length": 1, "wrapMode": 2}]}}],
+  "children": [
+    {"name": "body", "components": [{"type": "SkinnedMeshRenderer",
+      "fields": {"material": {"shader": "Ombervale/Character/Body"}}}]},
+    {"name": "cloak", "components": [{"type": "MeshRenderer", "fields": {"material": {"shader": "Legacy/Diffuse"}}}]},
+    {"name": "shadow"}, {"name": "followPos", "position": [0, 2, 0]}, {"name": "effect1"}]})";
+inline const char* kMount = R"({"children": [{"name": "ride", "position": [0, 1, 0]}, {"name": "ride2"}, {"name": "shadow"}]})";
+inline const char* kPlain = R"({"children": [{"name": "x"}]})";
+
+struct PendingLoad {
+  std::string ab, asset;
+  std::function<void(const ResourceManager::Objects&)> done;
+};
+
+class ActorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Engine::Reset();
+    ActorMgr::ResetAll();
+    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
+      if (t == LogType::Error) errors.push_back(m);
+    });
+    mgr = ActorMgr::Instance();
+    mgr->loadAsset = [this](const std::string& ab, const std::string& asset,
+                            std::function<void(const ResourceManager::Objects&)> done) {
+      ++loadsStarted[ab];
+      pending.push_back({ab, asset, std::move(done)});
+    };
+  }
+  void TearDown() override {
+    ActorMgr::ResetAll();
+    Engine::Reset();
+    Debug::RemoveLogHandler(logId);
+  }
+
+  // Finishes every pending load of the bundle with the template (null: fails it).
+  void Finish(const std::string& ab, const char* json) {
+    auto waiting = std::move(pending);
+    pending.clear();
+    for (auto& p : waiting) {
+      if (p.ab != ab) {
+        pending.push_back(std::move(p));
+        continue;
+      }
+      if (!json) {
+        p.done(nullptr);
+        continue;
+      }
+      Ref<Template> t = Template::Parse(p.asset, json);
+      p.done(MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>{t}));
+    }
+  }
+  static std::string MonsterAb(int id) {
+    char b[64];
+    snprintf(b, sizeof b, "Props/Prefabs/Character/Monster/%05d.prefab", id);
+    return b;
+  }
+  static std::string RideAb(int id) {
+    char b[64];
+    snprintf(b, sizeof b, "Props/Prefabs/Character/Ride/%05d.prefab", id);
+    return b;
+  }
+  static void Frame() { Engine::Frame(0.1f); }
+  template <class T = Monster>
+  T* Make(uint32_t id, ActorType type = ActorType::eMonster) {
+    return static_cast<T*>(ActorMgr::CreateActor(type, 0, id, 1, 0, 0, 0));
+  }
+
+  ActorMgr* mgr = nullptr;
+  std::vector<PendingLoad> pending;
+  std::map<std::string, int> loadsStarted;
+  std::vector<std::string> errors;
+  int logId = 0;
+};
+
+}  // namespace actor_fixture

@@ -1,0 +1,121 @@
+// Registry lookups, iteration masks, the scene-trigger rule and the trigger rectangle, and
+// the registry as the network manager's actor counter.
+#include "tests/actors/actor_fixture.h"
+
+#include "net/NetworkManager.h"
+
+using namespace actor_fixture;
+
+namespace {
+
+using Registry = ActorFixture;
+
+TEST_F(Registry, IterationMasksAndTheLocalPlayer) {
+  ActorMgr::localPlayerId = 1;
+  Make<LocalPlayer>(1, ActorType::ePlayer);
+  Make<Player>(2, ActorType::ePlayer);
+  Make(3);
+  Make<NPC>(4, ActorType::eFunNpc);
+  EXPECT_EQ(ActorMgr::GetActor(1), ActorMgr::localPlayer.Get());
+  EXPECT_EQ(ActorMgr::Count(), 3);
+  EXPECT_EQ(ActorMgr::GetActor(99), nullptr);
+  struct Case {
+    ActorMgr::CheckOption option;
+    std::vector<uint32_t> visited;
+  };
+  const Case cases[] = {
+      {ActorMgr::CheckOption::eAll, {1, 2, 3, 4}},
+      {ActorMgr::CheckOption::ePlayerMon, {2, 3}},
+      {ActorMgr::CheckOption::eLocalPlayer, {1}},
+      {ActorMgr::CheckOption::ePlayer, {2}},
+      {ActorMgr::CheckOption::ePlayerMonEcsort, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> seen;
+    ActorMgr::ForEachActor([&](CustomActor* a) { return seen.push_back(a->globalId()), false; }, c.option);
+    EXPECT_EQ(seen, c.visited) << static_cast<int>(c.option);
+  }
+  std::vector<uint32_t> seen;
+  ActorMgr::ForEachActor([&](CustomActor* a) { return seen.push_back(a->globalId()), a->globalId() == 2; },
+                         ActorMgr::CheckOption::eAll);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(Registry, TriggerSendsOnEntryFiresEveryTwentySecondsAndResetsOutside) {
+  std::vector<std::vector<uint8_t>> sent;
+  BattleModule::sendRaw = [&](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
+  ActorMgr::localPlayerId = 1;
+  LocalPlayer* lp = Make<LocalPlayer>(1, ActorType::ePlayer);
+  TriggerInfo t;
+  t.nId = 42;
+  t.SetRect(0, 0, 4, 4);
+  t.SetData("9;1");
+  ActorMgr::sceneTriggers.emplace();
+  ActorMgr::sceneTriggers->emplace_back(t);
+  lp->SetPosition(Vector3(10, 0, 10));
+  EXPECT_EQ(ActorMgr::lastTriggerId, 0);  // placed without firing
+  int fired = 0;
+  ActorMgr::turnCamera = nullptr;
+  // Type 9 fires nothing visible; count through the send list and the fire time.
+  auto step = [&](Vector3 p, float dt) {
+    lp->SetPosition(p);
+    Engine::Frame(dt);
+  };
+  step(Vector3(1, 0, 1), 0.1f);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::vector<uint8_t>{3, 3, 4, 0, 42, 0, 0, 0}));
+  float firstFire = ActorMgr::lastTriggerTime;
+  step(Vector3(1, 0, 1), 10);
+  EXPECT_EQ(ActorMgr::lastTriggerTime, firstFire);
+  step(Vector3(1, 0, 1), 10.5f);
+  EXPECT_GT(ActorMgr::lastTriggerTime, firstFire);
+  EXPECT_EQ(sent.size(), 1u);
+  step(Vector3(9, 0, 9), 0.1f);
+  EXPECT_EQ(ActorMgr::lastTriggerId, 0);
+  step(Vector3(-2, 0, 2), 0.1f);  // the border counts as inside
+  EXPECT_EQ(sent.size(), 2u);
+  (void)fired;
+  BattleModule::sendRaw = nullptr;
+}
+
+TEST(TriggerInfoRect, RowRectangleAndSegments) {
+  TriggerInfo t;
+  t.SetRect(10.7f, -3.2f, 3, 4);
+  EXPECT_EQ(t.center, Vector2(10, -3));
+  EXPECT_EQ(t.extent, Vector2(2, 2));
+  EXPECT_EQ(t.min, Vector2(8, -5));
+  EXPECT_EQ(t.max, Vector2(12, -1));
+  EXPECT_TRUE(t.Contains(Vector3(8, 100, -5)));
+  EXPECT_TRUE(t.Contains(Vector3(12, 0, -1)));
+  EXPECT_FALSE(t.Contains(Vector3(12.01f, 0, -1)));
+  struct Seg {
+    Vector2 a, b;
+    bool hit;
+  };
+  const Seg segs[] = {
+      {{9, -4}, {11, -2}, true},    // inside
+      {{6, -3}, {14, -3}, true},    // crossing
+      {{7, -6}, {9, -4}, true},     // end inside near a corner
+      {{6, -3}, {8, -5}, true},     // touching the corner
+      {{0, 0}, {5, 5}, false},      // apart
+      {{13, -6}, {13, 0}, false},   // beside
+  };
+  for (const Seg& s : segs) EXPECT_EQ(t.Intersect(s.a, s.b), s.hit) << s.a.x << "," << s.a.y;
+  t.SetData("4;1;2");
+  EXPECT_EQ(t.dataType, 4);
+  EXPECT_EQ(t.datas, (std::vector<std::string>{"1", "2"}));
+  t.SetData("x;1");
+  EXPECT_EQ(t.dataType, -1);
+  t.SetData("");
+  EXPECT_EQ(t.dataType, -1);
+}
+
+TEST_F(Registry, IsTheCounterOfTheNetworkManager) {
+  const NetworkManager::ActorCounter& c = ActorMgr::Counter();
+  EXPECT_EQ(c.Count(), 0);
+  Make(5);
+  Make(6);
+  EXPECT_EQ(c.Count(), 2);
+}
+
+}  // namespace
