@@ -182,6 +182,7 @@ void ResHelper::UnloadAssetBundle(const std::string& sAssetBundle, bool isThorou
 }
 
 void ResHelper::ClearCache() {
+  if (resRef_.empty()) return;  // nothing held: no manager needed (also at exit, after it went)
   auto* m = resMgr();
   for (const auto& [name, count] : resRef_)
     if (m)
