@@ -1,6 +1,6 @@
 #pragma once
-// The actor registry's parts that start-up, uploads and scene switching use so far: the
-// player's identity and the scene triggers.
+// The actor registry's parts that start-up, uploads and scene switching use: the player's
+// identity and the scene triggers.
 #include <cstdint>
 #include <string>
 #include <vector>
