@@ -42,7 +42,9 @@ void ResHelper::AsyncLoadPrefab(const std::string& sAssetBundle, const std::opti
                                 BoolAction<Objects> action, FailAction failAction) {
   AsyncLoad<Objects, Objects>(
       sAssetBundle, true,
-      [&](ResourceManager& m, ResourceManager::ArrayAction done) { m.LoadPrefab(sAssetBundle, assetName, std::move(done)); },
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadPrefab(sAssetBundle, assetName, std::move(done));
+      },
       SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetName));
 }
 
@@ -50,7 +52,9 @@ void ResHelper::AsyncLoadPrefabs(const std::string& sAssetBundle, std::vector<st
                                  BoolAction<Objects> action, FailNamesAction failAction) {
   AsyncLoad<Objects, Objects>(
       sAssetBundle, true,
-      [&](ResourceManager& m, ResourceManager::ArrayAction done) { m.LoadPrefab(sAssetBundle, assetNames, std::move(done)); },
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadPrefab(sAssetBundle, assetNames, std::move(done));
+      },
       SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetNames));
 }
 
@@ -58,7 +62,9 @@ void ResHelper::AsyncLoadAnima(const std::string& sAssetBundle, const std::optio
                                BoolAction<Objects> action, FailAction failAction) {
   AsyncLoad<Objects, Objects>(
       sAssetBundle, true,
-      [&](ResourceManager& m, ResourceManager::ArrayAction done) { m.LoadAnima(sAssetBundle, assetName, std::move(done)); },
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadAnima(sAssetBundle, assetName, std::move(done));
+      },
       SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetName));
 }
 
@@ -66,7 +72,9 @@ void ResHelper::AsyncLoadAnimas(const std::string& sAssetBundle, std::vector<std
                                 BoolAction<Objects> action, FailNamesAction failAction) {
   AsyncLoad<Objects, Objects>(
       sAssetBundle, true,
-      [&](ResourceManager& m, ResourceManager::ArrayAction done) { m.LoadAnima(sAssetBundle, assetNames, std::move(done)); },
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadAnima(sAssetBundle, assetNames, std::move(done));
+      },
       SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetNames));
 }
 
@@ -110,7 +118,9 @@ void ResHelper::AsyncLoadAudio(const std::string& assetName, bool isWAV,
   if (action) fail = [action] { action(nullptr); };
   AsyncLoad<Arrived, Ref<OvyraEngine::AudioClip>>(
       assetName, true,
-      [&](ResourceManager& m, std::function<void(const Arrived&)> done) { m.LoadAudio(assetName, isWAV, std::move(done)); },
+      [&](ResourceManager& m, std::function<void(const Arrived&)> done) {
+        m.LoadAudio(assetName, isWAV, std::move(done));
+      },
       [](const Arrived& o) { return OvyraEngine::DynamicRefCast<OvyraEngine::AudioClip>(o); }, std::move(action),
       std::move(fail));
 }

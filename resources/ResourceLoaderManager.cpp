@@ -233,9 +233,7 @@ bool ResourceLoaderManager::IsOnDisk(const std::string& md5Name) {
   return true;
 }
 
-bool ResourceLoaderManager::IsAssetBundleDownloaded(const std::string& md5Name) {
-  return s_requests.Contains(md5Name);
-}
+bool ResourceLoaderManager::IsAssetBundleDownloaded(const std::string& md5Name) { return s_requests.Contains(md5Name); }
 
 void ResourceLoaderManager::addDiskInfo(const std::string& md5Name, uint32_t crc) {
   if (!m_DiskInfo) {
@@ -352,8 +350,7 @@ Ref<BaseLoadedResource> ResourceLoaderManager::GetLoadedResource(const std::stri
 }
 
 void ResourceLoaderManager::UnloadResourceMD5(const std::string& md5Name, bool isThorough, int count) {
-  s_requests.Release(md5Name, m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5Name) : nullptr, isThorough,
-                     count);
+  s_requests.Release(md5Name, m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5Name) : nullptr, isThorough, count);
 }
 
 void ResourceLoaderManager::addWatchDownloadedFile(const std::string& md5Name) {

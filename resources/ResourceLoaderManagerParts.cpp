@@ -100,7 +100,9 @@ std::string LoaderPlaces::PackageBundlePath(const std::string& md5Name) {
 
 void LoaderPlaces::ChooseCacheDirectory() {
   switch (Application::platform()) {
-    case RuntimePlatform::Android: cacheDataPath_ = CombinePath(Application::persistentDataPath(), PlatformName()); break;
+    case RuntimePlatform::Android:
+      cacheDataPath_ = CombinePath(Application::persistentDataPath(), PlatformName());
+      break;
     case RuntimePlatform::IPhonePlayer:
       cacheDataPath_ = CombinePath(Application::temporaryCachePath(), PlatformName());
       break;

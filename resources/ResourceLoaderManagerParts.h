@@ -86,8 +86,7 @@ class LoaderRequests {
   // Requested and still without a resource.
   bool Pending(const std::string& md5Name) const;
   // The resource once it and every dependency have loaded; error holds the first error met.
-  OvyraEngine::Ref<BaseLoadedResource> Resolve(const std::string& md5Name, const Names* deps,
-                                               std::string& error) const;
+  OvyraEngine::Ref<BaseLoadedResource> Resolve(const std::string& md5Name, const Names* deps, std::string& error) const;
   // Gives back up to count references of the name and as many of each dependency; what
   // falls below one is unloaded and dropped.
   void Release(const std::string& md5Name, const Names* deps, bool isThorough, int count);

@@ -324,12 +324,14 @@ TEST(WatchedFilesTest, CreateAllMakesTheMissingFilesAtTheirSizes) {
   WatchedFiles w;
   w.SetList({"a", "b", "kept"}, list.Lookup());
   std::string error;
-  ASSERT_TRUE(w.CreateAll(dir.string(), [&](const std::string& n) { return fs::exists(dir / n); }, error)) << error;
+  auto onDisk = [&](const std::string& n) { return fs::exists(dir / n); };
+  ASSERT_TRUE(w.CreateAll(dir.string(), onDisk, error)) << error;
   EXPECT_EQ(fs::file_size(dir / "a"), 16u);
   EXPECT_EQ(fs::file_size(dir / "b"), 0u);
   EXPECT_EQ(fs::file_size(dir / "kept"), 3u);  // present files are left alone
 
-  EXPECT_FALSE(w.CreateAll((dir / "none").string(), [](const std::string&) { return false; }, error));
+  auto nowhere = [](const std::string&) { return false; };
+  EXPECT_FALSE(w.CreateAll((dir / "none").string(), nowhere, error));
   EXPECT_NE(error.find("CreateAllWatchFiles: cannot open "), std::string::npos) << error;
   fs::remove_all(dir);
 }
