@@ -268,7 +268,8 @@ void ResourceLoaderManager::SetWatchFileList(const std::vector<std::string>& md5
 
 bool ResourceLoaderManager::CreateAllWatchFiles() {
   std::string error;
-  if (s_watched.CreateAll(GetRealCacheDataPath(), checkDiskFileExist, error)) return true;
+  const std::string dir = s_watched.Files().empty() ? std::string() : GetRealCacheDataPath();
+  if (s_watched.CreateAll(dir, checkDiskFileExist, error)) return true;
   Log(LogType::Error, error);
   return false;
 }
