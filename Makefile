@@ -75,5 +75,21 @@ fuzz-smoke: fuzz
 check-layers:
 	@scripts/check-layers
 
+# Formatting follows .clang-format (tuned with clang-format 14, Debian package clang-format).
+# `format` rewrites the tracked C/C++ sources in place; `format-check` only names the files
+# that would change and fails if there are any.
+CLANG_FORMAT ?= $(shell command -v clang-format-14 2>/dev/null || echo clang-format)
+FORMAT_SOURCES = git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'
+.PHONY: format format-check
+format:
+	@command -v $(CLANG_FORMAT) >/dev/null || { echo "$(CLANG_FORMAT) not found (Debian package clang-format)"; exit 1; }
+	@$(FORMAT_SOURCES) | xargs -0 -r -P $(JOBS) -n 32 $(CLANG_FORMAT) -i --style=file
+
+format-check:
+	@command -v $(CLANG_FORMAT) >/dev/null || { echo "$(CLANG_FORMAT) not found (Debian package clang-format)"; exit 1; }
+	@$(FORMAT_SOURCES) | xargs -0 -r -P $(JOBS) -n 1 sh -c \
+	  'if ! $(CLANG_FORMAT) --style=file "$$1" | cmp -s "$$1" -; then echo "not formatted: $$1"; exit 1; fi' sh \
+	  || { echo "run 'make format' to format them"; exit 1; }
+
 clean:
 	rm -rf build

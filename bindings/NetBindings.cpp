@@ -11,8 +11,7 @@ namespace Kit = Korvalith::Kit;
 
 namespace {
 
-// Only the members the scripts use so far; the rest of each class joins its table in
-// registration order.
+// The members the scripts call, each class's table in registration order.
 const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("AddPackProtocol_s", &Kit::Static<&Export2Lua::AddPackProtocol>),
     Kit::Fn("AddUnPackProtocol_s", &Kit::Static<&Export2Lua::AddUnPackProtocol>),

@@ -66,6 +66,7 @@ bool Coroutine::Ready() const {
     case RoutineWait::kRealSeconds:
       return frame > wait_.frame && Time::realtimeSinceStartupAsDouble() >= wait_.until;
     case RoutineWait::kCondition:
+      // A condition that throws ends the wait; the error is logged.
       try {
         return !wait_.done || wait_.done();
       } catch (const std::exception& e) {

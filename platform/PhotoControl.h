@@ -1,5 +1,5 @@
 #pragma once
-// The photo control: for now only where the picked avatar's path is kept.
+// The photo control keeps the path of the avatar picture the player picked.
 #include <string>
 
 namespace OvyraExtend {

@@ -34,136 +34,95 @@ int ResHelper::RefCount(const std::string& name) const {
   return it == resRef_.end() ? 0 : it->second;
 }
 
-ResourceManager::ArrayAction ResHelper::KeepArray(std::string bundle, BoolAction<Objects> action,
-                                                  std::function<void(const std::string&)> onFail) {
-  Ref<ResHelper> self(this);
-  return [self, bundle = std::move(bundle), action = std::move(action), onFail = std::move(onFail)](const Objects& arr) {
-    if (!arr) {
-      onFail(bundle);
-      return;
-    }
-    if (action && action(arr))
-      self->Keep(bundle);
-    else if (auto* m = self->resMgr())
-      m->UnloadAssetBundle(bundle, true);
-  };
-}
+namespace {
+ResHelper::Objects SameArray(const ResHelper::Objects& arr) { return arr; }
+}  // namespace
 
 void ResHelper::AsyncLoadPrefab(const std::string& sAssetBundle, const std::optional<std::string>& assetName,
                                 BoolAction<Objects> action, FailAction failAction) {
-  auto* m = resMgr();
-  if (!m) {
-    if (failAction) failAction(sAssetBundle, assetName);
-    return;
-  }
-  m->LoadPrefab(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                  if (failAction) failAction(b, assetName);
-                }));
+  AsyncLoad<Objects, Objects>(
+      sAssetBundle, true,
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadPrefab(sAssetBundle, assetName, std::move(done));
+      },
+      SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetName));
 }
 
 void ResHelper::AsyncLoadPrefabs(const std::string& sAssetBundle, std::vector<std::optional<std::string>> assetNames,
                                  BoolAction<Objects> action, FailNamesAction failAction) {
-  auto* m = resMgr();
-  if (!m) {
-    if (failAction) failAction(sAssetBundle, assetNames);
-    return;
-  }
-  m->LoadPrefab(sAssetBundle, assetNames, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                  if (failAction) failAction(b, assetNames);
-                }));
+  AsyncLoad<Objects, Objects>(
+      sAssetBundle, true,
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadPrefab(sAssetBundle, assetNames, std::move(done));
+      },
+      SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetNames));
 }
 
 void ResHelper::AsyncLoadAnima(const std::string& sAssetBundle, const std::optional<std::string>& assetName,
                                BoolAction<Objects> action, FailAction failAction) {
-  auto* m = resMgr();
-  if (!m) {
-    if (failAction) failAction(sAssetBundle, assetName);
-    return;
-  }
-  m->LoadAnima(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                 if (failAction) failAction(b, assetName);
-               }));
+  AsyncLoad<Objects, Objects>(
+      sAssetBundle, true,
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadAnima(sAssetBundle, assetName, std::move(done));
+      },
+      SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetName));
 }
 
 void ResHelper::AsyncLoadAnimas(const std::string& sAssetBundle, std::vector<std::optional<std::string>> assetNames,
                                 BoolAction<Objects> action, FailNamesAction failAction) {
-  auto* m = resMgr();
-  if (!m) {
-    if (failAction) failAction(sAssetBundle, assetNames);
-    return;
-  }
-  m->LoadAnima(sAssetBundle, assetNames, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                 if (failAction) failAction(b, assetNames);
-               }));
+  AsyncLoad<Objects, Objects>(
+      sAssetBundle, true,
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadAnima(sAssetBundle, assetNames, std::move(done));
+      },
+      SameArray, std::move(action), FailWith(std::move(failAction), sAssetBundle, assetNames));
 }
 
 void ResHelper::AsyncLoadSprites(const std::string& sAssetBundle, const std::string& assetName,
                                  BoolAction<SpriteTable> action, FailAction failAction) {
-  auto* m = resMgr();
-  if (!m) {
-    if (failAction) failAction(sAssetBundle, assetName);
-    return;
-  }
-  Ref<ResHelper> self(this);
-  m->LoadAtlasPrefab(sAssetBundle, assetName,
-                     [self, sAssetBundle, assetName, action = std::move(action), failAction = std::move(failAction)](
-                         const std::vector<Ref<OvyraEngine::EngineObject>>* list) {
-                       if (!list) {
-                         if (failAction) failAction(sAssetBundle, assetName);
-                         return;
-                       }
-                       SpriteTable table;
-                       for (const auto& o : *list)
-                         if (o) table[o->name()] = OvyraEngine::DynamicRefCast<OvyraEngine::Sprite>(o);
-                       if (action && action(table))
-                         self->Keep(sAssetBundle);
-                       else if (auto* mm = self->resMgr())
-                         mm->UnloadAssetBundle(sAssetBundle, false);
-                     });
+  using List = const std::vector<Ref<OvyraEngine::EngineObject>>*;
+  AsyncLoad<List, SpriteTable>(
+      sAssetBundle, false,
+      [&](ResourceManager& m, std::function<void(const List&)> done) {
+        m.LoadAtlasPrefab(sAssetBundle, assetName, std::move(done));
+      },
+      [](const List& list) {
+        SpriteTable table;
+        for (const auto& o : *list)
+          if (o) table[o->name()] = OvyraEngine::DynamicRefCast<OvyraEngine::Sprite>(o);
+        return table;
+      },
+      std::move(action), FailWith(std::move(failAction), sAssetBundle, std::optional<std::string>(assetName)));
 }
 
 void ResHelper::AsyncLoadTexture(const std::string& sAssetBundle, const std::string& assetName,
                                  BoolAction<Ref<OvyraEngine::Texture2D>> action) {
-  auto* m = resMgr();
-  if (!m) {
-    if (action) action(nullptr);
-    return;
-  }
-  Ref<ResHelper> self(this);
-  m->LoadTexture(sAssetBundle, std::optional<std::string>(assetName),
-                 [self, sAssetBundle, action = std::move(action)](const Objects& arr) {
-                   if (!arr) {
-                     if (action) action(nullptr);
-                     return;
-                   }
-                   Ref<OvyraEngine::Texture2D> tex;
-                   if (arr->Length() > 0) tex = OvyraEngine::DynamicRefCast<OvyraEngine::Texture2D>(arr->GetValue(0));
-                   if (action && action(tex))
-                     self->Keep(sAssetBundle);
-                   else if (auto* mm = self->resMgr())
-                     mm->UnloadAssetBundle(sAssetBundle, true);
-                 });
+  std::function<void()> fail;
+  if (action) fail = [action] { action(nullptr); };
+  AsyncLoad<Objects, Ref<OvyraEngine::Texture2D>>(
+      sAssetBundle, true,
+      [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+        m.LoadTexture(sAssetBundle, std::optional<std::string>(assetName), std::move(done));
+      },
+      [](const Objects& arr) {
+        return arr->Length() > 0 ? OvyraEngine::DynamicRefCast<OvyraEngine::Texture2D>(arr->GetValue(0))
+                                 : Ref<OvyraEngine::Texture2D>();
+      },
+      std::move(action), std::move(fail));
 }
 
 void ResHelper::AsyncLoadAudio(const std::string& assetName, bool isWAV,
                                BoolAction<Ref<OvyraEngine::AudioClip>> action) {
-  auto* m = resMgr();
-  if (!m) {
-    if (action) action(nullptr);
-    return;
-  }
-  Ref<ResHelper> self(this);
-  m->LoadAudio(assetName, isWAV, [self, assetName, action = std::move(action)](const Ref<OvyraEngine::EngineObject>& o) {
-    if (!o) {
-      if (action) action(nullptr);
-      return;
-    }
-    auto clip = OvyraEngine::DynamicRefCast<OvyraEngine::AudioClip>(o);
-    if (action && action(clip))
-      self->Keep(assetName);
-    else if (auto* mm = self->resMgr())
-      mm->UnloadAssetBundle(assetName, true);
-  });
+  using Arrived = Ref<OvyraEngine::EngineObject>;
+  std::function<void()> fail;
+  if (action) fail = [action] { action(nullptr); };
+  AsyncLoad<Arrived, Ref<OvyraEngine::AudioClip>>(
+      assetName, true,
+      [&](ResourceManager& m, std::function<void(const Arrived&)> done) {
+        m.LoadAudio(assetName, isWAV, std::move(done));
+      },
+      [](const Arrived& o) { return OvyraEngine::DynamicRefCast<OvyraEngine::AudioClip>(o); }, std::move(action),
+      std::move(fail));
 }
 
 void ResHelper::UnloadPrefab(const std::string& sAssetBundle, bool isThorough) {

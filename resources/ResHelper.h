@@ -39,14 +39,12 @@ class ResHelper : public OvyraEngine::Object {
   template <class T>
   void AsyncLoadResource(const std::string& sAssetBundle, const std::optional<std::string>& assetName,
                          BoolAction<Objects> action, FailAction failAction) {
-    auto* m = resMgr();
-    if (!m) {
-      if (failAction) failAction(sAssetBundle, assetName);
-      return;
-    }
-    m->LoadObject<T>(sAssetBundle, assetName, KeepArray(sAssetBundle, std::move(action), [=](const std::string& b) {
-                       if (failAction) failAction(b, assetName);
-                     }));
+    AsyncLoad<Objects, Objects>(
+        sAssetBundle, true,
+        [&](ResourceManager& m, ResourceManager::ArrayAction done) {
+          m.LoadObject<T>(sAssetBundle, assetName, std::move(done));
+        },
+        [](const Objects& arr) { return arr; }, std::move(action), FailWith(failAction, sAssetBundle, assetName));
   }
   // Names with no sprite (the sheet's own texture) are present with a null value.
   void AsyncLoadSprites(const std::string& sAssetBundle, const std::string& assetName,
@@ -70,8 +68,38 @@ class ResHelper : public OvyraEngine::Object {
  private:
   ResourceManager* resMgr();
   void Keep(const std::string& name) { ++resRef_[name]; }
-  ResourceManager::ArrayAction KeepArray(std::string bundle, BoolAction<Objects> action,
-                                         std::function<void(const std::string&)> onFail);
+
+  // The one shape of every load: without a manager, or when nothing arrives, onFail runs;
+  // else the owner's action sees the converted result and, when it keeps it, the helper
+  // records the name, or gives the bundle back at once.
+  template <class Arrived, class Value, class Start, class Convert>
+  void AsyncLoad(const std::string& keepName, bool thoroughOnRefusal, Start start, Convert convert,
+                 BoolAction<Value> action, std::function<void()> onFail) {
+    auto* m = resMgr();
+    if (!m) {
+      if (onFail) onFail();
+      return;
+    }
+    OvyraEngine::Ref<ResHelper> self(this);
+    start(*m, [self, keepName, thoroughOnRefusal, convert = std::move(convert), action = std::move(action),
+               onFail = std::move(onFail)](const Arrived& arrived) {
+      if (!arrived) {
+        if (onFail) onFail();
+        return;
+      }
+      if (action && action(convert(arrived)))
+        self->Keep(keepName);
+      else if (auto* mm = self->resMgr())
+        mm->UnloadAssetBundle(keepName, thoroughOnRefusal);
+    });
+  }
+  template <class Names, class Fail>
+  static std::function<void()> FailWith(Fail failAction, std::string bundle, Names names) {
+    if (!failAction) return nullptr;
+    return [failAction = std::move(failAction), bundle = std::move(bundle), names = std::move(names)] {
+      failAction(bundle, names);
+    };
+  }
 
   std::unordered_map<std::string, int> resRef_;
   OvyraEngine::Ref<ResourceManager> _resMgr;

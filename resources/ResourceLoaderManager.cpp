@@ -27,115 +27,41 @@ namespace fs = std::filesystem;
 OVYRA_TYPE_IMPL(ResourceLoaderManager, ScriptBehaviour, "OvyraExtend.Game.ResourceLoader", OvyraEngine::kGameModule,
                 OvyraEngine::kTypeNone)
 
-namespace {
-
-std::string Combine(const std::string& a, const std::string& b) {
-  if (b.empty()) return a;
-  if (a.empty()) return b;
-  return a.back() == '/' ? a + b : a + "/" + b;
-}
-
-std::string Trim(const std::string& s) {
-  const char* ws = " \t\r\n";
-  auto b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
-
-std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- places and URLs
 
-std::string ResourceLoaderManager::GetPlatformName() {
-  switch (Application::platform()) {
-    case RuntimePlatform::OSXEditor:
-    case RuntimePlatform::OSXPlayer: return "OSX";
-    case RuntimePlatform::WindowsEditor:
-    case RuntimePlatform::WindowsPlayer: return "Windows";
-    case RuntimePlatform::IPhonePlayer: return "iOS";
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::WebGLPlayer: return "WebGL";
-    default: return {};
-  }
-}
+std::string ResourceLoaderManager::GetPlatformName() { return LoaderPlaces::PlatformName(); }
 
-std::string ResourceLoaderManager::GetFileProtocol() {
-  const auto p = Application::platform();
-  return p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::WindowsPlayer ? "file:///" : "file://";
-}
+std::string ResourceLoaderManager::GetFileProtocol() { return LoaderPlaces::FileProtocol(); }
 
-std::string ResourceLoaderManager::GetStreamingProtocol() {
-  return Application::platform() == RuntimePlatform::Android ? "jar:file://" : GetFileProtocol();
-}
+std::string ResourceLoaderManager::GetStreamingProtocol() { return LoaderPlaces::StreamingProtocol(); }
 
-const std::string& ResourceLoaderManager::realStreamingPath() {
-  if (!s_realStreamingPath)
-    s_realStreamingPath = Application::platform() == RuntimePlatform::Android ? Application::dataPath() + "!/assets"
-                                                                              : Application::streamingAssetsPath();
-  return *s_realStreamingPath;
-}
+const std::string& ResourceLoaderManager::realStreamingPath() { return s_places.RealStreamingPath(); }
 
-const std::string& ResourceLoaderManager::realStreamingWithoutPath() {
-  if (!s_realStreamingWithoutPath)
-    s_realStreamingWithoutPath = Application::platform() == RuntimePlatform::Android
-                                     ? Application::dataPath() + "!assets"
-                                     : Application::streamingAssetsPath();
-  return *s_realStreamingWithoutPath;
-}
+const std::string& ResourceLoaderManager::realStreamingWithoutPath() { return s_places.RealStreamingWithoutPath(); }
 
 std::string ResourceLoaderManager::GetRealCacheDataPath() {
-  if (!_realCacheDataPath) {
+  if (!s_places.CacheDataPath()) {
     Log(LogType::Error, "Please init AssetBundleManager First");
     return {};
   }
-  return *_realCacheDataPath;
+  return *s_places.CacheDataPath();
 }
 
-std::string ResourceLoaderManager::GetPlatform() { return m_Platform.empty() ? GetPlatformName() : m_Platform; }
+std::string ResourceLoaderManager::GetPlatform() { return s_places.Platform(); }
 
 void ResourceLoaderManager::SetSourceAssetBundleURL(std::string serverPath) {
-  if (!serverPath.empty() && serverPath[0] == '|') {
-    serverPath.erase(0, 1);
-    m_useCRCName = true;
-  }
-  if (serverPath.empty() || serverPath.back() != '/') serverPath += '/';
-  m_BaseDownloadingURL = serverPath + "_" + GetPlatform() + (m_useCRCName ? "/_Hash/" : "/");
+  s_places.SetSourceURL(std::move(serverPath));
 }
 
 void ResourceLoaderManager::SetDevelopmentAssetBundleServer() {
-  if (auto p = ReadText("Platform.txt")) m_Platform = *p;
-  std::string url;
-  if (auto t = ReadText("AssetBundleServerURL.txt")) {
-    url = Trim(*t);
-  } else if (auto asset = OvyraEngine::Resources::Load<OvyraEngine::TextAsset>("AssetBundleServerURL")) {
-    url = Trim(asset->text());
-  }
-  if (url.empty()) {
-    Log(LogType::Error, "AssetBundleServer URL could not be found.");
-    return;
-  }
-  SetSourceAssetBundleURL(url);
+  if (!s_places.SetDevelopmentServer()) Log(LogType::Error, "AssetBundleServer URL could not be found.");
 }
 
 void ResourceLoaderManager::SetSourceAssetBundleDirectory(const std::string& relativePath) {
-  m_BaseDownloadingURL = GetStreamingAssetsPath() + relativePath;
+  s_places.SetSourceDirectory(relativePath);
 }
 
-std::string ResourceLoaderManager::GetStreamingAssetsPath() {
-  auto slashes = [](std::string s) {
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return s;
-  };
-  if (Application::isEditor()) return "file://" + slashes(fs::current_path().string());
-  if (Application::isMobilePlatform()) return Application::streamingAssetsPath();
-  return "file://" + Application::streamingAssetsPath();
-}
+std::string ResourceLoaderManager::GetStreamingAssetsPath() { return LoaderPlaces::StreamingAssetsPath(); }
 
 void ResourceLoaderManager::SetWatiForPlayerSure(bool on) {
   bWatiForPlayerSure = on;
@@ -144,32 +70,19 @@ void ResourceLoaderManager::SetWatiForPlayerSure(bool on) {
 
 // ---------------------------------------------------------------- set-up
 
-void ResourceLoaderManager::ChooseCacheDirectory() {
-  std::string dir;
-  switch (Application::platform()) {
-    case RuntimePlatform::Android: dir = Combine(Application::persistentDataPath(), GetPlatformName()); break;
-    case RuntimePlatform::IPhonePlayer: dir = Combine(Application::temporaryCachePath(), GetPlatformName()); break;
-    default:
-      dir = Combine(Combine(Application::dataPath(), ".Cache"), GetPlatformName());
-      recordName = true;
-      break;
-  }
-  _realCacheDataPath = dir;
-}
-
 Ref<LoadVersionInfoOperation> ResourceLoaderManager::Initialize() {
   ResourceUnpackThreadMgr::Start();
   m_DiskInfo = std::make_unique<DiskInfo>();
   m_VersionInfo = std::make_unique<VersionInfo>();
   m_ReadOnlyDiskInfo = std::make_unique<DiskInfo>();
-  ChooseCacheDirectory();
+  s_places.ChooseCacheDirectory();
 
-  const std::string base = *_realCacheDataPath;
-  bool opened = m_DiskInfo->Setup(Combine(base, "DiskInfo"));
+  const std::string base = *s_places.CacheDataPath();
+  bool opened = m_DiskInfo->Setup(CombinePath(base, "DiskInfo"));
   for (int i = 0; !opened && i < MaxCacheDirAttempts; ++i) {
     const std::string dir = base + std::to_string(i);
-    if (m_DiskInfo->Setup(Combine(dir, "DiskInfo"))) {
-      _realCacheDataPath = dir;
+    if (m_DiskInfo->Setup(CombinePath(dir, "DiskInfo"))) {
+      s_places.SetCacheDataPath(dir);
       opened = true;
     }
   }
@@ -179,8 +92,7 @@ Ref<LoadVersionInfoOperation> ResourceLoaderManager::Initialize() {
     m_DiskInfo.reset();
   }
 
-  const std::string roUrl = Format("{0}{1}/Pkg/DiskInfo", GetStreamingProtocol(), realStreamingPath());
-  auto req = OvyraEngine::WebRequest::Get(roUrl);
+  auto req = OvyraEngine::WebRequest::Get(s_places.PackageURL("DiskInfo"));
   if (!req->Wait(ReadOnlyIndexTimeoutMs)) {
     req->Abort();
     Log(LogType::Info, Format("Load read only disk failed {0}", "time-out"));
@@ -193,8 +105,9 @@ Ref<LoadVersionInfoOperation> ResourceLoaderManager::Initialize() {
     Log(LogType::Info, "Load read only disk success");
   }
 
-  Log(LogType::Info, Format("init cache path {0}", *_realCacheDataPath));
-  Vade::SetCachePath(*_realCacheDataPath);
+  const std::string cache = *s_places.CacheDataPath();
+  Log(LogType::Info, Format("init cache path {0}", cache));
+  Vade::SetCachePath(cache);
 
   s_object = OvyraEngine::GameObject::Create("AssetBundleManager");
   s_object->AddComponent<ResourceLoaderManager>();
@@ -202,7 +115,7 @@ Ref<LoadVersionInfoOperation> ResourceLoaderManager::Initialize() {
 
   OvyraEngine::WebRequest::SetConnectionLimitPerHost(10);
   Download::instance()->Init(
-      m_BaseDownloadingURL, 10, 10, [](Download::ReqInfo& r) { OnDownloadFinish(r); }, 2, *_realCacheDataPath);
+      s_places.BaseURL(), 10, 10, [](Download::ReqInfo& r) { OnDownloadFinish(r); }, 2, cache);
   return LoadVersionInfo();
 }
 
@@ -226,12 +139,7 @@ void ResourceLoaderManager::OnLoadVersionInfo() {
     Log(LogType::Error, "VersionInfo: " + err);
     return;
   }
-  if (!m_fileExistThread.joinable()) {
-    _fillingFileExist = true;
-    m_fileExistThread = std::jthread([infos = m_VersionInfo->CopyInfos()]() mutable {
-      startFillFileExistInfo(std::move(infos));
-    });
-  }
+  s_fileExist.StartFill(s_places.CacheDataPath().value_or(std::string()), m_VersionInfo->CopyInfos());
 }
 
 bool ResourceLoaderManager::IsVersionLoaded() { return m_VersionInfo && m_VersionInfo->IsLoaded(); }
@@ -251,31 +159,19 @@ void ResourceLoaderManager::ResetState() {
   if (s_object && s_object->IsAlive()) OvyraEngine::EngineObject::DestroyImmediate(s_object.Get());
   s_object.Reset();
   m_LogMode = LogMode::All;
-  m_BaseDownloadingURL.clear();
+  s_places = LoaderPlaces();
   m_ActiveVariants.clear();
   m_VersionInfo.reset();
   m_ReadOnlyDiskInfo.reset();
-  {
-    std::lock_guard lk(m_fileExistLock);
-    m_fileExistMap.clear();
-  }
-  m_Platform.clear();
-  m_LoadedResources.clear();
+  s_fileExist.Clear();
+  s_requests.Clear();
   m_PeloadSet.clear();
   m_InProgressOperations.clear();
   m_MD5Name.clear();
-  m_useCRCName = false;
   bWatiForPlayerSure = false;
   Download::SetWatiForPlayerSure(false);
-  _realCacheDataPath.reset();
-  WatchDownloadedFiles.clear();
-  WatchFileDownloadedSize = 0;
-  WatcheFiles.clear();
-  WatchFileTotalSize = 0;
-  recordName = false;
+  s_watched.Clear();
   _checkCRC = false;
-  s_realStreamingPath.reset();
-  s_realStreamingWithoutPath.reset();
   ErrorCallBack = nullptr;
   VersionInfoName = "VersionInfo";
   VersionInfoSaveName = "VersionInfo";
@@ -285,12 +181,12 @@ void ResourceLoaderManager::ResetState() {
 // ---------------------------------------------------------------- names and lookups
 
 void ResourceLoaderManager::Log(LogType type, const std::string& text) {
-  if (type == LogType::Error) Debug::LogError("[AssetBundleManager] " + text);
+  if (type == LogType::Error) LogLoaderError(text);
 }
 
 std::string ResourceLoaderManager::GetResMD5Name(const std::string& bundleName) {
   std::string md5 = Vade::MD5String(bundleName);
-  if (recordName) m_MD5Name[md5] = bundleName;
+  if (s_places.RecordsNames()) m_MD5Name[md5] = bundleName;
   return md5;
 }
 
@@ -337,9 +233,7 @@ bool ResourceLoaderManager::IsOnDisk(const std::string& md5Name) {
   return true;
 }
 
-bool ResourceLoaderManager::IsAssetBundleDownloaded(const std::string& md5Name) {
-  return m_LoadedResources.count(md5Name) != 0;
-}
+bool ResourceLoaderManager::IsAssetBundleDownloaded(const std::string& md5Name) { return s_requests.Contains(md5Name); }
 
 void ResourceLoaderManager::addDiskInfo(const std::string& md5Name, uint32_t crc) {
   if (!m_DiskInfo) {
@@ -351,60 +245,28 @@ void ResourceLoaderManager::addDiskInfo(const std::string& md5Name, uint32_t crc
 }
 
 std::string ResourceLoaderManager::GetDownloadName(const std::string& md5Name, uint32_t crc) {
-  return m_useCRCName ? Format("{0}_{1:x}", md5Name, crc) : md5Name;
+  return s_places.DownloadName(md5Name, crc);
 }
 
 // ---------------------------------------------------------------- file-existence map
 
 bool ResourceLoaderManager::checkDiskFileExistsCached(const std::string& md5Name, bool& exists) {
-  // Always locked: the filler may start at any time, and an uncontended lock costs little.
-  std::lock_guard lk(m_fileExistLock);
-  auto it = m_fileExistMap.find(md5Name);
-  if (it == m_fileExistMap.end()) return false;
-  exists = it->second;
-  return true;
+  return s_fileExist.Cached(md5Name, exists);
 }
 
 void ResourceLoaderManager::cacheFileExistsInfo(const std::string& md5Name, bool exists) {
-  std::lock_guard lk(m_fileExistLock);
-  m_fileExistMap[md5Name] = exists;
+  s_fileExist.Cache(md5Name, exists);
 }
 
 bool ResourceLoaderManager::checkDiskFileExist(const std::string& md5Name) {
-  bool exists = false;
-  if (checkDiskFileExistsCached(md5Name, exists)) return exists;
-  std::error_code ec;
-  exists = _realCacheDataPath && fs::exists(Combine(*_realCacheDataPath, md5Name), ec);
-  cacheFileExistsInfo(md5Name, exists);
-  return exists;
+  return s_fileExist.Check(s_places.CacheDataPath(), md5Name);
 }
 
 void ResourceLoaderManager::startFillFileExistInfo(VersionInfo::InfoMap infos) {
-  const double start = OvyraEngine::Clock::Get().MonotonicSeconds();
-  const std::string dir = _realCacheDataPath.value_or(std::string());
-  try {
-    for (const auto& [name, info] : infos) {
-      try {
-        std::error_code ec;
-        const std::string file(name);
-        const bool exists = fs::exists(Combine(dir, file), ec);
-        if (ec) throw fs::filesystem_error("exists", Combine(dir, file), ec);
-        cacheFileExistsInfo(file, exists);
-      } catch (const std::exception& e) {
-        Log(LogType::Error, e.what());
-      }
-    }
-    Log(LogType::Info,
-        "[FFE] Completed in " + fmt::format("{:.3f}", OvyraEngine::Clock::Get().MonotonicSeconds() - start) + "s");
-  } catch (...) {
-  }
-  infos.clear();
-  _fillingFileExist = false;
+  s_fileExist.Fill(s_places.CacheDataPath().value_or(std::string()), infos);
 }
 
-void ResourceLoaderManager::JoinFileExistFiller() {
-  if (m_fileExistThread.joinable()) m_fileExistThread.join();
-}
+void ResourceLoaderManager::JoinFileExistFiller() { s_fileExist.Join(); }
 
 // ---------------------------------------------------------------- package reads
 
@@ -415,8 +277,7 @@ void ResourceLoaderManager::LoadResFromStreamingData(ResourceType type, const st
     return;
   }
   if (notify) notify->SetTotalBytes(notify->TotalBytes() + size);
-  auto req = OvyraEngine::WebRequest::Get(
-      Format("{0}{1}/Pkg/{2}.bkg", GetStreamingProtocol(), realStreamingPath(), md5Name));
+  auto req = OvyraEngine::WebRequest::Get(s_places.PackageURL(md5Name + ".bkg"));
   req->Send();
   Ref<LoadResFromReadOnlyDiskOperation> op(new LoadResFromReadOnlyDiskOperation());
   op->OnInit(md5Name, type, req, notify, size);
@@ -426,8 +287,7 @@ void ResourceLoaderManager::LoadResFromStreamingData(ResourceType type, const st
 void ResourceLoaderManager::LoadVersionFromStreamingData(ResourceType type, const std::string& name,
                                                          Ref<DownloadNotify> notify, uint32_t size) {
   if (notify) notify->SetTotalBytes(notify->TotalBytes() + size);
-  auto req =
-      OvyraEngine::WebRequest::Get(Format("{0}{1}/Pkg/{2}", GetStreamingProtocol(), realStreamingPath(), name));
+  auto req = OvyraEngine::WebRequest::Get(s_places.PackageURL(name));
   req->Send();
   Ref<LoadResFromReadOnlyDiskOperation> op(new LoadResFromReadOnlyDiskOperation());
   op->OnInit(name, type, req, notify, size);
@@ -442,9 +302,8 @@ bool ResourceLoaderManager::LoadResourceInternal(const std::string& md5Name, Res
                                                  const std::string& origin, Ref<DownloadNotify> notify) {
   Ref<ResLoadRequest> req;
   bool isNew = false;
-  auto it = m_LoadedResources.find(md5Name);
-  if (it != m_LoadedResources.end()) {
-    req = it->second;
+  if (ResLoadRequest* found = s_requests.Find(md5Name)) {
+    req = Ref<ResLoadRequest>(found);
     req->m_ReferencedCount += 1;
     if (!req->m_ErrorString) return false;
     req->m_ErrorString.reset();
@@ -482,65 +341,20 @@ bool ResourceLoaderManager::LoadResourceInternal(const std::string& md5Name, Res
       }
     }
   }
-  if (isNew) m_LoadedResources[md5Name] = req;
+  if (isNew) s_requests.Entries()[md5Name] = req;
   return false;
 }
 
 Ref<BaseLoadedResource> ResourceLoaderManager::GetLoadedResource(const std::string& md5Name, std::string& error) {
-  error.clear();
-  auto it = m_LoadedResources.find(md5Name);
-  if (it == m_LoadedResources.end()) return nullptr;
-  if (it->second->m_ErrorString) {
-    error = *it->second->m_ErrorString;
-    return nullptr;
-  }
-  if (!it->second->m_Resource) return nullptr;
-  if (const auto* deps = m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5Name) : nullptr) {
-    for (const auto& d : *deps) {
-      auto dit = m_LoadedResources.find(d);
-      if (dit == m_LoadedResources.end()) return nullptr;
-      if (dit->second->m_ErrorString) {
-        error = *dit->second->m_ErrorString;
-        return nullptr;
-      }
-      if (!dit->second->m_Resource) return nullptr;
-    }
-  }
-  return it->second->m_Resource;
+  return s_requests.Resolve(md5Name, m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5Name) : nullptr, error);
 }
 
 void ResourceLoaderManager::UnloadResourceMD5(const std::string& md5Name, bool isThorough, int count) {
-  auto it = m_LoadedResources.find(md5Name);
-  if (it == m_LoadedResources.end()) return;
-  auto drop = [isThorough](RequestTable::iterator i) {
-    if (i->second->m_Resource) {
-      i->second->m_Resource->OnUnload(isThorough);
-      i->second->m_Resource.Reset();
-    }
-    m_LoadedResources.erase(i);
-  };
-  const int n = std::min(it->second->m_ReferencedCount, count);
-  it->second->m_ReferencedCount -= n;
-  if (it->second->m_ReferencedCount < 1) drop(it);
-  if (const auto* deps = m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5Name) : nullptr) {
-    for (const auto& d : *deps) {
-      auto dit = m_LoadedResources.find(d);
-      if (dit == m_LoadedResources.end()) continue;
-      if (dit->second->m_ReferencedCount < n) {
-        // More releases than loads took: stop at zero rather than go negative.
-        Log(LogType::Error, Format("Unload {0}: dependency {1} released below zero ({2} < {3})", md5Name, d,
-                                   dit->second->m_ReferencedCount, n));
-        dit->second->m_ReferencedCount = 0;
-      } else {
-        dit->second->m_ReferencedCount -= n;
-      }
-      if (dit->second->m_ReferencedCount < 1) drop(dit);
-    }
-  }
+  s_requests.Release(md5Name, m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5Name) : nullptr, isThorough, count);
 }
 
 void ResourceLoaderManager::addWatchDownloadedFile(const std::string& md5Name) {
-  if (WatchDownloadedFiles.insert(md5Name).second) WatchFileDownloadedSize += GetResourceSizeMD5(md5Name);
+  s_watched.AddDownloaded(md5Name, GetResourceSizeMD5(md5Name));
 }
 
 void ResourceLoaderManager::OnDownloadFinish(Download::ReqInfo& r) {
@@ -549,22 +363,20 @@ void ResourceLoaderManager::OnDownloadFinish(Download::ReqInfo& r) {
   if (r.isError) {
     if (r.isPreload) return;
     const std::string text = Format("Failed downloading bundle {0} crcValue: {1}", name, r.crcValue);
-    auto it = m_LoadedResources.find(name);
-    if (it != m_LoadedResources.end()) it->second->m_ErrorString = text;
+    if (ResLoadRequest* req = s_requests.Find(name)) req->m_ErrorString = text;
     if (ErrorCallBack) ErrorCallBack(name);
     return;
   }
   if (r.isStartByPreload) addWatchDownloadedFile(name);
   const uint32_t listCrc = m_VersionInfo ? m_VersionInfo->GetResourceCRC(name) : 0;
   const bool listed = IsInResource(name);
-  auto it = m_LoadedResources.find(name);
-  if (it != m_LoadedResources.end()) {
-    if (it->second->m_RequestType == ResourceType::Bytes) {
-      it->second->m_Resource = Ref<BaseLoadedResource>(new BaseLoadedResource(name));
+  if (ResLoadRequest* req = s_requests.Find(name)) {
+    if (req->m_RequestType == ResourceType::Bytes) {
+      req->m_Resource = Ref<BaseLoadedResource>(new BaseLoadedResource(name));
       if (listed) addDiskInfo(name, listCrc);
       return;
     }
-    if (!r.isPreload) LoadResFromCacheData(name, it->second->m_RequestType, r.notify, r.totalSize);
+    if (!r.isPreload) LoadResFromCacheData(name, req->m_RequestType, r.notify, r.totalSize);
   }
   if (r.crcValue != 0)
     addDiskInfo(name, r.crcValue);
@@ -588,15 +400,14 @@ void ResourceLoaderManager::PollOperations() {
 void ResourceLoaderManager::ProcessFinishedOperation(const Ref<BaseLoadOperation>& op) {
   auto* disk = dynamic_cast<BaseDiskLoadOperation*>(op.Get());
   if (!disk) return;
-  auto it = m_LoadedResources.find(op->Name);
-  if (it != m_LoadedResources.end()) {
+  if (ResLoadRequest* req = s_requests.Find(op->Name)) {
     if (!disk->error.empty()) {
       const std::string text = Format("Failed downloading bundle {0} : {1}", op->Name, disk->error);
       Log(LogType::Error, text);
-      it->second->m_ErrorString = text;
+      req->m_ErrorString = text;
       if (ErrorCallBack) ErrorCallBack(op->Name);
     } else if (op->LoadedResource) {
-      it->second->m_Resource = op->LoadedResource;
+      req->m_Resource = op->LoadedResource;
     } else if (auto* ro = dynamic_cast<LoadResFromReadOnlyDiskOperation*>(disk)) {
       const uint32_t crc = m_ReadOnlyDiskInfo ? m_ReadOnlyDiskInfo->GetCRC(op->Name) : 0;
       if (crc != 0 || (m_ReadOnlyDiskInfo && m_ReadOnlyDiskInfo->HasFile(op->Name, 0))) addDiskInfo(op->Name, crc);
@@ -604,7 +415,7 @@ void ResourceLoaderManager::ProcessFinishedOperation(const Ref<BaseLoadOperation
         // A Bytes file is used from the cache by name, as a downloaded one is. The share of
         // the total that the cache load would have credited is credited here, or a caller
         // waiting for the total would wait for ever.
-        it->second->m_Resource = Ref<BaseLoadedResource>(new BaseLoadedResource(op->Name));
+        req->m_Resource = Ref<BaseLoadedResource>(new BaseLoadedResource(op->Name));
         if (ro->GetNotify()) ro->GetNotify()->AddDownloadBytes(ro->GetTotalSize());
       } else {
         LoadResFromCacheData(op->Name, ro->ResType(), ro->GetNotify(), ro->GetTotalSize());

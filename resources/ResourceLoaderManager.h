@@ -1,17 +1,15 @@
 #pragma once
 // The asset-bundle loader: a static service plus one component, on the persistent scene
-// object "AssetBundleManager", that the engine ticks every frame. This file covers the
-// set-up, places and names, the version list, the disk indexes, the file-existence map,
+// object "AssetBundleManager", that the engine ticks every frame. Its places, request
+// table, file-existence map and watched files are plain parts (ResourceLoaderManagerParts.h)
+// that the static names forward to; this class keeps the version list, the disk indexes,
 // package reads and the hand-over of finished downloads.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "resources/LoadOperations.h"
 #include "resources/LoadVersionInfoOperation.h"
 #include "resources/ResLoadRequest.h"
+#include "resources/ResourceLoaderManagerParts.h"
 #include "resources/ResourceType.h"
 #include "resources/VersionInfo.h"
 
@@ -35,7 +34,7 @@ class ResourceLoaderManager : public OvyraEngine::ScriptBehaviour {
  public:
   enum class LogMode : int { All = 0, JustErrors = 1 };
   enum class LogType : int { Info = 0, Warning = 1, Error = 2 };
-  using RequestTable = std::unordered_map<std::string, OvyraEngine::Ref<ResLoadRequest>>;
+  using RequestTable = LoaderRequests::Map;
 
   // How many numbered cache directories ("<cache>0", "<cache>1", ...) the set-up tries
   // after the cache directory itself.
@@ -68,13 +67,13 @@ class ResourceLoaderManager : public OvyraEngine::ScriptBehaviour {
   static const std::string& realStreamingWithoutPath();
 
   // ---- properties ----
-  static const std::string& BaseDownloadingURL() { return m_BaseDownloadingURL; }
-  static void SetBaseDownloadingURL(std::string url) { m_BaseDownloadingURL = std::move(url); }
+  static const std::string& BaseDownloadingURL() { return s_places.BaseURL(); }
+  static void SetBaseDownloadingURL(std::string url) { s_places.SetBaseURL(std::move(url)); }
   static LogMode logMode() { return m_LogMode; }
   static void SetLogMode(LogMode m) { m_LogMode = m; }
   static bool WatiForPlayerSure() { return bWatiForPlayerSure; }
   static void SetWatiForPlayerSure(bool on);
-  static RequestTable& LoadedResources() { return m_LoadedResources; }
+  static RequestTable& LoadedResources() { return s_requests.Entries(); }
   static std::list<OvyraEngine::Ref<BaseLoadOperation>>& InProgressOperations() { return m_InProgressOperations; }
   static const std::unordered_map<std::string, std::string>& MD5Name() { return m_MD5Name; }
   static VersionInfo* GetVersionInfo() { return m_VersionInfo.get(); }
@@ -103,7 +102,7 @@ class ResourceLoaderManager : public OvyraEngine::ScriptBehaviour {
   static bool checkDiskFileExistsCached(const std::string& md5Name, bool& exists);
   static void cacheFileExistsInfo(const std::string& md5Name, bool exists);
   static void startFillFileExistInfo(VersionInfo::InfoMap infos);
-  static bool IsFillingFileExist() { return _fillingFileExist.load(); }
+  static bool IsFillingFileExist() { return s_fileExist.IsFilling(); }
   // Waits for the filler thread to end (tests and shutdown).
   static void JoinFileExistFiller();
 
@@ -144,8 +143,8 @@ class ResourceLoaderManager : public OvyraEngine::ScriptBehaviour {
                                  OvyraEngine::Ref<DownloadNotify> notify);
   static int PreloadSetCount() { return static_cast<int>(m_PeloadSet.size()); }
   static void SetWatchFileList(const std::vector<std::string>& md5Names);
-  static int32_t GetWatchFileTotalSize() { return WatchFileTotalSize; }
-  static int32_t GetWatchFileDowloadedSize() { return static_cast<int32_t>(WatchFileDownloadedSize); }
+  static int32_t GetWatchFileTotalSize() { return s_watched.TotalSize(); }
+  static int32_t GetWatchFileDowloadedSize() { return static_cast<int32_t>(s_watched.DownloadedSize()); }
   static bool CreateAllWatchFiles();
   // Opens a bundle shipped in the package ("{0}/Pkg/{1}.bkg") in place.
   static void LoadABFromStreamingData(const std::string& md5Name, OvyraEngine::Ref<DownloadNotify> notify,
@@ -166,43 +165,29 @@ class ResourceLoaderManager : public OvyraEngine::ScriptBehaviour {
   static void ProcessFinishedOperation(const OvyraEngine::Ref<BaseLoadOperation>& op);
   static void LoadResFromCacheData(const std::string& md5Name, ResourceType type,
                                    OvyraEngine::Ref<DownloadNotify> notify, uint32_t size);
-  static void ChooseCacheDirectory();
   static OvyraEngine::Ref<LoadedAssetBundle> _LoadBundleSync(const std::string& md5Name);
   static bool PreloadResourceInternal(const std::string& md5Name, const std::string& resName,
                                       OvyraEngine::Ref<DownloadNotify> notify);
   static bool PreloadResourceInternal_Imp(const std::string& md5Name, const std::string& resName,
                                           OvyraEngine::Ref<DownloadNotify> notify);
   static bool PreloadDependencies(const std::string& md5Name, OvyraEngine::Ref<DownloadNotify> notify);
-  static void WatchFile(const std::string& md5Name);
   // Cache index holds it with the listed CRC and the file exists.
   static bool InCache(const std::string& md5Name, uint32_t crc);
 
   static inline LogMode m_LogMode = LogMode::All;
-  static inline std::string m_BaseDownloadingURL;
   static inline std::vector<std::string> m_ActiveVariants;
   static inline std::unique_ptr<VersionInfo> m_VersionInfo;
   static inline std::unique_ptr<DiskInfo> m_DiskInfo;
   static inline std::unique_ptr<DiskInfo> m_ReadOnlyDiskInfo;
-  static inline std::unordered_map<std::string, bool> m_fileExistMap;
-  static inline std::mutex m_fileExistLock;
-  static inline std::jthread m_fileExistThread;  // joins at exit if nobody did
-  static inline std::string m_Platform;
-  static inline RequestTable m_LoadedResources;
+  static inline LoaderPlaces s_places;
+  static inline LoaderRequests s_requests;
+  static inline FileExistMap s_fileExist;  // its filler joins at exit if nobody did
+  static inline WatchedFiles s_watched;
   static inline std::unordered_set<std::string> m_PeloadSet;
   static inline std::list<OvyraEngine::Ref<BaseLoadOperation>> m_InProgressOperations;
   static inline std::unordered_map<std::string, std::string> m_MD5Name;
-  static inline bool m_useCRCName = false;
   static inline bool bWatiForPlayerSure = false;
-  static inline std::atomic<bool> _fillingFileExist{false};
-  static inline std::optional<std::string> _realCacheDataPath;
-  static inline std::unordered_map<std::string, uint32_t> WatcheFiles;
-  static inline int32_t WatchFileTotalSize = 0;
-  static inline std::unordered_set<std::string> WatchDownloadedFiles;
-  static inline int64_t WatchFileDownloadedSize = 0;
-  static inline bool recordName = false;
   static inline bool _checkCRC = false;
-  static inline std::optional<std::string> s_realStreamingPath;
-  static inline std::optional<std::string> s_realStreamingWithoutPath;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> s_object;
 };
 

@@ -1,8 +1,5 @@
 // The loader's public loads: requests with their dependencies, the asynchronous and
 // synchronous bundle loads, unloads, the first-load pass, preloads and watched files.
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/web/WebRequest.h"
@@ -37,8 +34,7 @@ void ResourceLoaderManager::LoadResFromCacheData(const std::string& md5Name, Res
 void ResourceLoaderManager::LoadABFromStreamingData(const std::string& md5Name, Ref<DownloadNotify> notify,
                                                     uint32_t size) {
   auto op = LoadABFromDiskOperationPool::Get();
-  op->OnInit(md5Name,
-             OvyraEngine::AssetBundle::LoadFromFileAsync(Format("{0}/Pkg/{1}.bkg", realStreamingWithoutPath(), md5Name)),
+  op->OnInit(md5Name, OvyraEngine::AssetBundle::LoadFromFileAsync(s_places.PackageBundlePath(md5Name)),
              std::move(notify), size);
   m_InProgressOperations.push_back(op);
 }
@@ -140,28 +136,23 @@ void ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(const Ref<JustLoadOp
 Ref<LoadedAssetBundle> ResourceLoaderManager::LoadBundleSync(const std::string& assetBundleName) {
   const std::string md5 = GetResMD5Name(assetBundleName);
   if (!IsOnDisk(md5)) return nullptr;
-  auto pending = [](const std::string& n) {
-    auto it = m_LoadedResources.find(n);
-    return it != m_LoadedResources.end() && !it->second->m_Resource;
-  };
-  if (pending(md5)) return nullptr;
+  if (s_requests.Pending(md5)) return nullptr;
   const auto* deps = m_VersionInfo ? m_VersionInfo->GetAllDependencies(md5) : nullptr;
   if (deps)
     for (const auto& d : *deps)
-      if (!d.empty() && pending(d)) return nullptr;
+      if (!d.empty() && s_requests.Pending(d)) return nullptr;
   if (deps)
     for (const auto& d : *deps) {
       if (d.empty()) continue;
-      auto it = m_LoadedResources.find(d);
-      if (it != m_LoadedResources.end())
-        it->second->m_ReferencedCount += 1;
+      if (ResLoadRequest* req = s_requests.Find(d))
+        req->m_ReferencedCount += 1;
       else
         _LoadBundleSync(d);
     }
-  auto it = m_LoadedResources.find(md5);
-  if (it == m_LoadedResources.end()) return _LoadBundleSync(md5);
-  it->second->m_ReferencedCount += 1;
-  return Ref<LoadedAssetBundle>(dynamic_cast<LoadedAssetBundle*>(it->second->m_Resource.Get()));
+  ResLoadRequest* req = s_requests.Find(md5);
+  if (!req) return _LoadBundleSync(md5);
+  req->m_ReferencedCount += 1;
+  return Ref<LoadedAssetBundle>(dynamic_cast<LoadedAssetBundle*>(req->m_Resource.Get()));
 }
 
 Ref<LoadedAssetBundle> ResourceLoaderManager::_LoadBundleSync(const std::string& md5Name) {
@@ -175,14 +166,14 @@ Ref<LoadedAssetBundle> ResourceLoaderManager::_LoadBundleSync(const std::string&
   if (InCache(md5Name, crc))
     open(GetRealCacheDataPath() + "/" + md5Name);
   else if (m_ReadOnlyDiskInfo && m_ReadOnlyDiskInfo->HasFile(md5Name, crc))
-    open(Format("{0}/Pkg/{1}.bkg", realStreamingWithoutPath(), md5Name));
+    open(s_places.PackageBundlePath(md5Name));
   else
     Debug::LogAssertion(Format("[AssetBundleManager] {0} is in neither disk index", md5Name));
   Ref<ResLoadRequest> req(new ResLoadRequest());
   req->m_MD5Name = md5Name;
   req->m_RequestType = ResourceType::AssetBundle;
   req->m_Resource = res;
-  m_LoadedResources[md5Name] = req;
+  s_requests.Entries()[md5Name] = req;
   return res;
 }
 
@@ -234,8 +225,8 @@ bool ResourceLoaderManager::PreloadResourceInternal(const std::string& md5Name, 
 
 bool ResourceLoaderManager::PreloadResourceInternal_Imp(const std::string& md5Name, const std::string& resName,
                                                         Ref<DownloadNotify> notify) {
-  auto it = m_LoadedResources.find(md5Name);
-  if ((it != m_LoadedResources.end() && !it->second->m_ErrorString) || m_PeloadSet.count(md5Name)) return false;
+  const ResLoadRequest* req = s_requests.Find(md5Name);
+  if ((req && !req->m_ErrorString) || m_PeloadSet.count(md5Name)) return false;
   auto info = m_VersionInfo ? m_VersionInfo->GetResourceInfo(md5Name) : nullptr;
   if (!info) {
     Log(LogType::Error, Format("Preload {0} ({1}) file not exist", md5Name, resName));
@@ -265,53 +256,22 @@ bool ResourceLoaderManager::PreloadDependencies(const std::string& md5Name, Ref<
 
 // ---------------------------------------------------------------- watched files
 
-void ResourceLoaderManager::WatchFile(const std::string& md5Name) {
-  if (WatcheFiles.count(md5Name)) return;
-  auto info = m_VersionInfo ? m_VersionInfo->GetResourceInfo(md5Name) : nullptr;
-  if (!info) return;
-  WatcheFiles[md5Name] = info->Size;
-  WatchFileTotalSize += static_cast<int32_t>(info->Size);
-  if (InCache(md5Name, info->CRCValue) || (m_ReadOnlyDiskInfo && m_ReadOnlyDiskInfo->HasFile(md5Name, info->CRCValue)))
-    addWatchDownloadedFile(md5Name);
-}
-
 void ResourceLoaderManager::SetWatchFileList(const std::vector<std::string>& md5Names) {
-  WatcheFiles.clear();
-  WatchDownloadedFiles.clear();
-  WatchFileTotalSize = 0;
-  WatchFileDownloadedSize = 0;
-  for (const auto& n : md5Names) {
-    const bool fresh = !WatcheFiles.count(n);
-    WatchFile(n);
-    if (!fresh || !WatcheFiles.count(n)) continue;
-    if (const auto* deps = m_VersionInfo->GetAllDependencies(n))
-      for (const auto& d : *deps)
-        if (!d.empty()) WatchFile(d);
-  }
-  WatchFileTotalSize -= static_cast<int32_t>(WatchFileDownloadedSize);
-  WatchFileDownloadedSize = 0;
+  s_watched.SetList(md5Names, [](const std::string& n) -> std::optional<WatchedFiles::Entry> {
+    auto info = m_VersionInfo ? m_VersionInfo->GetResourceInfo(n) : nullptr;
+    if (!info) return std::nullopt;
+    const bool present =
+        InCache(n, info->CRCValue) || (m_ReadOnlyDiskInfo && m_ReadOnlyDiskInfo->HasFile(n, info->CRCValue));
+    return WatchedFiles::Entry{info->Size, present, m_VersionInfo->GetAllDependencies(n)};
+  });
 }
 
 bool ResourceLoaderManager::CreateAllWatchFiles() {
-  namespace fs = std::filesystem;
-  for (const auto& [name, size] : WatcheFiles) {
-    if (checkDiskFileExist(name)) continue;
-    const fs::path path = fs::path(GetRealCacheDataPath()) / name;
-    {
-      std::ofstream f(path, std::ios::binary | std::ios::app);
-      if (!f) {
-        Log(LogType::Error, Format("CreateAllWatchFiles: cannot open {0}", path.string()));
-        return false;
-      }
-    }
-    std::error_code ec;
-    fs::resize_file(path, size, ec);
-    if (ec) {
-      Log(LogType::Error, Format("CreateAllWatchFiles: cannot size {0}: {1}", path.string(), ec.message()));
-      return false;
-    }
-  }
-  return true;
+  std::string error;
+  const std::string dir = s_watched.Files().empty() ? std::string() : GetRealCacheDataPath();
+  if (s_watched.CreateAll(dir, checkDiskFileExist, error)) return true;
+  Log(LogType::Error, error);
+  return false;
 }
 
 }  // namespace OvyraExtend::Game::ResourceLoader

@@ -7,10 +7,10 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
-#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "native/core/Digest.h"
 
 namespace OvyraExtend {
 
@@ -81,26 +82,6 @@ int64_t RoundSecondsHalfEven(int64_t unixMs) {
 }  // namespace UtilDetail
 
 namespace {
-
-std::string Hex(const unsigned char* p, size_t n, bool upper) {
-  static const char* lower = "0123456789abcdef";
-  static const char* up = "0123456789ABCDEF";
-  const char* digits = upper ? up : lower;
-  std::string s(n * 2, '0');
-  for (size_t i = 0; i < n; ++i) {
-    s[2 * i] = digits[p[i] >> 4];
-    s[2 * i + 1] = digits[p[i] & 15];
-  }
-  return s;
-}
-
-std::string Md5Hex(std::string_view bytes, bool upper) {
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), out, &n, EVP_md5(), nullptr) != 1)
-    throw InvalidOperationException("MD5 is not available");
-  return Hex(out, n, upper);
-}
 
 std::string FileError(const std::string& path, int err) {
   if (err == ENOENT) return "Could not find file '" + path + "'";
@@ -282,25 +263,20 @@ std::string Util::GetChannel() {
 
 // ===== Digests
 
-std::string Util::md5(std::string_view text) { return Md5Hex(text, false); }
+std::string Util::md5(std::string_view text) { return OvyraNative::MD5Hex(text); }
 
 std::string Util::md5file(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) throw Exception("md5file() fail, error:" + FileError(path, errno));
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
-    throw Exception("md5file() fail, error:MD5 is not available");
-  char buf[64 * 1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof(buf), f.get())) > 0) EVP_DigestUpdate(ctx.get(), buf, n);
-  if (std::ferror(f.get())) throw Exception("md5file() fail, error:" + FileError(path, errno ? errno : EIO));
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_DigestFinal_ex(ctx.get(), out, &len);
-  return Hex(out, len, false);
+  int err = 0;
+  auto hex = OvyraNative::MD5FileHex(path, err);
+  if (!hex) throw Exception("md5file() fail, error:" + (err ? FileError(path, err) : "MD5 is not available"));
+  return *hex;
 }
 
-std::string Util::GetMD5Str(std::string_view text) { return Md5Hex(Trim(text), true); }
+std::string Util::GetMD5Str(std::string_view text) {
+  std::string hex = OvyraNative::MD5Hex(Trim(text));
+  for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return hex;
+}
 
 // ===== Text and numbers
 

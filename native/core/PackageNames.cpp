@@ -1,7 +1,5 @@
 #include "native/core/PackageNames.h"
 
-#include <openssl/evp.h>
-
 namespace OvyraNative {
 
 bool IsMD5Name(std::string_view name) {
@@ -28,19 +26,6 @@ bool IsSafeDataPath(std::string_view path) {
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
   }
-}
-
-std::string MD5Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out(kMD5NameLength, '0');
-  for (unsigned i = 0; i < 16 && i < len; ++i) {
-    out[2 * i] = hex[digest[i] >> 4];
-    out[2 * i + 1] = hex[digest[i] & 15];
-  }
-  return out;
 }
 
 }  // namespace OvyraNative

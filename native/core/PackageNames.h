@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "native/core/Digest.h"
+
 namespace OvyraNative {
 
 inline constexpr uint32_t kDiskInfoMagic = 0xBBCCDDEE;
@@ -23,7 +25,5 @@ bool IsMD5Name(std::string_view name);
 bool IsSafeFileName(std::string_view name);
 // A relative '/'-separated data path ("configs/global.csv") whose every component is safe.
 bool IsSafeDataPath(std::string_view path);
-// Lower-case hex MD5 of the bytes: the MD5 name of a data path.
-std::string MD5Hex(std::string_view bytes);
 
 }  // namespace OvyraNative

@@ -32,7 +32,7 @@ const char* luaS_tolstring32(lua_State* L, int idx, int* len);
 int luaS_objlen(lua_State* L, int idx);
 void luaS_pushlstring(lua_State* L, const char* s, int size);
 int luaLS_loadbuffer(lua_State* L, const char* buf, int size, const char* name);
-// Opens the native library's own extension libraries (none are built in yet).
+// Opens the native library's own extension libraries; it carries none, so this opens nothing.
 int luaS_openextlibs(lua_State* L);
 
 // Value types: check answers 0 on success; push makes a table carrying the instance
