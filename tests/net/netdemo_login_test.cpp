@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Source() { return fs::path(__FILE__).parent_path() / ".." / ".."; }
+fs::path Source() { return fs::path(OVYRA_SOURCE_DIR); }
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
