@@ -47,7 +47,7 @@ bench-smoke: build
 	  echo "== $$b"; $$b --benchmark_min_time=0.01 || exit 1; done
 
 # clang 14 cannot emit the function sanitizer's prologue data for coroutine frames.
-FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_SAN)" -DCMAKE_C_FLAGS="$(FUZZ_SAN)" \
