@@ -57,20 +57,35 @@ bench-smoke: build
 	  echo "== $$b"; $$b --benchmark_min_time=0.01 || exit 1; done
 
 # clang 14 cannot emit the function sanitizer's prologue data for coroutine frames.
-FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined
+# `make fuzz` builds every target; `make fuzz FUZZ_SECONDS=300` also runs each for that many
+# seconds on its corpus (a long run, not part of CI; findings land in build/fuzz/<target>-*).
+# `make fuzz-smoke` is CI's short run. Both stop at the first crash or undefined behaviour.
+FUZZ_RUN_LONG := $(filter command line environment,$(origin FUZZ_SECONDS))
+FUZZ_SECONDS ?= 20
+define RUN_FUZZERS
+	@for f in $$(find build/fuzz/fuzz -type f -executable -name 'fuzz_*' | sort); do \
+	  n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
+	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/$$n- \
+	    build/fuzz/corpus/$$n fuzz/corpus/$$n >build/fuzz/$$n.log 2>&1 \
+	    || { tail -50 build/fuzz/$$n.log; exit 1; }; \
+	  grep -h "stat::number_of_executed_units" build/fuzz/$$n.log; done
+endef
+
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_SAN)" -DCMAKE_C_FLAGS="$(FUZZ_SAN)" \
 	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
+ifneq ($(FUZZ_RUN_LONG),)
+	$(RUN_FUZZERS)
+endif
 
-FUZZ_SECONDS ?= 20
 fuzz-smoke: fuzz
-	@for f in $$(find build/fuzz/fuzz -type f -executable -name 'fuzz_*' | sort); do \
-	  n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
-	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/corpus/$$n fuzz/corpus/$$n >build/fuzz/$$n.log 2>&1 \
-	    || { tail -50 build/fuzz/$$n.log; exit 1; }; done
+ifeq ($(FUZZ_RUN_LONG),)
+	$(RUN_FUZZERS)
+endif
 
 check-layers:
 	@scripts/check-layers

@@ -121,6 +121,7 @@ Routine PreventTipsNotice(float fadeSeconds) {
 
 struct FetchResult {
   bool transportError = false;
+  bool certificateError = false;
   std::string error;
   std::string body;
 };
@@ -129,6 +130,8 @@ struct FetchResult {
 // transport error (a stalled server must not keep the loading view up for ever).
 Routine Fetch(std::string url, float timeoutSeconds, FetchResult* out) {
   Ref<WebRequest> req = WebRequest::Get(url);
+  // Both answers are a bar and a short version name.
+  req->SetMaxBytes(GameManager::kVersionAnswerLimit);
   req->SetTimeout(static_cast<int>(std::ceil(timeoutSeconds)) + 1);
   req->Send();
   const double deadline = Clock::Get().MonotonicSeconds() + timeoutSeconds;
@@ -143,6 +146,7 @@ Routine Fetch(std::string url, float timeoutSeconds, FetchResult* out) {
   }
   if (!req->error().empty()) {
     out->transportError = true;
+    out->certificateError = req->isCertificateError();
     out->error = req->error();
     co_return;
   }
@@ -167,7 +171,7 @@ std::string GameManager::VersionSign(const std::string& key, int64_t timeStamp, 
 }
 
 bool GameManager::IsSafeVersionName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  if (name.empty() || name.size() > kVersionNameLimit || name == "." || name == "..") return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
   });
@@ -304,6 +308,12 @@ Routine GameManager::InitializeAssetBundleManager() {
       co_await Fetch(path, versionRequestTimeout, &answer);
       Debug::Log(Format("InitializeAssetBundleManager {0}", path));
       std::string errorInfo;
+      if (answer.certificateError) {
+        // An unauthenticated server must not be answered by the unauthenticated fallback.
+        Debug::LogError(Format("InitializeAssetBundleManager version check refused the server: {0}", answer.error));
+        FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
+        co_return;
+      }
       if (answer.transportError) {
         Debug::LogWarning(Format("InitializeAssetBundleManager version check failed: {0}", answer.error));
         errorInfo = Language::TipsNetError;
@@ -311,6 +321,11 @@ Routine GameManager::InitializeAssetBundleManager() {
             Format("{0}/{1}/ResVersion", assetBundleServerURLContent, RLM::GetPlatformName());
         FetchResult fallback;
         co_await Fetch(tryResPath, versionRequestTimeout, &fallback);
+        if (fallback.certificateError) {
+          Debug::LogError(Format("InitializeAssetBundleManager resource server refused: {0}", fallback.error));
+          FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
+          co_return;
+        }
         const std::string name = fallback.body.empty() ? std::string() : fallback.body.substr(1);
         if (!fallback.transportError && IsSafeVersionName(TrimRight(name))) {
           RLM::VersionInfoName = "VersionInfo_" + TrimRight(name);

@@ -61,6 +61,9 @@ class GameManager : public Manager {
   static std::string VersionSign(const std::string& key, int64_t timeStamp, int32_t nRandom);
   // Version names go into a file name: letters, digits, '.', '_' and '-' only, not empty.
   static bool IsSafeVersionName(const std::string& name);
+  // Bounds of the version check's answers: a version name and the whole answer body.
+  static constexpr size_t kVersionNameLimit = 64;
+  static constexpr uint64_t kVersionAnswerLimit = 512;
   // Divisor and unit of the download sizes shown: 1048576 "M", 1024 "KB" or 1 "B".
   static void SizeDisplay(int64_t total, int32_t& nScaleParam, std::string& unit);
 

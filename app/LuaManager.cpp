@@ -15,6 +15,7 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Log.h"
+#include "net/pb/LuaProtobuf.h"
 #include "net/rpc/LuaRpc.h"
 #include "resources/interop/Vade.h"
 #include "script_bridge/LuaVar.h"
@@ -160,6 +161,8 @@ void LuaManager::LoadLuaTask::OnStart() {
   Debug::Log("lua OnStart 4");
   Export2Lua::Export(L);
   ActorShowImageUtil::Export(L);
+  // "protobuf" and "parser": LoadPBCProto and the P/p remote-call letters need them.
+  Game::LuaPb::Open(L);
   Debug::Log("lua OnStart 5");
   mgr->svr->start(std::string("Main.lua"));
   Debug::Log("lua OnStart 6");

@@ -106,7 +106,8 @@ WebForm ServiceUploads::ErrorForm(const std::string& text) {
   f.AddField("projectId", std::to_string(SystemDefine::bugId));
   f.AddField("profileName", Util::GetOsVer());
   f.AddField("version", std::to_string(Util::GetVersion()));
-  f.AddField("bugDesc", text);
+  // A runaway log line must not become a runaway upload.
+  f.AddField("bugDesc", WebRequest::Clip(text, kReportBodyLimit));
   f.AddField("role", ActorMgr::sCharID != "0" ? ActorMgr::sCharID : ActorMgr::sAccountId);
   return f;
 }

@@ -45,6 +45,8 @@ class ServiceUploads {
   static std::string Signature(int64_t t);
   static Record ActiveRecord(int64_t t);
   static Record RigRecord(int64_t t, int mark, const std::string& markValue, int state, int markNums, int ver);
+  // The error text of a report is cut at this many bytes, ending with a marker.
+  static constexpr size_t kReportBodyLimit = 64 * 1024;
   static OvyraEngine::WebForm ErrorForm(const std::string& text);
   // The analytics record's member names in order, joined by ",".
   static std::string RigMembers();

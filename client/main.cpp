@@ -17,6 +17,7 @@
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
 #include "engine/web/WebRequest.h"
+#include "resources/interop/Vade.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   if (!opt.caFile.empty()) {
     if (!fs::is_regular_file(opt.caFile, ec)) return Fatal("the CA file \"" + opt.caFile + "\" does not exist");
     WebRequest::SetExtraCAFile(fs::absolute(opt.caFile, ec).string());
+    // Downloads trust what the version check trusts.
+    OvyraExtend::Vade::Vade_DL_SetExtraCAFile(fs::absolute(opt.caFile, ec).string());
   }
 
   std::string settings = opt.settings.empty() ? (data / "SystemDefine.json").string() : opt.settings;

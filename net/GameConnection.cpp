@@ -116,12 +116,29 @@ bool GameConnection::SendData(const uint8_t* array, int32_t arrayLength, int32_t
   if (size == 0) size = arrayLength - offset;
   if (static_cast<int64_t>(offset) + size > arrayLength) size = arrayLength - offset;
   if (size == 0) return true;
-  std::lock_guard<std::mutex> g(_writeLock);
+  std::unique_lock<std::mutex> g(_writeLock);
   size_t need = static_cast<size_t>(_writeOffset) + static_cast<size_t>(size);
+  if (need > static_cast<size_t>(MaxQueuedBytes)) {
+    g.unlock();
+    _overflow(static_cast<int64_t>(need));
+    return false;
+  }
   if (need > _writeBuffer.size()) _writeBuffer.resize(std::max(need, _writeBuffer.size() * 2));
   std::memcpy(_writeBuffer.data() + _writeOffset, array + offset, static_cast<size_t>(size));
   _writeOffset += size;
   return true;
+}
+
+void GameConnection::_overflow(int64_t bytes) {
+  Debug::LogError(Format("SendData: the send queue would hold {0} bytes, above {1}; closing the connection", bytes,
+                         MaxQueuedBytes));
+  // Closed by the network thread, which owns the socket and posts the close event.
+  _tempDestroy.store(true);
+}
+
+size_t GameConnection::HeldSends() const {
+  std::lock_guard<std::mutex> g(_sendLock);
+  return _held.size();
 }
 
 int32_t GameConnection::QueuedBytes() const {
@@ -169,7 +186,22 @@ void GameConnection::SendMessage(ByteBuffer& buffer, Clt2GateProtocol type) {
     Debug::LogError(Format("SendMessage refused: frame type {0}", static_cast<int>(type)));
     return;
   }
-  BuildFrame(_encryptor, _context.PacketKey.load(), buffer.Data(), n, type, _sendByteBuffer);
+  std::lock_guard<std::mutex> g(_sendLock);
+  if (!_keyKnown) {
+    // The previous connection's key would make the gate reject the frame.
+    if (_heldBytes + n + GP::ClientHeaderSize > MaxQueuedBytes) {
+      _overflow(_heldBytes + n + GP::ClientHeaderSize);
+      return;
+    }
+    _held.push_back({type, std::vector<uint8_t>(buffer.Data(), buffer.Data() + n)});
+    _heldBytes += n + GP::ClientHeaderSize;
+    return;
+  }
+  _queueFrame(buffer.Data(), n, type);
+}
+
+void GameConnection::_queueFrame(uint8_t* payload, int32_t n, Clt2GateProtocol type) {
+  BuildFrame(_encryptor, _context.PacketKey.load(), payload, n, type, _sendByteBuffer);
   SendData(_sendByteBuffer.Data(), _sendByteBuffer.Capacity(), 0, _sendByteBuffer.WritePosition());
 }
 
@@ -242,6 +274,13 @@ void GameConnection::_connectServer(uint64_t now) {
   {
     std::lock_guard<std::mutex> g(_writeLock);
     _writeOffset = 0;
+  }
+  {
+    // A new connection waits for its own key; what was held for the old one goes with it.
+    std::lock_guard<std::mutex> g(_sendLock);
+    _keyKnown = false;
+    _held.clear();
+    _heldBytes = 0;
   }
   _readerBuffer.Reset();
   _context.Pinging.store(false);
@@ -375,6 +414,14 @@ GameConnection::HandlerResult GameConnection::_handleInitKey() {
     return HandlerResult::Bad;
   }
   _context.PacketKey.store(static_cast<uint16_t>(body[p0] + 256u * body[p1]));
+  {
+    std::lock_guard<std::mutex> g(_sendLock);
+    _keyKnown = true;
+    std::vector<HeldSend> held = std::move(_held);
+    _held.clear();
+    _heldBytes = 0;
+    for (HeldSend& h : held) _queueFrame(h.payload.data(), static_cast<int32_t>(h.payload.size()), h.type);
+  }
   _postNetEvent(NetworkEvent::InitKey);
   return HandlerResult::Consumed;
 }

@@ -33,6 +33,9 @@ class GameConnection {
   static constexpr int32_t MAX_RECV_COUNT = 65535;
   static constexpr uint64_t PING_INTERVAL = 30;
   static constexpr uint64_t PING_TIMEOUT = 10;
+  // Bytes the send queue (with the sends held for the key) may hold while the gate does not
+  // read. Passing it closes the connection: the script hears the close as any other.
+  static constexpr int32_t MaxQueuedBytes = 4 * 1024 * 1024;
 
   // State shared by the main and the network thread.
   class Context {
@@ -75,7 +78,8 @@ class GameConnection {
   void Stop();
   void Wait();
   // Frames, scrambles and queues the bytes 0 .. WritePosition of buffer; dropped when not
-  // connected. The buffer holds scrambled bytes afterwards.
+  // connected. The buffer holds scrambled bytes afterwards. Before the connection's init key
+  // has arrived the plain bytes are held instead, and framed with that key once it is known.
   void SendMessage(ByteBuffer& buffer, Clt2GateProtocol type);
 
   void SetEventCallBack(NetPacketDelegate cb);
@@ -90,6 +94,8 @@ class GameConnection {
   // Turns of the network loop so far: lets a test wait for the loop to have passed a point.
   uint64_t LoopCount() const { return loopCount_.load(); }
   int32_t QueuedBytes() const;
+  // Sends waiting for this connection's init key.
+  size_t HeldSends() const;
 
   // Hands bytes to the frame dispatcher as if the socket had received them; a bad frame
   // closes the connection. For tests and fuzzing, on a connection whose thread is not running.
@@ -134,6 +140,20 @@ class GameConnection {
   std::atomic<bool> _tempDestroy{false};
   std::atomic<uint64_t> loopCount_{0};
   std::atomic<int32_t> connectTimeoutMs_{NSocket::DefaultConnectTimeoutMs};
+
+  struct HeldSend {
+    Clt2GateProtocol type;
+    std::vector<uint8_t> payload;
+  };
+  void _queueFrame(uint8_t* payload, int32_t n, Clt2GateProtocol type);
+  void _overflow(int64_t bytes);
+
+  // The outgoing scrambler and frame buffer, the key state and the held sends: SendMessage
+  // (main thread) and the init key (network thread) both frame under it.
+  mutable std::mutex _sendLock;
+  bool _keyKnown = false;
+  std::vector<HeldSend> _held;
+  int64_t _heldBytes = 0;
 
   mutable std::mutex _writeLock;
   std::vector<uint8_t> _writeBuffer;

@@ -155,7 +155,8 @@ bool Download::CheckLoad(const Ref<ReqInfo>& req) {
   if (!worker) return false;
   req->savePath = PathJoin(m_sOutputPath, req->saveName);
   req->isLodingStarted = true;
-  if (!worker->DownloadFile(PathJoin(m_sHost, req->url), req->savePath, req)) {
+  // The version list gives the size; a longer answer is not the listed file.
+  if (!worker->DownloadFile(PathJoin(m_sHost, req->url), req->savePath, req, req->totalSize)) {
     req->isLodingStarted = false;
     return false;
   }

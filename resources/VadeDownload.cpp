@@ -56,12 +56,13 @@ bool VadeDownload::isFree() {
 }
 
 bool VadeDownload::DownloadFile(const std::string& url, const std::string& savePath,
-                                OvyraEngine::Ref<OvyraEngine::Object> userData) {
+                                OvyraEngine::Ref<OvyraEngine::Object> userData, int64_t maxBytes) {
   {
     std::lock_guard lk(m_JobLock);
     if (!m_sURL.empty() || m_boDisposed || url.empty()) return false;
     m_DownloadUserData = std::move(userData);
     m_sSavePath = savePath;
+    m_nMaxBytes = maxBytes;
     m_sURL = url;
   }
   if (!m_Thread.joinable()) m_Thread = std::thread([this] { DownLoadThreadProc(); });
@@ -72,6 +73,7 @@ bool VadeDownload::DownloadFile(const std::string& url, const std::string& saveP
 void VadeDownload::DownLoadThreadProc() {
   for (;;) {
     std::string url, savePath;
+    int64_t maxBytes = 0;
     {
       std::unique_lock lk(m_JobLock);
       // Idle workers look again every 16 ms; a new job or Dispose wakes them at once.
@@ -79,6 +81,7 @@ void VadeDownload::DownLoadThreadProc() {
       if (m_boDisposed) return;
       url = m_sURL;
       savePath = m_sSavePath;
+      maxBytes = m_nMaxBytes;
       m_CurrentUserData = m_DownloadUserData.Get();
     }
     m_boError = false;
@@ -86,8 +89,10 @@ void VadeDownload::DownLoadThreadProc() {
     try {
       if (IsLocalDrivePath(url))
         downloadLocalFile(url, savePath);
-      else
+      else {
+        Vade::Vade_DL_SetMaxBytes(m_pDLPtr, maxBytes);
         Vade::Vade_DL_Download(m_pDLPtr, url, savePath);
+      }
     } catch (...) {
       // Reported through the completion handler where it can be; the worker goes on.
     }
@@ -122,6 +127,8 @@ void VadeDownload::Dispose() {
     m_boDisposed = true;
   }
   m_JobCv.notify_one();
+  // A transfer sitting in a stalled connection would hold the join for its whole time-out.
+  if (m_pDLPtr) Vade::Vade_DL_Cancel(m_pDLPtr);
   if (m_Thread.joinable()) m_Thread.join();
   if (m_pDLPtr) {
     Vade::Vade_DL_Free(m_pDLPtr);

@@ -23,10 +23,13 @@ class VadeDownload {
   VadeDownload(const VadeDownload&) = delete;
   VadeDownload& operator=(const VadeDownload&) = delete;
 
-  // False while a job is running. The worker's thread starts with its first job.
-  bool DownloadFile(const std::string& url, const std::string& savePath, OvyraEngine::Ref<OvyraEngine::Object> userData);
+  // False while a job is running. The worker's thread starts with its first job. maxBytes:
+  // the largest body the job may write (0: any); a longer one fails the job.
+  bool DownloadFile(const std::string& url, const std::string& savePath, OvyraEngine::Ref<OvyraEngine::Object> userData,
+                    int64_t maxBytes = 0);
   bool isFree();
-  // Ends the thread after its current job and frees the native downloader.
+  // Cancels the current job (it ends as an error), ends the thread and frees the native
+  // downloader; returns promptly also while a transfer is stalled.
   void Dispose();
   int index() const { return m_nIndex; }
   bool HasThread() const { return m_Thread.joinable(); }
@@ -50,6 +53,7 @@ class VadeDownload {
   std::condition_variable m_JobCv;
   std::string m_sURL;  // empty: idle
   std::string m_sSavePath;
+  int64_t m_nMaxBytes = 0;
   OvyraEngine::Ref<OvyraEngine::Object> m_DownloadUserData;
   void* m_pDLPtr = nullptr;
   std::thread m_Thread;

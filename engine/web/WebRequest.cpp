@@ -41,6 +41,21 @@ CURLcode AddExtraCa(CURL*, void* sslctx, void* user) {
   return CURLE_OK;
 }
 
+// Codes of a peer that could not be authenticated (as opposed to one that could not be reached).
+bool IsCertificateFailure(CURLcode code) {
+  switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Reads file:// and jar:file:// URLs; the package is a folder on this platform.
 bool LocalPath(const std::string& url, std::string& path) {
   std::string rest;
@@ -68,6 +83,12 @@ class WebWorker {
   }
 
   void Add(Ref<WebRequest> r) {
+    if (!multi_) {
+      r->networkError_ = true;
+      r->error_ = "cannot create the transfer set";
+      r->Finish();
+      return;
+    }
     {
       std::lock_guard lk(mu_);
       pending_.push_back(std::move(r));
@@ -112,6 +133,11 @@ class WebWorker {
 size_t WebWorker::OnData(char* p, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   auto& r = *t->req;
+  const size_t n2 = size * n;
+  if (r.maxBytes_ > 0 && r.bytes_.size() + n2 > r.maxBytes_) {
+    r.tooLarge_ = true;
+    return 0;  // ends the transfer with a write error
+  }
   r.bytes_.insert(r.bytes_.end(), reinterpret_cast<uint8_t*>(p), reinterpret_cast<uint8_t*>(p) + size * n);
   r.received_.store(r.bytes_.size(), std::memory_order_relaxed);
   return size * n;
@@ -142,74 +168,132 @@ void WebWorker::Start(Ref<WebRequest> r) {
   auto* t = new Transfer();
   t->req = r;
   t->easy = curl_easy_init();
+  // Any option or part that curl refuses ends the request before it is sent half-built.
+  std::string failure;
+  auto check = [&failure](CURLcode c, const char* what) {
+    if (c != CURLE_OK && failure.empty()) failure = std::string(what) + ": " + curl_easy_strerror(c);
+  };
   CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebWorker::OnData);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &WebWorker::OnProgress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-  if (r->timeoutSeconds_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(r->timeoutSeconds_));
-  {
-    std::lock_guard lk(g_settingsMu);
-    t->extraCa = g_extraCa;
+  if (!e) failure = "cannot create a transfer";
+  const bool https = r->url_.rfind("https://", 0) == 0;
+  if (e) {
+    check(curl_easy_setopt(e, CURLOPT_URL, r->url_.c_str()), "URL");
+    check(curl_easy_setopt(e, CURLOPT_PRIVATE, t), "private");
+    check(curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf), "error buffer");
+    check(curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WebWorker::OnData), "write function");
+    check(curl_easy_setopt(e, CURLOPT_WRITEDATA, t), "write data");
+    check(curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L), "progress");
+    check(curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &WebWorker::OnProgress), "progress function");
+    check(curl_easy_setopt(e, CURLOPT_XFERINFODATA, t), "progress data");
+    check(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
+    check(curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L), "redirect count");
+    // A redirect keeps the scheme: an https request never continues over plain http.
+    check(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http"), "redirect schemes");
+    check(curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L), "no signals");
+    check(curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, ""), "encodings");
+    if (r->maxBytes_ > 0)
+      check(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->maxBytes_)), "size limit");
+    if (r->timeoutSeconds_ > 0) check(curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(r->timeoutSeconds_)), "time-out");
+    {
+      std::lock_guard lk(g_settingsMu);
+      t->extraCa = g_extraCa;
+    }
+    if (!t->extraCa.empty()) {
+      check(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa), "authorities");
+      check(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t), "authorities data");
+    }
   }
-  if (!t->extraCa.empty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
+  for (auto& [k, v] : r->headers_) {
+    curl_slist* next = curl_slist_append(t->headers, (k + ": " + v).c_str());
+    if (!next) {
+      failure = "cannot add header " + k;
+      break;
+    }
+    t->headers = next;
   }
-  for (auto& [k, v] : r->headers_) t->headers = curl_slist_append(t->headers, (k + ": " + v).c_str());
-  if (r->method_ == "POST") {
+  if (e && failure.empty() && r->method_ == "POST") {
     const auto& fields = r->form_.Fields();
     if (r->form_.IsMultipart()) {
       t->mime = curl_mime_init(e);
+      if (!t->mime) failure = "cannot build the form";
       for (auto& f : fields) {
+        if (!failure.empty()) break;
         curl_mimepart* part = curl_mime_addpart(t->mime);
-        curl_mime_name(part, f.name.c_str());
-        curl_mime_data(part, f.value.data(), f.value.size());
+        if (!part) {
+          failure = "cannot add form field " + f.name;
+          break;
+        }
+        check(curl_mime_name(part, f.name.c_str()), "form field name");
+        check(curl_mime_data(part, f.value.data(), f.value.size()), "form field data");
         if (f.binary) {
-          curl_mime_filename(part, f.fileName.c_str());
-          curl_mime_type(part, f.mimeType.c_str());
+          check(curl_mime_filename(part, f.fileName.c_str()), "form file name");
+          check(curl_mime_type(part, f.mimeType.c_str()), "form field type");
         }
       }
-      curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
+      if (failure.empty()) check(curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime), "form");
     } else {
       for (auto& f : fields) {
-        if (!t->postBody.empty()) t->postBody += '&';
+        if (f.name.size() > INT32_MAX || f.value.size() > INT32_MAX) {
+          failure = "form field " + f.name.substr(0, 64) + " is too large to send";
+          break;
+        }
         char* k = curl_easy_escape(e, f.name.data(), static_cast<int>(f.name.size()));
         char* v = curl_easy_escape(e, f.value.data(), static_cast<int>(f.value.size()));
-        t->postBody += std::string(k) + "=" + v;
+        // curl gives no text when it cannot allocate the escaped copy.
+        if (!k || !v) {
+          curl_free(k);
+          curl_free(v);
+          failure = "cannot escape form field " + f.name.substr(0, 64);
+          break;
+        }
+        if (!t->postBody.empty()) t->postBody += '&';
+        t->postBody.append(k).append("=").append(v);
         curl_free(k);
         curl_free(v);
       }
-      curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->postBody.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
-      t->headers = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+      check(curl_easy_setopt(e, CURLOPT_POST, 1L), "post");
+      check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size())), "post size");
+      check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str()), "post body");
+      curl_slist* next = curl_slist_append(t->headers, "Content-Type: application/x-www-form-urlencoded");
+      if (!next) failure = "cannot add the form header";
+      else t->headers = next;
     }
   }
-  if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+  if (e && failure.empty() && t->headers) check(curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers), "headers");
+  if (failure.empty()) {
+    CURLMcode mc = curl_multi_add_handle(multi_, e);
+    if (mc != CURLM_OK) failure = std::string("cannot start the transfer: ") + curl_multi_strerror(mc);
+  }
+  if (!failure.empty()) {
+    r->networkError_ = true;
+    r->error_ = WebRequest::Clip(failure, WebRequest::kLogTextLimit);
+    if (e) curl_easy_cleanup(e);
+    curl_slist_free_all(t->headers);
+    curl_mime_free(t->mime);
+    delete t;
+    r->Finish();
+    return;
+  }
   active_[e] = t;
-  curl_multi_add_handle(multi_, e);
 }
 
 void WebWorker::End(Transfer* t, CURLcode code) {
   auto& r = *t->req;
   long status = 0;
-  curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) status = 0;
   r.responseCode_ = status;
   if (code != CURLE_OK) {
     r.networkError_ = true;
+    r.certificateError_ = IsCertificateFailure(code);
     if (r.aborted_)
       r.error_ = "Request aborted";
+    else if (r.tooLarge_ || code == CURLE_FILESIZE_EXCEEDED)
+      r.error_ = "answer larger than " + std::to_string(r.maxBytes_) + " bytes";
     else
-      r.error_ = std::string(curl_easy_strerror(code)) + (t->errbuf[0] ? std::string(": ") + t->errbuf : "");
+      r.error_ = WebRequest::Clip(
+          std::string(curl_easy_strerror(code)) + (t->errbuf[0] ? std::string(": ") + t->errbuf : ""),
+          WebRequest::kLogTextLimit);
+    if (r.tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) r.bytes_.clear();
   } else if (status >= 400) {
     r.error_ = "HTTP/1.1 " + std::to_string(status);
   }
@@ -238,15 +322,19 @@ void WebWorker::Loop() {
     }
     for (auto& r : starting) Start(std::move(r));
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      // The whole set is unusable: every transfer in it ends as failed.
+      for (auto& entry : std::map<CURL*, Transfer*>(active_)) End(entry.second, CURLE_OUT_OF_MEMORY);
+    }
     int left = 0;
     while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
       if (m->msg != CURLMSG_DONE) continue;
       void* priv = nullptr;
-      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv);
+      if (curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &priv) != CURLE_OK || !priv) continue;
       End(static_cast<Transfer*>(priv), m->data.result);
     }
-    curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+    if (curl_multi_poll(multi_, nullptr, 0, 100, nullptr) != CURLM_OK)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // never a busy loop
   }
   // Shutting down: whatever still runs ends as aborted.
   for (auto& [e, t] : std::map<CURL*, Transfer*>(active_)) {
@@ -314,5 +402,13 @@ void WebRequest::SetExtraCAFile(std::string path) {
 }
 
 void WebRequest::SetConnectionLimitPerHost(int n) { g_hostLimit = n; }
+
+std::string WebRequest::Clip(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t keep = max;
+  // Not inside a UTF-8 sequence: back up over continuation bytes.
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(text.substr(0, keep)) + "...[" + std::to_string(text.size() - keep) + " bytes cut]";
+}
 
 }  // namespace OvyraEngine

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ class WebRequest : public Object {
   WebRequest& Send();
   void SetRequestHeader(std::string name, std::string value);
   void SetTimeout(int seconds) { timeoutSeconds_ = seconds; }  // 0: none
+  // Largest answer body the caller takes (0: no limit). A longer answer ends the request as a
+  // network error, so an unbounded server cannot fill memory.
+  void SetMaxBytes(uint64_t n) { maxBytes_ = n; }
   // Called on the main thread when the request is done.
   void OnCompleted(Completed cb) { completed_ = std::move(cb); }
   // Ends a running transfer with the error "Request aborted".
@@ -47,6 +51,9 @@ class WebRequest : public Object {
   long responseCode() const { return responseCode_; }
   bool isNetworkError() const { return networkError_; }
   bool isHttpError() const { return responseCode_ >= 400; }
+  // The peer's certificate was not trusted or did not name the host: never a reason to try
+  // the same request over a weaker channel.
+  bool isCertificateError() const { return certificateError_; }
   // Empty when the request succeeded.
   const std::string& error() const { return error_; }
   const std::vector<uint8_t>& bytes() const { return bytes_; }
@@ -60,6 +67,10 @@ class WebRequest : public Object {
   static void SetExtraCAFile(std::string path);
   static void SetConnectionLimitPerHost(int n);
 
+  // text cut to at most max bytes (at a UTF-8 boundary), ending with a marker that says how
+  // much was left out. Texts from the network are logged and uploaded only through this.
+  static std::string Clip(std::string_view text, size_t max);
+  static constexpr size_t kLogTextLimit = 512;
 
  private:
   friend class WebWorker;
@@ -74,6 +85,7 @@ class WebRequest : public Object {
   WebForm form_;
   std::vector<std::pair<std::string, std::string>> headers_;
   int timeoutSeconds_ = 0;
+  uint64_t maxBytes_ = 0;
   Completed completed_;
   bool sent_ = false;
   std::atomic<bool> aborted_{false};
@@ -85,6 +97,8 @@ class WebRequest : public Object {
   std::string error_;
   long responseCode_ = 0;
   bool networkError_ = false;
+  bool certificateError_ = false;
+  bool tooLarge_ = false;  // transfer thread: the body passed maxBytes_
 
   std::mutex endMu_;
   std::condition_variable endCv_;

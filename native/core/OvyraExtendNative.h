@@ -47,6 +47,13 @@ void* Vade_DL_Create(void* userData, int32_t timeoutSeconds);
 /* Blocks until the transfer ends; exactly one of OnComplete / OnError runs before it returns. */
 int32_t Vade_DL_Download(void* handle, const char* url, const char* savePath);
 void Vade_DL_Free(void* handle);
+/* Largest body the handle's next downloads may write (0: no limit); a longer one is an error. */
+void Vade_DL_SetMaxBytes(void* handle, int64_t maxBytes);
+/* Any thread: ends the running download of the handle at once (as an error) and refuses
+   later ones. For shutting down; the handle is still freed with Vade_DL_Free. */
+void Vade_DL_Cancel(void* handle);
+/* A PEM file of authorities trusted beside the system's ones for https (empty: none). */
+void Vade_DL_SetExtraCAFile(const char* path);
 
 /* ---- CSV documents ---- */
 typedef union CSVData {

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -79,11 +80,44 @@ class PoolErrors : public pb::DescriptorPool::ErrorCollector {
   }
 };
 
+// libprotobuf's parser recurses once per nested block; deep text would overflow the stack.
+constexpr int kMaxNesting = 64;
+
+// The deepest nesting of {} and <> blocks outside strings and comments.
+int NestingDepth(std::string_view t) {
+  int depth = 0, deepest = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < t.size() && t[i] != c; ++i)
+        if (t[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+      while (i < t.size() && t[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+      size_t end = t.find("*/", i + 2);
+      i = end == std::string_view::npos ? t.size() : end + 1;
+    } else if (c == '{' || c == '<') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == '}' || c == '>') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 bool RegisterText(PbState& st, const char* data, size_t len, const std::string& name, std::string& err) {
   // Scripts reloading their definitions register the same files again.
   if (auto it = st.texts.find(name); it != st.texts.end()) {
     if (it->second == std::string_view(data, len)) return true;
     err = fmt::format("parser.register_text: {}: already registered with other definitions", name);
+    return false;
+  }
+  if (len > static_cast<size_t>(INT32_MAX)) {
+    err = fmt::format("parser.register_text: {}: the text is too large", name);
+    return false;
+  }
+  if (int depth = NestingDepth(std::string_view(data, len)); depth > kMaxNesting) {
+    err = fmt::format("parser.register_text: {}: blocks nested {} deep, more than {}", name, depth, kMaxNesting);
     return false;
   }
   pb::io::ArrayInputStream input(data, static_cast<int>(len));

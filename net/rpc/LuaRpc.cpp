@@ -134,6 +134,13 @@ int LuaRpc::PackProtocol(lua_State* L) {
       if (c != '}') ++slot;
     }
     lua_settop(L, top);
+    // The frame's length field is 16 bits: a longer packet would never reach the gate.
+    if (failedAt < 0 && buffer.WritePosition() > Network::GateProtocol::MaxPayload) {
+      const char* name = lua_tostring(L, lua_upvalueindex(2));
+      Debug::LogError(fmt::format("Rpc serialize error: the packet of {} is {} bytes, above {}", name ? name : "",
+                                  buffer.WritePosition(), Network::GateProtocol::MaxPayload));
+      failedAt = static_cast<int>(param.size());
+    }
     if (failedAt < 0) {
       Link().SendMessage(buffer, Network::Clt2GateProtocol::eLuaPacket);
       return 0;

@@ -53,6 +53,8 @@ bool LuaRpcSerialize::SerializePack(lua_State* L, char type, ByteBuffer& buffer,
 }
 
 bool LuaRpcSerialize::SerializeNumber(lua_State* L, int index, ByteBuffer& buffer, ELuaPackType type) {
+  // nil, a boolean or a table is not a number: sending 0 in its place would hide the mistake.
+  if (!lua_isnumber(L, index)) return false;
   LuaRpcUtilis::Write(buffer, lua_tonumber(L, index), type);
   return true;
 }

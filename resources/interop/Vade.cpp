@@ -57,5 +57,8 @@ bool Vade::Vade_DL_Download(void* handle, const std::string& url, const std::str
 }
 
 void Vade::Vade_DL_Free(void* handle) { ::Vade_DL_Free(handle); }
+void Vade::Vade_DL_SetMaxBytes(void* handle, int64_t maxBytes) { ::Vade_DL_SetMaxBytes(handle, maxBytes); }
+void Vade::Vade_DL_Cancel(void* handle) { ::Vade_DL_Cancel(handle); }
+void Vade::Vade_DL_SetExtraCAFile(const std::string& path) { ::Vade_DL_SetExtraCAFile(path.c_str()); }
 
 }  // namespace OvyraExtend

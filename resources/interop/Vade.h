@@ -32,6 +32,9 @@ class Vade {
   static void* Vade_DL_Create(void* userData, int32_t timeoutSeconds);
   static bool Vade_DL_Download(void* handle, const std::string& url, const std::string& savePath);
   static void Vade_DL_Free(void* handle);
+  static void Vade_DL_SetMaxBytes(void* handle, int64_t maxBytes);
+  static void Vade_DL_Cancel(void* handle);
+  static void Vade_DL_SetExtraCAFile(const std::string& path);
 };
 
 }  // namespace OvyraExtend

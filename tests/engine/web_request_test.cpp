@@ -222,3 +222,70 @@ TEST(WebRequest, AbortEndsASlowTransfer) {
   EXPECT_EQ(req->error(), "Request aborted");
   EXPECT_TRUE(req->isNetworkError());
 }
+
+TEST(WebRequest, CapsCertificatesAndRedirectsOfTheAnswer) {
+  OvyraTools::TestCA ca;
+  httplib::SSLServer tls(ca.ServerCert(), ca.ServerKey());
+  httplib::Server plain;
+  plain.Get("/flood", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1 << 20, 'f'), "text/plain");
+  });
+  plain.Get("/name", [](const httplib::Request&, httplib::Response& res) { res.set_content("|1.0.3", "text/plain"); });
+  plain.set_keep_alive_max_count(1);
+  const int plainPort = plain.bind_to_any_port("127.0.0.1");
+  const std::string plainOrigin = "http://127.0.0.1:" + std::to_string(plainPort);
+  tls.Get("/down", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plainOrigin + "/name"); });
+  tls.Get("/name", [](const httplib::Request&, httplib::Response& res) { res.set_content("|1.0.3", "text/plain"); });
+  tls.set_keep_alive_max_count(1);
+  const int tlsPort = tls.bind_to_any_port("127.0.0.1");
+  std::thread t1([&] { plain.listen_after_bind(); }), t2([&] { tls.listen_after_bind(); });
+  while (!plain.is_running() || !tls.is_running()) std::this_thread::yield();
+  const std::string tlsOrigin = "https://127.0.0.1:" + std::to_string(tlsPort);
+  auto dir = TempDir("caps");
+  const auto caFile = (dir / "ca.pem").string();
+  ca.WriteCaPem(caFile);
+
+  struct Case {
+    std::string url, ca;
+    uint64_t cap;
+    std::string text, errorHas;
+    bool certificate;
+  } cases[] = {
+      {plainOrigin + "/flood", "", 512, "", "answer larger than 512 bytes", false},
+      {plainOrigin + "/name", "", 512, "|1.0.3", "", false},
+      {tlsOrigin + "/name", "", 512, "", "", true},         // unknown authority
+      {tlsOrigin + "/name", caFile, 512, "|1.0.3", "", false},
+      {tlsOrigin + "/down", caFile, 512, "", "", false},    // https never continues over http
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    WebRequest::SetExtraCAFile(c.ca);
+    auto req = WebRequest::Get(c.url);
+    req->SetMaxBytes(c.cap);
+    ASSERT_TRUE(req->Wait(10000));
+    EXPECT_EQ(req->text(), c.text);
+    EXPECT_EQ(req->isCertificateError(), c.certificate);
+    if (c.text.empty()) {
+      EXPECT_NE(req->error(), "");
+    }
+    if (!c.errorHas.empty()) {
+      EXPECT_NE(req->error().find(c.errorHas), std::string::npos) << req->error();
+    }
+    EXPECT_LE(req->error().size(), WebRequest::kLogTextLimit + 32);
+  }
+  WebRequest::SetExtraCAFile("");
+  plain.stop();
+  tls.stop();
+  t1.join();
+  t2.join();
+  fs::remove_all(dir);
+}
+
+TEST(WebRequest, ClipCutsAtACharacterAndSaysHowMuch) {
+  EXPECT_EQ(WebRequest::Clip("short", 10), "short");
+  EXPECT_EQ(WebRequest::Clip("abcdefghij", 4), "abcd...[6 bytes cut]");
+  // "é" is two bytes: a cut inside it backs up to before it.
+  EXPECT_EQ(WebRequest::Clip("a\xc3\xa9z", 2), "a...[3 bytes cut]");
+  const std::string big(8 << 20, 'e');
+  EXPECT_LT(WebRequest::Clip(big, 65536).size(), 65536u + 32);
+}

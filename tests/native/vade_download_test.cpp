@@ -1,6 +1,7 @@
 // ci: threaded
 // The native downloader against an in-process HTTP server: exactly one end callback per
-// download, whatever way it ends, and never one after the call has returned.
+// download, whatever way it ends, and never one after the call has returned; size caps,
+// cancelling, https with a test authority and redirects that keep their scheme.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -17,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tools/resserver/TestCA.h"
 
 namespace fs = std::filesystem;
 using OvyraExtend::Vade;
@@ -77,14 +80,30 @@ class DownloadTest : public ::testing::Test {
           sink.write("0123456789", 10);
           return true;
         }
+        SignalStall();
         WaitForRelease();
         return false;
       });
     });
     // Accepts the request and never answers until let go.
     svr.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+      SignalStall();
       WaitForRelease();
       res.set_content("late", "text/plain");
+    });
+    // Far more than any cap below, with and without a stated length.
+    svr.Get("/flood", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(2 << 20, 'f'), "application/octet-stream");
+    });
+    svr.Get("/flood_chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= (2u << 20)) {
+          sink.done();
+          return true;
+        }
+        std::string block(16384, 'f');
+        return sink.write(block.data(), block.size());
+      });
     });
     port = svr.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
@@ -103,6 +122,19 @@ class DownloadTest : public ::testing::Test {
     svr.stop();
     server.join();
     fs::remove_all(dir);
+  }
+
+  void SignalStall() {
+    {
+      std::lock_guard g(releaseLock);
+      stalls++;
+    }
+    releaseCv.notify_all();
+  }
+  // Bounded: true once the server sits in a stall.
+  bool WaitForStall(int already) {
+    std::unique_lock g(releaseLock);
+    return releaseCv.wait_for(g, std::chrono::seconds(10), [&] { return stalls > already; });
   }
 
   void WaitForRelease() {
@@ -127,6 +159,7 @@ class DownloadTest : public ::testing::Test {
   std::mutex releaseLock;
   std::condition_variable releaseCv;
   bool released = false;
+  int stalls = 0;
 };
 
 TEST_F(DownloadTest, SuccessWritesTheFileReportsProgressAndCompletesOnce) {
@@ -167,18 +200,143 @@ TEST_F(DownloadTest, EveryFailureEndsWithExactlyOneError) {
       {"refused", "http://127.0.0.1:" + std::to_string(refusedPort) + "/x", 5, ""},
       {"bad url", "nothing://at all", 5, ""},
   };
+  // Silence is measured on the steppable clock: once the server sits in its stall, the clock
+  // moves on, and only the downloader's own watchdog can end the transfer.
+  OvyraEngine::ManualClock clock;
+  OvyraEngine::ScopedClock useClock(clock);
   for (const auto& c : cases) {
     Recorder rec;
     std::string save = (dir / "f.bin").string();
-    auto t0 = std::chrono::steady_clock::now();
+    std::atomic<bool> ended{false};
+    int before;
+    {
+      std::lock_guard g(releaseLock);
+      before = stalls;
+    }
+    std::thread stepper([&] {
+      if (!WaitForStall(before)) return;
+      for (int i = 0; i < 500 && !ended; ++i) {
+        clock.AdvanceSeconds(1.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
     Download(rec, c.url, save, c.timeout);
+    ended = true;
+    bool sawStall;
+    {
+      std::lock_guard g(releaseLock);
+      sawStall = stalls > before;
+    }
+    if (!sawStall) SignalStall();  // lets a stepper that never saw a stall go
+    stepper.join();
     EXPECT_EQ(rec.errors, 1) << c.name;
     EXPECT_EQ(rec.completes, 0) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15)) << c.name;
     EXPECT_NE(rec.error.find(c.errorHas), std::string::npos) << c.name << ": " << rec.error;
     EXPECT_FALSE(fs::exists(save)) << c.name;
     EXPECT_FALSE(fs::exists(save + ".download")) << c.name;
   }
+}
+
+TEST_F(DownloadTest, AnAnswerOverTheCapFailsAndLeavesNoFile) {
+  struct Case {
+    const char* path;
+    int64_t cap;
+    bool ok;
+  } cases[] = {
+      {"/flood", 1000, false},
+      {"/flood_chunked", 1000, false},
+      {"/ok", static_cast<int64_t>(kBody.size()), true},
+      {"/ok", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+    Recorder rec;
+    std::string save = (dir / "capped.bin").string();
+    void* h = Vade::Vade_DL_Create(&rec, 5);
+    ASSERT_NE(h, nullptr);
+    Vade::Vade_DL_SetMaxBytes(h, c.cap);
+    Vade::Vade_DL_Download(h, Url(c.path), save);
+    Vade::Vade_DL_Free(h);
+    EXPECT_EQ(rec.Ends(), 1);
+    EXPECT_EQ(rec.completes, c.ok ? 1 : 0);
+    if (!c.ok) {
+      EXPECT_NE(rec.error.find("larger than 1000 bytes"), std::string::npos) << rec.error;
+      EXPECT_FALSE(fs::exists(save));
+      EXPECT_LT(rec.lastReceived.load(), 1u << 20);
+    }
+    EXPECT_FALSE(fs::exists(save + ".download"));
+    fs::remove(save);
+  }
+}
+
+TEST_F(DownloadTest, CancelEndsAStalledDownloadAtOnce) {
+  Recorder rec;
+  void* h = Vade::Vade_DL_Create(&rec, 60);
+  ASSERT_NE(h, nullptr);
+  std::string save = (dir / "stalled.bin").string();
+  std::thread worker([&] { Vade::Vade_DL_Download(h, Url("/stall"), save); });
+  ASSERT_TRUE(WaitForStall(0));
+  const auto t0 = std::chrono::steady_clock::now();
+  Vade::Vade_DL_Cancel(h);
+  worker.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_EQ(rec.errors, 1);
+  EXPECT_EQ(rec.completes, 0);
+  EXPECT_NE(rec.error.find("cancelled"), std::string::npos) << rec.error;
+  EXPECT_FALSE(fs::exists(save + ".download"));
+  // A cancelled handle takes no further job.
+  Vade::Vade_DL_Download(h, Url("/ok"), save);
+  EXPECT_EQ(rec.errors, 2);
+  EXPECT_FALSE(fs::exists(save));
+  Vade::Vade_DL_Free(h);
+}
+
+TEST_F(DownloadTest, HttpsTrustsTheExtraAuthorityAndRedirectsKeepTheScheme) {
+  OvyraTools::TestCA ca;
+  httplib::SSLServer tls(ca.ServerCert(), ca.ServerKey());
+  tls.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content(kBody, "application/octet-stream"); });
+  const std::string plainOk = Url("/ok");
+  tls.Get("/down", [plainOk](const httplib::Request&, httplib::Response& res) { res.set_redirect(plainOk); });
+  tls.Get("/same", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+  tls.set_keep_alive_max_count(1);
+  int tlsPort = tls.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(tlsPort, 0);
+  std::thread th([&] { tls.listen_after_bind(); });
+  for (int i = 0; i < 5000 && !tls.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string origin = "https://127.0.0.1:" + std::to_string(tlsPort);
+  const std::string caFile = (dir / "ca.pem").string();
+  ca.WriteCaPem(caFile);
+
+  struct Case {
+    const char* name;
+    std::string ca, url;
+    bool ok;
+  } cases[] = {
+      {"unknown authority", "", origin + "/ok", false},
+      {"extra authority", caFile, origin + "/ok", true},
+      {"redirect to http", caFile, origin + "/down", false},
+      {"redirect within https", caFile, origin + "/same", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vade::Vade_DL_SetExtraCAFile(c.ca);
+    Recorder rec;
+    std::string save = (dir / "tls.bin").string();
+    Download(rec, c.url, save, 5);
+    EXPECT_EQ(rec.Ends(), 1);
+    EXPECT_EQ(rec.completes, c.ok ? 1 : 0) << rec.error;
+    std::string got;
+    if (c.ok) {
+      ASSERT_TRUE(OvyraTools::PackageWriter::ReadFile(save, got));
+      EXPECT_EQ(got, kBody);
+    } else {
+      EXPECT_FALSE(fs::exists(save));
+    }
+    fs::remove(save);
+  }
+  Vade::Vade_DL_SetExtraCAFile("");
+  tls.stop();
+  th.join();
 }
 
 TEST_F(DownloadTest, UnwritableSavePathIsAnErrorNotACrash) {

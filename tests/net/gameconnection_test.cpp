@@ -394,3 +394,49 @@ TEST_F(Connection, BytesQueuedBeforeAnAttemptAreDropped) {
   EXPECT_EQ(gate.Frames()[0].payload, (Bytes{5, 5}));
   EXPECT_EQ(gate.BytesReceived(), 11u);
 }
+
+TEST_F(Connection, SendsBeforeANewConnectionsKeyWaitForItAndUseIt) {
+  gate.SetPacketKey(0x1111);
+  Open();
+  conn.Disconnect();
+  ASSERT_TRUE(got.WaitFor(NetworkEvent::Disconnect));
+  ASSERT_TRUE(gate.WaitClientGone());
+  gate.SetAutoInitKey(false);
+  gate.SetPacketKey(0x2222);
+  conn.Connect("127.0.0.1", gate.Port());
+  ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected, 1));
+  const Bytes first{7, 1, 2, 3}, second{8, 4, 5};
+  ByteBuffer a = Message(first), b = Message(second);
+  conn.SendMessage(a, Clt2GateProtocol::eLuaPacket);
+  conn.SendMessage(b, Clt2GateProtocol::eRawPacket);
+  EXPECT_EQ(conn.HeldSends(), 2u);
+  EXPECT_EQ(conn.QueuedBytes(), 0);  // nothing framed under the old key
+  gate.SendInitKey(0x2222);
+  ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey, 1));
+  ASSERT_TRUE(gate.WaitFrames(2));
+  auto frames = gate.Frames();
+  EXPECT_EQ(frames[0].type, 2);
+  EXPECT_EQ(frames[0].payload, first);
+  EXPECT_TRUE(frames[0].checkOk);
+  EXPECT_EQ(frames[1].type, 1);
+  EXPECT_EQ(frames[1].payload, second);
+  EXPECT_TRUE(frames[1].checkOk);
+  EXPECT_EQ(conn.HeldSends(), 0u);
+}
+
+TEST_F(Connection, AGateThatStopsReadingIsClosedWhenTheQueueIsFull) {
+  gate.SetStall(true);
+  Open();
+  const Bytes block(60000, 0x5A);
+  bool refused = false;
+  for (int i = 0; i < 200 && !refused; ++i) {
+    ByteBuffer m = Message(block);
+    const int32_t before = conn.QueuedBytes();
+    conn.SendMessage(m, Clt2GateProtocol::eRawPacket);
+    refused = conn.QueuedBytes() == before && conn.Status() == ConnectionStatus::eConnected;
+    EXPECT_LE(conn.QueuedBytes(), GameConnection::MaxQueuedBytes);
+  }
+  ASSERT_TRUE(got.WaitFor(NetworkEvent::Disconnect));
+  EXPECT_LE(conn.QueuedBytes(), GameConnection::MaxQueuedBytes);
+  gate.SetStall(false);
+}

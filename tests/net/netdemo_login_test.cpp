@@ -31,6 +31,7 @@
 #include "net/rpc/LuaRpc.h"
 #include "script_bridge/LuaTimer.h"
 #include "tests/net/NetTestSupport.h"
+#include "net/pb/LuaProtobuf.h"
 #include "tools/gatesim/GateSim.h"
 
 using namespace OvyraExtend;
@@ -105,6 +106,7 @@ class NetDemoLogin : public ::testing::Test {
     ASSERT_TRUE(bound);
     lua->svr->startTick();  // the script timers run from here
     L = lua->luaState->L();
+    Game::LuaPb::Open(L);  // as the client's script start does
     ASSERT_EQ(Run("NetDemo = require('NetDemo')"), "");
   }
   void TearDown() override {
@@ -189,14 +191,26 @@ TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
   ASSERT_NE(rpc, nullptr);
   EXPECT_TRUE(Info(fmt::format("keys {:08x} (send) {:08x} (receive)", rpc->GetPackKey(), rpc->GetUnpackKey())));
 
-  // What the gate got: the login, as one script frame with the script's values.
-  ASSERT_TRUE(gate.WaitFrames(1));
+  EXPECT_TRUE(Info("network demo: sent a protobuf hello"));
+  EXPECT_TRUE(Info("network demo: notice from the gate: protobuf hello received"));
+
+  // What the gate got: the protobuf hello, then the login, each one script frame.
+  ASSERT_TRUE(gate.WaitFrames(2));
   auto frames = gate.Frames();
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].type, 2);
-  EXPECT_TRUE(frames[0].checkOk);
+  ASSERT_EQ(frames.size(), 2u);
+  const std::string type = "netdemo.Hello";
+  // text = "hello over protobuf" (field 1), build = 1 (field 2), in the standard wire form
+  const std::string message = std::string("\x0a\x13hello over protobuf\x10\x01", 23);
+  Bytes hello = {0x0B, 0x00, static_cast<uint8_t>(type.size()), static_cast<uint8_t>(message.size()), 0};
+  hello.insert(hello.end(), type.begin(), type.end());
+  hello.insert(hello.end(), message.begin(), message.end());
+  EXPECT_EQ(frames[0].payload, hello);
   Bytes login = {0x0A, 0x00, 4, 'd', 'e', 'm', 'o', 10, 0, 'd', 'e', 'm', 'o', '-', 't', 'o', 'k', 'e', 'n', 1, 0};
-  EXPECT_EQ(frames[0].payload, login);
+  EXPECT_EQ(frames[1].payload, login);
+  for (auto& f : frames) {
+    EXPECT_EQ(f.type, 2);
+    EXPECT_TRUE(f.checkOk);
+  }
   EXPECT_TRUE(gate.WaitClientGone());
 }
 

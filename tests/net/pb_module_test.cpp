@@ -167,6 +167,29 @@ TEST_F(PbModule, DeepMessagesFromOutsideAreRefused) {
   EXPECT_TRUE(lua_isstring(L, -1));
 }
 
+TEST_F(PbModule, DeeplyNestedDefinitionTextIsRefusedBeforeParsing) {
+  auto nested = [](int depth) {
+    std::string t = "syntax = \"proto3\";\n";
+    for (int i = 0; i < depth; ++i) t += "message M" + std::to_string(i) + " { ";
+    for (int i = 0; i < depth; ++i) t += "}";
+    return t;
+  };
+  lua_pushstring(L, nested(100000).c_str());
+  lua_setglobal(L, "deep");
+  lua_pushstring(L, nested(20).c_str());
+  lua_setglobal(L, "fine");
+  // Braces inside strings and comments are not blocks.
+  lua_pushstring(L, (std::string("syntax = \"proto3\"; // ") + std::string(500, '{') + "\nmessage Q { string s = 1 [json_name = \"" +
+                     std::string(500, '{') + "\"]; }")
+                        .c_str());
+  lua_setglobal(L, "quoted");
+  EXPECT_NE(Run("parser.register_text(deep, 'deep.proto')").find("deep.proto: blocks nested 100000 deep, more than 64"),
+            std::string::npos);
+  EXPECT_EQ(Run("parser.register_text(fine, 'fine.proto')"), "");
+  EXPECT_EQ(Run("parser.register_text(quoted, 'quoted.proto')"), "");
+  EXPECT_EQ(Run("assert(protobuf.decode('demo.Item', protobuf.encode('demo.Item', {id = 3})).id == 3)"), "");
+}
+
 TEST_F(PbModule, ImportsAndProto2RequiredFields) {
   EXPECT_EQ(Run(R"(
     parser.register_text([[syntax = "proto2"; package base; message Pos { required int32 x = 1; optional int32 y = 2 [default = 7]; }]], "base.proto")

@@ -51,9 +51,9 @@ TEST_F(RpcCodec, EncodesEachLetterByteForByte) {
       {"C", "-1", "FF"},
       {"C", "2.9", "02"},
       {"C", "-2.9", "FE"},
-      {"C", "nil", "00"},
+      {"C", "nil", "error: Rpc serialize error, param index: 0"},
       {"C", "'17'", "11"},
-      {"C", "true", "00"},
+      {"C", "true", "error: Rpc serialize error, param index: 0"},
       {"c", "200", "C8"},
       {"c", "-128", "80"},
       {"H", "70000", "70 11"},
@@ -100,7 +100,9 @@ TEST_F(RpcCodec, ValuesLongerThanTheirLengthFieldAreRefused) {
     bool fits;
   } cases[] = {
       {"s", "string.rep('a', 255)", true},         {"s", "string.rep('a', 256)", false},
-      {"S", "string.rep('a', 65535)", true},       {"S", "string.rep('a', 65536)", false},
+      // 65531 bytes fill a frame with the id and the length field; 65535 fit the field, not the frame.
+      {"S", "string.rep('a', 65531)", true},       {"S", "string.rep('a', 65535)", false},
+      {"S", "string.rep('a', 65536)", false},
       {"t{C}", "{string.rep('1', 255):byte(1, -1)}", true},
       {"t{C}", "{string.rep('1', 256):byte(1, -1)}", false},
       {"Ct{s}", "1, {string.rep('a', 300)}", false},
@@ -115,8 +117,11 @@ TEST_F(RpcCodec, ValuesLongerThanTheirLengthFieldAreRefused) {
   // T holds 65536 elements only by its low bits: refused too.
   ASSERT_EQ(Run("big = {} for i = 1, 65536 do big[i] = 0 end"), "");
   EXPECT_EQ(Encode("T{C}", "big"), "error: Rpc serialize error, param index: 0");
+  // 65535 elements fit the count field but not a frame.
   ASSERT_EQ(Run("big[65536] = nil"), "");
-  EXPECT_EQ(Encode("T{C}", "big").substr(0, 5), "FF FF");
+  EXPECT_EQ(Encode("T{C}", "big"), "error: Rpc serialize error, param index: 4");
+  ASSERT_EQ(Run("for i = 65532, 65535 do big[i] = nil end"), "");
+  EXPECT_EQ(Encode("T{C}", "big").substr(0, 5), "FB FF");
 }
 
 TEST_F(RpcCodec, DecodesWhatItEncodes) {

@@ -52,6 +52,39 @@ TEST_F(RpcProtocols, AnEncodingFailureIsAScriptErrorAndSendsNothing) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(RpcProtocols, AWrongTypeOrAnOversizedPacketFailsWhereTheScriptSeesIt) {
+  rpc->AddPackProtocol(1, "Num", "sId");
+  rpc->AddPackProtocol(2, "Rows", "T{S}");
+  struct Case {
+    const char* call;
+    const char* error;  // empty: sent
+  } cases[] = {
+      {"Send.Num(1, 'a', nil, 1)", "param index: 1$"},
+      {"Send.Num(1, 'a', {}, 1)", "param index: 1$"},
+      {"Send.Num(1, 'a', true, 1)", "param index: 1$"},
+      {"Send.Num(1, 'a', 'x', 1)", "param index: 1$"},
+      {"Send.Num(1, 'a', 2, 'nope')", "param index: 2$"},
+      {"Send.Num(1, 'a', '12', 1.5)", ""},  // a numeric string is a number to the scripts
+      // Two rows of 40000 bytes: each fits its field, the packet does not fit a frame.
+      {"Send.Rows(1, {string.rep('x', 40000), string.rep('y', 40000)})", "param index: 4$"},
+      {"Send.Rows(1, {string.rep('x', 40000)})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    link.sent.clear();
+    ASSERT_EQ(Run(std::string("ok, err = pcall(function() ") + c.call + " end)"), "");
+    if (*c.error) {
+      EXPECT_TRUE(Truthy(std::string("ok == false and err:find('Rpc serialize error, param index: %d+$') ~= nil and err:find('") +
+                         c.error + "') ~= nil"));
+      EXPECT_TRUE(link.sent.empty());
+    } else {
+      EXPECT_TRUE(Truthy("ok == true"));
+      EXPECT_EQ(link.sent.size(), 1u);
+    }
+  }
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(RpcProtocols, ReceiveIdsArePositionsFromOne) {
   EXPECT_EQ(Receive(std::string("\x01\x00", 2)), -1);  // none registered
   rpc->AddUnPackProtocol(99, "First", "C");

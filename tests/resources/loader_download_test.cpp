@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -192,17 +194,70 @@ TEST_F(LoaderDownload, RetriesTakeBackFailedBytesAndEndExactlyAtTheTotal) {
   }
 }
 
-TEST_F(LoaderDownload, ALongerAnswerThanListedNeverOvershootsProgress) {
-  Download* d = Make();
+TEST_F(LoaderDownload, ALongerAnswerThanListedFailsWithoutOvershootingProgress) {
+  Download* d = Make(10, 0);
   Add(0, 8000);
   auto notify = Ref<DownloadNotify>(new DownloadNotify());
   notify->SetTotalBytes(3000);
-  // No CRC to check: the file is taken, but progress stops at the listed size.
+  // No CRC to check: the listed size alone cuts the answer off.
   ASSERT_TRUE(d->addToLoadQueue(Md5(0), Md5(0), 0, notify, 3000, false));
   int64_t maxSeen = 0;
   ASSERT_TRUE(FrameUntil([&] { return !done.empty(); }, [&] { maxSeen = std::max(maxSeen, notify->BytesReceived()); }));
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].isError);
+  EXPECT_EQ(ErrorsContaining("larger than 3000 bytes"), 1);
   EXPECT_LE(maxSeen, 3000);
-  EXPECT_EQ(notify->BytesReceived(), 3000);
+  EXPECT_EQ(notify->BytesReceived(), 0);
+  EXPECT_FALSE(fs::exists(dir / Md5(0)));
+}
+
+TEST_F(LoaderDownload, DisposingDuringAStalledDownloadEndsAtOnce) {
+  // A server that sends a little and then says nothing until the test is over.
+  httplib::Server stall;
+  std::mutex m;
+  std::condition_variable cv;
+  bool stalled = false, release = false;
+  stall.Get(R"(/.*)", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+      if (offset == 0) return sink.write("0123456789", 10);
+      std::unique_lock g(m);
+      stalled = true;
+      cv.notify_all();
+      cv.wait_for(g, std::chrono::seconds(20), [&] { return release; });
+      return false;
+    });
+  });
+  const int port = stall.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread th([&] { stall.listen_after_bind(); });
+  Download* d = Download::instance();
+  d->Init("http://127.0.0.1:" + std::to_string(port) + "/res/", 2, 0, [this](Download::ReqInfo& r) {
+    done.push_back({r.saveName, r.isError, r.tryTimes});
+  }, 2, dir.string());
+  ASSERT_TRUE(d->addToLoadQueue(Md5(0), Md5(0), 0, nullptr, 1000, false));
+  {
+    std::unique_lock g(m);
+    bool reached = false;
+    for (int i = 0; i < 500 && !reached; ++i) {
+      g.unlock();
+      Engine::Frame(0.016f);
+      g.lock();
+      reached = cv.wait_for(g, std::chrono::milliseconds(10), [&] { return stalled; });
+    }
+    ASSERT_TRUE(reached);
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  Download::Dispose();  // what quitting does to the scheduler's object
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_FALSE(fs::exists(dir / Md5(0)));
+  EXPECT_FALSE(fs::exists(dir / (Md5(0) + ".download")));
+  {
+    std::lock_guard g(m);
+    release = true;
+  }
+  cv.notify_all();
+  stall.stop();
+  th.join();
 }
 
 TEST_F(LoaderDownload, NothingStartsOrIsReportedWhilePaused) {

@@ -1,5 +1,6 @@
--- A login against the gate: declare the protocols, connect, send the login as a remote
--- call once the gate's packet key is in, log the gate's answer, then disconnect. Every
+-- A login against the gate: declare the protocols and a protobuf schema, connect, send a
+-- protobuf-typed hello and the login as remote calls once the gate's packet key is in, log
+-- the gate's answers, then disconnect. Every
 -- way it can end is logged, and a gate that never answers ends it at the time-out.
 --
 --   require("NetDemo").Run("127.0.0.1:7001")   -- or the address in DEMO_GATE
@@ -19,6 +20,14 @@ NetDemo.closed = false
 
 local net, host, port, timer
 local registered = false
+local hasSchema = false
+
+-- The schema of the protobuf-typed call, declared at run time as the game's scripts do.
+local HELLO_PROTO = [[
+syntax = "proto3";
+package netdemo;
+message Hello { string text = 1; uint32 build = 2; }
+]]
 
 local function log(text) Debug.Log("network demo: " .. text) end
 local function fail(text) Debug.LogError("network demo: " .. text) end
@@ -43,6 +52,10 @@ function Network.OnSocket(ev, conn)
     -- Frames sent before the packet key arrives would be scrambled with the wrong key.
     if NetDemo.result then return end
     log("packet key received, logging in")
+    if hasSchema then
+      local ok, err = pcall(C2S.Hello, conn, { ["netdemo.Hello"] = { text = "hello over protobuf", build = 1 } })
+      if ok then log("sent a protobuf hello") else fail("the protobuf hello was not sent: " .. tostring(err)) end
+    end
     C2S.Login(conn, "demo", "demo-token", 1)
   elseif ev == SERVER_NOT_READY then
     log("the gate is not ready yet; still waiting for the login answer")
@@ -85,11 +98,19 @@ local function registerProtocols()
   Export2Lua.SetUnPackName("S2C")
   -- account (short text), token (long text), client version
   Export2Lua.AddPackProtocol(10, "Login", "sSH")
+  -- one protobuf message {type name = message table}
+  Export2Lua.AddPackProtocol(11, "Hello", "P")
   -- receive ids are the order of declaration, from 1
   Export2Lua.AddUnPackProtocol(1, "LoginAck", "bsI")  -- accepted, text, level
   Export2Lua.AddUnPackProtocol(2, "Notice", "S")      -- a text from the gate
   S2C.LoginAck = onLoginAck
   S2C.Notice = onNotice
+  if parser then
+    local ok, err = pcall(parser.register_text, HELLO_PROTO, "netdemo.proto")
+    if ok then hasSchema = true else fail("the hello schema was refused: " .. tostring(err)) end
+  else
+    log("no protobuf library; the protobuf hello is left out")
+  end
   log(string.format("protocols declared, keys %08x (send) %08x (receive)", Export2Lua.GetPackKey(),
     Export2Lua.GetUnpackKey()))
 end
