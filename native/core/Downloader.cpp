@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/web/TrustStore.h"
 #include "native/core/OvyraExtendNative.h"
 
 namespace {
@@ -117,6 +118,7 @@ int32_t Vade_DL_Download(void* handle, const char* url, const char* savePath) {
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnXfer);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, d);
+  OvyraEngine::TrustStore::Use(c, nullptr);  // the system authorities, parsed once per process
   d->lastReceived = -1;
   d->lastDataNs = OvyraEngine::Clock::Get().MonotonicNs();
   d->stalled = false;
