@@ -100,6 +100,7 @@ void World::ClearRunning() {
   }
   s.running.clear();
   s.runningStale = false;
+  ++s.runningInserts;  // a walk under way sees the list is gone
 }
 
 void World::SweepRunning() {
