@@ -71,10 +71,10 @@ class SharedStores {
     X509_STORE* store;
   };
 
-  // The bundle and folder curl would load itself, as built into it.
+  // The bundle and folder curl would load itself, as built into it. A failed read is tried
+  // again by the next connection, as curl would.
   bool LoadBase() {
-    if (baseTried_) return base_ != nullptr;
-    baseTried_ = true;
+    if (base_) return true;
     CURL* probe = curl_easy_init();
     if (!probe) return false;
     char* file = nullptr;
@@ -119,7 +119,6 @@ class SharedStores {
   }
 
   std::mutex mu_;
-  bool baseTried_ = false;
   X509_STORE* base_ = nullptr;  // never verifies anything itself
   std::string caDir_;
   std::vector<Entry> entries_;
