@@ -57,9 +57,10 @@ __attribute__((target("avx2"))) ChainState ChainAvx2(uint8_t* buffer, int32_t wo
   __m256i sum = _mm256_setzero_si256();
   int32_t j = 0;
   for (; j + 8 <= words; j += 8) {
-    __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j));
-    sum = _mm256_xor_si256(sum, in);
-    __m256i v = _mm256_xor_si256(in, kv);
+    __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j)), kv);
+    // Every lane takes the key once per step, so over the eight lanes it cancels: the
+    // words with the key xored in fold to the same check as the plain ones, one load less.
+    sum = _mm256_xor_si256(sum, v);
     v = _mm256_xor_si256(v, _mm256_slli_si256(v, 4));
     v = _mm256_xor_si256(v, _mm256_slli_si256(v, 8));
     v = _mm256_xor_si256(v, _mm256_shuffle_epi32(_mm256_permute2x128_si256(v, v, 0x08), 0xFF));
@@ -166,9 +167,8 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     __m128i carry = _mm_set1_epi32(static_cast<int>(c));
     __m128i sum = _mm_setzero_si128();
     for (; j + 4 <= words; j += 4) {
-      __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4 * j));
-      sum = _mm_xor_si128(sum, in);
-      __m128i v = _mm_xor_si128(in, kv);
+      __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4 * j)), kv);
+      sum = _mm_xor_si128(sum, v);  // the key cancels over the four lanes, as above
       v = _mm_xor_si128(v, _mm_slli_si128(v, 4));
       v = _mm_xor_si128(v, _mm_slli_si128(v, 8));
       __m128i out = _mm_xor_si128(v, carry);
