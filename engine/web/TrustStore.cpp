@@ -137,12 +137,13 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
 }  // namespace
 
 void TrustStore::Use(CURL* e, const std::string* extraCaFile) {
+  // A TLS library without the hook keeps curl's own loading.
+  if (curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext) != CURLE_OK) return;
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(extraCaFile));
   // No bundle for curl to parse per connection. The folder stays set: it costs nothing
   // until a lookup, and without it curl would cache a store of its own and put that in
   // place of ours on later connections.
   curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
-  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(extraCaFile));
 }
 
 }  // namespace OvyraEngine
