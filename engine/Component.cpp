@@ -39,6 +39,7 @@ void Component::DestroyNow() {
   if (awoken_) World::Call(this, World::CallOnDestroy, "OnDestroy");
   World::Call(this, World::CallDropReferences, "DropReferences");
   MarkDestroyed();
+  World::Refresh(this);
   if (go && !go->destroying_) std::erase_if(go->components_, [this](const Ref<Component>& c) { return c.Get() == this; });
   World::S().dirty = true;
 }
@@ -46,6 +47,7 @@ void Component::DestroyNow() {
 void Behaviour::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  World::Refresh(this);
   if (!IsAlive() || !gameObject() || !gameObject()->activeInHierarchy()) return;
   if (on) {
     World::Activate(this);
@@ -92,8 +94,12 @@ size_t ScriptBehaviour::RunningCoroutineCount() const {
                                            [](const Ref<Coroutine>& r) { return !r->IsDone(); }));
 }
 
-void ScriptBehaviour::Forget(Coroutine* c) {
-  std::erase_if(routines_, [c](const Ref<Coroutine>& r) { return r.Get() == c; });
+void ScriptBehaviour::Forget(Coroutine*) {
+  // Finished routines stay listed until they are half the list, then go in one sweep:
+  // thousands ending in one frame cost one pass, not one scan each.
+  if (++finishedListed_ * 2 <= routines_.size()) return;
+  std::erase_if(routines_, [](const Ref<Coroutine>& r) { return r->IsDone(); });
+  finishedListed_ = 0;
 }
 
 void ScriptBehaviour::DeclareMethod(std::string name, std::function<void()> fn) {

@@ -1,6 +1,7 @@
 #pragma once
 // Components and their hooks. Awake runs inside AddComponent (or when the object first
 // becomes active), Start in the next frame before the first Update.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ class Component : public EngineObject {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledSeen_ = false;  // OnEnable ran and OnDisable has not
+  // The update hooks run: started, alive, enabled, object active in the hierarchy. Kept
+  // by World::Refresh wherever one of those changes, so the frame never works it out.
+  bool runs_ = false;
+  size_t runningSlot_ = SIZE_MAX;  // its entry in World's running list, if listed
+  uint64_t order_ = 0;             // add order, the order the hooks run in
 };
 
 class Behaviour : public Component {
@@ -112,7 +118,8 @@ class ScriptBehaviour : public Behaviour {
   void RunInvokes(double now);
   void Forget(Coroutine* c);
 
-  std::vector<Ref<Coroutine>> routines_;
+  std::vector<Ref<Coroutine>> routines_;  // in start order; may still hold finished ones
+  size_t finishedListed_ = 0;             // finished routines not yet swept from routines_
   std::vector<std::pair<std::string, std::function<void()>>> methods_;
   std::vector<Invocation> invokes_;
   bool invokeListed_ = false;

@@ -60,7 +60,63 @@ void World::NoteMainThread() {
 void World::Register(GameObject* go) { S().objects.emplace_back(go); }
 void World::Register(Component* c) {
   // Transforms have no hooks; leaving them out halves the per-frame walk.
-  if (!dynamic_cast<Transform*>(c)) S().components.emplace_back(c);
+  if (dynamic_cast<Transform*>(c)) return;
+  auto& s = S();
+  c->order_ = s.nextOrder++;
+  s.components.emplace_back(c);
+}
+
+void World::Refresh(Component* c) {
+  bool on = c->started_ && c->IsAlive() && c->HooksEnabled() && c->gameObject() &&
+            c->gameObject()->activeInHierarchy();
+  if (on == c->runs_) return;
+  c->runs_ = on;
+  auto& s = S();
+  if (c->runningSlot_ != SIZE_MAX) {
+    s.running[c->runningSlot_].on = on;
+    if (!on) s.runningStale = true;
+    return;
+  }
+  if (!on) return;
+  const State::RunEntry e{c, c->order_, true};
+  if (s.running.empty() || s.running.back().order < c->order_) {
+    c->runningSlot_ = s.running.size();
+    s.running.push_back(e);
+  } else {
+    auto at = std::upper_bound(s.running.begin(), s.running.end(), c->order_,
+                               [](uint64_t o, const State::RunEntry& x) { return o < x.order; });
+    size_t k = static_cast<size_t>(at - s.running.begin());
+    s.running.insert(at, e);
+    for (; k < s.running.size(); ++k) s.running[k].c->runningSlot_ = k;
+  }
+  ++s.runningInserts;
+}
+
+void World::ClearRunning() {
+  auto& s = S();
+  for (auto& e : s.running) {
+    e.c->runs_ = false;
+    e.c->runningSlot_ = SIZE_MAX;
+  }
+  s.running.clear();
+  s.runningStale = false;
+  ++s.runningInserts;  // a walk under way sees the list is gone
+}
+
+void World::SweepRunning() {
+  auto& s = S();
+  if (!s.runningStale) return;
+  s.runningStale = false;
+  size_t k = 0;
+  for (auto& e : s.running) {
+    if (!e.on) {
+      e.c->runningSlot_ = SIZE_MAX;
+      continue;
+    }
+    e.c->runningSlot_ = k;
+    s.running[k++] = e;
+  }
+  s.running.resize(k);
 }
 
 void World::ClearInvokers() {
@@ -126,7 +182,10 @@ void World::Deactivate(Component* c) {
 void World::ActivationChanged(GameObject* go, bool nowActive) {
   Ref<GameObject> keep(go);
   std::vector<Ref<Component>> comps = go->components_;
-  for (auto& c : comps) nowActive ? Activate(c.Get()) : Deactivate(c.Get());
+  for (auto& c : comps) {
+    nowActive ? Activate(c.Get()) : Deactivate(c.Get());
+    Refresh(c.Get());
+  }
   if (!go->transform_) return;
   std::vector<Transform*> kids = go->transform_->children_;
   std::vector<Ref<GameObject>> held;
@@ -165,6 +224,7 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
+    Refresh(c.Get());
     Call(c.Get(), CallStart, "Start");
   }
   // Those added during this phase start next frame, after the ones still waiting.
@@ -178,24 +238,43 @@ bool Runs(const Component* c) {
 }
 }  // namespace
 
-void World::RunUpdates() {
+// Each component is asked at its turn, as a walk over every component would: one that an
+// earlier hook stopped is passed over, one that an earlier hook let run again is reached
+// if it comes later in add order. Entries are only added during the walk (sweeps wait for
+// its end), and `components` keeps each listed one alive, so raw pointers hold.
+template <void (Component::*Hook)()>
+void World::WalkRunning(const char* hook) {
   auto& s = S();
-  size_t n = s.components.size();
-  // The list holds every component, so raw pointers stay valid through the hooks.
+  SweepRunning();
+  // Only an insertion moves or grows the list, and it bumps runningInserts.
+  uint64_t inserts = s.runningInserts;
+  State::RunEntry* list = s.running.data();
+  size_t n = s.running.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = s.components[i].Get();
-    if (c->started_ && Runs(c)) Call(c, CallUpdate, "Update");
+    if (!list[i].on) continue;
+    Component* c = list[i].c;
+    const uint64_t order = list[i].order;
+    try {
+      (c->*Hook)();
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    } catch (...) {
+      Debug::LogError(Format("{0} of {1} failed with an unknown exception", hook, c->ToString()));
+    }
+    if (s.runningInserts != inserts) {
+      inserts = s.runningInserts;
+      list = s.running.data();
+      n = s.running.size();
+      auto next = std::upper_bound(s.running.begin(), s.running.end(), order,
+                                   [](uint64_t o, const State::RunEntry& x) { return o < x.order; });
+      i = static_cast<size_t>(next - s.running.begin()) - 1;
+    }
   }
 }
 
-void World::RunLateUpdates() {
-  auto& s = S();
-  size_t n = s.components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = s.components[i].Get();
-    if (c->started_ && Runs(c)) Call(c, CallLateUpdate, "LateUpdate");
-  }
-}
+void World::RunUpdates() { WalkRunning<&Component::Update>("Update"); }
+
+void World::RunLateUpdates() { WalkRunning<&Component::LateUpdate>("LateUpdate"); }
 
 void World::RunRoutines(bool endOfFrame) {
   auto& s = S();
@@ -252,6 +331,7 @@ void World::Compact() {
   auto& s = S();
   if (!s.dirty) return;
   s.dirty = false;
+  SweepRunning();  // destroyed components leave it before `components` lets them go
   std::erase_if(s.objects, [](const Ref<GameObject>& g) { return !g->IsAlive(); });
   std::erase_if(s.components, [](const Ref<Component>& c) { return !c->IsAlive(); });
   std::erase_if(s.pendingStart, [](const Ref<Component>& c) { return !c->IsAlive(); });
@@ -370,6 +450,7 @@ void Engine::Reset() {
   for (auto& r : std::vector<Ref<Coroutine>>(s.routines)) r->Stop();
   s.routines.clear();
   s.objects.clear();
+  World::ClearRunning();
   s.components.clear();
   s.pendingStart.clear();
   s.destroyQueue.clear();

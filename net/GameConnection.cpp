@@ -158,19 +158,18 @@ void GameConnection::FreePacket(NetPacketRef packet) {
 void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_t* payload, int32_t n,
                                 Clt2GateProtocol type, ByteBuffer& out) {
   uint32_t index = enc.GetPacketIndex();
-  uint16_t check = PacketEncryptor::CalcPacketDataVerify(payload, n, packetKey);
   uint32_t scrambled = PacketEncryptor::EncrpytPacketIndex(index, packetKey, n);
   out.Reset();
   out.requireSpace(GP::ClientHeaderSize + n);
   uint8_t* f = out.Data();
+  // Checked, scrambled in the caller's storage and into the frame in one pass.
+  uint16_t check = PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize, packetKey);
   f[0] = static_cast<uint8_t>(type);
   PacketEncryptor::GetBytes(f, scrambled, 1);
   f[5] = static_cast<uint8_t>(check);
   f[6] = static_cast<uint8_t>(check >> 8);
   f[7] = static_cast<uint8_t>(n);
   f[8] = static_cast<uint8_t>(n >> 8);
-  // Scrambled in the caller's storage and into the frame in one pass.
-  PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize);
   out.SetWritePosition(GP::ClientHeaderSize + n);
 }
 

@@ -34,15 +34,33 @@ bool HasAvx2() {
   return yes;
 }
 
+inline uint32_t FoldLanes(__m128i x) {
+  x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0x4E));
+  x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0xB1));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+}
+
+// Where a wide loop stopped: the next word, the running value, the xor of the plain words.
+struct ChainState {
+  int32_t j;
+  uint32_t c;
+  uint32_t plainXor;
+};
+
 // Eight words per step: the prefix xor inside each half, then the low half's total into
-// the high half. Returns the running value after the last word done; j advances.
-__attribute__((target("avx2"))) uint32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t c,
-                                                   uint8_t* copyTo, int32_t& j) {
+// the high half. The counters are locals: through a reference every step would go to memory.
+__attribute__((target("avx2"))) ChainState ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t c,
+                                                     uint8_t* copyTo) {
   const __m256i kv = _mm256_set1_epi32(static_cast<int>(key));
   const __m256i last = _mm256_set1_epi32(7);
   __m256i carry = _mm256_set1_epi32(static_cast<int>(c));
+  __m256i sum = _mm256_setzero_si256();
+  int32_t j = 0;
   for (; j + 8 <= words; j += 8) {
     __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j)), kv);
+    // Every lane takes the key once per step, so over the eight lanes it cancels: the
+    // words with the key xored in fold to the same check as the plain ones, one load less.
+    sum = _mm256_xor_si256(sum, v);
     v = _mm256_xor_si256(v, _mm256_slli_si256(v, 4));
     v = _mm256_xor_si256(v, _mm256_slli_si256(v, 8));
     v = _mm256_xor_si256(v, _mm256_shuffle_epi32(_mm256_permute2x128_si256(v, v, 0x08), 0xFF));
@@ -51,18 +69,20 @@ __attribute__((target("avx2"))) uint32_t ChainAvx2(uint8_t* buffer, int32_t word
     if (copyTo) _mm256_storeu_si256(reinterpret_cast<__m256i*>(copyTo + 4 * j), out);
     carry = _mm256_xor_si256(carry, _mm256_permutevar8x32_epi32(v, last));
   }
-  return static_cast<uint32_t>(_mm256_cvtsi256_si32(carry));
+  __m128i s = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  return {j, static_cast<uint32_t>(_mm256_cvtsi256_si32(carry)), FoldLanes(s)};
 }
 
-__attribute__((target("avx2"))) uint64_t XorAvx2(const uint8_t* buffer, int32_t size, int32_t& i) {
+__attribute__((target("avx2"))) uint32_t XorAvx2(const uint8_t* buffer, int32_t size, int32_t* done) {
   __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+  int32_t i = 0;
   for (; i + 64 <= size; i += 64) {
     a = _mm256_xor_si256(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i)));
     b = _mm256_xor_si256(b, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + i + 32)));
   }
   a = _mm256_xor_si256(a, b);
-  __m128i h = _mm_xor_si128(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
-  return static_cast<uint64_t>(_mm_cvtsi128_si64(h)) ^ static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(h, h)));
+  *done = i;
+  return FoldLanes(_mm_xor_si128(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
 }
 #endif
 }  // namespace
@@ -83,60 +103,72 @@ uint32_t PacketEncryptor::GetPacketIndex() {
   return packetIndex;
 }
 
-uint16_t PacketEncryptor::CalcPacketDataVerify(const uint8_t* buffer, int32_t size, uint16_t key) {
+uint16_t PacketEncryptor::FinishDataVerify(uint32_t wordXor, int32_t size, uint16_t key) {
   // The running check  A ^= x; B ^= A  folds into parity sums: A ends as seedA ^ (xor of
   // all bytes), B as seedB ^ (seedA when the count is odd) ^ (xor of the bytes whose
-  // distance from the end is even). So the bytes are xored many at a time.
-  uint64_t w = 0;
-  if (size > 0 && buffer) {
-    int32_t i = 0;
-    uint64_t w0 = 0, w1 = 0, w2 = 0, w3 = 0;
-#if OVYRA_X86_DISPATCH
-    if (HasAvx2() && size >= 64) w0 = XorAvx2(buffer, size, i);
-#endif
-    for (; i + 32 <= size; i += 32) {
-      w0 ^= Load64(buffer + i);
-      w1 ^= Load64(buffer + i + 8);
-      w2 ^= Load64(buffer + i + 16);
-      w3 ^= Load64(buffer + i + 24);
-    }
-    for (; i + 8 <= size; i += 8) w0 ^= Load64(buffer + i);
-    for (; i < size; ++i) w1 ^= static_cast<uint64_t>(buffer[i]) << (8 * (i & 7));
-    w = w0 ^ w1 ^ w2 ^ w3;
-  } else {
-    size = 0;
-  }
-  // Byte positions keep their parity in every 8-byte lane: fold the lanes by parity.
-  uint32_t h = static_cast<uint32_t>(w ^ (w >> 32));
-  h ^= h >> 16;
-  uint8_t even = static_cast<uint8_t>(h);
-  uint8_t odd = static_cast<uint8_t>(h >> 8);
-  uint8_t a = static_cast<uint8_t>(GP::CheckSeedA ^ even ^ odd);
-  uint8_t b = static_cast<uint8_t>(GP::CheckSeedB ^ ((size & 1) ? GP::CheckSeedA : 0) ^ (((size - 1) & 1) ? odd : even));
+  // distance from the end is even). A byte keeps its position's parity in its word lane.
+  const uint32_t h = wordXor ^ (wordXor >> 16);
+  const uint8_t even = static_cast<uint8_t>(h);
+  const uint8_t odd = static_cast<uint8_t>(h >> 8);
+  const uint8_t a = static_cast<uint8_t>(GP::CheckSeedA ^ even ^ odd);
+  const uint8_t b =
+      static_cast<uint8_t>(GP::CheckSeedB ^ ((size & 1) ? GP::CheckSeedA : 0) ^ (((size - 1) & 1) ? odd : even));
   return static_cast<uint16_t>(((b << 8) | a) ^ key ^ GP::CheckMask);
 }
 
+uint16_t PacketEncryptor::CalcPacketDataVerify(const uint8_t* buffer, int32_t size, uint16_t key) {
+  if (size <= 0 || !buffer) return FinishDataVerify(0, 0, key);
+  int32_t i = 0;
+  uint32_t w = 0;
+#if OVYRA_X86_DISPATCH
+  if (HasAvx2() && size >= 64) w = XorAvx2(buffer, size, &i);
+#endif
+  uint64_t w0 = 0, w1 = 0;
+  for (; i + 16 <= size; i += 16) {
+    w0 ^= Load64(buffer + i);
+    w1 ^= Load64(buffer + i + 8);
+  }
+  for (; i + 8 <= size; i += 8) w0 ^= Load64(buffer + i);
+  w0 ^= w1;
+  w ^= static_cast<uint32_t>(w0) ^ static_cast<uint32_t>(w0 >> 32);
+  for (; i < size; ++i) w ^= static_cast<uint32_t>(buffer[i]) << (8 * (i & 3));
+  return FinishDataVerify(w, size, key);
+}
+
 void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key) {
-  EncryptClientPacket(buffer, size, key, nullptr);
+  EncryptClientPacket(buffer, size, key, nullptr, 0);
 }
 
 void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo) {
-  if (!buffer || size <= 0) return;
+  EncryptClientPacket(buffer, size, key, copyTo, 0);
+}
+
+uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo,
+                                              uint16_t checkKey) {
+  if (!buffer || size <= 0) return FinishDataVerify(0, 0, checkKey);
   int32_t off = 0;
+  uint32_t plainXor = 0;  // of the plain words, for the check, taken as they pass
   if (size >= 5) {
     // Each word becomes the running xor of (key ^ word) over the words so far, started
-    // from size ^ key ^ seed: a prefix xor, done four words at a time where we can.
+    // from size ^ key ^ seed: a prefix xor, done four or eight words at a time where we can.
     uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
     const int32_t words = (size - 1) / 4;
     int32_t j = 0;
 #if OVYRA_X86_DISPATCH
-    if (HasAvx2() && words >= 8) c = ChainAvx2(buffer, words, key, c, copyTo, j);
+    if (HasAvx2() && words >= 8) {
+      ChainState st = ChainAvx2(buffer, words, key, c, copyTo);
+      j = st.j;
+      c = st.c;
+      plainXor = st.plainXor;
+    }
 #endif
 #if defined(__SSE2__)
     const __m128i kv = _mm_set1_epi32(static_cast<int>(key));
     __m128i carry = _mm_set1_epi32(static_cast<int>(c));
+    __m128i sum = _mm_setzero_si128();
     for (; j + 4 <= words; j += 4) {
       __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4 * j)), kv);
+      sum = _mm_xor_si128(sum, v);  // the key cancels over the four lanes, as above
       v = _mm_xor_si128(v, _mm_slli_si128(v, 4));
       v = _mm_xor_si128(v, _mm_slli_si128(v, 8));
       __m128i out = _mm_xor_si128(v, carry);
@@ -145,19 +177,26 @@ void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_
       carry = _mm_xor_si128(carry, _mm_shuffle_epi32(v, 0xFF));
     }
     c = static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+    sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0xB1));
+    plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
     for (; j < words; ++j) {
-      c ^= key ^ Load32(buffer + 4 * j);
+      const uint32_t w = Load32(buffer + 4 * j);
+      plainXor ^= w;
+      c ^= key ^ w;
       Store32(buffer + 4 * j, c);
       if (copyTo) Store32(copyTo + 4 * j, c);
     }
     off = 4 * words;
   }
-  uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;
+  const uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;
   for (; off < size; ++off) {
+    plainXor ^= static_cast<uint32_t>(buffer[off]) << (8 * (off & 3));
     buffer[off] ^= t;
     if (copyTo) copyTo[off] = buffer[off];
   }
+  return FinishDataVerify(plainXor, size, checkKey);
 }
 
 uint32_t PacketEncryptor::MixIndexBytes(uint32_t v) {

@@ -16,6 +16,13 @@ class PacketEncryptor {
   static void EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key);
   // The same, also writing the scrambled bytes to copyTo (when not null).
   static void EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo);
+  // The same in one pass with the data check: returns CalcPacketDataVerify of the plain
+  // bytes under checkKey.
+  static uint16_t EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo,
+                                      uint16_t checkKey);
+  // The data check from the xor of the payload's little-endian 32-bit words (a last
+  // partial word padded with zeros) and the payload size.
+  static uint16_t FinishDataVerify(uint32_t wordXor, int32_t size, uint16_t key);
   static uint32_t EncrpytPacketIndex(uint32_t packIndex, uint16_t key, int32_t size);
   static uint32_t DecrpytGateKey(uint8_t randomKey, uint16_t len);
   static void DecryptGatePacket(uint8_t* buffer, int32_t size, uint32_t key);

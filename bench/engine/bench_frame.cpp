@@ -23,12 +23,12 @@ struct Plain {
   int n = 0;
 };
 
-void BM_EngineFrame(benchmark::State& state) {
-  Debug::SetEcho(false);
-  Engine::Reset();
+// One frame after another over n objects with a Counter each, placed under parent.
+void RunFrames(benchmark::State& state, Transform* parent) {
   std::vector<Ref<GameObject>> objects;
   for (int i = 0; i < state.range(0); ++i) {
     objects.push_back(GameObject::Create("o"));
+    if (parent) objects.back()->transform()->SetParent(parent, false);
     objects.back()->AddComponent<Counter>();
   }
   Engine::Frame(0.016f);
@@ -36,7 +36,24 @@ void BM_EngineFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   Engine::Reset();
 }
+
+void BM_EngineFrame(benchmark::State& state) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  RunFrames(state, nullptr);
+}
 BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000);
+
+// The same components, every object three parents down: the frame must not walk up.
+void BM_EngineFrameUnderThreeParents(benchmark::State& state) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  auto a = GameObject::Create("a"), b = GameObject::Create("b"), c = GameObject::Create("c");
+  b->transform()->SetParent(a->transform(), false);
+  c->transform()->SetParent(b->transform(), false);
+  RunFrames(state, c->transform());
+}
+BENCHMARK(BM_EngineFrameUnderThreeParents)->Arg(100)->Arg(1000);
 
 void BM_BaselineVirtualLoop(benchmark::State& state) {
   std::vector<std::unique_ptr<Plain>> v;
@@ -68,5 +85,24 @@ void BM_RoutineResume(benchmark::State& state) {
   Engine::Reset();
 }
 BENCHMARK(BM_RoutineResume)->Arg(1000);
+
+Routine OneFrame() { co_await NextFrame(); }
+
+// Many routines of one host ending in the same frame: the cost per routine must not grow.
+void BM_RoutinesEndingTogether(benchmark::State& state) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  auto host = GameObject::Create("h")->AddComponent<ScriptBehaviour>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < state.range(0); ++i) host->StartCoroutine(OneFrame());
+    state.ResumeTiming();
+    Engine::Frame(0.016f);
+  }
+  if (host->RunningCoroutineCount() != 0) state.SkipWithError("routines left running");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  Engine::Reset();
+}
+BENCHMARK(BM_RoutinesEndingTogether)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -73,6 +73,6 @@ void BM_IncomingDispatch(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_FrameRoundTrip)->Arg(100)->Arg(2048);
-BENCHMARK(BM_MemcpyFrameBytes)->Arg(100)->Arg(2048);
+BENCHMARK(BM_FrameRoundTrip)->Arg(100)->Arg(2048)->Arg(16384);
+BENCHMARK(BM_MemcpyFrameBytes)->Arg(100)->Arg(2048)->Arg(16384);
 BENCHMARK(BM_IncomingDispatch)->Arg(100)->Arg(2048);

@@ -15,6 +15,18 @@ class World {
   struct State {
     std::vector<Ref<GameObject>> objects;      // live scene objects, creation order
     std::vector<Ref<Component>> components;    // live components, add order (hook order)
+    // The components whose update hooks run, in add order, with their flag beside them so
+    // the frame touches a component only to call it. Entries switched off stay until the
+    // next sweep; `components` keeps every listed component alive meanwhile.
+    struct RunEntry {
+      Component* c;
+      uint64_t order;
+      bool on;
+    };
+    std::vector<RunEntry> running;
+    bool runningStale = false;
+    uint64_t runningInserts = 0;  // tells a walk that entries appeared behind its position
+    uint64_t nextOrder = 1;
     std::vector<Ref<Component>> pendingStart;  // awoken, Start not yet run
     std::vector<Ref<Coroutine>> routines;      // running routines, start order
     std::vector<Ref<ScriptBehaviour>> invokers;  // behaviours with Invoke calls pending
@@ -47,6 +59,8 @@ class World {
   static void DisableOnly(Component* c);
   // After the active-in-hierarchy state of the tree under go changed.
   static void ActivationChanged(GameObject* go, bool nowActive);
+  // Works out again whether c's update hooks run, after something they depend on changed.
+  static void Refresh(Component* c);
   static void DestroyImmediate(EngineObject* obj);
   static void QueueDestroy(EngineObject* obj, float delay);
   static void RunStarts();
@@ -56,6 +70,10 @@ class World {
   static void EndOfFrame();
   static void ForEachComponent(const std::function<void(Component*)>& fn);
   static void Compact();
+  static void SweepRunning();
+  static void ClearRunning();
+  template <void (Component::*Hook)()>
+  static void WalkRunning(const char* hook);
   static void NoteMainThread();
 
   // Hook calls with a broken hook logged, not thrown through the frame.

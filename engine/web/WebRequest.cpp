@@ -1,8 +1,6 @@
 #include "engine/web/WebRequest.h"
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/core/TrustStore.h"
 
 namespace OvyraEngine {
 
@@ -32,14 +31,6 @@ struct Transfer {
   std::string extraCa;
   char errbuf[CURL_ERROR_SIZE] = {};
 };
-
-CURLcode AddExtraCa(CURL*, void* sslctx, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-  // Loading into the context's store adds to the default authorities instead of replacing them.
-  if (X509_STORE_load_file(store, t->extraCa.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
-  return CURLE_OK;
-}
 
 // Codes of a peer that could not be authenticated (as opposed to one that could not be reached).
 bool IsCertificateFailure(CURLcode code) {
@@ -198,10 +189,8 @@ void WebWorker::Start(Ref<WebRequest> r) {
       std::lock_guard lk(g_settingsMu);
       t->extraCa = g_extraCa;
     }
-    if (!t->extraCa.empty()) {
-      check(curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &AddExtraCa), "authorities");
-      check(curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t), "authorities data");
-    }
+    // The extra authorities add to the system ones.
+    TrustStore::Use(e, &t->extraCa);
   }
   for (auto& [k, v] : r->headers_) {
     curl_slist* next = curl_slist_append(t->headers, (k + ": " + v).c_str());

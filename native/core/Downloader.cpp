@@ -4,8 +4,6 @@
 // stall seen on the injectable clock ends it within one turn.
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/TrustStore.h"
 #include "native/core/OvyraExtendNative.h"
 
 namespace {
@@ -87,14 +86,6 @@ int OnXfer(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
     if (d->cb.OnProgress) d->cb.OnProgress(d->userData, static_cast<uint32_t>(now), static_cast<uint32_t>(total));
   }
   return 0;
-}
-
-CURLcode AddExtraCa(CURL*, void* sslctx, void* self) {
-  auto* d = static_cast<Downloader*>(self);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
-  // Added to the system's authorities, not in place of them.
-  if (!store || X509_STORE_load_file(store, d->extraCa.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
-  return CURLE_OK;
 }
 
 // The file's bytes reach the disk before the rename makes it the real one: a crash after
@@ -202,10 +193,8 @@ int32_t Vade_DL_Download(void* handle, const char* url, const char* savePath) {
   check(curl_easy_setopt(c, CURLOPT_XFERINFODATA, d), "progress data");
   if (d->maxBytes > 0) check(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(d->maxBytes)), "size limit");
   d->extraCa = ExtraCa();
-  if (!d->extraCa.empty()) {
-    check(curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa), "authorities");
-    check(curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, d), "authorities data");
-  }
+  // The system authorities, parsed once per process, and the extra file beside them.
+  OvyraEngine::TrustStore::Use(c, d->extraCa.empty() ? nullptr : &d->extraCa);
   d->lastReceived = -1;
   d->written = 0;
   d->lastDataNs = OvyraEngine::Clock::Get().MonotonicNs();

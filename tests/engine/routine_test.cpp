@@ -326,6 +326,34 @@ TEST_F(RoutineTest, ConditionWaits) {
   EXPECT_EQ(n, 2);
 }
 
+Routine Frames(int frames, int* ended) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame();
+  ++*ended;
+}
+
+// Routines of one host ending in any mix of frames: the ones left are still counted,
+// stopped and resumed, whatever number ended before them.
+TEST_F(RoutineTest, RoutinesEndingInAnyMixLeaveTheRestRunning) {
+  int ended = 0;
+  std::vector<Ref<Coroutine>> started;
+  for (int i = 0; i < 60; ++i) started.push_back(host->StartCoroutine(Frames(1 + (i * 7) % 5, &ended)));
+  for (int frame = 1; frame <= 3; ++frame) {
+    Step(0.1f);
+    size_t running = 0;
+    for (int i = 0; i < 60; ++i) running += 1 + (i * 7) % 5 > frame;
+    EXPECT_EQ(ended, 60 - static_cast<int>(running)) << frame;
+    EXPECT_EQ(host->RunningCoroutineCount(), running) << frame;
+  }
+  host->StopCoroutine(started[4]);  // a four-frame one, still running
+  EXPECT_TRUE(started[4]->IsDone());
+  host->StopAllCoroutines();
+  EXPECT_EQ(host->RunningCoroutineCount(), 0u);
+  for (auto& c : started) EXPECT_TRUE(c->IsDone());
+  Step(0.1f);
+  Step(0.1f);
+  EXPECT_EQ(ended, 36);  // those of one to three frames; the rest never reach their end
+}
+
 TEST_F(RoutineTest, ComponentDestroyedByAnEarlierUpdateDoesNotUpdate) {
   struct Counting : ScriptBehaviour {
     int updates = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -109,6 +111,64 @@ TEST_F(SceneTest, DisabledBehaviourSkipsHooksButStaysAlive) {
   EXPECT_EQ(p->updates, 2);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:OnDisable"), 1);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:OnEnable"), 2);
+}
+
+// What an Update does to another component counts from that component's turn in the same
+// frame: one further on in add order sees the change, one already passed waits for the
+// next hook phase.
+TEST_F(SceneTest, ChangesMadeByAnEarlierUpdateCountAtEachComponentsTurn) {
+  struct Actor : ScriptBehaviour {
+    std::function<void()> act;
+    void Update() override {
+      if (act) std::exchange(act, nullptr)();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool targetFirst;                                   // target added before the actor
+    std::function<void(Probe&, GameObject& holder)> setUp;  // before the frame
+    std::function<void(Probe&, GameObject& holder)> act;    // inside the actor's Update
+    int updates, lates;                                 // the target's, in that frame
+  };
+  const Case cases[] = {
+      {"disable a later one", false, nullptr, [](Probe& p, GameObject&) { p.SetEnabled(false); }, 0, 0},
+      {"enable a later one", false, [](Probe& p, GameObject&) { p.SetEnabled(false); },
+       [](Probe& p, GameObject&) { p.SetEnabled(true); }, 1, 1},
+      {"enable an earlier one", true, [](Probe& p, GameObject&) { p.SetEnabled(false); },
+       [](Probe& p, GameObject&) { p.SetEnabled(true); }, 0, 1},
+      {"disable an earlier one", true, nullptr, [](Probe& p, GameObject&) { p.SetEnabled(false); }, 1, 0},
+      {"deactivate a later one's parent", false, nullptr, [](Probe&, GameObject& h) { h.SetActive(false); }, 0, 0},
+      {"activate a later one's parent", false, [](Probe&, GameObject& h) { h.SetActive(false); },
+       [](Probe&, GameObject& h) { h.SetActive(true); }, 1, 1},
+      {"move a later one under an inactive object", false, nullptr,
+       [](Probe& p, GameObject&) {
+         auto off = GameObject::Create("off");
+         off->SetActive(false);
+         p.transform()->SetParent(off->transform(), false);
+       },
+       0, 0},
+      {"destroy a later one now", false, nullptr, [](Probe& p, GameObject&) { EngineObject::DestroyImmediate(&p); }, 0, 0},
+      {"destroy a later one at the frame's end", false, nullptr, [](Probe& p, GameObject&) { EngineObject::Destroy(&p); },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    auto holder = GameObject::Create("holder");
+    auto targetGo = GameObject::Create("target");
+    targetGo->transform()->SetParent(holder->transform(), false);
+    Ref<Probe> target;
+    if (c.targetFirst) target = targetGo->AddComponent<Probe>();
+    auto actor = GameObject::Create("actor")->AddComponent<Actor>();
+    if (!c.targetFirst) target = targetGo->AddComponent<Probe>();
+    Engine::Frame(0.1f);  // both started
+    if (c.setUp) c.setUp(*target, *holder);
+    const int updates = target->updates, lates = target->lates;
+    actor->act = [&] { c.act(*target, *holder); };
+    Engine::Frame(0.1f);
+    EXPECT_EQ(target->updates - updates, c.updates);
+    EXPECT_EQ(target->lates - lates, c.lates);
+  }
 }
 
 TEST_F(SceneTest, DeferredDestroyHappensAtEndOfFrameAndObjectStaysAllocatedWhileHeld) {

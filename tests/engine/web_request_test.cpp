@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -187,6 +188,59 @@ TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
     ASSERT_TRUE(trusted->Wait(10000));
     EXPECT_EQ(trusted->error(), "");
     EXPECT_EQ(trusted->text(), "over tls");
+  }
+  WebRequest::SetExtraCAFile("");
+  fs::remove_all(dir);
+}
+
+// The trust store is built once and shared, so each request must still see exactly the
+// authorities set for it: the system ones plus the extra file as it reads at that moment.
+// Both test authorities carry the same name, so only the signature tells them apart.
+TEST(WebRequest, HttpsTrustsTheExtraAuthorityOfEachRequestAndNoOther) {
+  OvyraTools::TestCA caA, caB;
+  OvyraTools::ResServer serverA(caA.ServerCert(), caA.ServerKey()), serverB(caB.ServerCert(), caB.ServerKey());
+  serverA.AddFile("secret", "A");
+  serverB.AddFile("secret", "B");
+  ASSERT_TRUE(serverA.Start());
+  ASSERT_TRUE(serverB.Start());
+  auto dir = TempDir("ca_each");
+  const auto fileA = (dir / "a.pem").string(), fileB = (dir / "b.pem").string();
+  const auto rewritten = (dir / "same.pem").string();
+  caA.WriteCaPem(fileA);
+  caB.WriteCaPem(fileB);
+  caA.WriteCaPem(rewritten);
+  struct Case {
+    const char* what;
+    std::string extra;
+    OvyraTools::ResServer* server;
+    bool trusted;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"no extra authority", "", &serverA, false, nullptr},
+      {"its own authority", fileA, &serverA, true, nullptr},
+      {"an unknown authority while another is set", fileA, &serverB, false, nullptr},
+      {"the other authority", fileB, &serverB, true, nullptr},
+      {"the first one's server after switching", fileB, &serverA, false, nullptr},
+      {"a file as first written", rewritten, &serverA, true, nullptr},
+      {"the same file rewritten: the old authority", rewritten, &serverA, false, [&] { caB.WriteCaPem(rewritten); }},
+      {"the same file rewritten: the new authority", rewritten, &serverB, true, nullptr},
+      {"an unreadable extra file", (dir / "missing.pem").string(), &serverB, false, nullptr},
+      {"no extra authority again", "", &serverB, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    WebRequest::SetExtraCAFile(c.extra);
+    auto req = WebRequest::Get(c.server->Origin() + "/secret");
+    ASSERT_TRUE(req->Wait(10000));
+    if (c.trusted) {
+      EXPECT_EQ(req->error(), "");
+      EXPECT_EQ(req->text(), c.server == &serverA ? "A" : "B");
+    } else {
+      EXPECT_TRUE(req->isNetworkError());
+      EXPECT_EQ(req->text(), "");
+    }
   }
   WebRequest::SetExtraCAFile("");
   fs::remove_all(dir);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "net/GameConnection.h"
 #include "net/GateProtocol.h"
 #include "tools/gatesim/GateSim.h"
 
@@ -27,6 +29,22 @@ uint16_t ReferenceCheck(const std::vector<uint8_t>& p, uint16_t key) {
     b ^= a;
   }
   return static_cast<uint16_t>(((b << 8) | a) ^ key ^ GP::CheckMask);
+}
+// The payload scramble as the word-at-a-time loop defines it.
+std::vector<uint8_t> ReferenceScramble(std::vector<uint8_t> p, uint32_t key) {
+  const int32_t size = static_cast<int32_t>(p.size());
+  int32_t off = 0;
+  if (size >= 5) {
+    uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
+    for (int32_t j = 0; j < (size - 1) / 4; ++j, off += 4) {
+      uint32_t w;
+      std::memcpy(&w, p.data() + off, 4);
+      c ^= key ^ w;
+      std::memcpy(p.data() + off, &c, 4);
+    }
+  }
+  for (; off < size; ++off) p[off] ^= static_cast<uint8_t>(key) ^ GP::OutgoingTail;
+  return p;
 }
 }  // namespace
 
@@ -130,4 +148,68 @@ TEST(PacketEncryptor, PacketIndexRisesByOneToTheStepMaximum) {
   }
   EXPECT_TRUE(sawOne);
   EXPECT_TRUE(sawMax);
+}
+
+// Whole frames against the loops that define them, over random payloads at every length
+// up to a few words past each vector width and at random lengths to the maximum, with the
+// caller's payload and the frame at every alignment; then back through the gate.
+TEST(PacketEncryptor, FramesMatchTheDefiningLoopsByteForByte) {
+  std::mt19937 r(2024);
+  std::vector<int32_t> sizes;
+  for (int32_t n = 0; n <= 300; ++n) sizes.push_back(n);
+  for (int32_t n : {2047, 2048, 2049, 16383, 16384, 16385, GP::MaxPayload}) sizes.push_back(n);
+  for (int i = 0; i < 60; ++i) sizes.push_back(static_cast<int32_t>(r() % (GP::MaxPayload + 1)));
+  for (int32_t n : sizes) {
+    SCOPED_TRACE(n);
+    const auto plain = RandomBytes(static_cast<size_t>(n), r());
+    const uint16_t key = static_cast<uint16_t>(r());
+    const uint32_t seed = r();
+    const size_t shift = r() % 32;
+    std::vector<uint8_t> store(static_cast<size_t>(n) + 64);
+    uint8_t* payload = store.data() + shift;
+    if (n > 0) std::memcpy(payload, plain.data(), static_cast<size_t>(n));
+
+    PacketEncryptor refIndexes(seed), enc(seed);
+    const uint32_t index = refIndexes.GetPacketIndex();
+    const uint16_t check = ReferenceCheck(plain, key);
+    const auto scrambled = ReferenceScramble(plain, index);
+    std::vector<uint8_t> expected(9);
+    expected[0] = static_cast<uint8_t>(Clt2GateProtocol::eLuaPacket);
+    PacketEncryptor::GetBytes(expected.data(), PacketEncryptor::EncrpytPacketIndex(index, key, n), 1);
+    expected[5] = static_cast<uint8_t>(check);
+    expected[6] = static_cast<uint8_t>(check >> 8);
+    expected[7] = static_cast<uint8_t>(n);
+    expected[8] = static_cast<uint8_t>(n >> 8);
+    expected.insert(expected.end(), scrambled.begin(), scrambled.end());
+
+    ByteBuffer frame;
+    GameConnection::BuildFrame(enc, key, payload, n, Clt2GateProtocol::eLuaPacket, frame);
+    ASSERT_EQ(std::vector<uint8_t>(frame.Data(), frame.Data() + frame.WritePosition()), expected);
+    ASSERT_TRUE(std::equal(scrambled.begin(), scrambled.end(), payload));  // the caller's bytes too
+
+    // The gate, with the frame at some other alignment.
+    std::vector<uint8_t> gate(expected.size() + 32);
+    const size_t at = r() % 32;
+    std::memcpy(gate.data() + at, expected.data(), expected.size());
+    GateSimulator::ClientFrame header;
+    uint8_t* got = nullptr;
+    int32_t gotSize = -1;
+    ASSERT_EQ(GateCodec::DecodeInPlace(std::span<uint8_t>(gate.data() + at, expected.size()), key, header, &got,
+                                       &gotSize),
+              9 + n);
+    EXPECT_EQ(header.index, index);
+    EXPECT_EQ(header.check, check);
+    EXPECT_TRUE(header.checkOk);
+    ASSERT_EQ(gotSize, n);
+    ASSERT_TRUE(std::equal(plain.begin(), plain.end(), got));
+
+    // A flipped bit in the last byte (always a tail byte, so only its plain byte changes)
+    // fails the check.
+    if (n > 0) {
+      std::memcpy(gate.data() + at, expected.data(), expected.size());
+      gate[at + 8 + static_cast<size_t>(n)] ^= static_cast<uint8_t>(1u << (r() % 8));
+      GateCodec::DecodeInPlace(std::span<uint8_t>(gate.data() + at, expected.size()), key, header, &got, &gotSize);
+      EXPECT_FALSE(header.checkOk);
+    }
+  }
 }

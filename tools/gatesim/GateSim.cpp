@@ -100,19 +100,37 @@ bool HasAvx2() {
   static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return yes;
 }
-__attribute__((target("avx2"))) void UnchainAvx2(uint8_t* p, int32_t& j, uint32_t index) {
+// Down to the last word a block of eight can reach; returns where it stopped and adds
+// the plain words to *plainXor. The counter is a local: through a reference every step
+// would go to memory.
+__attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t* plainXor) {
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
+  __m256i sum = _mm256_setzero_si256();
+  int32_t j = words;
   while (j - 8 >= 1) {
     j -= 8;
     __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
     __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j - 4));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv));
+    __m256i plain = _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv);
+    sum = _mm256_xor_si256(sum, plain);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), plain);
   }
+  __m128i x = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0x4E));
+  x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0xB1));
+  *plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+  return j;
 }
 }  // namespace
 #endif
 
 void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
+  DecryptClientPayload(p, size, index, 0);
+}
+
+uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index, uint16_t packetKey) {
+  if (!p || size <= 0) return PacketEncryptor::FinishDataVerify(0, 0, packetKey);
+  uint32_t plainXor = 0;  // of the plain words, for the check, taken as they come out
   int32_t words = size >= 5 ? (size - 1) / 4 : 0;
   if (words > 0) {
     // plain word j = scrambled j ^ scrambled j-1 ^ index. From the last word down, each
@@ -120,16 +138,22 @@ void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
     const uint32_t first = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
     int32_t j = words;
 #if GATESIM_X86
-    if (HasAvx2()) UnchainAvx2(p, j, index);
+    if (HasAvx2()) j = UnchainAvx2(p, j, index, &plainXor);
 #endif
 #if defined(__SSE2__)
     const __m128i iv = _mm_set1_epi32(static_cast<int>(index));
+    __m128i sum = _mm_setzero_si128();
     while (j - 4 >= 1) {
       j -= 4;
       __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * j));
       __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * j - 4));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * j), _mm_xor_si128(_mm_xor_si128(cur, prev), iv));
+      __m128i plain = _mm_xor_si128(_mm_xor_si128(cur, prev), iv);
+      sum = _mm_xor_si128(sum, plain);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * j), plain);
     }
+    sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0x4E));
+    sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0xB1));
+    plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
     while (j > 0) {
       --j;
@@ -140,11 +164,16 @@ void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
       else
         prev = first;
       uint32_t plain = s ^ prev ^ index;
+      plainXor ^= plain;
       std::memcpy(p + 4 * j, &plain, 4);
     }
   }
   uint8_t t = static_cast<uint8_t>(index) ^ GP::OutgoingTail;
-  for (int32_t off = 4 * words; off < size; ++off) p[off] ^= t;
+  for (int32_t off = 4 * words; off < size; ++off) {
+    p[off] ^= t;
+    plainXor ^= static_cast<uint32_t>(p[off]) << (8 * (off & 3));
+  }
+  return PacketEncryptor::FinishDataVerify(plainXor, size, packetKey);
 }
 
 int GateCodec::DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFrame& out, uint8_t** payload,
@@ -169,8 +198,7 @@ int GateCodec::DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFr
   out.check = Le16(in.data() + 5);
   out.index = UnscrambleIndex(Le32(in.data() + 1), packetKey, n);
   uint8_t* p = in.data() + 9;
-  DecryptClientPayload(p, n, out.index);
-  out.checkOk = PacketEncryptor::CalcPacketDataVerify(p, n, packetKey) == out.check;
+  out.checkOk = DecryptClientPayload(p, n, out.index, packetKey) == out.check;
   *payload = p;
   *payloadSize = n;
   return 9 + n;

@@ -44,6 +44,8 @@ struct GateCodec {
                            int32_t* payloadSize);
   static uint32_t UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int32_t size);
   static void DecryptClientPayload(uint8_t* payload, int32_t size, uint32_t index);
+  // The same in one pass with the data check: returns the check of the plain bytes.
+  static uint16_t DecryptClientPayload(uint8_t* payload, int32_t size, uint32_t index, uint16_t packetKey);
 };
 
 class GateSim {
