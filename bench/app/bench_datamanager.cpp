@@ -14,6 +14,7 @@
 #include "resources/interop/CSVDocument.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/SourceTree.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -22,7 +23,7 @@ namespace {
 
 std::map<std::string, std::string> SampleTables() {
   std::map<std::string, std::string> out;
-  auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples";
+  auto dir = OvyraTest::SamplesDir();
   for (auto& e : std::filesystem::recursive_directory_iterator(dir / "configs")) {
     if (!e.is_regular_file()) continue;
     std::string bytes;

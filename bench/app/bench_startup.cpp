@@ -34,6 +34,7 @@
 #include "tools/demoserver/SampleWorld.h"
 #include "tools/demoserver/VersionServer.h"
 #include "ui/UIPools.h"
+#include "tests/support/SourceTree.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -42,7 +43,7 @@ using RLM = Game::ResourceLoader::ResourceLoaderManager;
 
 namespace {
 
-fs::path Samples() { return fs::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
+fs::path Samples() { return OvyraTest::SamplesDir(); }
 
 // One world for the whole run: files, servers, settings.
 struct World {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/AndroidExtraUtil.h"
+#include "engine/core/ProcessState.h"
 #include "platform/AndroidTool.h"
 #include "platform/HWUtil.h"
 #include "platform/IOSCallBackController.h"
@@ -47,9 +48,7 @@ class AndroidTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType type) {
       std::lock_guard<std::mutex> g(lock);
       lines.push_back({type, text});
@@ -57,13 +56,11 @@ class AndroidTest : public ::testing::Test {
   }
   void TearDown() override {
     Debug::RemoveLogHandler(logId);
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     HWUtil::Instance()->OnPermissionSuc = nullptr;
     HWUtil::Instance()->OnAvatrSuc = nullptr;
     AndroidExtraUtil::fAndroidLuaCallBackStrCall = nullptr;
     AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack = nullptr;
-    Engine::Reset();
   }
   // Records every call of the member on the class and answers `value`.
   void Watch(const std::string& cls, const std::string& member, AndroidValue value = {}) {

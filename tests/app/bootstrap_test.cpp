@@ -12,6 +12,7 @@
 #include "app/FrameComponents.h"
 #include "app/Main.h"
 #include "app/framework/SystemDefine.h"
+#include "engine/core/ProcessState.h"
 #include "platform/Receivers.h"
 #include "app/framework/ZubrSDKInterface.h"
 #include "engine/Engine.h"
@@ -27,10 +28,7 @@ class BootstrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AppFacade::Shutdown();
-    Main::ResetStatics();
-    Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::bHideMeshEffect = false;
     SystemDefine::sdkCustomParams.clear();
@@ -40,12 +38,9 @@ class BootstrapTest : public ::testing::Test {
   }
   void TearDown() override {
     Debug::RemoveLogHandler(logId);
-    AppFacade::Shutdown();
-    Main::ResetStatics();
-    Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::sdkCustomParams.clear();
-    Engine::Reset();
   }
   size_t Count(const std::string& prefix) const {
     size_t n = 0;

@@ -11,10 +11,12 @@
 
 #include "app/framework/AppConst.h"
 #include "app/GameCaches.h"
+#include "engine/core/ProcessState.h"
 #include "script_bridge/LuaVar.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ class Caches : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     host = GameObject::Create("GameManager")->AddComponent<ScriptBehaviour>();
     caches = std::make_unique<GameCaches>(host.Get());
     tpl = GameObject::Create("Hero");
@@ -47,7 +49,7 @@ class Caches : public ::testing::Test {
     caches.reset();
     GameCaches::memReader = nullptr;
     GameCaches::memSampleIntervalMs = 5000;
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   bool Run(const Ref<Coroutine>& co) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -165,10 +167,25 @@ TEST_F(Caches, MemorySamplerStartsOnceAndStopsPromptly) {
 }
 
 TEST_F(Caches, OwnerGoingAwayStopsTheSampler) {
-  GameCaches::memReader = [] { return int64_t{5}; };
+  static std::atomic<int> reads;
+  static std::atomic<bool> samplerEnded;
+  reads = 0;
+  samplerEnded = false;
+  // Destroyed when the sampling thread ends, before its join returns.
+  struct EndMark {
+    ~EndMark() { samplerEnded = true; }
+  };
+  GameCaches::memReader = [] {
+    thread_local EndMark mark;
+    ++reads;
+    return int64_t{5};
+  };
+  GameCaches::memSampleIntervalMs = 0;  // samples back to back while it runs
   caches->GetMemSize();
   EXPECT_TRUE(caches->MemSamplerRunning());
+  ASSERT_TRUE(OvyraTest::WaitUntil([] { return reads.load() >= 3; }));  // it keeps sampling
   caches.reset();  // joins; a leaked thread would fail under the sanitizers
+  EXPECT_TRUE(samplerEnded.load());  // the thread has ended, not merely been left behind
 }
 
 }  // namespace

@@ -13,13 +13,15 @@
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/UIElements.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/SourceTree.h"
 
 namespace configtest {
 
-inline std::filesystem::path SamplesDir() { return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples"; }
+inline std::filesystem::path SamplesDir() { return OvyraTest::SamplesDir(); }
 
 // A package in a fresh temporary folder, made current for package reads.
 class TempPackage {
@@ -76,18 +78,14 @@ class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    OvyraEngine::Engine::Reset();
-    OvyraEngine::Resources::Clear();
-    OvyraExtend::DataManager::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     logId_ = OvyraEngine::Debug::AddLogHandler([this](const std::string& text, const std::string&, OvyraEngine::LogType t) {
       if (t == OvyraEngine::LogType::Error) errors.push_back(text);
     });
   }
   void TearDown() override {
     OvyraEngine::Debug::RemoveLogHandler(logId_);
-    OvyraExtend::DataManager::Reset();
-    OvyraEngine::Engine::Reset();
-    OvyraEngine::Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
   }
   // A host for routines.
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> Host() {

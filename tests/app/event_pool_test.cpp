@@ -9,6 +9,7 @@
 #include "app/framework/GameObjectPool.h"
 #include "app/framework/ObjectPool.h"
 #include "engine/Engine.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraExtend;
 using namespace OvyraExtend::Game::ObjectPool;
@@ -31,7 +32,7 @@ struct Listener {
 class EventBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gCalls.clear();
     bus = GameObject::Create("Bus")->AddComponent<EventManager>();
   }

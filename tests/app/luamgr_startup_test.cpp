@@ -16,6 +16,7 @@
 #include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "script_bridge/KorvalithBind.h"
@@ -44,8 +45,7 @@ class LuaManagerStartupTest : public ::testing::Test {
       std::lock_guard<std::mutex> g(logLock_);
       (t == LogType::Error ? errors : infos).push_back(msg);
     });
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     {
       std::lock_guard<std::mutex> g(gThreadsLock);
       gThreads.clear();
@@ -74,9 +74,7 @@ class LuaManagerStartupTest : public ::testing::Test {
     if (mgr && mgr->luaState && !mgr->luaState->IsClosed()) mgr->luaState->Dispose();
     mgr = nullptr;
     tasks = nullptr;
-    AppFacade::Shutdown();
-    Korvalith::LuaTimer::init();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     Debug::RemoveLogHandler(logId_);
     std::error_code ec;
     fs::remove_all(dir, ec);

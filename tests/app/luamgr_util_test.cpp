@@ -17,6 +17,7 @@
 #include "app/framework/TimerManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/UIControls.h"
 #include "bindings/engine/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
@@ -36,20 +37,16 @@ class LuaManagerUtilTest : public ::testing::Test {
       if (t == LogType::Error) errors.push_back(msg);
       if (t == LogType::Warning) warnings.push_back(msg);
     });
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     gm = GameObject::Create("GameManager");
     mgr = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
     L = mgr->luaState->L();
     Korvalith::KorvalithObject::init(L);
-    Util::familyPosName.clear();
-    Util::_ClearMemProcs.reset();
   }
   void TearDown() override {
     if (!mgr->luaState->IsClosed()) mgr->luaState->Dispose();
     mgr = nullptr;
-    AppFacade::Shutdown();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     Debug::RemoveLogHandler(logId_);
   }
   void Run(const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); }

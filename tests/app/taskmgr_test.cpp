@@ -13,6 +13,7 @@
 
 #include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -66,7 +67,7 @@ class TaskMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType type) {
       if (type == LogType::Log) return;
       std::lock_guard<std::mutex> g(logLock);
@@ -78,7 +79,7 @@ class TaskMgrTest : public ::testing::Test {
   }
   void TearDown() override {
     Debug::RemoveLogHandler(logId);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   void Record(const std::string& s) {
     std::lock_guard<std::mutex> g(logLock);

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/web/WebRequest.h"
 #include "tools/uploadserver/UploadServer.h"
 
@@ -27,12 +28,11 @@ class Uploads : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     prefs_ = std::filesystem::temp_directory_path() / ("uploads_prefs_" + std::to_string(getpid()) + ".dat");
     std::filesystem::remove(prefs_);
     PlayerPrefs::Open(prefs_.string());
     PlayerPrefs::DeleteAll();
-    ServiceUploads::Reset();
     ASSERT_TRUE(server.Start());
     SystemDefine::uploadPath = server.Origin() + "/";
     SystemDefine::errorUploadPath = server.Origin() + "/api/bug_log.php";
@@ -48,7 +48,7 @@ class Uploads : public ::testing::Test {
   void TearDown() override {
     Debug::RemoveLogHandler(logId_);
     server.Stop();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     std::filesystem::remove(prefs_);
   }
   // Steps frames until every routine has ended; bounded by real time.

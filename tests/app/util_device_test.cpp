@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Clock.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -67,9 +68,7 @@ class UtilDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::sDefaultChanel = ChanelDefine::eTest;
     ZubrSDKInterface::SetInstance(nullptr);
@@ -78,12 +77,10 @@ class UtilDeviceTest : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::remove_all(dir);
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     ZubrSDKInterface::SetInstance(nullptr);
     SystemDefine::usingSdk = false;
     Application::SetFacts({});
-    Engine::Reset();
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     auto p = (dir / name).string();

@@ -15,6 +15,7 @@
 #include "engine/bundle/BundleWriter.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -87,7 +88,7 @@ class BundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
       if (t == LogType::Error) errors.push_back(m);
     });
@@ -98,7 +99,7 @@ class BundleTest : public ::testing::Test {
   void TearDown() override {
     Debug::RemoveLogHandler(logId);
     AssetBundle::SetAsyncReadChunk(AssetBundle::kDefaultAsyncReadChunk);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     fs::remove_all(dir);
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& b) {

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraEngine;
 
@@ -30,12 +31,12 @@ class RoutineTest : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     Clock::Set(&clock);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     go = GameObject::Create("Host");
     host = go->AddComponent<Host>();
   }
   void TearDown() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     Clock::Set(nullptr);
   }
   // A frame of dt seconds, with the real clock moving by the same amount.

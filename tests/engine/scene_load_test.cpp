@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/scene/SceneManagement.h"
 
 namespace {
@@ -15,16 +16,14 @@ class SceneLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    SM::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     SM::RegisterScene("City_s", [] { return std::vector<Ref<GameObject>>{GameObject::Create("Map"), GameObject::Create("Effect")}; });
     SM::RegisterScene("Bag_s", [] { return std::vector<Ref<GameObject>>{GameObject::Create("UISceneRoot")}; });
   }
   void TearDown() override {
     SM::UnregisterScene("City_s");
     SM::UnregisterScene("Bag_s");
-    SM::Reset();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   static int FramesUntilDone(const Ref<AsyncOperation>& op, std::vector<float>* progress = nullptr) {
     int n = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraEngine;
 
@@ -46,11 +47,11 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gTrace = &trace;
   }
   void TearDown() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gTrace = nullptr;
   }
   std::vector<std::string> trace;

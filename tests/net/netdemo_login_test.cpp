@@ -24,6 +24,7 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/LuaManager.h"
+#include "engine/core/ProcessState.h"
 #include "net/NetworkManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,7 @@
 #include "script_bridge/LuaTimer.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"
+#include "tests/support/SourceTree.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -41,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Source() { return fs::path(__FILE__).parent_path() / ".." / ".."; }
+fs::path Source() { return OvyraTest::SourceDir(); }
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -78,9 +80,7 @@ class NetDemoLogin : public ::testing::Test {
       std::lock_guard<std::mutex> g(logLock);
       (t == LogType::Error || t == LogType::Exception || t == LogType::Assert ? errors : infos).push_back(m);
     });
-    Engine::Reset();
-    AppFacade::Shutdown();
-    NetworkManager::ClearQueues();
+    OvyraEngine::ProcessState::ResetAll();
     NetworkManager::init = false;
     NetworkManager::netDispatch = true;
     gm = GameObject::Create("GameManager");
@@ -111,12 +111,9 @@ class NetDemoLogin : public ::testing::Test {
     Korvalith::KorvalithState::loaderDelegate = nullptr;
     if (lua && lua->svr) lua->svr->joinBind();
     net = nullptr;
-    AppFacade::Shutdown();
-    Engine::Reset();  // destroys the network manager: the network thread is stopped and joined
+    OvyraEngine::ProcessState::ResetAll();  // destroys the network manager: the network thread is stopped and joined
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
     lua = nullptr;
-    Korvalith::LuaTimer::init();
-    NetworkManager::ClearQueues();
     Debug::RemoveLogHandler(logId);
   }
 

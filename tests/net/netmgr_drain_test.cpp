@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "net/GameConnection.h"
 #include "net/MessageDispatcher.h"
 #include "net/NetworkManager.h"
@@ -68,15 +69,13 @@ class Drain : public ::testing::Test {
     logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType t) {
       if (t != LogType::Log) logs.push_back(text);
     });
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     gCommands.clear();
     gm = GameObject::Create("GameManager");
     AppFacade* f = AppFacade::Instance();
     f->RegisterCommand("INIT_MAMANGERS", CommandOf<InitRecorder>());
     f->RegisterCommand("UNINIT_MANAGERS", CommandOf<UninitRecorder>());
     mgr = f->AddManager<NetworkManager>("NetworkManager");
-    NetworkManager::ClearQueues();
     NetworkManager::MaxProcessTime = NetworkManager::MaxActorCount = NetworkManager::MaxPacketCount = 0;
     NetworkManager::netDispatch = true;
     NetworkManager::init = false;
@@ -87,15 +86,13 @@ class Drain : public ::testing::Test {
   void TearDown() override {
     MessageDispatcher::CltLogicDispatcher().UnregisterHandler(kRawId, MessageHandle(this, nullptr));
     NetworkManager::SetActorCounter(nullptr);
-    NetworkManager::ClearQueues();
+    OvyraEngine::ProcessState::ResetAll();
     NetworkManager::netDispatch = true;
     if (rpc) {
       rpc.reset();
       Game::LuaRpc::LuaRpc::SetLink(nullptr);
       lua_close(L);
     }
-    AppFacade::Shutdown();
-    Engine::Reset();
     Debug::RemoveLogHandler(logId);
   }
 

@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/VersionInfoWriter.h"
 #include "tools/resserver/ResServer.h"
@@ -68,7 +69,7 @@ class LoaderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    OvyraEngine::Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
       if (t == OvyraEngine::LogType::Error || t == OvyraEngine::LogType::Assert) {
         std::lock_guard lk(logMu);
@@ -87,12 +88,10 @@ class LoaderFixture : public ::testing::Test {
     f.temporaryCachePath = (root / "tmp").string();
     saved = OvyraEngine::Application::Facts();
     OvyraEngine::Application::SetFacts(f);
-    RLM::ResetState();
     ASSERT_TRUE(server.Start());
   }
   void TearDown() override {
-    RLM::ResetState();
-    OvyraEngine::Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     OvyraEngine::Application::SetFacts(saved);
     OvyraEngine::Debug::RemoveLogHandler(logId);
     fs::remove_all(root);

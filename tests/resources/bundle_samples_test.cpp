@@ -16,6 +16,7 @@
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -43,13 +44,13 @@ class BundleSamples : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     out = fs::temp_directory_path() / ("bundle_samples_" + std::to_string(getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(out);
   }
   void TearDown() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     fs::remove_all(out);
   }
   fs::path out;

@@ -10,6 +10,7 @@
 #include "resources/interop/CSVDocument.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST(CsvPackage, LoadsTablesFromThePackageByDataPath) {
 namespace {
 
 TEST(CsvSamples, EverySampleTableParses) {
-  auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "samples" / "configs";
+  auto dir = OvyraTest::SamplesDir() / "configs";
   int tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     if (e.path().extension() != ".csv") continue;

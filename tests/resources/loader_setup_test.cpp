@@ -14,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceUnpackThreadMgr.h"
 #include "resources/VersionInfoWriter.h"
@@ -63,12 +64,12 @@ class LoaderSetup : public ::testing::Test {
     f.temporaryCachePath = (root / "tmp").string();
     saved = Application::Facts();
     Application::SetFacts(f);
-    RLM::ResetState();
+    OvyraEngine::ProcessState::ResetAll();
     ASSERT_TRUE(server.Start());
     Engine::Frame(0.016f);
   }
   void TearDown() override {
-    RLM::ResetState();
+    OvyraEngine::ProcessState::ResetAll();
     Engine::Frame(0.016f);
     Application::SetFacts(saved);
     fs::remove_all(root);

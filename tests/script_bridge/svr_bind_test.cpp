@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "bindings/engine/BindOvyra.h"
+#include "engine/core/ProcessState.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaTimer.h"
@@ -51,7 +52,7 @@ class SvrTest : public ::testing::Test {
       if (t == LogType::Error) errors.push_back(msg);
       else logs.push_back(msg);
     });
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gSeen.clear();
     gGateOpen = false;
     svr = MakeRef<KorvalithSvr>(0);
@@ -70,8 +71,7 @@ class SvrTest : public ::testing::Test {
     gSvr = nullptr;
     svr = nullptr;
     KorvalithState::loaderDelegate = nullptr;
-    LuaTimer::init();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     Debug::RemoveLogHandler(logId_);
   }
   static void RestoreEngineLists() {
