@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "tests/support/Wait.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -122,8 +123,7 @@ TEST_F(Caches, SpritesAndTexturesByBundle) {
 }
 
 TEST_F(Caches, PicturesLoadFromStreamingAssetsAndAddresses) {
-  auto dir = std::filesystem::temp_directory_path() / ("caches_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  OvyraTest::TempDir dir("caches");
   auto png = Png(8, 4);
   { std::ofstream(dir / "loadingbg.jpg", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size()); }
   auto facts = Application::Facts();
@@ -147,7 +147,6 @@ TEST_F(Caches, PicturesLoadFromStreamingAssetsAndAddresses) {
 
   Application::SetFacts(old);
   AppConst::ResetRealStreamingPath();
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Caches, MemorySamplerStartsOnceAndStopsPromptly) {

@@ -22,6 +22,7 @@
 #include "bindings/engine/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -299,14 +300,12 @@ TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {
 
 TEST_F(LuaManagerUtilTest, ProtocolTextsGoToTheParser) {
   Run("seen = {} parser = { register_text = function(text, name) seen[#seen + 1] = { text = text, name = name } end }");
-  auto dir = std::filesystem::temp_directory_path() / ("luamgr_proto_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  OvyraTest::TempDir dir("luamgr_proto");
   std::ofstream(dir / "login.proto") << "message Login {}";
   SystemDefine::protoPath = (dir / "").string();
   mgr->LoadPBCProto("login.proto");
   mgr->LoadPBCProto("absent.proto");
   SystemDefine::protoPath.reset();
-  std::filesystem::remove_all(dir);
   Run("assert(#seen == 2 and seen[1].text == 'message Login {}' and seen[1].name == 'login.proto')");
   Run("assert(seen[2].text == nil and seen[2].name == 'absent.proto')");
 }

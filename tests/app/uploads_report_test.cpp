@@ -18,6 +18,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/web/WebRequest.h"
 #include "tools/uploadserver/UploadServer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ class Uploads : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     OvyraEngine::ProcessState::ResetAll();
-    prefs_ = std::filesystem::temp_directory_path() / ("uploads_prefs_" + std::to_string(getpid()) + ".dat");
-    std::filesystem::remove(prefs_);
+    prefs_ = tmp_ / "uploads_prefs.dat";
     PlayerPrefs::Open(prefs_.string());
     PlayerPrefs::DeleteAll();
     ASSERT_TRUE(server.Start());
@@ -49,7 +49,6 @@ class Uploads : public ::testing::Test {
     Debug::RemoveLogHandler(logId_);
     server.Stop();
     OvyraEngine::ProcessState::ResetAll();
-    std::filesystem::remove(prefs_);
   }
   // Steps frames until every routine has ended; bounded by real time.
   bool Run(std::vector<Ref<Coroutine>> cos, int ms = 20000) {
@@ -79,6 +78,7 @@ class Uploads : public ::testing::Test {
   std::vector<std::pair<std::string, LogType>> logs;
 
  private:
+  OvyraTest::TempDir tmp_{"uploads"};
   std::filesystem::path prefs_;
   uint64_t logId_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "engine/core/Boxed.h"
 #include "engine/core/Clock.h"
 #include "engine/core/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -72,11 +73,9 @@ class UtilDeviceTest : public ::testing::Test {
     SystemDefine::usingSdk = false;
     SystemDefine::sDefaultChanel = ChanelDefine::eTest;
     ZubrSDKInterface::SetInstance(nullptr);
-    dir = std::filesystem::temp_directory_path() / ("util_device_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    dir = tmp.path();
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir);
     OvyraEngine::ProcessState::ResetAll();
     ZubrSDKInterface::SetInstance(nullptr);
     SystemDefine::usingSdk = false;
@@ -87,6 +86,7 @@ class UtilDeviceTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
+  OvyraTest::TempDir tmp{"util_device"};
   std::filesystem::path dir;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -92,15 +93,12 @@ class BundleTest : public ::testing::Test {
     logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
       if (t == LogType::Error) errors.push_back(m);
     });
-    dir = fs::temp_directory_path() / ("bundle_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    dir = tmp.path();
   }
   void TearDown() override {
     Debug::RemoveLogHandler(logId);
     AssetBundle::SetAsyncReadChunk(AssetBundle::kDefaultAsyncReadChunk);
     OvyraEngine::ProcessState::ResetAll();
-    fs::remove_all(dir);
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& b) {
     auto p = dir / name;
@@ -113,6 +111,7 @@ class BundleTest : public ::testing::Test {
       if (e.find(part) != std::string::npos) return true;
     return false;
   }
+  OvyraTest::TempDir tmp{"bundle"};
   fs::path dir;
   std::vector<std::string> errors;
   uint64_t logId = 0;

@@ -13,6 +13,7 @@
 #include "engine/web/WebRequest.h"
 #include "tools/resserver/ResServer.h"
 #include "tools/resserver/TestCA.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -28,13 +29,6 @@ bool FrameUntilDone(WebRequest& r, int ms = 10000) {
     std::this_thread::yield();
   }
   return true;
-}
-
-fs::path TempDir(const char* tag) {
-  auto d = fs::temp_directory_path() / (std::string("web_") + tag + "_" + std::to_string(getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
 }
 
 }  // namespace
@@ -105,7 +99,8 @@ TEST(WebRequest, FailuresAreReportedWithAnError) {
 }
 
 TEST(WebRequest, ReadsFileAndPackageUrls) {
-  auto dir = TempDir("files");
+  OvyraTest::TempDir tmp("web_files");
+  const fs::path& dir = tmp.path();
   fs::create_directories(dir / "app.pkg" / "assets" / "Pkg");
   std::ofstream(dir / "app.pkg" / "assets" / "Pkg" / "DiskInfo", std::ios::binary) << "in package";
   std::ofstream(dir / "plain.bin", std::ios::binary) << "plain file";
@@ -124,7 +119,6 @@ TEST(WebRequest, ReadsFileAndPackageUrls) {
     EXPECT_EQ(req->text(), c.want);
     EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
   }
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
@@ -169,7 +163,7 @@ TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
   OvyraTools::ResServer server(ca.ServerCert(), ca.ServerKey());
   server.AddFile("secret", "over tls");
   ASSERT_TRUE(server.Start());
-  auto dir = TempDir("ca");
+  OvyraTest::TempDir dir("web_ca");
   const auto caFile = (dir / "ca.pem").string();
   ca.WriteCaPem(caFile);
 
@@ -189,7 +183,6 @@ TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
     EXPECT_EQ(trusted->text(), "over tls");
   }
   WebRequest::SetExtraCAFile("");
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
@@ -197,7 +190,7 @@ TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
   OvyraTools::ResServer server(ca.ServerCert(), ca.ServerKey());
   server.AddFile("secret", "over tls");
   ASSERT_TRUE(server.Start());
-  auto dir = TempDir("ca_host");
+  OvyraTest::TempDir dir("web_ca_host");
   const auto caFile = (dir / "ca.pem").string();
   ca.WriteCaPem(caFile);
   WebRequest::SetExtraCAFile(caFile);  // the chain is trusted; only the name is wrong
@@ -206,7 +199,6 @@ TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
   EXPECT_TRUE(req->isNetworkError());
   EXPECT_EQ(req->text(), "");
   WebRequest::SetExtraCAFile("");
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, AbortEndsASlowTransfer) {

@@ -21,6 +21,7 @@
 #include "resources/ResourceLoaderManager.h"
 #include "resources/VersionInfoWriter.h"
 #include "tools/resserver/ResServer.h"
+#include "tests/support/TempDir.h"
 
 namespace bundle_fixture {
 
@@ -76,10 +77,7 @@ class LoaderFixture : public ::testing::Test {
         errors.push_back(m);
       }
     });
-    root = fs::temp_directory_path() /
-           ("bfx_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));
-    fs::remove_all(root);
+    root = tmp / "root";
     OvyraEngine::ApplicationFacts f;
     f.platform = OvyraEngine::RuntimePlatform::Android;
     f.dataPath = (root / "app.apk").string();
@@ -94,7 +92,6 @@ class LoaderFixture : public ::testing::Test {
     OvyraEngine::ProcessState::ResetAll();
     OvyraEngine::Application::SetFacts(saved);
     OvyraEngine::Debug::RemoveLogHandler(logId);
-    fs::remove_all(root);
   }
 
   fs::path Pkg() const { return root / "app.apk" / "assets" / "Pkg"; }
@@ -184,6 +181,7 @@ class LoaderFixture : public ::testing::Test {
   }
 
   OvyraTools::ResServer server;
+  OvyraTest::TempDir tmp{"bfx"};
   fs::path root;
   OvyraEngine::ApplicationFacts saved;
   std::vector<FileSpec> specs;

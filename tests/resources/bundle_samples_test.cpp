@@ -17,6 +17,7 @@
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -45,14 +46,12 @@ class BundleSamples : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     OvyraEngine::ProcessState::ResetAll();
-    out = fs::temp_directory_path() / ("bundle_samples_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(out);
+    out = tmp / "out";
   }
   void TearDown() override {
     OvyraEngine::ProcessState::ResetAll();
-    fs::remove_all(out);
   }
+  OvyraTest::TempDir tmp{"bundle_samples"};
   fs::path out;
 };
 

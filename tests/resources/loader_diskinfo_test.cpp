@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "resources/DiskInfo.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
 namespace fs = std::filesystem;
@@ -45,12 +46,10 @@ class LoaderDiskInfo : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    dir = fs::temp_directory_path() /
-          fmt::format("diskinfo_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
-    fs::remove_all(dir);
+    dir = tmp / "d";
     path = dir / "cache" / "DiskInfo";
   }
-  void TearDown() override { fs::remove_all(dir); }
+  OvyraTest::TempDir tmp{"diskinfo"};
   fs::path dir, path;
 };
 

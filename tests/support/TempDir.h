@@ -19,7 +19,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  std::string string() const { return path_.string(); }
   std::filesystem::path operator/(const std::filesystem::path& rel) const { return path_ / rel; }
   // Writes a file below the folder, making its folders; answers its full path.
   std::filesystem::path Write(const std::filesystem::path& rel, std::string_view bytes) const;
