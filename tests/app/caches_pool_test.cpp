@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "tests/support/Wait.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -41,12 +42,8 @@ class Caches : public ::testing::Test {
     caches = std::make_unique<GameCaches>(host.Get());
     tpl = GameObject::Create("Hero");
     caches->resPrefab["ui/hero"]["Hero"] = {Ref<EngineObject>(tpl.Get())};
-    logId_ = Debug::AddLogHandler([this](const std::string& t, const std::string&, LogType ty) {
-      if (ty == LogType::Error) errors.push_back(t);
-    });
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId_);
     caches.reset();
     GameCaches::memReader = nullptr;
     GameCaches::memSampleIntervalMs = 5000;
@@ -65,10 +62,9 @@ class Caches : public ::testing::Test {
   Ref<ScriptBehaviour> host;
   std::unique_ptr<GameCaches> caches;
   Ref<GameObject> tpl;
-  std::vector<std::string> errors;
+  OvyraTest::LogCapture log;
 
  private:
-  uint64_t logId_ = 0;
 };
 
 TEST_F(Caches, ReturnedInstancesAreHandedBackBeforeNewOnes) {
@@ -136,14 +132,14 @@ TEST_F(Caches, PicturesLoadFromStreamingAssetsAndAddresses) {
   auto cb = [&](const Ref<Texture2D>& t) { got.push_back(t); };
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadViewLoaderBg("loadingbg.jpg", cb))));
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadViewLoaderBg("loadingbg7.jpg", cb))));
-  EXPECT_TRUE(errors.empty());  // a missing background stays quiet
+  EXPECT_TRUE(log.Errors().empty());  // a missing background stays quiet
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadPicFromURL("file://" + (dir / "loadingbg.jpg").string(), cb))));
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadPicFromURL("http://127.0.0.1:1/pic.png", cb))));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0]->width(), 8);
   EXPECT_EQ(got[1]->height(), 4);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("LoadPicFromURL FAIL ", 0), 0u);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0].rfind("LoadPicFromURL FAIL ", 0), 0u);
 
   Application::SetFacts(old);
   AppConst::ResetRealStreamingPath();

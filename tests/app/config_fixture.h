@@ -18,6 +18,7 @@
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/LogCapture.h"
 
 namespace configtest {
 
@@ -79,12 +80,8 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
     OvyraEngine::ProcessState::ResetAll();
-    logId_ = OvyraEngine::Debug::AddLogHandler([this](const std::string& text, const std::string&, OvyraEngine::LogType t) {
-      if (t == OvyraEngine::LogType::Error) errors.push_back(text);
-    });
   }
   void TearDown() override {
-    OvyraEngine::Debug::RemoveLogHandler(logId_);
     OvyraEngine::ProcessState::ResetAll();
   }
   // A host for routines.
@@ -103,10 +100,9 @@ class ConfigTest : public ::testing::Test {
   }
 
   TempPackage pkg;
-  std::vector<std::string> errors;
+  OvyraTest::LogCapture log;
 
  private:
-  uint64_t logId_ = 0;
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> host_;
 };
 

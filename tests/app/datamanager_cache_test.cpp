@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/app/config_fixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST_F(DataManagerCache, UncachedLoadsAreSeparateDocuments) {
 
 TEST_F(DataManagerCache, FailedLoadIsLoggedAndNotCached) {
   EXPECT_FALSE(DataManager::GetCSVLoader("configs/none.csv", true));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "GetCSVLoader configs/none.csv failure, parse error errorcdoe=-2 ==nColCode=-1, nRowC=-1");
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], "GetCSVLoader configs/none.csv failure, parse error errorcdoe=-2 ==nColCode=-1, nRowC=-1");
   EXPECT_EQ(DataManager::CacheCount(), 0u);
 }
 

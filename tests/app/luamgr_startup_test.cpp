@@ -21,6 +21,8 @@
 #include "tools/pkgbuild/PackageWriter.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaTimer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -41,10 +43,6 @@ class LuaManagerStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
-      std::lock_guard<std::mutex> g(logLock_);
-      (t == LogType::Error ? errors : infos).push_back(msg);
-    });
     OvyraEngine::ProcessState::ResetAll();
     {
       std::lock_guard<std::mutex> g(gThreadsLock);
@@ -75,7 +73,6 @@ class LuaManagerStartupTest : public ::testing::Test {
     mgr = nullptr;
     tasks = nullptr;
     OvyraEngine::ProcessState::ResetAll();
-    Debug::RemoveLogHandler(logId_);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -85,31 +82,17 @@ class LuaManagerStartupTest : public ::testing::Test {
   }
   template <class F>
   bool StepUntil(F done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      Engine::Frame(0.02f);
-      std::this_thread::yield();
-    }
-    return done();
+    return OvyraTest::FrameUntil(done, {.dt = 0.02f});
   }
-  std::vector<std::string> Infos() {
-    std::lock_guard<std::mutex> g(logLock_);
-    return infos;
-  }
-  std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(logLock_);
-    return errors;
-  }
+  std::vector<std::string> Infos() { return log.Texts({LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception}); }
+  std::vector<std::string> Errors() { return log.Errors(); }
 
   fs::path dir;
   Ref<GameObject> gm;
   Ref<TaskMgr> tasks;
   Ref<LuaManager> mgr;
   bool threadFinished = false;
-  std::mutex logLock_;
-  std::vector<std::string> infos;
-  std::vector<std::string> errors;
-  uint64_t logId_ = 0;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(LuaManagerStartupTest, MainLoadsOnTheWorkerAndMainRunsOnTheMainThread) {

@@ -23,6 +23,7 @@
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -33,11 +34,6 @@ class LuaManagerUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
-      std::lock_guard<std::mutex> g(lock_);
-      if (t == LogType::Error) errors.push_back(msg);
-      if (t == LogType::Warning) warnings.push_back(msg);
-    });
     OvyraEngine::ProcessState::ResetAll();
     gm = GameObject::Create("GameManager");
     mgr = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
@@ -48,22 +44,15 @@ class LuaManagerUtilTest : public ::testing::Test {
     if (!mgr->luaState->IsClosed()) mgr->luaState->Dispose();
     mgr = nullptr;
     OvyraEngine::ProcessState::ResetAll();
-    Debug::RemoveLogHandler(logId_);
   }
   void Run(const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); }
   Ref<Korvalith::LuaFunction> Fn(const char* name) { return mgr->luaState->getFunction(name); }
-  std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(lock_);
-    return errors;
-  }
+  std::vector<std::string> Errors() { return log.Errors(); }
 
   Ref<GameObject> gm;
   Ref<LuaManager> mgr;
   lua_State* L = nullptr;
-  std::mutex lock_;
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  uint64_t logId_ = 0;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(LuaManagerUtilTest, PCallMethodResultShapes) {

@@ -19,6 +19,7 @@
 #include "engine/web/WebRequest.h"
 #include "tools/uploadserver/UploadServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -41,12 +42,8 @@ class Uploads : public ::testing::Test {
     ActorMgr::sAccountId = "acc";
     ActorMgr::sCharID = "0";
     host = GameObject::Create("Main")->AddComponent<ScriptBehaviour>();
-    logId_ = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType t) {
-      logs.push_back({text, t});
-    });
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId_);
     server.Stop();
     OvyraEngine::ProcessState::ResetAll();
   }
@@ -67,7 +64,7 @@ class Uploads : public ::testing::Test {
   }
   bool Run(Ref<Coroutine> co) { return Run(std::vector<Ref<Coroutine>>{co}); }
   bool Logged(const std::string& prefix, LogType type) const {
-    for (auto& [t, ty] : logs)
+    for (auto& [t, ty] : log.Lines())
       if (t.rfind(prefix, 0) == 0 && ty == type) return true;
     return false;
   }
@@ -75,12 +72,11 @@ class Uploads : public ::testing::Test {
   OvyraTools::UploadServer server;
   Ref<ScriptBehaviour> host;
   std::map<std::string, uint8_t> md5Error;
-  std::vector<std::pair<std::string, LogType>> logs;
+  OvyraTest::LogCapture log;
 
  private:
   OvyraTest::TempDir tmp_{"uploads"};
   std::filesystem::path prefs_;
-  uint64_t logId_ = 0;
 };
 
 TEST_F(Uploads, ErrorReportsStopAt200PerDistinctText) {
@@ -196,7 +192,7 @@ TEST_F(Uploads, FirstActivationIsDoneOnlyWhenTheServiceConfirms) {
   }
   // The failed answer is logged by size and code, never by its body.
   EXPECT_TRUE(Logged("error log active(code 200", LogType::Log));
-  for (auto& [t, ty] : logs) EXPECT_EQ(t.find("\"ret\""), std::string::npos) << t;
+  for (auto& [t, ty] : log.Lines()) EXPECT_EQ(t.find("\"ret\""), std::string::npos) << t;
   // Two activations, and the once-only client step: refused the first time, so sent again.
   auto reqs = server.Requests();
   ASSERT_EQ(reqs.size(), 4u);

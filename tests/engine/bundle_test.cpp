@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -90,13 +91,9 @@ class BundleTest : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     OvyraEngine::ProcessState::ResetAll();
-    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
-      if (t == LogType::Error) errors.push_back(m);
-    });
     dir = tmp.path();
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId);
     AssetBundle::SetAsyncReadChunk(AssetBundle::kDefaultAsyncReadChunk);
     OvyraEngine::ProcessState::ResetAll();
   }
@@ -107,14 +104,13 @@ class BundleTest : public ::testing::Test {
     return p.string();
   }
   bool HasError(const std::string& part) const {
-    for (auto& e : errors)
+    for (auto& e : log.Errors())
       if (e.find(part) != std::string::npos) return true;
     return false;
   }
   OvyraTest::TempDir tmp{"bundle"};
   fs::path dir;
-  std::vector<std::string> errors;
-  uint64_t logId = 0;
+  OvyraTest::LogCapture log;
 };
 
 }  // namespace
@@ -206,7 +202,7 @@ TEST_F(BundleTest, DamagedFilesAreRefusedWithAReason) {
     std::string err;
     EXPECT_FALSE(BundleIndex::Parse(c.bytes, idx, err));
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-    errors.clear();
+    log.Clear();
     EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes));
     EXPECT_TRUE(HasError(c.reason));
   }

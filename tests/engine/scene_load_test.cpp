@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/scene/SceneManagement.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -93,15 +94,13 @@ TEST_F(SceneLoad, UnloadDestroysOnlyThatScenesObjects) {
 
 TEST_F(SceneLoad, SceneWithoutContentOrWithABrokenBuilderLoadsEmpty) {
   SM::RegisterScene("Broken_s", []() -> std::vector<Ref<GameObject>> { throw std::runtime_error("bad scene"); });
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  OvyraTest::LogCapture log;
   Scene a = SM::LoadScene("EmptyScene");
   EXPECT_TRUE(a.isLoaded());
   EXPECT_TRUE(a.GetRootGameObjects().empty());
   Scene b = SM::LoadScene("Broken_s", LoadSceneMode::Additive);
   EXPECT_TRUE(b.isLoaded());
-  EXPECT_EQ(errors, 1);
-  Debug::RemoveLogHandler(id);
+  EXPECT_EQ(log.Count(LogType::Error), 1);
   SM::UnregisterScene("Broken_s");
 }
 

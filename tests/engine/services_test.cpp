@@ -14,6 +14,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -90,10 +91,9 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideNotTrusted) {
   std::string text = Slurp(file);
   text[text.size() - 3] ^= 1;  // flip a bit in the body
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  OvyraTest::LogCapture log;
   PlayerPrefs::Open(file.string());
-  Debug::RemoveLogHandler(id);
+  const int errors = log.Count(LogType::Error);
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(PlayerPrefs::HasKey("a"));
   EXPECT_TRUE(fs::exists(dir / "prefs.dat.bad"));

@@ -34,6 +34,7 @@
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -76,10 +77,6 @@ class NetDemoLogin : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
-      std::lock_guard<std::mutex> g(logLock);
-      (t == LogType::Error || t == LogType::Exception || t == LogType::Assert ? errors : infos).push_back(m);
-    });
     OvyraEngine::ProcessState::ResetAll();
     NetworkManager::init = false;
     NetworkManager::netDispatch = true;
@@ -114,7 +111,6 @@ class NetDemoLogin : public ::testing::Test {
     OvyraEngine::ProcessState::ResetAll();  // destroys the network manager: the network thread is stopped and joined
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
     lua = nullptr;
-    Debug::RemoveLogHandler(logId);
   }
 
   // Runs a chunk: "" when it ran, else the error.
@@ -144,27 +140,22 @@ class NetDemoLogin : public ::testing::Test {
     }
     return Eval(expr) == "true";
   }
-  bool Logged(const std::vector<std::string>& in, const std::string& part) {
-    std::lock_guard<std::mutex> g(logLock);
+  static bool Logged(const std::vector<std::string>& in, const std::string& part) {
     for (const std::string& s : in)
       if (s.find(part) != std::string::npos) return true;
     return false;
   }
-  bool Info(const std::string& part) { return Logged(infos, part); }
-  bool Error(const std::string& part) { return Logged(errors, part); }
-  std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(logLock);
-    return errors;
-  }
+  bool Info(const std::string& part) { return Logged(infoLog.Texts({LogType::Warning, LogType::Log}), part); }
+  bool Error(const std::string& part) { return Logged(Errors(), part); }
+  std::vector<std::string> Errors() { return errorLog.Texts({LogType::Error, LogType::Exception, LogType::Assert}); }
   std::string Address(const GateSim& gate) { return "127.0.0.1:" + std::to_string(gate.Port()); }
 
   Ref<GameObject> gm;
   Ref<LuaManager> lua;
   Ref<NetworkManager> net;
   lua_State* L = nullptr;
-  std::mutex logLock;
-  std::vector<std::string> infos, errors;
-  uint64_t logId = 0;
+  // Two captures, so that a test can start its errors afresh and keep what was logged else.
+  OvyraTest::LogCapture infoLog, errorLog;
 };
 
 TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
@@ -216,10 +207,7 @@ TEST_F(NetDemoLogin, EveryLoginWithoutAnAnswerEndsLoggedAndClosed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    {
-      std::lock_guard<std::mutex> g(logLock);
-      errors.clear();
-    }
+    errorLog.Clear();
     GateSim gate;
     c.setUp(gate);
     std::string address;
@@ -252,10 +240,7 @@ TEST_F(NetDemoLogin, AnAddressItCannotUseStartsNothing) {
                {"':7001'", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    {
-      std::lock_guard<std::mutex> g(logLock);
-      errors.clear();
-    }
+    errorLog.Clear();
     EXPECT_EQ(Eval(std::string("NetDemo.Run(") + c.address + ")"), "false");
     EXPECT_EQ(Error("network demo: bad gate address"), c.error);
   }

@@ -18,6 +18,7 @@
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
 #include "rpc_fixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -66,9 +67,6 @@ class Drain : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType t) {
-      if (t != LogType::Log) logs.push_back(text);
-    });
     OvyraEngine::ProcessState::ResetAll();
     gCommands.clear();
     gm = GameObject::Create("GameManager");
@@ -93,7 +91,6 @@ class Drain : public ::testing::Test {
       Game::LuaRpc::LuaRpc::SetLink(nullptr);
       lua_close(L);
     }
-    Debug::RemoveLogHandler(logId);
   }
 
   // A raw packet [kRawId][seq] of connection c; one not taken from the pool leaves the
@@ -154,8 +151,8 @@ class Drain : public ::testing::Test {
     return s;
   }
   bool Logged(const std::string& part) const {
-    for (const auto& l : logs)
-      if (l.find(part) != std::string::npos) return true;
+    for (const auto& l : log.Lines())
+      if (l.type != LogType::Log && l.text.find(part) != std::string::npos) return true;
     return false;
   }
 
@@ -169,8 +166,7 @@ class Drain : public ::testing::Test {
   int msPerPacket = 0;
   int actorsPerPacket = 0;
   std::function<void(uint8_t)> onRaw;
-  std::vector<std::string> logs;
-  uint64_t logId = 0;
+  OvyraTest::LogCapture log;
   lua_State* L = nullptr;
   std::unique_ptr<Game::LuaRpc::LuaRpc> rpc;
   rpctest::FakeLink link;

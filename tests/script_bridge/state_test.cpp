@@ -4,6 +4,7 @@
 
 #include "BridgeFixture.h"
 #include "engine/core/Boxed.h"
+#include "tests/support/LogCapture.h"
 
 namespace bridge_test {
 namespace {
@@ -58,9 +59,9 @@ TEST_F(StateTest, ChunkWithBomRunsAndCompileErrorsThrowWithStackRestored) {
 
 TEST_F(StateTest, RunTimeErrorIsReportedByTheHandlerAndGivesNull) {
   EXPECT_EQ(state->doString("error('bad thing')", "chunk"), nullptr);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_TRUE(Contains(errors.back(), "bad thing"));
-  EXPECT_TRUE(Contains(errors.back(), "stack traceback"));
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(Contains(log.Errors().back(), "bad thing"));
+  EXPECT_TRUE(Contains(log.Errors().back(), "stack traceback"));
 }
 
 TEST_F(StateTest, PrintJoinsWithFourSpaces) {
@@ -108,7 +109,7 @@ TEST_F(StateTest, PackageLoaderLoadfileAndDofileReadThroughTheLoaderDelegate) {
   EXPECT_TRUE(Contains(Run("loadfile('missing')"), "Can't find missing"));
   EXPECT_TRUE(Contains(Run("dofile('broken')"), "unexpected symbol"));
   EXPECT_EQ(state->doFile("missing"), nullptr);
-  EXPECT_TRUE(Contains(errors.back(), "Can't find missing"));
+  EXPECT_TRUE(Contains(log.Errors().back(), "Can't find missing"));
 
   // A throwing reader becomes a script error, never an escaping exception.
   KorvalithState::loaderDelegate = [](std::string&) -> std::optional<std::vector<uint8_t>> {
@@ -214,8 +215,8 @@ TEST_F(StateTest, BoundFunctionsRunInsideCoroutines) {
   EXPECT_TRUE(Contains(Eval("select(2, coroutine.resume(coroutine.create(function() T.Throws() end)))"),
                        "ArgumentException: boom"));
   // The replaced resume logs the failing coroutine's traceback.
-  ASSERT_FALSE(errors.empty());
-  EXPECT_TRUE(Contains(errors.back(), "ArgumentException: boom"));
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(Contains(log.Errors().back(), "ArgumentException: boom"));
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ int LogCapture::Count(LogType type) const {
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.type == type; }));
 }
 
+bool LogCapture::Has(std::string_view text) const {
+  std::lock_guard g(lock_);
+  return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; });
+}
+
 int LogCapture::CountContaining(std::string_view part) const {
   std::lock_guard g(lock_);
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),

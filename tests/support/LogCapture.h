@@ -38,6 +38,8 @@ class LogCapture {
   std::vector<std::string> Texts(OvyraEngine::LogType type) const { return Texts({type}); }
   std::vector<std::string> Errors() const { return Texts(OvyraEngine::LogType::Error); }
   int Count(OvyraEngine::LogType type) const;
+  // A line (of any type) with exactly this text.
+  bool Has(std::string_view text) const;
   // Lines (of any type) whose text contains part.
   int CountContaining(std::string_view part) const;
   bool Contains(std::string_view part) const { return CountContaining(part) > 0; }
