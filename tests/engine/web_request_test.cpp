@@ -14,6 +14,7 @@
 #include "tools/resserver/ResServer.h"
 #include "tools/resserver/TestCA.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/LocalHttpServer.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -122,18 +123,17 @@ TEST(WebRequest, ReadsFileAndPackageUrls) {
 }
 
 TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
-  httplib::Server server;
+  OvyraTest::LocalHttpServer server;
   std::string seenType, seenBody, seenFile;
-  server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+  server.http().Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
     seenType = req.get_header_value("Content-Type");
     seenBody = req.body;
     if (req.has_file("pic")) seenFile = req.get_file_value("pic").content + "|" + req.get_file_value("pic").filename;
     res.set_content("ok:" + (req.has_param("a") ? req.get_param_value("a") : req.get_file_value("a").content), "text/plain");
   });
-  server.set_keep_alive_max_count(1);
-  int port = server.bind_to_any_port("127.0.0.1");
-  std::thread th([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::yield();
+  server.http().set_keep_alive_max_count(1);
+  ASSERT_TRUE(server.Start());
+  const int port = server.Port();
 
   WebForm plain;
   plain.AddField("a", "x y&z");
@@ -154,8 +154,7 @@ TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
   EXPECT_EQ(r2->text(), "ok:v");
   EXPECT_EQ(seenType.rfind("multipart/form-data", 0), 0u);
   EXPECT_EQ(seenFile, std::string("\x01\x00\x02", 3) + "|p.png");
-  server.stop();
-  th.join();
+  server.Stop();
 }
 
 TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {

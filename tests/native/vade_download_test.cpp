@@ -19,6 +19,8 @@
 
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using OvyraExtend::Vade;
@@ -61,17 +63,16 @@ class DownloadTest : public ::testing::Test {
   static void SetUpTestSuite() { Vade::Vade_DL_SetCallbacks({OnComplete, OnProgress, OnError}); }
 
   void SetUp() override {
-    char tmpl[] = "/tmp/dltestXXXXXX";
-    dir = mkdtemp(tmpl);
-    svr.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+    dir = tmp.path();
+    svr.http().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kBody, "application/octet-stream");
     });
-    svr.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("not here", "text/plain");
     });
     // Sends part of the body, then goes silent until the test lets it go.
-    svr.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
         if (offset == 0) {
           sink.write("0123456789", 10);
@@ -82,16 +83,12 @@ class DownloadTest : public ::testing::Test {
       });
     });
     // Accepts the request and never answers until let go.
-    svr.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
       WaitForRelease();
       res.set_content("late", "text/plain");
     });
-    port = svr.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    server = std::thread([this] { svr.listen_after_bind(); });
-    // stop() only reaches a server whose accept loop runs; wait for it (bounded).
-    for (int i = 0; i < 5000 && !svr.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(svr.is_running());
+    ASSERT_TRUE(svr.Start());
+    port = svr.Port();
   }
 
   void TearDown() override {
@@ -100,9 +97,7 @@ class DownloadTest : public ::testing::Test {
       released = true;
     }
     releaseCv.notify_all();
-    svr.stop();
-    server.join();
-    fs::remove_all(dir);
+    svr.Stop();
   }
 
   void WaitForRelease() {
@@ -120,9 +115,9 @@ class DownloadTest : public ::testing::Test {
     Vade::Vade_DL_Free(h);
   }
 
+  OvyraTest::TempDir tmp{"dltest"};
   fs::path dir;
-  httplib::Server svr;
-  std::thread server;
+  OvyraTest::LocalHttpServer svr;
   int port = 0;
   std::mutex releaseLock;
   std::condition_variable releaseCv;

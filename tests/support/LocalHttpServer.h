@@ -1,14 +1,12 @@
 #pragma once
 // The base of every local HTTP(S) server of the tests, benchmarks and tools: binds
-// 127.0.0.1 on an ephemeral port and serves on a thread of its own until Stop. A derived
-// server adds its routes to server() in its constructor (or before Start) and calls Stop()
-// in its own destructor, so that no handler runs while its members go.
+// 127.0.0.1 on an ephemeral port and serves on a thread of its own until Stop. Routes and
+// settings go on http() before Start. A derived server calls Stop() in its own destructor,
+// so that no handler runs while its members go.
 //
-//   class MyServer : public OvyraTest::LocalHttpServer {
-//    public:
-//     MyServer() { server().Get("/x", [](auto&, auto& res) { res.set_content("x", "text/plain"); }); }
-//     ~MyServer() override { Stop(); }
-//   };
+//   OvyraTest::LocalHttpServer s;
+//   s.http().Get("/x", [](auto&, auto& res) { res.set_content("x", "text/plain"); });
+//   ASSERT_TRUE(s.Start());  ... s.Origin() + "/x" ...
 #ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #endif
@@ -38,9 +36,7 @@ class LocalHttpServer {
   bool IsTls() const { return tls_; }
   // "http://127.0.0.1:port" (or https).
   std::string Origin() const;
-
- protected:
-  httplib::Server& server() { return *server_; }
+  httplib::Server& http() { return *server_; }
 
  private:
   std::unique_ptr<httplib::Server> server_;

@@ -38,8 +38,8 @@ class VersionServer : private VersionServerAuthority, public OvyraTest::LocalHtt
   using Check = std::function<std::optional<Answer>(const Query&)>;
 
   VersionServer() : LocalHttpServer(ca_.ServerCert(), ca_.ServerKey()) {
-    server().set_keep_alive_max_count(1);
-    server().Get("/res/version.php", [this](const httplib::Request& rq, httplib::Response& rs) {
+    http().set_keep_alive_max_count(1);
+    http().Get("/res/version.php", [this](const httplib::Request& rq, httplib::Response& rs) {
       Answer a;
       {
         std::lock_guard lk(mu_);
@@ -52,7 +52,7 @@ class VersionServer : private VersionServerAuthority, public OvyraTest::LocalHtt
       }
       Serve(a, rs);
     });
-    server().Get(R"(/.*/ResVersion)", [this](const httplib::Request&, httplib::Response& rs) {
+    http().Get(R"(/.*/ResVersion)", [this](const httplib::Request&, httplib::Response& rs) {
       Answer a;
       {
         std::lock_guard lk(mu_);

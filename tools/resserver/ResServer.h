@@ -58,12 +58,12 @@ class ResServer : public OvyraTest::LocalHttpServer {
 
   // Binds 127.0.0.1 on an ephemeral port and serves on a thread of its own.
   bool Start() override {
-    server().set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
+    http().set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
     // Headers and body go out as separate writes; without this each answer waits for a delayed ACK.
-    server().set_tcp_nodelay(true);
+    http().set_tcp_nodelay(true);
     // Enough threads that every download worker can hold a kept-alive connection.
-    server().new_task_queue = [] { return new httplib::ThreadPool(32); };
-    server().Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+    http().new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http().Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
     return LocalHttpServer::Start();
   }
 

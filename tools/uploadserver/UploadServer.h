@@ -43,11 +43,11 @@ class UploadServer : public OvyraTest::LocalHttpServer {
   void SetStatus(int status) { status_ = status; }
 
   bool Start() override {
-    server().set_keep_alive_max_count(1);
-    server().set_tcp_nodelay(true);
+    http().set_keep_alive_max_count(1);
+    http().set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
-    server().Get(R"(/.*)", handler);
-    server().Post(R"(/.*)", handler);
+    http().Get(R"(/.*)", handler);
+    http().Post(R"(/.*)", handler);
     return LocalHttpServer::Start();
   }
 
