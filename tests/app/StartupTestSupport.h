@@ -40,19 +40,17 @@ class VersionServer : public OvyraTools::VersionServer {
  public:
   VersionServer() {
     if (!Start()) throw std::runtime_error("version server: cannot bind 127.0.0.1");
-    caFile_ = (fs::temp_directory_path() /
-               ("startup_ca_" + std::to_string(getpid()) + "_" + std::to_string(Port()) + ".pem")).string();
+    caFile_ = (caDir_ / "ca.pem").string();
     WriteCaPem(caFile_);
     OvyraEngine::WebRequest::SetExtraCAFile(caFile_);
   }
   ~VersionServer() {
     Stop();
     OvyraEngine::WebRequest::SetExtraCAFile("");
-    std::error_code ec;
-    fs::remove(caFile_, ec);
   }
 
  private:
+  OvyraTest::TempDir caDir_{"startup_ca"};
   std::string caFile_;
 };
 

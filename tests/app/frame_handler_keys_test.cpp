@@ -164,8 +164,7 @@ struct Body final : Object {
 
 TEST(AppViewTest, ShowsTheLastUpdateMessageInItsLabel) {
   Debug::SetEcho(false);
-  Engine::Reset();
-  AppFacade::Shutdown();
+  OvyraEngine::ProcessState::ResetAll();
   GameObject::Create("GameManager");
   auto gen = GameObject::Create("GlobalGenerator");
   AppFacade::Instance()->StartUp();
@@ -180,8 +179,7 @@ TEST(AppViewTest, ShowsTheLastUpdateMessageInItsLabel) {
   EXPECT_FLOAT_EQ(labels[0].y, 120);
   EXPECT_FLOAT_EQ(labels[0].width, 960);
   EXPECT_FLOAT_EQ(labels[0].height, 50);
-  AppFacade::Shutdown();
-  Engine::Reset();
+  OvyraEngine::ProcessState::ResetAll();
 }
 
 }  // namespace

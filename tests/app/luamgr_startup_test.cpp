@@ -23,6 +23,7 @@
 #include "script_bridge/LuaTimer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Wait.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -48,11 +49,7 @@ class LuaManagerStartupTest : public ::testing::Test {
       std::lock_guard<std::mutex> g(gThreadsLock);
       gThreads.clear();
     }
-    dir = fs::temp_directory_path() / ("luamgr_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::string lower = dir.string();
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    dir = lower;
+    dir = tmp.path();
     fs::create_directories(dir / "scripts" / "Game");
     LuaManager::devFileDir = dir.string();
     gm = GameObject::Create("GameManager");
@@ -73,8 +70,6 @@ class LuaManagerStartupTest : public ::testing::Test {
     mgr = nullptr;
     tasks = nullptr;
     OvyraEngine::ProcessState::ResetAll();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
   void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -87,6 +82,7 @@ class LuaManagerStartupTest : public ::testing::Test {
   std::vector<std::string> Infos() { return log.Texts({LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception}); }
   std::vector<std::string> Errors() { return log.Errors(); }
 
+  OvyraTest::TempDir tmp{"luamgr"};  // lower case: the script loader lower-cases its paths
   fs::path dir;
   Ref<GameObject> gm;
   Ref<TaskMgr> tasks;

@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "scene/FullscreenImageScaler.h"
 #include "tests/support/LogCapture.h"
+#include "engine/core/ProcessState.h"
 
 namespace {
 
@@ -104,8 +105,7 @@ TEST_F(ViewLoaderTest, StepTextsAndBackgroundSwaps) {
 
 TEST(ViewLoaderMissing, WithoutItsTemplateTheViewLogsAndStaysHarmless) {
   Debug::SetEcho(false);
-  Engine::Reset();
-  Resources::Clear();
+  OvyraEngine::ProcessState::ResetAll();
   OvyraTest::LogCapture log;
   ViewLoader v;
   v.Init();
