@@ -5,8 +5,8 @@
 // other way round), and inside one layer the latest registered first. The scene's objects
 // are destroyed first of all and again at the engine's turn (a reset may make objects).
 //
-//   static const bool kReset = OvyraEngine::ProcessState::OnReset(
-//       "scene manager", OvyraEngine::ProcessState::Layer::Engine, [] { SceneManager::Reset(); });
+//   static const bool kResetRegistered =
+//       ProcessState::OnReset("scene manager", ProcessState::Layer::Engine, &SceneManager::Reset);
 #include <functional>
 #include <string>
 #include <string_view>
