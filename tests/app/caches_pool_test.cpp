@@ -50,13 +50,7 @@ class Caches : public ::testing::Test {
     OvyraEngine::ProcessState::ResetAll();
   }
   bool Run(const Ref<Coroutine>& co) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (co && !co->IsDone()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Engine::Frame(0.016f);
-      std::this_thread::yield();
-    }
-    return true;
+    return OvyraTest::FrameUntil([&] { return !co || co->IsDone(); }, {.bound = std::chrono::seconds(10)});
   }
 
   Ref<ScriptBehaviour> host;

@@ -20,6 +20,7 @@
 #include "tools/uploadserver/UploadServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -49,18 +50,12 @@ class Uploads : public ::testing::Test {
   }
   // Steps frames until every routine has ended; bounded by real time.
   bool Run(std::vector<Ref<Coroutine>> cos, int ms = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    auto busy = [&] {
+    auto ended = [&] {
       for (auto& c : cos)
-        if (c && !c->IsDone()) return true;
-      return false;
+        if (c && !c->IsDone()) return false;
+      return true;
     };
-    while (busy()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Engine::Frame(0.016f);
-      std::this_thread::yield();
-    }
-    return true;
+    return OvyraTest::FrameUntil(ended, {.bound = std::chrono::milliseconds(ms)});
   }
   bool Run(Ref<Coroutine> co) { return Run(std::vector<Ref<Coroutine>>{co}); }
   bool Logged(const std::string& prefix, LogType type) const {

@@ -15,6 +15,7 @@
 #include "tools/resserver/TestCA.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/Wait.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -23,13 +24,7 @@ namespace {
 
 // Steps frames until the request is done; bounded by real time.
 bool FrameUntilDone(WebRequest& r, int ms = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!r.IsDone()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Engine::Frame(0.016f);
-    std::this_thread::yield();
-  }
-  return true;
+  return OvyraTest::FrameUntil([&] { return r.IsDone(); }, {.bound = std::chrono::milliseconds(ms)});
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tools/gatesim/GateSim.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -94,12 +95,7 @@ class NetDemoLogin : public ::testing::Test {
     bool bound = false;
     lua->svr->init(nullptr, [&bound] { bound = true; }, Korvalith::LSF_BASIC,
                    [](const std::string& why) { ADD_FAILURE() << "binding failed: " << why; });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!bound && std::chrono::steady_clock::now() < until) {
-      Engine::Frame(0.02f);
-      std::this_thread::yield();
-    }
-    ASSERT_TRUE(bound);
+    ASSERT_TRUE(OvyraTest::FrameUntil([&] { return bound; }, {.dt = 0.02f}));
     lua->svr->startTick();  // the script timers run from here
     L = lua->luaState->L();
     ASSERT_EQ(Run("NetDemo = require('NetDemo')"), "");
