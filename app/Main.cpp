@@ -6,6 +6,7 @@
 #include "app/FrameComponents.h"
 #include "app/ServiceUploads.h"
 #include "app/framework/SystemDefine.h"
+#include "engine/core/ProcessState.h"
 #include "platform/Receivers.h"
 #include "app/framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
@@ -37,6 +38,7 @@ void Main::ResetStatics() {
   ZubrSDKInterface::OnInitSuc.Clear();
   ZubrSDKInterface::OnGetNotchScreenSuc.Clear();
 }
+static const bool kResetRegistered = ProcessState::OnReset("main", ProcessState::Layer::App, &Main::ResetStatics);
 
 void Main::buildDeviceInfo() {
   Debug::Log(Format("@@!!DeviceInfo| DeviceType: {0} OsName: {1} memorySize: {2} deviceName: {3} deviceModel: {4}",

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "engine/web/WebRequest.h"
 #include "script_bridge/LuaVar.h"
@@ -250,5 +251,9 @@ void LogSaver::Log2File(const std::string& logString, const std::string& stackTr
   else
     OvyraEngine::Engine::Post(deliver);  // reports from other threads start on the main thread
 }
+
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("service uploads",
+        OvyraEngine::ProcessState::Layer::App, &ServiceUploads::Reset);
 
 }  // namespace OvyraExtend

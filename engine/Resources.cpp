@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraEngine {
@@ -87,5 +88,7 @@ void Resources::Clear() {
   R().registered.clear();
   R().loaded.clear();
 }
+static const bool kResetRegistered =
+    ProcessState::OnReset("resources", ProcessState::Layer::Engine, &Resources::Clear);
 
 }  // namespace OvyraEngine

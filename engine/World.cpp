@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "engine/detail/TimeState.h"
 
@@ -465,6 +466,9 @@ void Engine::Reset() {
   detail::InputReset();
   detail::ApplicationReset();
 }
+static const bool kResetRegistered =
+    ProcessState::OnReset("engine world", ProcessState::Layer::Engine, &Engine::Reset) &&
+    ProcessState::OnReset("scene objects", ProcessState::Layer::Scene, &Engine::Reset);
 
 bool Engine::IsMainThread() {
   auto& s = World::S();

@@ -8,6 +8,7 @@
 #include "app/framework/ManagerName.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "resources/ResourceManager.h"
 
@@ -73,6 +74,8 @@ const EffectInfo* EffectManager::GetEffectInfo(uint32_t effectId) {
 }
 
 void EffectManager::ResetTable() { Table().reset(); }
+static const bool kResetRegistered =
+    ProcessState::OnReset("effect table", ProcessState::Layer::World, &EffectManager::ResetTable);
 
 Ref<EffectInstance> EffectManager::PlayEffect(const EffectInfo& info, Transform* parent, bool unmanaged, Vector3 offset,
                                               LoadCallback onLoad, float, Vector3, int, bool, Vector3 initPos) {

@@ -1,6 +1,7 @@
 #include "net/NetPacket.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraExtend::Game::Network {
 
@@ -10,6 +11,9 @@ ObjectPool::TSObjectPool<NetPacket>& NetPacketPool::pool() {
   static auto* p = new ObjectPool::TSObjectPool<NetPacket>(true);
   return *p;
 }
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("net packet pool", OvyraEngine::ProcessState::Layer::Services,
+                                       [] { NetPacketPool::pool().Clear(); });
 
 NetPacketRef NetPacketPool::Get() {
   NetPacketRef p = pool().Get();

@@ -10,6 +10,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "net/GameConnection.h"
 #include "net/MessageDispatcher.h"
 #include "net/NetPacketQueue.h"
@@ -109,6 +110,11 @@ void NetworkManager::ClearQueues() {
   swap();
   while (NetPacketRef p = TakeOldest(q.processPackets)) Discard(std::move(p));
 }
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("network queues", OvyraEngine::ProcessState::Layer::Services, [] {
+      NetworkManager::ClearQueues();
+      NetworkManager::init = false;
+    });
 
 // Network.OnSocket(event, connection id) on the main script state; nothing when there is
 // no script state or no such function. A script error ends the frame's draining.

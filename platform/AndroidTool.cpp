@@ -1,3 +1,4 @@
+#include "engine/core/ProcessState.h"
 #include "platform/AndroidTool.h"
 
 #include <memory>
@@ -25,6 +26,8 @@ AndroidTool* AndroidTool::instance() {
 }
 
 void AndroidTool::ResetInstance() { Instance().reset(); }
+static const bool kResetRegistered =
+    ProcessState::OnReset("android tool", ProcessState::Layer::World, &AndroidTool::ResetInstance);
 
 Ref<AndroidJavaObject> AndroidTool::aContext() {
   if (_context) return _context;

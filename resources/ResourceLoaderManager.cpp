@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "engine/web/WebRequest.h"
 #include "resources/LoadResFromReadOnlyDiskOperation.h"
@@ -177,6 +178,9 @@ void ResourceLoaderManager::ResetState() {
   VersionInfoSaveName = "VersionInfo";
   bUseCacheVersion = false;
 }
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("resource loader",
+        OvyraEngine::ProcessState::Layer::Services, &ResourceLoaderManager::ResetState);
 
 // ---------------------------------------------------------------- names and lookups
 

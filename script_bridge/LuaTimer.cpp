@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaVar.h"
@@ -308,5 +309,8 @@ void LuaTimer::reg(lua_State* L) {
   KorvalithObject::addMember(L, &LuaTimer::DeleteAll, "DeleteAll", false);
   KorvalithObject::createTypeMetatable(L, nullptr, LuaTimerType(), nullptr);
 }
+
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("lua timer", OvyraEngine::ProcessState::Layer::Bridge, &LuaTimer::init);
 
 }  // namespace Korvalith

@@ -1,6 +1,7 @@
 #include "ui/UIPools.h"
 
 #include "app/framework/Util.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {
 
@@ -53,5 +54,6 @@ void ResetUIPools() {
   Empty(PanelFloatTipPool::noIcon());
   Empty(PanelFloatTipPool::withIcon());
 }
+static const bool kResetRegistered = ProcessState::OnReset("ui pools", ProcessState::Layer::World, &ResetUIPools);
 
 }  // namespace OvyraExtend

@@ -1,5 +1,7 @@
 #include "app/framework/AppConst.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace OvyraExtend {
 
 using OvyraEngine::Application;
@@ -34,5 +36,9 @@ const std::string& AppConst::GetRealStreamingPath() {
   }
   return _realStreamingPath;
 }
+
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("streaming path",
+        OvyraEngine::ProcessState::Layer::Framework, &AppConst::ResetRealStreamingPath);
 
 }  // namespace OvyraExtend

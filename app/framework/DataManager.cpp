@@ -9,6 +9,7 @@
 #include "app/framework/LoadingProgress.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "resources/interop/Vade.h"
 
@@ -184,6 +185,9 @@ void DataManager::Reset() {
   providersMade_ = false;  // EnsureProviders makes all of them afresh
   EnsureProviders();
 }
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("data manager",
+        OvyraEngine::ProcessState::Layer::Framework, &DataManager::Reset);
 
 // ------------------------------------------------------------------ preloader
 

@@ -2,6 +2,7 @@
 
 #include "app/framework/NotiConst.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {
 namespace {
@@ -127,5 +128,8 @@ void AppFacade::Shutdown() {
   ClearManagers();
   Controller::Instance()->Clear();
 }
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("app facade",
+        OvyraEngine::ProcessState::Layer::Framework, &AppFacade::Shutdown);
 
 }  // namespace OvyraExtend

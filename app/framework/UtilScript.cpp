@@ -5,6 +5,7 @@
 #include "app/framework/Util.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaVar.h"
 
@@ -147,5 +148,11 @@ void Util::TracedDestroyImmediate(EngineObject* obj, bool) {
   if (auto* tracer = LuaInterface::ProfilerTracer::MainTracer(); tracer && obj) tracer->RecordCustomFree(obj);
   EngineObject::DestroyImmediate(obj);
 }
+
+static const bool kResetRegistered =
+    ProcessState::OnReset("util caches", ProcessState::Layer::Framework, [] {
+      Util::familyPosName.clear();
+      Util::_ClearMemProcs.reset();
+    });
 
 }  // namespace OvyraExtend

@@ -14,6 +14,9 @@
 #include "resources/interop/CSVDocument.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TempDir.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -22,7 +25,7 @@ namespace {
 
 std::map<std::string, std::string> SampleTables() {
   std::map<std::string, std::string> out;
-  auto dir = std::filesystem::path(OVYRA_SOURCE_DIR) / "samples";
+  auto dir = OvyraTest::SamplesDir();
   for (auto& e : std::filesystem::recursive_directory_iterator(dir / "configs")) {
     if (!e.is_regular_file()) continue;
     std::string bytes;
@@ -56,15 +59,12 @@ std::map<std::string, std::string> TenTimes(const std::map<std::string, std::str
 }
 
 struct Package {
-  std::filesystem::path root;
+  OvyraTest::TempDir root{"benchcfg"};
   explicit Package(const std::map<std::string, std::string>& tables) {
-    char tmpl[] = "/tmp/benchcfgXXXXXX";
-    root = mkdtemp(tmpl);
     OvyraTools::PackageWriter w;
     for (const auto& [p, t] : tables) w.AddFile(p, t);
-    w.Write(root);
+    w.Write(root.path());
   }
-  ~Package() { std::filesystem::remove_all(root); }
 };
 
 void RunInit(benchmark::State& state, const std::map<std::string, std::string>& tables) {
@@ -83,8 +83,7 @@ void RunInit(benchmark::State& state, const std::map<std::string, std::string>& 
     rows = DataManager::globalDataProvider->dicGlobalInfo.size();
   }
   state.counters["globalKeys"] = static_cast<double>(rows);
-  DataManager::Reset();
-  Engine::Reset();
+  OvyraEngine::ProcessState::ResetAll();
 }
 
 void RunPlainParse(benchmark::State& state, const std::map<std::string, std::string>& tables) {

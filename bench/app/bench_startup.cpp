@@ -34,6 +34,8 @@
 #include "tools/demoserver/SampleWorld.h"
 #include "tools/demoserver/VersionServer.h"
 #include "ui/UIPools.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -42,20 +44,21 @@ using RLM = Game::ResourceLoader::ResourceLoaderManager;
 
 namespace {
 
-fs::path Samples() { return fs::path(OVYRA_SOURCE_DIR) / "samples"; }
+fs::path Samples() { return OvyraTest::SamplesDir(); }
 
 // One world for the whole run: files, servers, settings.
 struct World {
-  fs::path root = fs::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));
+  OvyraTest::TempDir tmp{"bench_startup"};
+  fs::path root = tmp / "world";
   OvyraTools::SampleWorld files;
   std::unique_ptr<OvyraTools::ResServer> resources;
   OvyraTools::VersionServer versions;
   int mainCalls = 0;
+  uint64_t logId = 0;
   bool ok = false;
 
   World() {
     Debug::SetEcho(false);
-    fs::remove_all(root);
     std::string error;
     ok = OvyraTools::SampleWorld::Build(
         Samples(), root, "v1", {{"script/Main.lua", "function main() end\nfunction Main() OvyraEngine.Debug.Log('bench Main') end\n"}},
@@ -78,16 +81,15 @@ struct World {
         versions.Origin() + "/res/version.php?spid={0}&cpp={1}&group_id={2}&v=2&sign={3}&time={4}&random={5}";
     StartupServices::noticeFadeSeconds = 0;
     LuaManager::devFileDir = root.string();
-    Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType) {
+    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType) {
       if (m == "bench Main") ++mainCalls;
     });
   }
   ~World() {
+    Debug::RemoveLogHandler(logId);  // the handler holds this world
     versions.Stop();
     resources.reset();
     WebRequest::SetExtraCAFile("");
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   // One start of the client up to the scripts' Main (or a give-up); true when Main ran.

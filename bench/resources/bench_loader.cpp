@@ -14,6 +14,7 @@
 #include "resources/VersionInfo.h"
 #include "resources/VersionInfoWriter.h"
 #include "tools/resserver/ResServer.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
 namespace fs = std::filesystem;
@@ -80,8 +81,7 @@ OvyraTools::ResServer& Server() {
 void BM_Download200Files10Workers(benchmark::State& st) {
   OvyraEngine::Debug::SetEcho(false);
   auto& srv = Server();
-  const auto dir = fs::temp_directory_path() / fmt::format("bench_dl_{}", getpid());
-  fs::create_directories(dir);
+  OvyraTest::TempDir dir("bench_dl");
   OvyraEngine::Engine::Frame(0.016f);
   int done = 0;
   Download* d = Download::instance();
@@ -100,7 +100,6 @@ void BM_Download200Files10Workers(benchmark::State& st) {
   }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFiles * kFileSize));
   Download::Dispose();
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_Download200Files10Workers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -109,7 +108,8 @@ void BM_OneCurlTransferSameBytes(benchmark::State& st) {
   auto& srv = Server();
   CURL* c = curl_easy_init();
   const std::string url = srv.Origin() + "/res_Android/all";
-  const auto path = fs::temp_directory_path() / fmt::format("bench_one_{}", getpid());
+  OvyraTest::TempDir dir("bench_one");
+  const auto path = dir / "all";
   for (auto _ : st) {
     FILE* f = std::fopen(path.c_str(), "wb");
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -119,7 +119,6 @@ void BM_OneCurlTransferSameBytes(benchmark::State& st) {
     benchmark::DoNotOptimize(rc);
   }
   curl_easy_cleanup(c);
-  fs::remove(path);
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kFiles * kFileSize));
 }
 BENCHMARK(BM_OneCurlTransferSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -19,6 +19,8 @@
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/VersionInfoWriter.h"
+#include "tests/support/TempDir.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
 using OvyraEngine::Ref;
@@ -35,13 +37,13 @@ void WriteFile(const fs::path& p, const std::vector<uint8_t>& b) {
 // A loader over one cached bundle "ui" with one template "panel", plus "slow" listed
 // with a cached file that is never opened (requests on it stay pending).
 struct Setup {
-  fs::path root = fs::temp_directory_path() / ("bench_resmgr_" + std::to_string(getpid()));
+  OvyraTest::TempDir tmp{"bench_resmgr"};
+  fs::path root = tmp / "root";
   Ref<OvyraEngine::GameObject> gm;
   Ref<OvyraExtend::ResourceManager> rm;
 
   Setup() {
     OvyraEngine::Debug::SetEcho(false);
-    fs::remove_all(root);
     OvyraEngine::ApplicationFacts f;
     f.platform = OvyraEngine::RuntimePlatform::Android;
     f.dataPath = (root / "app.apk").string();
@@ -83,12 +85,7 @@ struct Setup {
     while (!keep->IsDone()) OvyraEngine::Engine::Frame(0.016f);
     RLM::ReleaseLoadBundleAsyncOperation(keep);
   }
-  ~Setup() {
-    OvyraExtend::AppFacade::Shutdown();
-    RLM::ResetState();
-    OvyraEngine::Engine::Reset();
-    fs::remove_all(root);
-  }
+  ~Setup() { OvyraEngine::ProcessState::ResetAll(); }
 };
 
 void BM_ResMgrCachedLoads1000PerFrame(benchmark::State& st) {

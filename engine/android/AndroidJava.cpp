@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraEngine {
 
@@ -76,6 +77,8 @@ void AndroidBridge::Reset() {
   r.answers.clear();
   AddBuiltIns(r);
 }
+static const bool kResetRegistered =
+    ProcessState::OnReset("android bridge", ProcessState::Layer::Engine, &AndroidBridge::Reset);
 
 bool AndroidBridge::SendMessage(std::string_view objectName, std::string_view method, const std::string& message) {
   if (!Engine::IsMainThread()) {

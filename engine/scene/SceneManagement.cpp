@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/detail/World.h"
 
 namespace OvyraEngine::SceneManagement {
@@ -235,5 +236,7 @@ void SceneManager::Reset() {
   s.scenes.clear();
   s.active = 0;
 }
+static const bool kResetRegistered =
+    ProcessState::OnReset("scene manager", ProcessState::Layer::Engine, &SceneManager::Reset);
 
 }  // namespace OvyraEngine::SceneManagement

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "net/GameConnection.h"
 #include "net/rpc/CRC32.h"
 #include "net/rpc/LuaRpcCodec.h"
@@ -58,6 +59,11 @@ LuaRpc* LuaRpc::CltLogicLuaRpc() {
 LuaRpc* LuaRpc::Installed() { return _CltLoigcLuaRpc; }
 
 void LuaRpc::SetLink(RpcLink* link) { installedLink = link; }
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("lua rpc", OvyraEngine::ProcessState::Layer::Services, [] {
+      LuaRpc::SetCltLogicLuaRpc(nullptr);
+      LuaRpc::SetLink(nullptr);
+    });
 
 ByteBuffer& LuaRpc::sendByteBuffer() {
   static ByteBuffer buffer;

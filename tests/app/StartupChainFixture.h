@@ -18,6 +18,7 @@
 #include "tools/demoserver/ClientRun.h"
 #include "tools/demoserver/SampleWorld.h"
 #include "ui/UIPools.h"
+#include "tests/support/SourceTree.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -34,7 +35,7 @@ inline std::string HeldBundle() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-inline fs::path Samples() { return fs::path(OVYRA_SOURCE_DIR) / "samples"; }
+inline fs::path Samples() { return OvyraTest::SamplesDir(); }
 
 constexpr const char* kMainLua = R"(
 function main()

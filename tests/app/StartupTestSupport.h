@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <mutex>
 #include <string>
@@ -23,7 +24,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/web/WebRequest.h"
+#include "engine/core/ProcessState.h"
 #include "resources/ResourceLoaderManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 #include "tools/demoserver/VersionServer.h"
 
 namespace StartupTest {
@@ -35,65 +40,46 @@ class VersionServer : public OvyraTools::VersionServer {
  public:
   VersionServer() {
     if (!Start()) throw std::runtime_error("version server: cannot bind 127.0.0.1");
-    caFile_ = (fs::temp_directory_path() /
-               ("startup_ca_" + std::to_string(getpid()) + "_" + std::to_string(Port()) + ".pem")).string();
+    caFile_ = (caDir_ / "ca.pem").string();
     WriteCaPem(caFile_);
     OvyraEngine::WebRequest::SetExtraCAFile(caFile_);
   }
   ~VersionServer() {
     Stop();
     OvyraEngine::WebRequest::SetExtraCAFile("");
-    std::error_code ec;
-    fs::remove(caFile_, ec);
   }
 
  private:
+  OvyraTest::TempDir caDir_{"startup_ca"};
   std::string caFile_;
 };
 
 // Collects log lines of every level while it lives.
 class LogLines {
  public:
-  LogLines() {
-    OvyraEngine::Debug::SetEcho(false);
-    id_ = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
-      std::lock_guard lk(mu_);
-      lines_.push_back({m, t});
-    });
-  }
-  ~LogLines() { OvyraEngine::Debug::RemoveLogHandler(id_); }
   int Count(const std::string& part, std::optional<OvyraEngine::LogType> type = std::nullopt) {
-    std::lock_guard lk(mu_);
     int n = 0;
-    for (auto& [l, t] : lines_) n += l.find(part) != std::string::npos && (!type || *type == t);
+    for (auto& l : log_.Lines()) n += l.text.find(part) != std::string::npos && (!type || *type == l.type);
     return n;
   }
   std::vector<std::string> Matching(const std::string& part) {
-    std::lock_guard lk(mu_);
     std::vector<std::string> out;
-    for (auto& [l, t] : lines_)
-      if (l.find(part) != std::string::npos) out.push_back(l);
+    for (auto& l : log_.Lines())
+      if (l.text.find(part) != std::string::npos) out.push_back(l.text);
     return out;
   }
 
  private:
-  std::mutex mu_;
-  std::vector<std::pair<std::string, OvyraEngine::LogType>> lines_;
-  uint64_t id_ = 0;
+  OvyraTest::LogCapture log_;
 };
 
 // Steps frames (advancing the manual clock, when given, by dt each frame) until pred holds;
 // bounded by real time.
 template <class Pred>
 bool FrameUntil(Pred pred, OvyraEngine::ManualClock* clock = nullptr, float dt = 0.05f, int ms = 20000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (clock) clock->AdvanceSeconds(dt);
-    OvyraEngine::Engine::Frame(dt);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));  // let the transfer thread run
-  }
-  return true;
+  // The pause lets the transfer thread run before the clock moves on.
+  return OvyraTest::FrameUntil(pred, {.dt = dt, .clock = clock, .bound = std::chrono::milliseconds(ms),
+                                      .pause = std::chrono::microseconds(200)});
 }
 
 // A clean scene with the persistent manager object and the loader's places under a
@@ -102,10 +88,8 @@ class StartupFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    root = fs::temp_directory_path() / ("startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                        "_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    tmp.emplace("startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root = tmp->path();
     savedFacts = OvyraEngine::Application::Facts();
     OvyraEngine::ApplicationFacts f = savedFacts;
     f.platform = OvyraEngine::RuntimePlatform::Android;
@@ -120,25 +104,19 @@ class StartupFixture : public ::testing::Test {
     OvyraExtend::StartupServices::noticeFadeSeconds = 0;
     // Real time is the test's: time-outs and retry spacing move only when the test says so.
     OvyraEngine::Clock::Set(&clock);
-    OvyraEngine::Engine::Reset();
-    OvyraEngine::Resources::Clear();
-    OvyraExtend::Game::ResourceLoader::ResourceLoaderManager::ResetState();
+    OvyraEngine::ProcessState::ResetAll();
     OvyraEngine::GameObject::Create("GameManager");
     OvyraEngine::GameObject::Create("Canvas");
   }
   void TearDown() override {
-    OvyraExtend::AppFacade::Shutdown();
-    OvyraExtend::Game::ResourceLoader::ResourceLoaderManager::ResetState();
-    OvyraEngine::Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     OvyraEngine::Clock::Set(nullptr);
-    OvyraEngine::Resources::Clear();
     OvyraExtend::StartupServices::noticeFadeSeconds = 2;
     OvyraExtend::SystemDefine::key = savedKey;
     OvyraExtend::SystemDefine::versionFormatStr = savedFormat;
     OvyraExtend::SystemDefine::usingCrc = false;
     OvyraEngine::Application::SetFacts(savedFacts);
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    tmp.reset();
   }
   void UseServerText(const std::string& text) {
     OvyraEngine::Resources::Register("AssetBundleServerURL",
@@ -159,6 +137,7 @@ class StartupFixture : public ::testing::Test {
   }
 
   OvyraEngine::ManualClock clock;
+  std::optional<OvyraTest::TempDir> tmp;
   fs::path root;
   OvyraEngine::ApplicationFacts savedFacts;
   std::string savedKey, savedFormat;

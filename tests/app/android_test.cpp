@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/AndroidExtraUtil.h"
+#include "engine/core/ProcessState.h"
 #include "platform/AndroidTool.h"
 #include "platform/HWUtil.h"
 #include "platform/IOSCallBackController.h"
@@ -15,16 +16,12 @@
 #include "platform/Receivers.h"
 #include "engine/Engine.h"
 #include "engine/android/AndroidJava.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
 
 namespace {
-
-struct Line {
-  LogType type;
-  std::string text;
-};
 
 // A call as the Android side saw it: member, then each argument as text.
 std::string Describe(const std::string& member, const AndroidArgs& args) {
@@ -47,23 +44,14 @@ class AndroidTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
-    logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType type) {
-      std::lock_guard<std::mutex> g(lock);
-      lines.push_back({type, text});
-    });
+    OvyraEngine::ProcessState::ResetAll();
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId);
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     HWUtil::Instance()->OnPermissionSuc = nullptr;
     HWUtil::Instance()->OnAvatrSuc = nullptr;
     AndroidExtraUtil::fAndroidLuaCallBackStrCall = nullptr;
     AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack = nullptr;
-    Engine::Reset();
   }
   // Records every call of the member on the class and answers `value`.
   void Watch(const std::string& cls, const std::string& member, AndroidValue value = {}) {
@@ -73,26 +61,19 @@ class AndroidTest : public ::testing::Test {
     });
   }
   std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(lock);
-    std::vector<std::string> out;
-    for (auto& l : lines)
-      if (l.type == LogType::Error) out.push_back(l.text);
-    return out;
+    return log.Errors();
   }
   bool Logged(LogType type, const std::string& text) {
-    std::lock_guard<std::mutex> g(lock);
-    for (auto& l : lines)
+    for (auto& l : log.Lines())
       if (l.type == type && l.text == text) return true;
     return false;
   }
   void ClearLog() {
-    std::lock_guard<std::mutex> g(lock);
-    lines.clear();
+    log.Clear();
   }
 
-  uint64_t logId = 0;
   std::mutex lock;
-  std::vector<Line> lines;
+  OvyraTest::LogCapture log;
   std::vector<std::string> calls;
 };
 
@@ -173,7 +154,7 @@ TEST_F(AndroidTest, AdManagerCallsWaitForInitNewAd) {
   EXPECT_TRUE(calls.empty());
   {
     std::lock_guard<std::mutex> g(lock);
-    EXPECT_TRUE(lines.empty()) << "nothing logged either";
+    EXPECT_TRUE(log.Lines().empty()) << "nothing logged either";
   }
 
   AndroidBridge::Lacks(AndroidTool::NewAdManagerClass, "getInstance");
@@ -280,8 +261,8 @@ TEST_F(AndroidTest, MessagesReachTheNamedReceivers) {
   EXPECT_TRUE(AndroidBridge::SendMessage("(AndroidExtraUtil)", "OpenUrlWindwCallBack", "x"));
   {
     std::lock_guard<std::mutex> g(lock);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().type, LogType::Exception);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().back().type, LogType::Exception);
   }
 
   // From another thread the message waits for the next frame on the main thread.

@@ -12,10 +12,12 @@
 #include "app/FrameComponents.h"
 #include "app/Main.h"
 #include "app/framework/SystemDefine.h"
+#include "engine/core/ProcessState.h"
 #include "platform/Receivers.h"
 #include "app/framework/ZubrSDKInterface.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -27,33 +29,25 @@ class BootstrapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AppFacade::Shutdown();
-    Main::ResetStatics();
-    Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::bHideMeshEffect = false;
     SystemDefine::sdkCustomParams.clear();
-    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType) { lines.push_back(m); });
+    log.Clear();  // only what the test itself makes is checked
     GameObject::Create("GameManager");
     boot = GameObject::Create("Main");
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId);
-    AppFacade::Shutdown();
-    Main::ResetStatics();
-    Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::sdkCustomParams.clear();
-    Engine::Reset();
   }
   size_t Count(const std::string& prefix) const {
     size_t n = 0;
-    for (auto& l : lines) n += l.rfind(prefix, 0) == 0;
+    for (auto& l : log.Texts()) n += l.rfind(prefix, 0) == 0;
     return n;
   }
-  uint64_t logId = 0;
-  std::vector<std::string> lines;
+  OvyraTest::LogCapture log;
   Ref<GameObject> boot;
 };
 
@@ -73,11 +67,11 @@ TEST_F(BootstrapTest, WithoutSdkTheFacadeStartsInsideTheStartHook) {
   SystemInfo::SetFacts(f);
   boot->AddComponent<Main>();
   Engine::Frame(0.02f);  // Start runs
-  ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "@@!!DeviceInfo| DeviceType: Handheld OsName: Android OS 10 memorySize: 3800 deviceName: phone deviceModel: M1");
-  EXPECT_EQ(lines[1], "@@!!ProcessInfo| procCount: 8 processorFrequency: 2400  processorType ARMv8");
-  EXPECT_EQ(lines[2], "@@!!GfxInfo| gfxDeviceName: GPU gfxShaderLevel: 45 gfxMemorySize 1024");
-  EXPECT_EQ(lines[3], "usingSdk False ");
+  ASSERT_GE(log.Texts().size(), 4u);
+  EXPECT_EQ(log.Texts()[0], "@@!!DeviceInfo| DeviceType: Handheld OsName: Android OS 10 memorySize: 3800 deviceName: phone deviceModel: M1");
+  EXPECT_EQ(log.Texts()[1], "@@!!ProcessInfo| procCount: 8 processorFrequency: 2400  processorType ARMv8");
+  EXPECT_EQ(log.Texts()[2], "@@!!GfxInfo| gfxDeviceName: GPU gfxShaderLevel: 45 gfxMemorySize 1024");
+  EXPECT_EQ(log.Texts()[3], "usingSdk False ");
   EXPECT_TRUE(Main::started);
   auto upd = GameObject::Find("UpdateObject");
   ASSERT_TRUE(upd);
@@ -154,7 +148,7 @@ TEST_F(BootstrapTest, AdKeyMarksTheAdSdkWithoutLoggingIt) {
   Engine::Frame(0.02f);
   EXPECT_TRUE(NewAdManager::isUsed);
   EXPECT_EQ(Count("NewAdSet:"), 1u);
-  for (auto& l : lines) EXPECT_EQ(l.find("0123456789abcdef"), std::string::npos) << l;
+  for (auto& l : log.Texts()) EXPECT_EQ(l.find("0123456789abcdef"), std::string::npos) << l;
 }
 
 fs::path WriteSettings(const std::string& body) {
@@ -165,8 +159,7 @@ fs::path WriteSettings(const std::string& body) {
 
 TEST(BuildSettings, SecretsComeFromTheFileAndNeverReachTheLog) {
   Debug::SetEcho(false);
-  std::vector<std::string> lines;
-  auto id = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType) { lines.push_back(m); });
+  OvyraTest::LogCapture log;
   const std::string secret = "fedcba9876543210fedcba9876543210";
   auto good = WriteSettings(R"({"key": ")" + secret + R"(", "IOSAppClientSecret": ")" + secret +
                             R"(", "IOSAppId": "123", "analyticsHost": "stats.example.org",
@@ -187,7 +180,7 @@ TEST(BuildSettings, SecretsComeFromTheFileAndNeverReachTheLog) {
   EXPECT_EQ(SystemDefine::key, secret);  // the bad value is not taken
   EXPECT_EQ(SystemDefine::uploadPath, "http://stats.example.org:8802/");
   EXPECT_FALSE(SystemDefine::LoadSettings("/nonexistent/settings.json"));
-  Debug::RemoveLogHandler(id);
+  const std::vector<std::string> lines = log.Texts();
   for (auto& l : lines) {
     EXPECT_EQ(l.find(secret), std::string::npos) << l;
     EXPECT_EQ(l.find(badSecret), std::string::npos) << l;

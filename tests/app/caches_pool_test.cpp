@@ -11,10 +11,14 @@
 
 #include "app/framework/AppConst.h"
 #include "app/GameCaches.h"
+#include "engine/core/ProcessState.h"
 #include "script_bridge/LuaVar.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/Wait.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -33,39 +37,28 @@ class Caches : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     host = GameObject::Create("GameManager")->AddComponent<ScriptBehaviour>();
     caches = std::make_unique<GameCaches>(host.Get());
     tpl = GameObject::Create("Hero");
     caches->resPrefab["ui/hero"]["Hero"] = {Ref<EngineObject>(tpl.Get())};
-    logId_ = Debug::AddLogHandler([this](const std::string& t, const std::string&, LogType ty) {
-      if (ty == LogType::Error) errors.push_back(t);
-    });
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId_);
     caches.reset();
     GameCaches::memReader = nullptr;
     GameCaches::memSampleIntervalMs = 5000;
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   bool Run(const Ref<Coroutine>& co) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (co && !co->IsDone()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Engine::Frame(0.016f);
-      std::this_thread::yield();
-    }
-    return true;
+    return OvyraTest::FrameUntil([&] { return !co || co->IsDone(); }, {.bound = std::chrono::seconds(10)});
   }
 
   Ref<ScriptBehaviour> host;
   std::unique_ptr<GameCaches> caches;
   Ref<GameObject> tpl;
-  std::vector<std::string> errors;
+  OvyraTest::LogCapture log;
 
  private:
-  uint64_t logId_ = 0;
 };
 
 TEST_F(Caches, ReturnedInstancesAreHandedBackBeforeNewOnes) {
@@ -120,8 +113,7 @@ TEST_F(Caches, SpritesAndTexturesByBundle) {
 }
 
 TEST_F(Caches, PicturesLoadFromStreamingAssetsAndAddresses) {
-  auto dir = std::filesystem::temp_directory_path() / ("caches_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  OvyraTest::TempDir dir("caches");
   auto png = Png(8, 4);
   { std::ofstream(dir / "loadingbg.jpg", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size()); }
   auto facts = Application::Facts();
@@ -134,18 +126,17 @@ TEST_F(Caches, PicturesLoadFromStreamingAssetsAndAddresses) {
   auto cb = [&](const Ref<Texture2D>& t) { got.push_back(t); };
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadViewLoaderBg("loadingbg.jpg", cb))));
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadViewLoaderBg("loadingbg7.jpg", cb))));
-  EXPECT_TRUE(errors.empty());  // a missing background stays quiet
+  EXPECT_TRUE(log.Errors().empty());  // a missing background stays quiet
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadPicFromURL("file://" + (dir / "loadingbg.jpg").string(), cb))));
   ASSERT_TRUE(Run(host->StartCoroutine(caches->LoadPicFromURL("http://127.0.0.1:1/pic.png", cb))));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0]->width(), 8);
   EXPECT_EQ(got[1]->height(), 4);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("LoadPicFromURL FAIL ", 0), 0u);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0].rfind("LoadPicFromURL FAIL ", 0), 0u);
 
   Application::SetFacts(old);
   AppConst::ResetRealStreamingPath();
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Caches, MemorySamplerStartsOnceAndStopsPromptly) {
@@ -165,10 +156,25 @@ TEST_F(Caches, MemorySamplerStartsOnceAndStopsPromptly) {
 }
 
 TEST_F(Caches, OwnerGoingAwayStopsTheSampler) {
-  GameCaches::memReader = [] { return int64_t{5}; };
+  static std::atomic<int> reads;
+  static std::atomic<bool> samplerEnded;
+  reads = 0;
+  samplerEnded = false;
+  // Destroyed when the sampling thread ends, before its join returns.
+  struct EndMark {
+    ~EndMark() { samplerEnded = true; }
+  };
+  GameCaches::memReader = [] {
+    thread_local EndMark mark;
+    ++reads;
+    return int64_t{5};
+  };
+  GameCaches::memSampleIntervalMs = 0;  // samples back to back while it runs
   caches->GetMemSize();
   EXPECT_TRUE(caches->MemSamplerRunning());
+  ASSERT_TRUE(OvyraTest::WaitUntil([] { return reads.load() >= 3; }));  // it keeps sampling
   caches.reset();  // joins; a leaked thread would fail under the sanitizers
+  EXPECT_TRUE(samplerEnded.load());  // the thread has ended, not merely been left behind
 }
 
 }  // namespace

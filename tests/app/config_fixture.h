@@ -13,13 +13,16 @@
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/UIElements.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/LogCapture.h"
 
 namespace configtest {
 
-inline std::filesystem::path SamplesDir() { return std::filesystem::path(OVYRA_SOURCE_DIR) / "samples"; }
+inline std::filesystem::path SamplesDir() { return OvyraTest::SamplesDir(); }
 
 // A package in a fresh temporary folder, made current for package reads.
 class TempPackage {
@@ -76,18 +79,10 @@ class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    OvyraEngine::Engine::Reset();
-    OvyraEngine::Resources::Clear();
-    OvyraExtend::DataManager::Reset();
-    logId_ = OvyraEngine::Debug::AddLogHandler([this](const std::string& text, const std::string&, OvyraEngine::LogType t) {
-      if (t == OvyraEngine::LogType::Error) errors.push_back(text);
-    });
+    OvyraEngine::ProcessState::ResetAll();
   }
   void TearDown() override {
-    OvyraEngine::Debug::RemoveLogHandler(logId_);
-    OvyraExtend::DataManager::Reset();
-    OvyraEngine::Engine::Reset();
-    OvyraEngine::Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
   }
   // A host for routines.
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> Host() {
@@ -105,10 +100,9 @@ class ConfigTest : public ::testing::Test {
   }
 
   TempPackage pkg;
-  std::vector<std::string> errors;
+  OvyraTest::LogCapture log;
 
  private:
-  uint64_t logId_ = 0;
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> host_;
 };
 

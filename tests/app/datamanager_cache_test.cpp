@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "tests/app/config_fixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -41,8 +43,8 @@ TEST_F(DataManagerCache, UncachedLoadsAreSeparateDocuments) {
 
 TEST_F(DataManagerCache, FailedLoadIsLoggedAndNotCached) {
   EXPECT_FALSE(DataManager::GetCSVLoader("configs/none.csv", true));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "GetCSVLoader configs/none.csv failure, parse error errorcdoe=-2 ==nColCode=-1, nRowC=-1");
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], "GetCSVLoader configs/none.csv failure, parse error errorcdoe=-2 ==nColCode=-1, nRowC=-1");
   EXPECT_EQ(DataManager::CacheCount(), 0u);
 }
 
@@ -90,8 +92,7 @@ TEST_F(DataManagerCache, PreloaderFillsTheCacheAndUnloadsOnlyItsOwnEntries) {
   CsvLoaderManager::LoadCsv({kGlobal, "configs/preload.csv", "configs/none.csv", "configs/preload.csv"});
   CsvLoaderManager::StopLoadCsv();  // waits; may have stopped between tables
   CsvLoaderManager::LoadCsv({kGlobal, "configs/preload.csv", "configs/none.csv"});
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!CsvLoaderManager::Finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  OvyraTest::WaitUntil([] { return CsvLoaderManager::Finished(); }, std::chrono::seconds(10));
   EXPECT_TRUE(CsvLoaderManager::Running());  // ended, not yet joined
   CsvLoaderManager::StopLoadCsv();
   ASSERT_EQ(CsvLoaderManager::loaders().size(), 3u);
@@ -117,8 +118,7 @@ TEST_F(DataManagerCache, StopWithoutThreadDoesNothingAndSecondRunWaitsForTheFirs
   ASSERT_TRUE(CsvLoaderManager::loaders().empty());
   // A run after a stop loads again: the stop request belongs to the run it ended.
   CsvLoaderManager::LoadCsv({kGlobal});
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!CsvLoaderManager::Finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  OvyraTest::WaitUntil([] { return CsvLoaderManager::Finished(); }, std::chrono::seconds(10));
   CsvLoaderManager::StopLoadCsv();
   EXPECT_EQ(CsvLoaderManager::loaders().count(kGlobal), 1u);
   EXPECT_EQ(DataManager::CacheCount(), 1u);

@@ -5,6 +5,7 @@
 
 #include "app/framework/Language.h"
 #include "engine/core/TextFormat.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(DataManagerInit, LoadsThenBuildsOneProviderPerFrameWithProgress) {
   // 0.2 of the bar spread over the 44 steps.
   EXPECT_NEAR(loader.GetCurrentProgress(), 0.2f, 1e-4f);
   EXPECT_TRUE(DataManager::initError().empty());
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
   ASSERT_NE(DataManager::serverListXml(), nullptr);
   EXPECT_STREQ(DataManager::serverListXml()->document_element().name(), "Servers");
   EXPECT_NE(DataManager::globalDataProvider->GetGlobalInfo("nMaxProcessNet"), nullptr);
@@ -75,13 +76,13 @@ TEST_F(DataManagerInit, ServerListMissingOrMalformedStillCompletes) {
   };
   for (const Case& c : {Case{"", false, 0}, Case{"<Servers><Group>", false, 1}, Case{"<Servers/>", true, 0}}) {
     DataManager::Reset();
-    errors.clear();
+    log.Clear();
     ASSERT_TRUE(pkg.WriteSamples({{"configs/ServerList.xml", c.xml}}));
     auto co = Host()->StartCoroutine(DataManager::Init(&loader));
     StepUntilDone(co);
     EXPECT_TRUE(co->IsDone());
     EXPECT_EQ(DataManager::serverListXml() != nullptr, c.parsed) << c.xml;
-    EXPECT_EQ(errors.size(), c.errorLines) << c.xml;
+    EXPECT_EQ(log.Errors().size(), c.errorLines) << c.xml;
   }
 }
 
@@ -96,7 +97,7 @@ TEST_F(DataManagerInit, ProviderFailureEndsTheRoutineAndIsReported) {
   EXPECT_EQ(DataManager::serverListXml(), nullptr);
   EXPECT_TRUE(DataManager::globalDataProvider->dicGlobalInfo.empty());
   bool named = false, traced = false, reported = false;
-  for (auto& e : errors) {
+  for (auto& e : log.Errors()) {
     named |= e.find("configs/skill/skill_level.csv") != std::string::npos;
     traced |= e.rfind("msg: ", 0) == 0;
     reported |= e.find("DataManager.Init") != std::string::npos;

@@ -9,6 +9,8 @@
 #include "app/framework/GameObjectPool.h"
 #include "app/framework/ObjectPool.h"
 #include "engine/Engine.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraExtend::Game::ObjectPool;
@@ -31,7 +33,7 @@ struct Listener {
 class EventBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gCalls.clear();
     bus = GameObject::Create("Bus")->AddComponent<EventManager>();
   }
@@ -157,16 +159,13 @@ TEST(PoolTest, ReleasingAPooledObjectAgainIsRefused) {
   ObjectPool<Ref<Item>> pool([&](Ref<Item>&) { ++gets; }, [&](Ref<Item>&) { ++releases; });
   EXPECT_THROW(pool.Get(), InvalidOperationException);  // never creates
   auto x = MakeRef<Item>(), y = MakeRef<Item>();
-  std::vector<std::string> errors;
-  auto id = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
-    if (t == LogType::Error) errors.push_back(m);
-  });
+  OvyraTest::LogCapture log;
   Debug::SetEcho(false);
   pool.Release(x);
   pool.Release(x);  // on top
   pool.Release(y);
   pool.Release(x);  // deeper in the stack: refused as well
-  Debug::RemoveLogHandler(id);
+  const std::vector<std::string> errors = log.Texts(LogType::Error);
   EXPECT_EQ(errors, (std::vector<std::string>(2, "Internal error. Trying to destroy object that is already released to pool.")));
   EXPECT_EQ(pool.countInactive(), 2);
   EXPECT_EQ(releases, 2);
@@ -189,11 +188,10 @@ TEST(PoolTest, GameObjectPoolNeverGrows) {
     ASSERT_TRUE(out.back());
     EXPECT_TRUE(out.back()->activeSelf());
   }
-  std::vector<std::string> logs;
-  auto id = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType) { logs.push_back(m); });
+  OvyraTest::LogCapture log;
   EXPECT_EQ(pool.NextAvailableObject(), nullptr);
   pool.ReturnObjectToPool("other", out[0].Get());
-  Debug::RemoveLogHandler(id);
+  const std::vector<std::string> logs = log.Texts();
   EXPECT_EQ(logs, (std::vector<std::string>{"No object available & cannot grow pool: tips",
                                             "Trying to add object to incorrect pool tips "}));
   EXPECT_EQ(pool.AvailableCount(), 0);

@@ -9,6 +9,7 @@
 #include "app/framework/ManagerName.h"
 #include "app/framework/NotiConst.h"
 #include "app/framework/View.h"
+#include "engine/core/ProcessState.h"
 #include "scene/CustomSceneManager.h"
 #include "net/LogicManager.h"
 #include "app/LuaManager.h"
@@ -27,14 +28,12 @@ class FacadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     gLog.clear();
     gm = GameObject::Create("GameManager");
   }
   void TearDown() override {
-    AppFacade::Shutdown();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   Ref<GameObject> gm;
 };

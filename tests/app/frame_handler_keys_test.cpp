@@ -11,6 +11,7 @@
 #include "app/framework/NotiConst.h"
 #include "app/framework/View.h"
 #include "app/Main.h"
+#include "engine/core/ProcessState.h"
 #include "ui/MsgBox.h"
 #include "app/framework/SystemDefine.h"
 #include "app/framework/ZubrSDKInterface.h"
@@ -40,8 +41,7 @@ class FrameHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    Main::ResetStatics();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::curDeviceOrientation = ScreenOrientation::Unknown;
     GameObject::Create("Canvas");
@@ -49,12 +49,11 @@ class FrameHandlerTest : public ::testing::Test {
     go->AddComponent<UpdateComponent>()->OnUpdateHandle = &Main::OnUpdateHandle;
   }
   void TearDown() override {
-    Main::ResetStatics();
+    OvyraEngine::ProcessState::ResetAll();
     AndroidTool::fAndroidOrientationChange = nullptr;
     ZubrSDKInterface::SetInstance(nullptr);
     SystemDefine::usingSdk = false;
     Time::SetTimeScale(1);
-    Engine::Reset();
   }
   static void Back() {
     Input::InjectKeyDown(KeyCode::Escape);
@@ -165,8 +164,7 @@ struct Body final : Object {
 
 TEST(AppViewTest, ShowsTheLastUpdateMessageInItsLabel) {
   Debug::SetEcho(false);
-  Engine::Reset();
-  AppFacade::Shutdown();
+  OvyraEngine::ProcessState::ResetAll();
   GameObject::Create("GameManager");
   auto gen = GameObject::Create("GlobalGenerator");
   AppFacade::Instance()->StartUp();
@@ -181,8 +179,7 @@ TEST(AppViewTest, ShowsTheLastUpdateMessageInItsLabel) {
   EXPECT_FLOAT_EQ(labels[0].y, 120);
   EXPECT_FLOAT_EQ(labels[0].width, 960);
   EXPECT_FLOAT_EQ(labels[0].height, 50);
-  AppFacade::Shutdown();
-  Engine::Reset();
+  OvyraEngine::ProcessState::ResetAll();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/app/config_fixture.h"
 
 #include "engine/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(GlobalTable, FirstRowOfAKeyWinsAndLookupsAreExact) {
   EXPECT_NE(p.GetGlobalInfo("fReal")->DoubleValue, 0.1);
   EXPECT_TRUE(p.GetGlobalInfo("bFlag")->BooleanValue);
   EXPECT_EQ(p.GetGlobalInfo("sText")->StringValue, "a_b");
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(GlobalTable, SampleTablesFillEveryList) {
@@ -83,14 +84,14 @@ TEST_F(GlobalTable, QualityRulesAreReadOnlyWithoutAStoredLevel) {
   ASSERT_TRUE(pkg.WriteSamples({{"configs/quality.csv", ""}}));
   q.Load();
   EXPECT_EQ(builds, 1);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(GlobalTable, MissingTableEndsLoadWithAnError) {
   ASSERT_TRUE(pkg.WriteSamples({{"configs/playfunc/playFunc.csv", ""}}));
   EXPECT_THROW(p.Load(), OvyraEngine::Exception);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("configs/playfunc/playFunc.csv"), std::string::npos);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("configs/playfunc/playFunc.csv"), std::string::npos);
 }
 
 }  // namespace

@@ -16,10 +16,14 @@
 #include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaTimer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -40,21 +44,12 @@ class LuaManagerStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
-      std::lock_guard<std::mutex> g(logLock_);
-      (t == LogType::Error ? errors : infos).push_back(msg);
-    });
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     {
       std::lock_guard<std::mutex> g(gThreadsLock);
       gThreads.clear();
     }
-    dir = fs::temp_directory_path() / ("luamgr_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::string lower = dir.string();
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    dir = lower;
+    dir = tmp.path();
     fs::create_directories(dir / "scripts" / "Game");
     LuaManager::devFileDir = dir.string();
     gm = GameObject::Create("GameManager");
@@ -74,12 +69,7 @@ class LuaManagerStartupTest : public ::testing::Test {
     if (mgr && mgr->luaState && !mgr->luaState->IsClosed()) mgr->luaState->Dispose();
     mgr = nullptr;
     tasks = nullptr;
-    AppFacade::Shutdown();
-    Korvalith::LuaTimer::init();
-    Engine::Reset();
-    Debug::RemoveLogHandler(logId_);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    OvyraEngine::ProcessState::ResetAll();
   }
   void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -87,31 +77,18 @@ class LuaManagerStartupTest : public ::testing::Test {
   }
   template <class F>
   bool StepUntil(F done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      Engine::Frame(0.02f);
-      std::this_thread::yield();
-    }
-    return done();
+    return OvyraTest::FrameUntil(done, {.dt = 0.02f});
   }
-  std::vector<std::string> Infos() {
-    std::lock_guard<std::mutex> g(logLock_);
-    return infos;
-  }
-  std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(logLock_);
-    return errors;
-  }
+  std::vector<std::string> Infos() { return log.Texts({LogType::Assert, LogType::Warning, LogType::Log, LogType::Exception}); }
+  std::vector<std::string> Errors() { return log.Errors(); }
 
+  OvyraTest::TempDir tmp{"luamgr"};  // lower case: the script loader lower-cases its paths
   fs::path dir;
   Ref<GameObject> gm;
   Ref<TaskMgr> tasks;
   Ref<LuaManager> mgr;
   bool threadFinished = false;
-  std::mutex logLock_;
-  std::vector<std::string> infos;
-  std::vector<std::string> errors;
-  uint64_t logId_ = 0;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(LuaManagerStartupTest, MainLoadsOnTheWorkerAndMainRunsOnTheMainThread) {

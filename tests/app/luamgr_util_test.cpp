@@ -17,10 +17,13 @@
 #include "app/framework/TimerManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/UIControls.h"
 #include "bindings/engine/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -31,41 +34,25 @@ class LuaManagerUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
-      std::lock_guard<std::mutex> g(lock_);
-      if (t == LogType::Error) errors.push_back(msg);
-      if (t == LogType::Warning) warnings.push_back(msg);
-    });
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     gm = GameObject::Create("GameManager");
     mgr = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
     L = mgr->luaState->L();
     Korvalith::KorvalithObject::init(L);
-    Util::familyPosName.clear();
-    Util::_ClearMemProcs.reset();
   }
   void TearDown() override {
     if (!mgr->luaState->IsClosed()) mgr->luaState->Dispose();
     mgr = nullptr;
-    AppFacade::Shutdown();
-    Engine::Reset();
-    Debug::RemoveLogHandler(logId_);
+    OvyraEngine::ProcessState::ResetAll();
   }
   void Run(const char* code) { ASSERT_EQ(luaL_dostring(L, code), 0) << lua_tostring(L, -1); }
   Ref<Korvalith::LuaFunction> Fn(const char* name) { return mgr->luaState->getFunction(name); }
-  std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(lock_);
-    return errors;
-  }
+  std::vector<std::string> Errors() { return log.Errors(); }
 
   Ref<GameObject> gm;
   Ref<LuaManager> mgr;
   lua_State* L = nullptr;
-  std::mutex lock_;
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  uint64_t logId_ = 0;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(LuaManagerUtilTest, PCallMethodResultShapes) {
@@ -302,14 +289,12 @@ TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {
 
 TEST_F(LuaManagerUtilTest, ProtocolTextsGoToTheParser) {
   Run("seen = {} parser = { register_text = function(text, name) seen[#seen + 1] = { text = text, name = name } end }");
-  auto dir = std::filesystem::temp_directory_path() / ("luamgr_proto_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  OvyraTest::TempDir dir("luamgr_proto");
   std::ofstream(dir / "login.proto") << "message Login {}";
   SystemDefine::protoPath = (dir / "").string();
   mgr->LoadPBCProto("login.proto");
   mgr->LoadPBCProto("absent.proto");
   SystemDefine::protoPath.reset();
-  std::filesystem::remove_all(dir);
   Run("assert(#seen == 2 and seen[1].text == 'message Login {}' and seen[1].name == 'login.proto')");
   Run("assert(seen[2].text == nil and seen[2].name == 'absent.proto')");
 }

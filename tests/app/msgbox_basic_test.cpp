@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
 
@@ -21,13 +22,11 @@ class MsgBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    Resources::Clear();
+    OvyraEngine::ProcessState::ResetAll();
     canvas = GameObject::Create("Canvas");
   }
   void TearDown() override {
-    Resources::Clear();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   Ref<GameObject> canvas;
 };

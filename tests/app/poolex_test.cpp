@@ -6,6 +6,7 @@
 
 #include "app/framework/PoolEx.h"
 #include "engine/Engine.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -31,7 +32,7 @@ class PoolExTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gHooks.clear();
     gNextId = 0;
   }

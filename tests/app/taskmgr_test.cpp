@@ -13,6 +13,9 @@
 
 #include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -22,12 +25,7 @@ namespace {
 // Waits for worker threads, never longer than the bound.
 template <class P>
 bool SpinUntil(P pred, std::chrono::milliseconds bound = std::chrono::milliseconds(10000)) {
-  auto end = std::chrono::steady_clock::now() + bound;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::yield();
-  }
-  return true;
+  return OvyraTest::WaitUntil(pred, bound);
 }
 
 class Gate {
@@ -66,19 +64,13 @@ class TaskMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType type) {
-      if (type == LogType::Log) return;
-      std::lock_guard<std::mutex> g(logLock);
-      errors.push_back(text);
-    });
+    OvyraEngine::ProcessState::ResetAll();
     go = GameObject::Create("GameManager");
     pool = go->AddComponent<TaskMgr>();
     mainId = std::this_thread::get_id();
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   void Record(const std::string& s) {
     std::lock_guard<std::mutex> g(logLock);
@@ -89,17 +81,16 @@ class TaskMgrTest : public ::testing::Test {
     return events;
   }
   std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(logLock);
-    return errors;
+    return log.Texts({LogType::Error, LogType::Assert, LogType::Warning, LogType::Exception});
   }
   // All queued tasks have left their workers.
   bool Drained() {
     return SpinUntil([&] { return pool->workingCount() == 0; });
   }
 
-  uint64_t logId = 0;
   std::mutex logLock;
-  std::vector<std::string> events, errors;
+  std::vector<std::string> events;
+  OvyraTest::LogCapture log;
   Ref<GameObject> go;
   Ref<TaskMgr> pool;
   std::thread::id mainId;

@@ -15,8 +15,12 @@
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/web/WebRequest.h"
 #include "tools/uploadserver/UploadServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 namespace {
 
@@ -27,12 +31,10 @@ class Uploads : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    prefs_ = std::filesystem::temp_directory_path() / ("uploads_prefs_" + std::to_string(getpid()) + ".dat");
-    std::filesystem::remove(prefs_);
+    OvyraEngine::ProcessState::ResetAll();
+    prefs_ = tmp_ / "uploads_prefs.dat";
     PlayerPrefs::Open(prefs_.string());
     PlayerPrefs::DeleteAll();
-    ServiceUploads::Reset();
     ASSERT_TRUE(server.Start());
     SystemDefine::uploadPath = server.Origin() + "/";
     SystemDefine::errorUploadPath = server.Origin() + "/api/bug_log.php";
@@ -41,34 +43,23 @@ class Uploads : public ::testing::Test {
     ActorMgr::sAccountId = "acc";
     ActorMgr::sCharID = "0";
     host = GameObject::Create("Main")->AddComponent<ScriptBehaviour>();
-    logId_ = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType t) {
-      logs.push_back({text, t});
-    });
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId_);
     server.Stop();
-    Engine::Reset();
-    std::filesystem::remove(prefs_);
+    OvyraEngine::ProcessState::ResetAll();
   }
   // Steps frames until every routine has ended; bounded by real time.
   bool Run(std::vector<Ref<Coroutine>> cos, int ms = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    auto busy = [&] {
+    auto ended = [&] {
       for (auto& c : cos)
-        if (c && !c->IsDone()) return true;
-      return false;
+        if (c && !c->IsDone()) return false;
+      return true;
     };
-    while (busy()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Engine::Frame(0.016f);
-      std::this_thread::yield();
-    }
-    return true;
+    return OvyraTest::FrameUntil(ended, {.bound = std::chrono::milliseconds(ms)});
   }
   bool Run(Ref<Coroutine> co) { return Run(std::vector<Ref<Coroutine>>{co}); }
   bool Logged(const std::string& prefix, LogType type) const {
-    for (auto& [t, ty] : logs)
+    for (auto& [t, ty] : log.Lines())
       if (t.rfind(prefix, 0) == 0 && ty == type) return true;
     return false;
   }
@@ -76,11 +67,11 @@ class Uploads : public ::testing::Test {
   OvyraTools::UploadServer server;
   Ref<ScriptBehaviour> host;
   std::map<std::string, uint8_t> md5Error;
-  std::vector<std::pair<std::string, LogType>> logs;
+  OvyraTest::LogCapture log;
 
  private:
+  OvyraTest::TempDir tmp_{"uploads"};
   std::filesystem::path prefs_;
-  uint64_t logId_ = 0;
 };
 
 TEST_F(Uploads, ErrorReportsStopAt200PerDistinctText) {
@@ -196,7 +187,7 @@ TEST_F(Uploads, FirstActivationIsDoneOnlyWhenTheServiceConfirms) {
   }
   // The failed answer is logged by size and code, never by its body.
   EXPECT_TRUE(Logged("error log active(code 200", LogType::Log));
-  for (auto& [t, ty] : logs) EXPECT_EQ(t.find("\"ret\""), std::string::npos) << t;
+  for (auto& [t, ty] : log.Lines()) EXPECT_EQ(t.find("\"ret\""), std::string::npos) << t;
   // Two activations, and the once-only client step: refused the first time, so sent again.
   auto reqs = server.Requests();
   ASSERT_EQ(reqs.size(), 4u);

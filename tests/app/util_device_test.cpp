@@ -17,6 +17,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Clock.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -67,29 +69,24 @@ class UtilDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     SystemDefine::usingSdk = false;
     SystemDefine::sDefaultChanel = ChanelDefine::eTest;
     ZubrSDKInterface::SetInstance(nullptr);
-    dir = std::filesystem::temp_directory_path() / ("util_device_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    dir = tmp.path();
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir);
-    AndroidBridge::Reset();
-    AndroidTool::ResetInstance();
+    OvyraEngine::ProcessState::ResetAll();
     ZubrSDKInterface::SetInstance(nullptr);
     SystemDefine::usingSdk = false;
     Application::SetFacts({});
-    Engine::Reset();
   }
   std::string Write(const std::string& name, const std::string& bytes) {
     auto p = (dir / name).string();
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
   }
+  OvyraTest::TempDir tmp{"util_device"};
   std::filesystem::path dir;
 };
 

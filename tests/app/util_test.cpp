@@ -3,6 +3,7 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "plot/PlotManager.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -53,12 +54,10 @@ class UtilScene : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
   }
   void TearDown() override {
-    AppFacade::Shutdown();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
 };
 

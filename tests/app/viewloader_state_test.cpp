@@ -5,6 +5,8 @@
 #include "app/framework/Util.h"
 #include "engine/Resources.h"
 #include "scene/FullscreenImageScaler.h"
+#include "tests/support/LogCapture.h"
+#include "engine/core/ProcessState.h"
 
 namespace {
 
@@ -103,13 +105,11 @@ TEST_F(ViewLoaderTest, StepTextsAndBackgroundSwaps) {
 
 TEST(ViewLoaderMissing, WithoutItsTemplateTheViewLogsAndStaysHarmless) {
   Debug::SetEcho(false);
-  Engine::Reset();
-  Resources::Clear();
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  OvyraEngine::ProcessState::ResetAll();
+  OvyraTest::LogCapture log;
   ViewLoader v;
   v.Init();
-  Debug::RemoveLogHandler(id);
+  const int errors = log.Count(LogType::Error);
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(v.loadingPanel);
   v.SetProgress(0.5f);

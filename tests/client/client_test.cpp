@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,13 +35,10 @@ Outcome Client(const std::string& args) {
 class ClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ovyra-client-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = tmp.path();
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Common() const { return "--persistent " + (dir / "data").string() + " --fps -1"; }
+  OvyraTest::TempDir tmp{"ovyra-client"};
   fs::path dir;
 };
 

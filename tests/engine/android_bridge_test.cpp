@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/android/AndroidJava.h"
+#include "engine/core/ProcessState.h"
 
 using namespace OvyraEngine;
 
@@ -13,8 +14,7 @@ class AndroidBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AndroidBridge::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   void TearDown() override { AndroidBridge::Reset(); }
 };

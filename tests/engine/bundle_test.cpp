@@ -15,6 +15,9 @@
 #include "engine/bundle/BundleWriter.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -87,19 +90,12 @@ class BundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
-      if (t == LogType::Error) errors.push_back(m);
-    });
-    dir = fs::temp_directory_path() / ("bundle_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    OvyraEngine::ProcessState::ResetAll();
+    dir = tmp.path();
   }
   void TearDown() override {
-    Debug::RemoveLogHandler(logId);
     AssetBundle::SetAsyncReadChunk(AssetBundle::kDefaultAsyncReadChunk);
-    Engine::Reset();
-    fs::remove_all(dir);
+    OvyraEngine::ProcessState::ResetAll();
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& b) {
     auto p = dir / name;
@@ -108,13 +104,13 @@ class BundleTest : public ::testing::Test {
     return p.string();
   }
   bool HasError(const std::string& part) const {
-    for (auto& e : errors)
+    for (auto& e : log.Errors())
       if (e.find(part) != std::string::npos) return true;
     return false;
   }
+  OvyraTest::TempDir tmp{"bundle"};
   fs::path dir;
-  std::vector<std::string> errors;
-  uint64_t logId = 0;
+  OvyraTest::LogCapture log;
 };
 
 }  // namespace
@@ -206,7 +202,7 @@ TEST_F(BundleTest, DamagedFilesAreRefusedWithAReason) {
     std::string err;
     EXPECT_FALSE(BundleIndex::Parse(c.bytes, idx, err));
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-    errors.clear();
+    log.Clear();
     EXPECT_FALSE(AssetBundle::LoadFromMemory(c.bytes));
     EXPECT_TRUE(HasError(c.reason));
   }

@@ -6,6 +6,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 
@@ -30,12 +32,12 @@ class RoutineTest : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     Clock::Set(&clock);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     go = GameObject::Create("Host");
     host = go->AddComponent<Host>();
   }
   void TearDown() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     Clock::Set(nullptr);
   }
   // A frame of dt seconds, with the real clock moving by the same amount.
@@ -177,14 +179,11 @@ Routine Throws(Host* h) {
 }
 
 TEST_F(RoutineTest, ExceptionEndsTheRoutineAndIsLogged) {
-  std::vector<std::string> errs;
-  auto id = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
-    if (t == LogType::Exception) errs.push_back(m);
-  });
+  OvyraTest::LogCapture log;
   auto c = host->StartCoroutine(Outer(host.Get()));
   auto bad = host->StartCoroutine(Throws(host.Get()));
   Step(0.1f);
-  Debug::RemoveLogHandler(id);
+  const std::vector<std::string> errs = log.Texts(LogType::Exception);
   EXPECT_TRUE(bad->IsDone());
   EXPECT_EQ(errs, (std::vector<std::string>{"InvalidOperationException: routine failed"}));
   EXPECT_FALSE(c->IsDone());  // the other routine carries on
@@ -231,11 +230,10 @@ TEST_F(RoutineTest, InvokeRepeatingByNameUntilCancelled) {
 }
 
 TEST_F(RoutineTest, InvokeOfUnknownMethodOrBadRateIsAnError) {
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  OvyraTest::LogCapture log;
   host->Invoke("Nope", 0.1f);
   host->InvokeRepeating("Tick", 0.1f, 0.0f);
-  Debug::RemoveLogHandler(id);
+  const int errors = log.Count(LogType::Error);
   EXPECT_EQ(errors, 2);
   EXPECT_FALSE(host->IsInvoking());
 }
@@ -283,13 +281,10 @@ Routine OuterOfDeep(Host* h) {
 }
 
 TEST_F(RoutineTest, NestedFailureEndsTheChainAndIsLoggedOnce) {
-  int exceptions = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) {
-    exceptions += t == LogType::Exception;
-  });
+  OvyraTest::LogCapture log;
   auto c = host->StartCoroutine(OuterOfThrowing(host.Get()));
   Step(0.1f);
-  Debug::RemoveLogHandler(id);
+  const int exceptions = log.Count(LogType::Exception);
   EXPECT_TRUE(c->IsDone());
   EXPECT_EQ(exceptions, 1);
   EXPECT_EQ(host->steps, std::vector<std::string>{"inner"});

@@ -3,7 +3,9 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/scene/SceneManagement.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -15,16 +17,14 @@ class SceneLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    SM::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     SM::RegisterScene("City_s", [] { return std::vector<Ref<GameObject>>{GameObject::Create("Map"), GameObject::Create("Effect")}; });
     SM::RegisterScene("Bag_s", [] { return std::vector<Ref<GameObject>>{GameObject::Create("UISceneRoot")}; });
   }
   void TearDown() override {
     SM::UnregisterScene("City_s");
     SM::UnregisterScene("Bag_s");
-    SM::Reset();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
   }
   static int FramesUntilDone(const Ref<AsyncOperation>& op, std::vector<float>* progress = nullptr) {
     int n = 0;
@@ -94,15 +94,13 @@ TEST_F(SceneLoad, UnloadDestroysOnlyThatScenesObjects) {
 
 TEST_F(SceneLoad, SceneWithoutContentOrWithABrokenBuilderLoadsEmpty) {
   SM::RegisterScene("Broken_s", []() -> std::vector<Ref<GameObject>> { throw std::runtime_error("bad scene"); });
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  OvyraTest::LogCapture log;
   Scene a = SM::LoadScene("EmptyScene");
   EXPECT_TRUE(a.isLoaded());
   EXPECT_TRUE(a.GetRootGameObjects().empty());
   Scene b = SM::LoadScene("Broken_s", LoadSceneMode::Additive);
   EXPECT_TRUE(b.isLoaded());
-  EXPECT_EQ(errors, 1);
-  Debug::RemoveLogHandler(id);
+  EXPECT_EQ(log.Count(LogType::Error), 1);
   SM::UnregisterScene("Broken_s");
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 
@@ -48,11 +50,11 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gTrace = &trace;
   }
   void TearDown() override {
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gTrace = nullptr;
   }
   std::vector<std::string> trace;
@@ -307,15 +309,12 @@ TEST_F(SceneTest, HookExceptionIsLoggedAndFrameGoesOn) {
   struct Thrower : ScriptBehaviour {
     void Update() override { throw InvalidOperationException("boom"); }
   };
-  std::vector<std::string> logs;
-  auto id = Debug::AddLogHandler([&](const std::string& c, const std::string&, LogType t) {
-    if (t == LogType::Exception) logs.push_back(c);
-  });
+  OvyraTest::LogCapture log;
   auto go = GameObject::Create("T");
   go->AddComponent<Thrower>();
   auto p = go->AddComponent<Probe>();
   Engine::Frame(0.1f);
-  Debug::RemoveLogHandler(id);
+  const std::vector<std::string> logs = log.Texts(LogType::Exception);
   EXPECT_EQ(p->updates, 1);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0], "InvalidOperationException: boom");

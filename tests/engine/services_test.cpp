@@ -13,18 +13,13 @@
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path TempDir(const char* tag) {
-  fs::path d = fs::temp_directory_path() / ("ovyra-" + std::string(tag) + "-" + std::to_string(getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -35,11 +30,11 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    dir = TempDir("prefs");
+    dir = tmp.path();
     file = dir / "prefs.dat";
     PlayerPrefs::Open(file.string());
   }
-  void TearDown() override { fs::remove_all(dir); }
+  OvyraTest::TempDir tmp{"ovyra-prefs"};
   fs::path dir, file;
 };
 
@@ -96,10 +91,9 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideNotTrusted) {
   std::string text = Slurp(file);
   text[text.size() - 3] ^= 1;  // flip a bit in the body
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+  OvyraTest::LogCapture log;
   PlayerPrefs::Open(file.string());
-  Debug::RemoveLogHandler(id);
+  const int errors = log.Count(LogType::Error);
   EXPECT_EQ(errors, 1);
   EXPECT_FALSE(PlayerPrefs::HasKey("a"));
   EXPECT_TRUE(fs::exists(dir / "prefs.dat.bad"));
@@ -115,7 +109,9 @@ TEST_F(PrefsTest, UnwritablePlaceReportsFailureAndKeepsValues) {
 
 TEST(ResourcesTest, RegisteredThenFolderAndNamesStayInside) {
   Debug::SetEcho(false);
-  fs::path d = TempDir("res");
+  OvyraTest::TempDir tmp("ovyra-res");  // "outside.txt" lands beside the root, inside tmp
+  fs::path d = tmp / "root";
+  fs::create_directories(d);
   { std::ofstream(d / "AssetBundleServerURL.txt") << "|http://127.0.0.1/res"; }
   fs::create_directories(d / "sub");
   { std::ofstream(d / "sub" / "data.bytes") << std::string("\0\1", 2); }
@@ -137,8 +133,6 @@ TEST(ResourcesTest, RegisteredThenFolderAndNamesStayInside) {
   EXPECT_EQ(Resources::Load("SDK"), marker);
   Resources::Clear();
   EXPECT_EQ(Resources::Load("SDK"), nullptr);
-  fs::remove_all(d);
-  fs::remove(d.parent_path() / "outside.txt");
 }
 
 TEST(InputTest, InjectedEventsLastOneFrame) {

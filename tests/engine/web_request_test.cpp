@@ -14,6 +14,9 @@
 #include "engine/web/WebRequest.h"
 #include "tools/resserver/ResServer.h"
 #include "tools/resserver/TestCA.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/Wait.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -22,20 +25,7 @@ namespace {
 
 // Steps frames until the request is done; bounded by real time.
 bool FrameUntilDone(WebRequest& r, int ms = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!r.IsDone()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    Engine::Frame(0.016f);
-    std::this_thread::yield();
-  }
-  return true;
-}
-
-fs::path TempDir(const char* tag) {
-  auto d = fs::temp_directory_path() / (std::string("web_") + tag + "_" + std::to_string(getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
+  return OvyraTest::FrameUntil([&] { return r.IsDone(); }, {.bound = std::chrono::milliseconds(ms)});
 }
 
 }  // namespace
@@ -106,7 +96,8 @@ TEST(WebRequest, FailuresAreReportedWithAnError) {
 }
 
 TEST(WebRequest, ReadsFileAndPackageUrls) {
-  auto dir = TempDir("files");
+  OvyraTest::TempDir tmp("web_files");
+  const fs::path& dir = tmp.path();
   fs::create_directories(dir / "app.pkg" / "assets" / "Pkg");
   std::ofstream(dir / "app.pkg" / "assets" / "Pkg" / "DiskInfo", std::ios::binary) << "in package";
   std::ofstream(dir / "plain.bin", std::ios::binary) << "plain file";
@@ -125,22 +116,20 @@ TEST(WebRequest, ReadsFileAndPackageUrls) {
     EXPECT_EQ(req->text(), c.want);
     EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
   }
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
-  httplib::Server server;
+  OvyraTest::LocalHttpServer server;
   std::string seenType, seenBody, seenFile;
-  server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+  server.http().Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
     seenType = req.get_header_value("Content-Type");
     seenBody = req.body;
     if (req.has_file("pic")) seenFile = req.get_file_value("pic").content + "|" + req.get_file_value("pic").filename;
     res.set_content("ok:" + (req.has_param("a") ? req.get_param_value("a") : req.get_file_value("a").content), "text/plain");
   });
-  server.set_keep_alive_max_count(1);
-  int port = server.bind_to_any_port("127.0.0.1");
-  std::thread th([&] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::yield();
+  server.http().set_keep_alive_max_count(1);
+  ASSERT_TRUE(server.Start());
+  const int port = server.Port();
 
   WebForm plain;
   plain.AddField("a", "x y&z");
@@ -161,8 +150,7 @@ TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
   EXPECT_EQ(r2->text(), "ok:v");
   EXPECT_EQ(seenType.rfind("multipart/form-data", 0), 0u);
   EXPECT_EQ(seenFile, std::string("\x01\x00\x02", 3) + "|p.png");
-  server.stop();
-  th.join();
+  server.Stop();
 }
 
 TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
@@ -170,7 +158,7 @@ TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
   OvyraTools::ResServer server(ca.ServerCert(), ca.ServerKey());
   server.AddFile("secret", "over tls");
   ASSERT_TRUE(server.Start());
-  auto dir = TempDir("ca");
+  OvyraTest::TempDir dir("web_ca");
   const auto caFile = (dir / "ca.pem").string();
   ca.WriteCaPem(caFile);
 
@@ -190,7 +178,6 @@ TEST(WebRequest, HttpsTrustsOnlyKnownAuthorities) {
     EXPECT_EQ(trusted->text(), "over tls");
   }
   WebRequest::SetExtraCAFile("");
-  fs::remove_all(dir);
 }
 
 // The trust store is built once and shared, so each request must still see exactly the
@@ -203,7 +190,7 @@ TEST(WebRequest, HttpsTrustsTheExtraAuthorityOfEachRequestAndNoOther) {
   serverB.AddFile("secret", "B");
   ASSERT_TRUE(serverA.Start());
   ASSERT_TRUE(serverB.Start());
-  auto dir = TempDir("ca_each");
+  OvyraTest::TempDir dir("ca_each");
   const auto fileA = (dir / "a.pem").string(), fileB = (dir / "b.pem").string();
   const auto rewritten = (dir / "same.pem").string();
   caA.WriteCaPem(fileA);
@@ -243,7 +230,6 @@ TEST(WebRequest, HttpsTrustsTheExtraAuthorityOfEachRequestAndNoOther) {
     }
   }
   WebRequest::SetExtraCAFile("");
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
@@ -251,7 +237,7 @@ TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
   OvyraTools::ResServer server(ca.ServerCert(), ca.ServerKey());
   server.AddFile("secret", "over tls");
   ASSERT_TRUE(server.Start());
-  auto dir = TempDir("ca_host");
+  OvyraTest::TempDir dir("web_ca_host");
   const auto caFile = (dir / "ca.pem").string();
   ca.WriteCaPem(caFile);
   WebRequest::SetExtraCAFile(caFile);  // the chain is trusted; only the name is wrong
@@ -260,7 +246,6 @@ TEST(WebRequest, HttpsRejectsACertificateForAnotherHost) {
   EXPECT_TRUE(req->isNetworkError());
   EXPECT_EQ(req->text(), "");
   WebRequest::SetExtraCAFile("");
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, AbortEndsASlowTransfer) {
@@ -295,7 +280,7 @@ TEST(WebRequest, CapsCertificatesAndRedirectsOfTheAnswer) {
   std::thread t1([&] { plain.listen_after_bind(); }), t2([&] { tls.listen_after_bind(); });
   while (!plain.is_running() || !tls.is_running()) std::this_thread::yield();
   const std::string tlsOrigin = "https://127.0.0.1:" + std::to_string(tlsPort);
-  auto dir = TempDir("caps");
+  OvyraTest::TempDir dir("caps");
   const auto caFile = (dir / "ca.pem").string();
   ca.WriteCaPem(caFile);
 
@@ -332,7 +317,6 @@ TEST(WebRequest, CapsCertificatesAndRedirectsOfTheAnswer) {
   tls.stop();
   t1.join();
   t2.join();
-  fs::remove_all(dir);
 }
 
 TEST(WebRequest, ClipCutsAtACharacterAndSaysHowMuch) {

@@ -13,6 +13,7 @@
 #include "resources/interop/Vade.h"
 #include "resources/VersionInfo.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using OvyraExtend::Vade;
@@ -39,12 +40,8 @@ class PackageTest : public ::testing::Test {
     ASSERT_TRUE(w.Write(root, &error)) << error;
     ASSERT_EQ(Vade::SetAPKPath(root.string()), 1);
     Vade::SetCachePath(cache.string());
-    logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
-      if (t == OvyraEngine::LogType::Error) errors.push_back(m);
-    });
   }
   void TearDown() override {
-    OvyraEngine::Debug::RemoveLogHandler(logId);
     Vade::SetCacheState(false);
     Vade::SetCachePath("");
     std::error_code ec;
@@ -54,8 +51,7 @@ class PackageTest : public ::testing::Test {
   fs::path root, cache;
   PackageWriter w;
   std::string bundleName;
-  uint64_t logId = 0;
-  std::vector<std::string> errors;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(PackageTest, ReadsBackByDataPathAndByMD5Name) {
@@ -66,7 +62,7 @@ TEST_F(PackageTest, ReadsBackByDataPathAndByMD5Name) {
   EXPECT_EQ(Text(Vade::GetPkgFileData(bundleName, false)), std::string("BNDL\0\1\2", 7));
   EXPECT_EQ(Vade::GetPkgFileDataAsString("script/main.lua", true).value_or("<none>"), "print('main')");
   EXPECT_TRUE(fs::exists(root / "Pkg" / (OvyraNative::MD5Hex("configs/global.csv") + ".bkg")));
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(PackageTest, EmptyFileIsPresentAndMissingFileIsNone) {
@@ -79,7 +75,7 @@ TEST_F(PackageTest, EmptyFileIsPresentAndMissingFileIsNone) {
   EXPECT_EQ(Vade_GetPkgFileData("configs/none.csv", &size, 1), nullptr);
   EXPECT_EQ(size, 0u);
   EXPECT_FALSE(Vade::GetPkgFileData(OvyraNative::MD5Hex("configs/none.csv"), false));
-  EXPECT_TRUE(errors.empty()) << "a missing file is the caller's to report";
+  EXPECT_TRUE(log.Errors().empty()) << "a missing file is the caller's to report";
 }
 
 TEST_F(PackageTest, CacheDirectoryWinsOverThePackageAndCacheStateFollowsChanges) {
@@ -131,9 +127,9 @@ TEST_F(PackageTest, NamesThatWouldLeaveTheirFolderAreRefused) {
       {"configs//global.csv", true}, {"./configs/global.csv", true}, {"configs\\global.csv", true}, {"", true},
   };
   for (const auto& c : cases) {
-    errors.clear();
+    log.Clear();
     EXPECT_FALSE(Vade::GetPkgFileData(c.name, c.dataPath)) << c.name;
-    EXPECT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_EQ(log.Errors().size(), 1u) << c.name;
   }
   EXPECT_EQ(Vade_GetPkgFileData(nullptr, nullptr, 0), nullptr);
 }

@@ -9,29 +9,10 @@
 #include <chrono>
 #include <vector>
 
+#include "tests/support/LoopbackListener.h"
+
 namespace {
-// A listener on 127.0.0.1 with an ephemeral port.
-struct Listener {
-  int fd = -1;
-  int port = 0;
-  explicit Listener(int backlog = 8) {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, backlog);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  int Accept() {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) != 1) return -1;
-    return ::accept(fd, nullptr, nullptr);
-  }
-};
+using Listener = OvyraTest::LoopbackListener;
 
 // Bounded wait for a non-blocking receive to give something other than "again".
 int32_t ReceiveWithin(void* s, uint8_t* buf, int32_t len, int ms) {
@@ -47,7 +28,7 @@ TEST(Sock, ConnectSendReceiveAndPeerClose) {
   Listener l;
   void* s = SOCK_Create();
   EXPECT_EQ(SOCK_GetConnected(s), 0);
-  ASSERT_EQ(SOCK_Connect(s, "127.0.0.1", l.port), 0);
+  ASSERT_EQ(SOCK_Connect(s, "127.0.0.1", l.Port()), 0);
   EXPECT_EQ(SOCK_GetConnected(s), 1);
   SOCK_SetNonBlocking(s, 1);
   int peer = l.Accept();
@@ -77,7 +58,7 @@ TEST(Sock, ReconnectOnTheSameHandleAfterClose) {
   void* s = SOCK_Create();
   SOCK_SetNonBlocking(s, 1);  // a non-blocking handle still completes its connect
   for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(SOCK_Connect(s, "127.0.0.1", l.port), 0) << i;
+    ASSERT_EQ(SOCK_Connect(s, "127.0.0.1", l.Port()), 0) << i;
     int peer = l.Accept();
     ASSERT_GE(peer, 0);
     const uint8_t b = static_cast<uint8_t>(i);
@@ -97,7 +78,7 @@ TEST(Sock, FailuresAreResultsNotCrashes) {
   int closedPort;
   {
     Listener l;
-    closedPort = l.port;
+    closedPort = l.Port();
   }
   EXPECT_EQ(SOCK_Connect(s, "127.0.0.1", closedPort), -1);
   EXPECT_EQ(SOCK_GetConnected(s), 0);
@@ -108,7 +89,7 @@ TEST(Sock, FailuresAreResultsNotCrashes) {
   EXPECT_EQ(SOCK_Receive(s, buf, 0, 4, 0), SOCK_RESULT_ERROR);  // not connected
   EXPECT_EQ(SOCK_Send(s, buf, 0, 4, 0), SOCK_RESULT_ERROR);
   Listener l;
-  ASSERT_EQ(SOCK_Connect(s, "127.0.0.1", l.port), 0);
+  ASSERT_EQ(SOCK_Connect(s, "127.0.0.1", l.Port()), 0);
   EXPECT_EQ(SOCK_Receive(s, buf, -1, 4, 0), SOCK_RESULT_ERROR);
   EXPECT_EQ(SOCK_Send(s, nullptr, 0, 4, 0), SOCK_RESULT_ERROR);
   SOCK_Free(s);
@@ -125,7 +106,7 @@ TEST(Sock, ConnectGivesUpAtItsTimeOut) {
   bool timedOut = false;
   for (int i = 0; i < 16 && !timedOut; ++i) {
     auto t0 = std::chrono::steady_clock::now();
-    int32_t r = SOCK_Connect(s, "127.0.0.1", l.port);
+    int32_t r = SOCK_Connect(s, "127.0.0.1", l.Port());
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     if (r != 0) {
       EXPECT_GE(ms, 150);

@@ -22,6 +22,8 @@
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tools/resserver/TestCA.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using OvyraExtend::Vade;
@@ -64,17 +66,16 @@ class DownloadTest : public ::testing::Test {
   static void SetUpTestSuite() { Vade::Vade_DL_SetCallbacks({OnComplete, OnProgress, OnError}); }
 
   void SetUp() override {
-    char tmpl[] = "/tmp/dltestXXXXXX";
-    dir = mkdtemp(tmpl);
-    svr.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+    dir = tmp.path();
+    svr.http().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(kBody, "application/octet-stream");
     });
-    svr.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("not here", "text/plain");
     });
     // Sends part of the body, then goes silent until the test lets it go.
-    svr.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
         if (offset == 0) {
           sink.write("0123456789", 10);
@@ -86,16 +87,16 @@ class DownloadTest : public ::testing::Test {
       });
     });
     // Accepts the request and never answers until let go.
-    svr.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
       SignalStall();
       WaitForRelease();
       res.set_content("late", "text/plain");
     });
     // Far more than any cap below, with and without a stated length.
-    svr.Get("/flood", [](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/flood", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(2 << 20, 'f'), "application/octet-stream");
     });
-    svr.Get("/flood_chunked", [](const httplib::Request&, httplib::Response& res) {
+    svr.http().Get("/flood_chunked", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
         if (offset >= (2u << 20)) {
           sink.done();
@@ -105,12 +106,8 @@ class DownloadTest : public ::testing::Test {
         return sink.write(block.data(), block.size());
       });
     });
-    port = svr.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    server = std::thread([this] { svr.listen_after_bind(); });
-    // stop() only reaches a server whose accept loop runs; wait for it (bounded).
-    for (int i = 0; i < 5000 && !svr.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(svr.is_running());
+    ASSERT_TRUE(svr.Start());
+    port = svr.Port();
   }
 
   void TearDown() override {
@@ -119,9 +116,7 @@ class DownloadTest : public ::testing::Test {
       released = true;
     }
     releaseCv.notify_all();
-    svr.stop();
-    server.join();
-    fs::remove_all(dir);
+    svr.Stop();
   }
 
   void SignalStall() {
@@ -152,9 +147,9 @@ class DownloadTest : public ::testing::Test {
     Vade::Vade_DL_Free(h);
   }
 
+  OvyraTest::TempDir tmp{"dltest"};
   fs::path dir;
-  httplib::Server svr;
-  std::thread server;
+  OvyraTest::LocalHttpServer svr;
   int port = 0;
   std::mutex releaseLock;
   std::condition_variable releaseCv;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/GameConnection.h"
+#include "tests/support/Wait.h"
 
 namespace NetTest {
 using namespace OvyraExtend::Game::Network;
@@ -97,12 +98,7 @@ inline bool WaitTurns(const GameConnection& c, uint64_t turns, int timeoutMs = 5
 
 template <class Pred>
 bool WaitUntil(Pred p, int timeoutMs = 5000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!p()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::yield();
-  }
-  return true;
+  return OvyraTest::WaitUntil(p, std::chrono::milliseconds(timeoutMs));
 }
 
 }  // namespace NetTest

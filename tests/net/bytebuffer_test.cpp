@@ -169,7 +169,7 @@ TEST_F(ByteBufferTest, PositionsSetOutsideTheBytesAreClamped) {
   b.SetReadPosition(3);
   b.SetWritePosition(1);
   EXPECT_EQ(b.ReadPosition(), 1);
-  EXPECT_GE(b.UnReadCount(), 0);
+  EXPECT_EQ(b.UnReadCount(), 0);
 }
 
 TEST_F(ByteBufferTest, ReadBytesIntoAnArrayStaysInsideIt) {

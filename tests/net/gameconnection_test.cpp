@@ -14,6 +14,7 @@
 #include "net/NetPacketQueue.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"
+#include "tests/support/LogCapture.h"
 
 using namespace NetTest;
 using GateSimulator::Bytes;
@@ -43,22 +44,10 @@ std::vector<uint8_t> Written(const ByteBuffer& b) { return std::vector<uint8_t>(
 
 class Logged {
  public:
-  Logged() {
-    id_ = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType) {
-      std::lock_guard<std::mutex> g(m_);
-      lines_.push_back(m);
-    });
-  }
-  ~Logged() { OvyraEngine::Debug::RemoveLogHandler(id_); }
-  bool Has(const std::string& s) const {
-    std::lock_guard<std::mutex> g(m_);
-    return std::find(lines_.begin(), lines_.end(), s) != lines_.end();
-  }
+  bool Has(const std::string& s) const { return log_.Has(s); }
 
  private:
-  mutable std::mutex m_;
-  std::vector<std::string> lines_;
-  uint64_t id_;
+  OvyraTest::LogCapture log_{false};
 };
 
 class Connection : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 using namespace NetTest;
@@ -63,8 +64,7 @@ struct Child {
 
 TEST(GateSimProcess, AnswersALoginAndSendsScriptedPackets) {
   OvyraEngine::Debug::SetEcho(false);
-  auto dir = std::filesystem::temp_directory_path() / ("gatesim_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  OvyraTest::TempDir dir("gatesim");
   std::string script = (dir / "login.txt").string();
   std::ofstream(script) << "# a login exchange\n"
                            "key 4660\n"
@@ -98,7 +98,6 @@ TEST(GateSimProcess, AnswersALoginAndSendsScriptedPackets) {
     conn.Stop();
     conn.Wait();
   }
-  std::filesystem::remove_all(dir);
   OvyraEngine::Debug::SetEcho(true);
 }
 

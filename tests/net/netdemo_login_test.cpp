@@ -24,6 +24,7 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/LuaManager.h"
+#include "engine/core/ProcessState.h"
 #include "net/NetworkManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,9 @@
 #include "tests/net/NetTestSupport.h"
 #include "net/pb/LuaProtobuf.h"
 #include "tools/gatesim/GateSim.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -42,7 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Source() { return fs::path(OVYRA_SOURCE_DIR); }
+fs::path Source() { return OvyraTest::SourceDir(); }
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -75,13 +79,7 @@ class NetDemoLogin : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
-      std::lock_guard<std::mutex> g(logLock);
-      (t == LogType::Error || t == LogType::Exception || t == LogType::Assert ? errors : infos).push_back(m);
-    });
-    Engine::Reset();
-    AppFacade::Shutdown();
-    NetworkManager::ClearQueues();
+    OvyraEngine::ProcessState::ResetAll();
     NetworkManager::init = false;
     NetworkManager::netDispatch = true;
     gm = GameObject::Create("GameManager");
@@ -98,12 +96,7 @@ class NetDemoLogin : public ::testing::Test {
     bool bound = false;
     lua->svr->init(nullptr, [&bound] { bound = true; }, Korvalith::LSF_BASIC,
                    [](const std::string& why) { ADD_FAILURE() << "binding failed: " << why; });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!bound && std::chrono::steady_clock::now() < until) {
-      Engine::Frame(0.02f);
-      std::this_thread::yield();
-    }
-    ASSERT_TRUE(bound);
+    ASSERT_TRUE(OvyraTest::FrameUntil([&] { return bound; }, {.dt = 0.02f}));
     lua->svr->startTick();  // the script timers run from here
     L = lua->luaState->L();
     Game::LuaPb::Open(L);  // as the client's script start does
@@ -113,13 +106,9 @@ class NetDemoLogin : public ::testing::Test {
     Korvalith::KorvalithState::loaderDelegate = nullptr;
     if (lua && lua->svr) lua->svr->joinBind();
     net = nullptr;
-    AppFacade::Shutdown();
-    Engine::Reset();  // destroys the network manager: the network thread is stopped and joined
+    OvyraEngine::ProcessState::ResetAll();  // destroys the network manager: the network thread is stopped and joined
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
     lua = nullptr;
-    Korvalith::LuaTimer::init();
-    NetworkManager::ClearQueues();
-    Debug::RemoveLogHandler(logId);
   }
 
   // Runs a chunk: "" when it ran, else the error.
@@ -149,27 +138,22 @@ class NetDemoLogin : public ::testing::Test {
     }
     return Eval(expr) == "true";
   }
-  bool Logged(const std::vector<std::string>& in, const std::string& part) {
-    std::lock_guard<std::mutex> g(logLock);
+  static bool Logged(const std::vector<std::string>& in, const std::string& part) {
     for (const std::string& s : in)
       if (s.find(part) != std::string::npos) return true;
     return false;
   }
-  bool Info(const std::string& part) { return Logged(infos, part); }
-  bool Error(const std::string& part) { return Logged(errors, part); }
-  std::vector<std::string> Errors() {
-    std::lock_guard<std::mutex> g(logLock);
-    return errors;
-  }
+  bool Info(const std::string& part) { return Logged(infoLog.Texts({LogType::Warning, LogType::Log}), part); }
+  bool Error(const std::string& part) { return Logged(Errors(), part); }
+  std::vector<std::string> Errors() { return errorLog.Texts({LogType::Error, LogType::Exception, LogType::Assert}); }
   std::string Address(const GateSim& gate) { return "127.0.0.1:" + std::to_string(gate.Port()); }
 
   Ref<GameObject> gm;
   Ref<LuaManager> lua;
   Ref<NetworkManager> net;
   lua_State* L = nullptr;
-  std::mutex logLock;
-  std::vector<std::string> infos, errors;
-  uint64_t logId = 0;
+  // Two captures, so that a test can start its errors afresh and keep what was logged else.
+  OvyraTest::LogCapture infoLog, errorLog;
 };
 
 TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
@@ -233,10 +217,7 @@ TEST_F(NetDemoLogin, EveryLoginWithoutAnAnswerEndsLoggedAndClosed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    {
-      std::lock_guard<std::mutex> g(logLock);
-      errors.clear();
-    }
+    errorLog.Clear();
     GateSim gate;
     c.setUp(gate);
     std::string address;
@@ -269,10 +250,7 @@ TEST_F(NetDemoLogin, AnAddressItCannotUseStartsNothing) {
                {"':7001'", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    {
-      std::lock_guard<std::mutex> g(logLock);
-      errors.clear();
-    }
+    errorLog.Clear();
     EXPECT_EQ(Eval(std::string("NetDemo.Run(") + c.address + ")"), "false");
     EXPECT_EQ(Error("network demo: bad gate address"), c.error);
   }

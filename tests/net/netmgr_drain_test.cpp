@@ -12,11 +12,13 @@
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "net/GameConnection.h"
 #include "net/MessageDispatcher.h"
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
 #include "rpc_fixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -65,18 +67,13 @@ class Drain : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    logId = Debug::AddLogHandler([this](const std::string& text, const std::string&, LogType t) {
-      if (t != LogType::Log) logs.push_back(text);
-    });
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     gCommands.clear();
     gm = GameObject::Create("GameManager");
     AppFacade* f = AppFacade::Instance();
     f->RegisterCommand("INIT_MAMANGERS", CommandOf<InitRecorder>());
     f->RegisterCommand("UNINIT_MANAGERS", CommandOf<UninitRecorder>());
     mgr = f->AddManager<NetworkManager>("NetworkManager");
-    NetworkManager::ClearQueues();
     NetworkManager::MaxProcessTime = NetworkManager::MaxActorCount = NetworkManager::MaxPacketCount = 0;
     NetworkManager::netDispatch = true;
     NetworkManager::init = false;
@@ -87,16 +84,13 @@ class Drain : public ::testing::Test {
   void TearDown() override {
     MessageDispatcher::CltLogicDispatcher().UnregisterHandler(kRawId, MessageHandle(this, nullptr));
     NetworkManager::SetActorCounter(nullptr);
-    NetworkManager::ClearQueues();
+    OvyraEngine::ProcessState::ResetAll();
     NetworkManager::netDispatch = true;
     if (rpc) {
       rpc.reset();
       Game::LuaRpc::LuaRpc::SetLink(nullptr);
       lua_close(L);
     }
-    AppFacade::Shutdown();
-    Engine::Reset();
-    Debug::RemoveLogHandler(logId);
   }
 
   // A raw packet [kRawId][seq] of connection c; one not taken from the pool leaves the
@@ -157,8 +151,8 @@ class Drain : public ::testing::Test {
     return s;
   }
   bool Logged(const std::string& part) const {
-    for (const auto& l : logs)
-      if (l.find(part) != std::string::npos) return true;
+    for (const auto& l : log.Lines())
+      if (l.type != LogType::Log && l.text.find(part) != std::string::npos) return true;
     return false;
   }
 
@@ -172,8 +166,7 @@ class Drain : public ::testing::Test {
   int msPerPacket = 0;
   int actorsPerPacket = 0;
   std::function<void(uint8_t)> onRaw;
-  std::vector<std::string> logs;
-  uint64_t logId = 0;
+  OvyraTest::LogCapture log;
   lua_State* L = nullptr;
   std::unique_ptr<Game::LuaRpc::LuaRpc> rpc;
   rpctest::FakeLink link;

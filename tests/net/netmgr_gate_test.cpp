@@ -10,6 +10,7 @@
 #include "app/framework/Message.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "net/GameConnection.h"
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
@@ -86,14 +87,12 @@ class GateLogin : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    AppFacade::Shutdown();
+    OvyraEngine::ProcessState::ResetAll();
     gInits = gUninits = 0;
     gm = GameObject::Create("GameManager");
     AppFacade* f = AppFacade::Instance();
     f->RegisterCommand("INIT_MAMANGERS", CommandOf<CountInit>());
     f->RegisterCommand("UNINIT_MANAGERS", CommandOf<CountUninit>());
-    NetworkManager::ClearQueues();
     NetworkManager::init = false;
     NetworkManager::netDispatch = true;
     mgr = f->AddManager<NetworkManager>("NetworkManager");
@@ -112,13 +111,11 @@ class GateLogin : public ::testing::Test {
   }
   void TearDown() override {
     mgr = nullptr;
-    AppFacade::Shutdown();
-    Engine::Reset();  // destroys the manager: the network thread is stopped and joined
+    OvyraEngine::ProcessState::ResetAll();  // destroys the manager: the network thread is stopped and joined
     LuaRpc::SetCltLogicLuaRpc(nullptr);
     rpc.reset();
     lua_close(L);
     gate.Stop();
-    NetworkManager::ClearQueues();
   }
 
   std::string Global(const char* expr) {

@@ -10,6 +10,7 @@
 #include "net/NetPacket.h"
 #include "net/NetPacketQueue.h"
 #include "app/framework/ObjectPool.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend::Game::Network;
 using OvyraEngine::Debug;
@@ -18,18 +19,8 @@ using OvyraEngine::LogType;
 namespace {
 // Counts assertion messages logged while alive.
 struct AssertCounter {
-  std::vector<std::string> messages;
-  uint64_t id;
-  AssertCounter() {
-    Debug::SetEcho(false);
-    id = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
-      if (t == LogType::Assert || t == LogType::Error) messages.push_back(m);
-    });
-  }
-  ~AssertCounter() {
-    Debug::RemoveLogHandler(id);
-    Debug::SetEcho(true);
-  }
+  OvyraTest::LogCapture capture;
+  std::vector<std::string> Messages() const { return capture.Texts({LogType::Assert, LogType::Error}); }
 };
 }  // namespace
 
@@ -105,7 +96,7 @@ TEST(ByteArrayPool, AnArrayGivenBackTwiceIsStoredOnce) {
   pool.Put(a);
   pool.Put(a);
   pool.SubmitFree();
-  EXPECT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.Messages().size(), 1u);
   EXPECT_EQ(pool.CachedBytes(), 64);
   // Had it been stored twice, two Gets would hand out the same array.
   auto x = pool.Get(64);
@@ -117,7 +108,8 @@ TEST(ByteArrayPool, AnArrayGivenBackTwiceIsStoredOnce) {
   ByteArrayPool other;
   other.Put(ByteArray::New(64));
   other.SubmitFree();
-  EXPECT_NE(std::find(log.messages.begin(), log.messages.end(), "ByteArrayPool Internal Error 211"), log.messages.end());
+  const std::vector<std::string> messages = log.Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "ByteArrayPool Internal Error 211"), messages.end());
 }
 
 TEST(ByteArrayPool, MemoryCheckKeepsAtMostOneMebibyteEveryTenSeconds) {
@@ -146,7 +138,7 @@ TEST(NetPacketPool, GivesBackOnceAndReusesPackets) {
   NetPacketPool::Put(p);
   NetPacketPool::Put(p);
   EXPECT_EQ(NetPacketPool::Count(), before + 1);
-  EXPECT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.Messages().size(), 1u);
   EXPECT_EQ(NetPacketPool::Get().Get(), p.Get());
 }
 

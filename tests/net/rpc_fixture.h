@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/rpc/LuaRpc.h"
+#include "tests/support/LogCapture.h"
 
 namespace rpctest {
 
@@ -56,9 +57,6 @@ class RpcFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& text, const std::string&, OvyraEngine::LogType t) {
-      if (t != OvyraEngine::LogType::Log) logs.push_back(text);
-    });
     L = luaL_newstate();
     luaL_openlibs(L);
     rpc = std::make_unique<LuaRpc>(L);
@@ -70,7 +68,6 @@ class RpcFixture : public ::testing::Test {
     LuaRpc::SetLink(nullptr);
     rpc.reset();
     lua_close(L);
-    OvyraEngine::Debug::RemoveLogHandler(logId);
   }
 
   // Runs a chunk; "" or its error text.
@@ -100,16 +97,15 @@ class RpcFixture : public ::testing::Test {
   }
 
   bool Logged(const std::string& part) const {
-    for (const auto& l : logs)
-      if (l.find(part) != std::string::npos) return true;
+    for (const auto& l : log.Lines())
+      if (l.type != OvyraEngine::LogType::Log && l.text.find(part) != std::string::npos) return true;
     return false;
   }
 
   lua_State* L = nullptr;
   std::unique_ptr<LuaRpc> rpc;
   FakeLink link;
-  std::vector<std::string> logs;
-  uint64_t logId = 0;
+  OvyraTest::LogCapture log;
 };
 
 }  // namespace rpctest

@@ -17,9 +17,13 @@
 #include "engine/Engine.h"
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/VersionInfoWriter.h"
 #include "tools/resserver/ResServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Wait.h"
 
 namespace bundle_fixture {
 
@@ -68,17 +72,8 @@ class LoaderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    OvyraEngine::Engine::Reset();
-    logId = OvyraEngine::Debug::AddLogHandler([this](const std::string& m, const std::string&, OvyraEngine::LogType t) {
-      if (t == OvyraEngine::LogType::Error || t == OvyraEngine::LogType::Assert) {
-        std::lock_guard lk(logMu);
-        errors.push_back(m);
-      }
-    });
-    root = fs::temp_directory_path() /
-           ("bfx_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(getpid()));
-    fs::remove_all(root);
+    OvyraEngine::ProcessState::ResetAll();
+    root = tmp / "root";
     OvyraEngine::ApplicationFacts f;
     f.platform = OvyraEngine::RuntimePlatform::Android;
     f.dataPath = (root / "app.apk").string();
@@ -87,15 +82,11 @@ class LoaderFixture : public ::testing::Test {
     f.temporaryCachePath = (root / "tmp").string();
     saved = OvyraEngine::Application::Facts();
     OvyraEngine::Application::SetFacts(f);
-    RLM::ResetState();
     ASSERT_TRUE(server.Start());
   }
   void TearDown() override {
-    RLM::ResetState();
-    OvyraEngine::Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     OvyraEngine::Application::SetFacts(saved);
-    OvyraEngine::Debug::RemoveLogHandler(logId);
-    fs::remove_all(root);
   }
 
   fs::path Pkg() const { return root / "app.apk" / "assets" / "Pkg"; }
@@ -163,13 +154,7 @@ class LoaderFixture : public ::testing::Test {
 
   template <class Pred>
   bool FrameUntil(Pred pred, int ms = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      OvyraEngine::Engine::Frame(0.016f);
-      std::this_thread::yield();
-    }
-    return true;
+    return OvyraTest::FrameUntil(pred, {.bound = std::chrono::milliseconds(ms)});
   }
   // Count of the name's request, 0 when it has none.
   static int Count(const std::string& name) {
@@ -178,20 +163,19 @@ class LoaderFixture : public ::testing::Test {
     return it == t.end() ? 0 : it->second->m_ReferencedCount;
   }
   int ErrorsContaining(const std::string& part) {
-    std::lock_guard lk(logMu);
     int n = 0;
-    for (auto& e : errors) n += e.find(part) != std::string::npos;
+    for (auto& e : log.Texts({OvyraEngine::LogType::Error, OvyraEngine::LogType::Assert}))
+      n += e.find(part) != std::string::npos;
     return n;
   }
 
   OvyraTools::ResServer server;
+  OvyraTest::TempDir tmp{"bfx"};
   fs::path root;
   OvyraEngine::ApplicationFacts saved;
   std::vector<FileSpec> specs;
   std::map<std::string, uint32_t> crcs;
-  std::mutex logMu;
-  std::vector<std::string> errors;
-  uint64_t logId = 0;
+  OvyraTest::LogCapture log;
 };
 
 }  // namespace bundle_fixture

@@ -16,6 +16,8 @@
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraEngine;
 namespace fs = std::filesystem;
@@ -43,15 +45,13 @@ class BundleSamples : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    out = fs::temp_directory_path() / ("bundle_samples_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(out);
+    OvyraEngine::ProcessState::ResetAll();
+    out = tmp / "out";
   }
   void TearDown() override {
-    Engine::Reset();
-    fs::remove_all(out);
+    OvyraEngine::ProcessState::ResetAll();
   }
+  OvyraTest::TempDir tmp{"bundle_samples"};
   fs::path out;
 };
 

@@ -10,6 +10,8 @@
 #include "resources/interop/CSVDocument.h"
 #include "resources/interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -218,18 +220,16 @@ TEST(CsvRecords, AFieldThatCannotTakeTheColumnFailsWithAnArgumentError) {
 
 TEST(CsvPackage, LoadsTablesFromThePackageByDataPath) {
   OvyraEngine::Debug::SetEcho(false);
-  char tmpl[] = "/tmp/csvpkgXXXXXX";
-  std::filesystem::path root = mkdtemp(tmpl);
+  OvyraTest::TempDir root("csvpkg");
   OvyraTools::PackageWriter w;
   ASSERT_TRUE(w.AddFile("configs/global.csv", "key:string,value:string\nbGCSSAndroid,1\n"));
-  ASSERT_TRUE(w.Write(root));
+  ASSERT_TRUE(w.Write(root.path()));
   ASSERT_EQ(OvyraExtend::Vade::SetAPKPath(root.string()), 1);
   auto doc = MakeRef<CSVDocument>();
   EXPECT_EQ(doc->LoadFromPkgFileWithError("configs/global.csv", true, true), 1);
   EXPECT_EQ(doc->GetColumn("key")->GetString(0), "bGCSSAndroid");
   EXPECT_EQ(doc->LoadFromPkgFileWithError(OvyraNative::MD5Hex("configs/global.csv"), false, true), 1);
   EXPECT_EQ(doc->LoadFromPkgFileWithError("../global.csv", true, true), CSV_ERR_NOT_FOUND);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ TEST(CsvPackage, LoadsTablesFromThePackageByDataPath) {
 namespace {
 
 TEST(CsvSamples, EverySampleTableParses) {
-  auto dir = std::filesystem::path(OVYRA_SOURCE_DIR) / "samples" / "configs";
+  auto dir = OvyraTest::SamplesDir() / "configs";
   int tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     if (e.path().extension() != ".csv") continue;

@@ -8,6 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "resources/DiskInfo.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
 namespace fs = std::filesystem;
@@ -45,12 +47,10 @@ class LoaderDiskInfo : public ::testing::Test {
  protected:
   void SetUp() override {
     OvyraEngine::Debug::SetEcho(false);
-    dir = fs::temp_directory_path() /
-          fmt::format("diskinfo_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
-    fs::remove_all(dir);
+    dir = tmp / "d";
     path = dir / "cache" / "DiskInfo";
   }
-  void TearDown() override { fs::remove_all(dir); }
+  OvyraTest::TempDir tmp{"diskinfo"};
   fs::path dir, path;
 };
 
@@ -184,13 +184,11 @@ TEST_F(LoaderDiskInfo, DestoryDrainsEveryQueuedWrite) {
 }
 
 TEST_F(LoaderDiskInfo, UnopenableFileIsReportedAndGivesFalse) {
-  std::vector<std::string> logged;
-  auto id = OvyraEngine::Debug::AddLogHandler(
-      [&](const std::string& m, const std::string&, OvyraEngine::LogType) { logged.push_back(m); });
+  OvyraTest::LogCapture log;
   fs::create_directories(path);  // a directory where the file should be
   DiskInfo di;
   EXPECT_FALSE(di.Setup(path.string()));
-  OvyraEngine::Debug::RemoveLogHandler(id);
+  const std::vector<std::string> logged = log.Texts();
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].rfind("DiskInfo: " + path.string() + " : ", 0), 0u) << logged[0];
 }

@@ -18,6 +18,7 @@
 #include "resources/Download.h"
 #include "tests/resources/LoaderTestSupport.h"
 #include "tools/resserver/ResServer.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
 using OvyraEngine::Engine;
@@ -49,16 +50,13 @@ struct Done {
 class LoaderDownload : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          fmt::format("dl_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
-    fs::remove_all(dir);
+    dir = tmp / "dl";
     ASSERT_TRUE(server.Start());
     Engine::Frame(0.016f);
   }
   void TearDown() override {
     Download::Dispose();
     Download::SetWatiForPlayerSure(false);
-    fs::remove_all(dir);
   }
 
   Download* Make(int workers = 10, int tries = 10) {
@@ -95,6 +93,7 @@ class LoaderDownload : public ::testing::Test {
   }
 
   OvyraTools::ResServer server;
+  OvyraTest::TempDir tmp{"dl"};
   fs::path dir;
   std::vector<Done> done;
   LoaderTest::ErrorLog log;

@@ -14,11 +14,13 @@
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceUnpackThreadMgr.h"
 #include "resources/VersionInfoWriter.h"
 #include "tests/resources/LoaderTestSupport.h"
 #include "tools/resserver/ResServer.h"
+#include "tests/support/TempDir.h"
 
 using namespace OvyraExtend::Game::ResourceLoader;
 using OvyraEngine::Application;
@@ -52,9 +54,7 @@ std::string DiskRecord(uint32_t crc, const std::string& name) {
 class LoaderSetup : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           fmt::format("ldr_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), getpid());
-    fs::remove_all(root);
+    root = tmp / "root";
     ApplicationFacts f;
     f.platform = RuntimePlatform::Android;
     f.dataPath = (root / "app.apk").string();
@@ -63,15 +63,14 @@ class LoaderSetup : public ::testing::Test {
     f.temporaryCachePath = (root / "tmp").string();
     saved = Application::Facts();
     Application::SetFacts(f);
-    RLM::ResetState();
+    OvyraEngine::ProcessState::ResetAll();
     ASSERT_TRUE(server.Start());
     Engine::Frame(0.016f);
   }
   void TearDown() override {
-    RLM::ResetState();
+    OvyraEngine::ProcessState::ResetAll();
     Engine::Frame(0.016f);
     Application::SetFacts(saved);
-    fs::remove_all(root);
   }
   fs::path Pkg() const { return root / "app.apk" / "assets" / "Pkg"; }
   fs::path Cache() const { return root / "files" / "Android"; }
@@ -100,6 +99,7 @@ class LoaderSetup : public ::testing::Test {
   int ErrorsContaining(const std::string& part) { return log.Containing(part); }
 
   OvyraTools::ResServer server;
+  OvyraTest::TempDir tmp{"ldr"};
   fs::path root;
   ApplicationFacts saved;
   std::vector<std::string> bodies;
@@ -314,8 +314,7 @@ TEST_F(LoaderSetup, ExistenceCheckAsksTheFileSystemOnceThenTheMap) {
 }
 
 TEST(LoaderUnpack, TasksReportDoneErrorOrUnknown) {
-  auto dir = fs::temp_directory_path() / fmt::format("unpack_{}", getpid());
-  fs::create_directories(dir);
+  OvyraTest::TempDir dir("unpack");
   const std::string plain = "unpacked text\n";
   {
     gzFile g = gzopen((dir / "a.gz").string().c_str(), "wb");
@@ -352,5 +351,4 @@ TEST(LoaderUnpack, TasksReportDoneErrorOrUnknown) {
   end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (ResourceUnpackThreadMgr::IsRunning() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
   EXPECT_FALSE(ResourceUnpackThreadMgr::IsRunning());
-  fs::remove_all(dir);
 }

@@ -9,35 +9,18 @@
 #include <chrono>
 #include <vector>
 
+#include "tests/support/LoopbackListener.h"
+
 using OvyraExtend::NSocket;
 
 namespace {
-struct Listener {
-  int fd = -1;
-  int port = 0;
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, 8);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  int Accept() {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 5000) == 1 ? ::accept(fd, nullptr, nullptr) : -1;
-  }
-};
+using Listener = OvyraTest::LoopbackListener;
 }  // namespace
 
 TEST(NSocket, TheGateConnectionsUseOfIt) {
   Listener l;
   NSocket s;
-  s.Connect("127.0.0.1", l.port);
+  s.Connect("127.0.0.1", l.Port());
   s.SetIsNonBlocking(true);
   ASSERT_TRUE(s.IsConnected());
   int peer = l.Accept();
@@ -75,7 +58,7 @@ TEST(NSocket, TheGateConnectionsUseOfIt) {
   // Close, then Connect on the same object opens a new connection.
   s.Close();
   EXPECT_FALSE(s.IsConnected());
-  s.Connect("127.0.0.1", l.port);
+  s.Connect("127.0.0.1", l.Port());
   EXPECT_TRUE(s.IsConnected());
   int peer2 = l.Accept();
   ASSERT_GE(peer2, 0);
@@ -87,13 +70,13 @@ TEST(NSocket, TheGateConnectionsUseOfIt) {
 TEST(NSocket, RangesOutsideTheBufferAreErrors) {
   Listener l;
   NSocket s;
-  s.Connect("127.0.0.1", l.port);
+  s.Connect("127.0.0.1", l.Port());
   std::vector<uint8_t> buf(8);
   EXPECT_EQ(s.Recv(buf, 4, 5, 0), NSocket::SOCKET_ERROR);
   EXPECT_EQ(s.Send(buf, -1, 2, 0), NSocket::SOCKET_ERROR);
   EXPECT_EQ(s.Send(buf, 0, -2, 0), NSocket::SOCKET_ERROR);
   s.Destroy();
   EXPECT_FALSE(s.IsConnected());
-  EXPECT_EQ(s.Connect("127.0.0.1", l.port), NSocket::SOCKET_ERROR);
+  EXPECT_EQ(s.Connect("127.0.0.1", l.Port()), NSocket::SOCKET_ERROR);
   s.Destroy();  // twice is harmless
 }

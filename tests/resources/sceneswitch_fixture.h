@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/scene/SceneManagement.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
@@ -47,8 +48,7 @@ class SceneSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetEcho(false);
-    Engine::Reset();
-    SceneManagement::SceneManager::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     SceneSwitcher::sceneId = 0;
     auto host = GameObject::Create("GameManager");
     EngineObject::DontDestroyOnLoad(host.Get());  // as the managers' object is
@@ -105,8 +105,7 @@ class SceneSwitchTest : public ::testing::Test {
   }
   void TearDown() override {
     sw.reset();
-    SceneManagement::SceneManager::Reset();
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     SceneSwitcher::sceneId = 0;
   }
   // One frame: the fake level load advances first, as the loader's own update would.

@@ -1,5 +1,6 @@
 // UI scenes behind menus, built-in scenes and the return to an empty scene.
 #include "tests/resources/sceneswitch_fixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -66,12 +67,10 @@ TEST_F(UIScenes, ClearingTheCacheUnloadsTheSceneAndReleasesItsBundle) {
   EXPECT_TRUE(Called("Unload ui/bag.ovyra"));
   EXPECT_EQ(sw->GetUISceneInfo(30), nullptr);
   EXPECT_TRUE(sw->uiSceneBundles.empty());
-  int errors = 0;
-  auto id = Debug::AddLogHandler([&](const std::string& t, const std::string&, LogType ty) {
-    errors += ty == LogType::Error && t == "UnloadUIScene removeUI fail sceneId=31";
-  });
+  OvyraTest::LogCapture log;
   sw->UnloadUIScene(31, "Bag", true);
-  Debug::RemoveLogHandler(id);
+  const std::vector<std::string> logged = log.Errors();
+  const auto errors = std::count(logged.begin(), logged.end(), "UnloadUIScene removeUI fail sceneId=31");
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(SM::GetActiveScene().name(), "City01_s");
 }

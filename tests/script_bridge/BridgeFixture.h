@@ -9,6 +9,7 @@
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaVar.h"
+#include "tests/support/LogCapture.h"
 
 namespace bridge_test {
 
@@ -20,10 +21,6 @@ using OvyraEngine::MakeRef;
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
-      if (t == LogType::Error) errors.push_back(msg);
-    });
     state = MakeRef<KorvalithState>(0);
     L = state->L();
     KorvalithObject::init(L);
@@ -34,7 +31,6 @@ class BridgeTest : public ::testing::Test {
       state->Dispose();
     }
     state = nullptr;
-    Debug::RemoveLogHandler(logId_);
     KorvalithState::loaderDelegate = nullptr;
     KorvalithState::logDelegate = nullptr;
   }
@@ -62,10 +58,9 @@ class BridgeTest : public ::testing::Test {
 
   Ref<KorvalithState> state;
   lua_State* L = nullptr;
-  std::vector<std::string> errors;
+  OvyraTest::LogCapture log;
 
  private:
-  uint64_t logId_ = 0;
 };
 
 inline bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }

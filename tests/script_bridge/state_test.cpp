@@ -5,6 +5,7 @@
 #include "BridgeFixture.h"
 #include "engine/core/Boxed.h"
 #include "script_bridge/BindKit.h"
+#include "tests/support/LogCapture.h"
 
 namespace bridge_test {
 namespace {
@@ -59,9 +60,9 @@ TEST_F(StateTest, ChunkWithBomRunsAndCompileErrorsThrowWithStackRestored) {
 
 TEST_F(StateTest, RunTimeErrorIsReportedByTheHandlerAndGivesNull) {
   EXPECT_EQ(state->doString("error('bad thing')", "chunk"), nullptr);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_TRUE(Contains(errors.back(), "bad thing"));
-  EXPECT_TRUE(Contains(errors.back(), "stack traceback"));
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(Contains(log.Errors().back(), "bad thing"));
+  EXPECT_TRUE(Contains(log.Errors().back(), "stack traceback"));
 }
 
 TEST_F(StateTest, PrintJoinsWithFourSpaces) {
@@ -109,7 +110,7 @@ TEST_F(StateTest, PackageLoaderLoadfileAndDofileReadThroughTheLoaderDelegate) {
   EXPECT_TRUE(Contains(Run("loadfile('missing')"), "Can't find missing"));
   EXPECT_TRUE(Contains(Run("dofile('broken')"), "unexpected symbol"));
   EXPECT_EQ(state->doFile("missing"), nullptr);
-  EXPECT_TRUE(Contains(errors.back(), "Can't find missing"));
+  EXPECT_TRUE(Contains(log.Errors().back(), "Can't find missing"));
 
   // A throwing reader becomes a script error, never an escaping exception.
   KorvalithState::loaderDelegate = [](std::string&) -> std::optional<std::vector<uint8_t>> {
@@ -215,8 +216,8 @@ TEST_F(StateTest, BoundFunctionsRunInsideCoroutines) {
   EXPECT_TRUE(Contains(Eval("select(2, coroutine.resume(coroutine.create(function() T.Throws() end)))"),
                        "ArgumentException: boom"));
   // The replaced resume logs the failing coroutine's traceback.
-  ASSERT_FALSE(errors.empty());
-  EXPECT_TRUE(Contains(errors.back(), "ArgumentException: boom"));
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(Contains(log.Errors().back(), "ArgumentException: boom"));
 }
 
 // Recursion through native code that calls back into scripts: past the depth limit the
@@ -236,8 +237,8 @@ TEST_F(StateTest, ScriptCallsFromNativeCodeStopAtTheDepthLimit) {
   // Through a bound function and the native call path.
   ASSERT_EQ(Run("depth = 0 function r(n) depth = n return Native.Call(function() return r(n + 1) end) end r(1)"), "");
   EXPECT_EQ(Eval("depth"), std::to_string(limit + 1));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_TRUE(Contains(errors.back(), overflow)) << errors.back();
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(Contains(log.Errors().back(), overflow)) << log.Errors().back();
   // Through the replaced global pcall, which hands the error to the script.
   ASSERT_EQ(Run("pd = 0 function p(n) pd = n local ok, e = pcall(p, n + 1) if not ok and not msg then msg = e end end p(1)"),
             "");
@@ -248,10 +249,10 @@ TEST_F(StateTest, ScriptCallsFromNativeCodeStopAtTheDepthLimit) {
   EXPECT_EQ(Eval("(function() local function q(n) if n == 0 then return 'deep' end "
                  "return Native.Call(function() return q(n - 1) end) end return q(150) end)()"),
             "deep");
-  errors.clear();
+  log.Clear();
   ASSERT_EQ(Run("r(1)"), "");
   EXPECT_EQ(Eval("depth"), std::to_string(limit + 1));
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "BridgeFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace bridge_test {
 namespace {
@@ -20,8 +21,8 @@ TEST_F(ThreadTest, OtherThreadsAreRefusedWithTheExactMessage) {
   });
   t.join();
   EXPECT_EQ(message, "Can't access lua in bg thread");
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors.back(), "Can't access lua in bg thread");
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_EQ(log.Errors().back(), "Can't access lua in bg thread");
 }
 
 TEST_F(ThreadTest, FunctionCallsOffTheOwnerThreadFailCleanly) {
@@ -40,6 +41,7 @@ TEST_F(ThreadTest, FunctionCallsOffTheOwnerThreadFailCleanly) {
   t.join();
   EXPECT_FALSE(pcallResult);
   EXPECT_EQ(callError, "Can't access lua in bg thread");
+  const std::vector<std::string> errors = log.Errors();
   EXPECT_NE(std::find(errors.begin(), errors.end(), "Can't call lua function in bg thread"), errors.end());
 }
 

@@ -13,10 +13,12 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "bindings/engine/BindOvyra.h"
+#include "engine/core/ProcessState.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaTimer.h"
 #include "tests/script_bridge/BridgeFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace svr_test {
 
@@ -46,12 +48,7 @@ class SvrTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RestoreEngineLists();  // the composition root files them in the client
-    Debug::SetEcho(false);
-    logId_ = Debug::AddLogHandler([this](const std::string& msg, const std::string&, LogType t) {
-      if (t == LogType::Error) errors.push_back(msg);
-      else logs.push_back(msg);
-    });
-    Engine::Reset();
+    OvyraEngine::ProcessState::ResetAll();
     gSeen.clear();
     gGateOpen = false;
     svr = MakeRef<KorvalithSvr>(0);
@@ -70,9 +67,7 @@ class SvrTest : public ::testing::Test {
     gSvr = nullptr;
     svr = nullptr;
     KorvalithState::loaderDelegate = nullptr;
-    LuaTimer::init();
-    Engine::Reset();
-    Debug::RemoveLogHandler(logId_);
+    OvyraEngine::ProcessState::ResetAll();
   }
   static void RestoreEngineLists() {
     BindLists::Register(OvyraEngine::kGameModule, "Korvalith.BindOvyra", &BindOvyra::GetBindList);
@@ -124,9 +119,7 @@ class SvrTest : public ::testing::Test {
   }
 
   Ref<KorvalithSvr> svr;
-  std::vector<std::string> errors;
-  std::vector<std::string> logs;
-  uint64_t logId_ = 0;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(SvrTest, ProgressWithNoRegistrationsGoesTwoThenHundred) {
@@ -187,8 +180,8 @@ TEST_F(SvrTest, BindingFailureEndsTheWaitWithItsText) {
   EXPECT_TRUE(bridge_test::Contains(failure, "broken class table")) << failure;
   EXPECT_EQ(gSeen.size(), 1u);
   EXPECT_LT(svr->progress(), 100);
-  ASSERT_FALSE(errors.empty());
-  EXPECT_TRUE(bridge_test::Contains(errors.back(), "broken class table"));
+  ASSERT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(bridge_test::Contains(log.Errors().back(), "broken class table"));
 }
 
 TEST_F(SvrTest, LibrariesAreInOnceBound) {
@@ -199,7 +192,7 @@ TEST_F(SvrTest, LibrariesAreInOnceBound) {
   EXPECT_EQ(Eval("type(uCoroutine.yield) == 'function' and OvyraEngine.Yield == uCoroutine.yield"), "true");
   EXPECT_EQ(Eval("OvyraEngine.GameObject.Find('LuaSvrProxy').activeSelf"), "true");
   EXPECT_EQ(svr->lgo->state.Get(), svr->luaState.Get());
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 TEST_F(SvrTest, StartRunsTheMainScriptAndItsMain) {
@@ -228,18 +221,18 @@ TEST_F(SvrTest, TickReportsStackLeaksOncePerChangeAndDrivesTimers) {
   ASSERT_EQ(Run("fired = 0 LuaTimer.Add(50, function() fired = fired + 1 end)"), "");
   for (int i = 0; i < 5; ++i) Engine::Frame(0.02f);
   EXPECT_EQ(Eval("fired"), "1");
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 
   lua_State* L = svr->luaState->L();
   lua_pushnumber(L, 1);
   Engine::Frame(0.02f);
   Engine::Frame(0.02f);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "Some function not remove temp value(number) from lua stack. You should fix it.");
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], "Some function not remove temp value(number) from lua stack. You should fix it.");
   lua_pop(L, 1);
   Engine::Frame(0.02f);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[1], "Some function not remove temp value(no value) from lua stack. You should fix it.");
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_EQ(log.Errors()[1], "Some function not remove temp value(no value) from lua stack. You should fix it.");
 }
 
 TEST_F(SvrTest, ScriptCoroutinesWaitOnEngineFrames) {

@@ -6,6 +6,7 @@
 
 #include "script_bridge/LuaTimer.h"
 #include "tests/script_bridge/BridgeFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace bridge_test {
 namespace {
@@ -173,8 +174,8 @@ TEST_F(TimerWheelTest, ScriptRepeatDecidedByLastResult) {
   EXPECT_EQ(Eval("counts.n"), "1");  // the last result is nil
   EXPECT_EQ(Eval("counts.t"), "4");
   EXPECT_EQ(Eval("counts.e"), "4");  // a script error keeps it going, and is reported
-  EXPECT_FALSE(errors.empty());
-  EXPECT_TRUE(Contains(errors.front(), "boom"));
+  EXPECT_FALSE(log.Errors().empty());
+  EXPECT_TRUE(Contains(log.Errors().front(), "boom"));
 }
 
 TEST_F(TimerWheelTest, ScriptCallbackGetsIdAndCanDelete) {
@@ -205,7 +206,7 @@ TEST_F(TimerWheelTest, OneScriptFunctionServesOneShotAndRepeatingTimers) {
   )"), "");
   for (int i = 0; i < 3; ++i) LuaTimer::tick(kStep);
   EXPECT_EQ(Global("n"), 1 + 3);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(TimerWheelTest, ScriptArgumentErrors) {

@@ -1,16 +1,12 @@
 #pragma once
 // Ends one in-process run of the client, as between two starts of it: everything but the
 // files on disk goes. Shared by the start-up tests and the start-up benchmark.
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/Main.h"
-#include "app/framework/ManagerName.h"
 #include "app/LuaManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
 #include "app/framework/TaskMgr.h"
 #include "engine/Engine.h"
-#include "resources/ResourceLoaderManager.h"
-#include "script_bridge/LuaTimer.h"
-#include "ui/UIPools.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraTools {
 
@@ -23,13 +19,7 @@ inline void EndClientRun() {
     if (lua->svr) lua->svr->joinBind();
     if (lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
   }
-  Korvalith::LuaTimer::init();
-  AppFacade::Shutdown();
-  OvyraEngine::Engine::Reset();
-  Main::ResetStatics();
-  Game::ResourceLoader::ResourceLoaderManager::ResetState();
-  DataManager::Reset();
-  ResetUIPools();
+  OvyraEngine::ProcessState::ResetAll();
   OvyraEngine::Engine::Frame(0.016f);
 }
 

@@ -3,7 +3,7 @@
 // "/res/version.php" and the fallback "/<platform>/ResVersion" from lists (the last answer
 // repeats), records the queries, can hold answers back until released, and can check each
 // query first. Its certificate comes from a test authority made at start (TestCA).
-// Header-only so tests link it without the tool.
+// Header-only (over the shared local server base) so tests link it without the tool.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,12 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LocalHttpServer.h"
 #include "tools/resserver/ResServer.h"
 #include "tools/resserver/TestCA.h"
 
 namespace OvyraTools {
 
-class VersionServer {
+// The authority is made before the server base, which takes its certificate.
+struct VersionServerAuthority {
+  TestCA ca_;
+};
+
+class VersionServer : private VersionServerAuthority, public OvyraTest::LocalHttpServer {
  public:
   struct Answer {
     int status = 200;
@@ -31,9 +37,9 @@ class VersionServer {
   // A refusal for a query, or nothing to answer it normally.
   using Check = std::function<std::optional<Answer>(const Query&)>;
 
-  VersionServer() : server_(ca_.ServerCert(), ca_.ServerKey()) {
-    server_.set_keep_alive_max_count(1);
-    server_.Get("/res/version.php", [this](const httplib::Request& rq, httplib::Response& rs) {
+  VersionServer() : LocalHttpServer(ca_.ServerCert(), ca_.ServerKey()) {
+    http().set_keep_alive_max_count(1);
+    http().Get("/res/version.php", [this](const httplib::Request& rq, httplib::Response& rs) {
       Answer a;
       {
         std::lock_guard lk(mu_);
@@ -46,7 +52,7 @@ class VersionServer {
       }
       Serve(a, rs);
     });
-    server_.Get(R"(/.*/ResVersion)", [this](const httplib::Request&, httplib::Response& rs) {
+    http().Get(R"(/.*/ResVersion)", [this](const httplib::Request&, httplib::Response& rs) {
       Answer a;
       {
         std::lock_guard lk(mu_);
@@ -57,23 +63,13 @@ class VersionServer {
       Serve(a, rs);
     });
   }
-  ~VersionServer() { Stop(); }
+  ~VersionServer() override { Stop(); }
   VersionServer(const VersionServer&) = delete;
   VersionServer& operator=(const VersionServer&) = delete;
 
-  bool Start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-    return true;
-  }
-  void Stop() {
+  void Stop() override {
     Release();
-    if (thread_.joinable()) {
-      server_.stop();
-      thread_.join();
-    }
+    LocalHttpServer::Stop();
   }
 
   void SetVersionAnswers(std::vector<Answer> a) {
@@ -106,8 +102,6 @@ class VersionServer {
     std::lock_guard lk(mu_);
     return order_;
   }
-  int Port() const { return port_; }
-  std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
   // The authority's certificate, for the client's extra CA file.
   void WriteCaPem(const std::string& path) const { ca_.WriteCaPem(path); }
 
@@ -127,10 +121,6 @@ class VersionServer {
     rs.set_content(a.body, "text/plain");
   }
 
-  TestCA ca_;
-  httplib::SSLServer server_;
-  std::thread thread_;
-  int port_ = 0;
   std::mutex mu_;
   std::condition_variable cv_;
   bool released_ = false;

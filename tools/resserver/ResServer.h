@@ -3,11 +3,7 @@
 // (or files added in memory) by their name at any path depth, and "/_Hash/<name>_<crc hex>"
 // names, whose CRC part must match the file. Faults for tests: 404, slow, truncated and
 // corrupted answers, per file or for all, optionally only for the first k requests.
-// Header-only so tests link it without the tool.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#include <httplib.h>
+// Header-only (over the shared local server base) so tests link it without the tool.
 #include <zlib.h>
 
 #include <atomic>
@@ -22,31 +18,19 @@
 #include <thread>
 #include <vector>
 
-// The Debian build of the HTTP library is not instrumented, so the thread sanitizer cannot
-// see its internal locking and reports its own worker threads. Those reports are about the
-// test server, not the client; they are suppressed here (one test or bench source per binary
-// includes this header).
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libcpp-httplib.so\ncalled_from_lib:libcpp-httplib.so\n";
-}
-#endif
+#include "tests/support/LocalHttpServer.h"
 
 namespace OvyraTools {
 
-class ResServer {
+class ResServer : public OvyraTest::LocalHttpServer {
  public:
   enum class Mode { Normal, NotFound, Slow, Truncated, Corrupt };
 
   // Plain HTTP, serving `root` (may be empty: memory files only).
-  explicit ResServer(std::string root = {}) : root_(std::move(root)) {
-    server_ = std::make_unique<httplib::Server>();
-  }
+  explicit ResServer(std::string root = {}) : root_(std::move(root)) {}
   // HTTPS with the given certificate and key (not owned; must outlive Start()).
-  ResServer(X509* cert, EVP_PKEY* key, std::string root = {}) : root_(std::move(root)) {
-    server_ = std::make_unique<httplib::SSLServer>(cert, key);
-  }
-  ~ResServer() { Stop(); }
+  ResServer(X509* cert, EVP_PKEY* key, std::string root = {}) : LocalHttpServer(cert, key), root_(std::move(root)) {}
+  ~ResServer() override { Stop(); }
   ResServer(const ResServer&) = delete;
   ResServer& operator=(const ResServer&) = delete;
 
@@ -73,30 +57,14 @@ class ResServer {
   void SetKeepAlive(bool on) { keepAlive_ = on; }
 
   // Binds 127.0.0.1 on an ephemeral port and serves on a thread of its own.
-  bool Start() {
-    server_->set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
+  bool Start() override {
+    http().set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
     // Headers and body go out as separate writes; without this each answer waits for a delayed ACK.
-    server_->set_tcp_nodelay(true);
+    http().set_tcp_nodelay(true);
     // Enough threads that every download worker can hold a kept-alive connection.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
-    server_->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-    return true;
-  }
-  void Stop() {
-    if (thread_.joinable()) {
-      server_->stop();
-      thread_.join();
-    }
-  }
-  int Port() const { return port_; }
-  // "http://127.0.0.1:port" (or https).
-  std::string Origin() const {
-    return std::string(dynamic_cast<httplib::SSLServer*>(server_.get()) ? "https" : "http") + "://127.0.0.1:" +
-           std::to_string(port_);
+    http().new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http().Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+    return LocalHttpServer::Start();
   }
 
   static uint32_t Crc32(const std::string& bytes) {
@@ -188,9 +156,6 @@ class ResServer {
   }
 
   std::string root_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
   std::mutex mu_;
   std::map<std::string, std::string> mem_;
   std::map<std::string, Fault> modes_;

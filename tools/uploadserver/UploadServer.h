@@ -2,8 +2,6 @@
 // A local stand-in for the analytics and bug-report services: records every request
 // (method, path, form fields in order) and answers {"ret":0}, or {"ret":1} while failing.
 // Binds 127.0.0.1 on an ephemeral port; usable in-process by tests.
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,15 +12,11 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libcpp-httplib.so\ncalled_from_lib:libcpp-httplib.so\n";
-}
-#endif
+#include "tests/support/LocalHttpServer.h"
 
 namespace OvyraTools {
 
-class UploadServer {
+class UploadServer : public OvyraTest::LocalHttpServer {
  public:
   struct Request {
     std::string method;
@@ -36,8 +30,8 @@ class UploadServer {
     }
   };
 
-  UploadServer() : server_(std::make_unique<httplib::Server>()) {}
-  ~UploadServer() { Stop(); }
+  UploadServer() = default;
+  ~UploadServer() override { Stop(); }
   UploadServer(const UploadServer&) = delete;
   UploadServer& operator=(const UploadServer&) = delete;
 
@@ -48,26 +42,14 @@ class UploadServer {
   // Answers with this HTTP status instead (0: back to 200).
   void SetStatus(int status) { status_ = status; }
 
-  bool Start() {
-    server_->set_keep_alive_max_count(1);
-    server_->set_tcp_nodelay(true);
+  bool Start() override {
+    http().set_keep_alive_max_count(1);
+    http().set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
-    server_->Get(R"(/.*)", handler);
-    server_->Post(R"(/.*)", handler);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) return false;
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::yield();
-    return true;
+    http().Get(R"(/.*)", handler);
+    http().Post(R"(/.*)", handler);
+    return LocalHttpServer::Start();
   }
-  void Stop() {
-    if (thread_.joinable()) {
-      server_->stop();
-      thread_.join();
-    }
-  }
-  int Port() const { return port_; }
-  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
   std::vector<Request> Requests() {
     std::lock_guard lk(mu_);
@@ -113,9 +95,6 @@ class UploadServer {
     return out;
   }
 
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
   std::mutex mu_;
   std::vector<Request> requests_;
   std::atomic<int> failing_{0};

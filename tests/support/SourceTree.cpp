@@ -1,0 +1,7 @@
+#include "tests/support/SourceTree.h"
+
+namespace OvyraTest {
+
+std::filesystem::path SourceDir() { return OVYRA_TEST_SOURCE_DIR; }
+
+}  // namespace OvyraTest
