@@ -6,12 +6,14 @@
 #include "app/FrameComponents.h"
 #include "app/ServiceUploads.h"
 #include "app/framework/SystemDefine.h"
+#include "platform/IOSCallBackController.h"
 #include "platform/Receivers.h"
 #include "app/framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "engine/bundle/Caching.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
@@ -29,6 +31,7 @@ void Main::ResetStatics() {
   LogSaver::Stop();
   started = false;
   main.Reset();
+  Caching::compressionEnabled = true;
   rigStr.clear();
   msgQuit.Reset();
   nUpdateTime = 0;
@@ -63,6 +66,7 @@ void Main::Start() {
   ZubrSDKInterface::Instance()->Init();
   NewAdManager::init();
   SystemDefine::bHideMeshEffect = ZubrSDKInterface::Instance()->GetGameCustomParam(SystemParamDefine::sHideEffect) == "1";
+  IOSCallBackController::InitCallback();
   LogSaver::Start();
   SendFirstActive();
   if (Application::isEditor()) Application::SetRunInBackground(true);
@@ -76,6 +80,7 @@ void Main::Start() {
     Ref<Main> self(this);
     ZubrSDKInterface::OnGetNotchScreenSuc.Add([self](int v) { self->OnGetNotchSreenSuc(v); });
   }
+  Caching::compressionEnabled = false;
   if (auto cam = GameObject::Find("UICamera")) EngineObject::DontDestroyOnLoad(cam.Get());
   gameObject()->AddComponent<NotifyPushMono>();
   gameObject()->AddComponent<FPSUtil>();
