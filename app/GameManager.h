@@ -127,6 +127,11 @@ class GameManager : public Manager {
   void OnDestroy() override;
 
  private:
+  // The signed version check with its fallback, retries and box; *proceed tells whether a
+  // version list name was set and loading goes on.
+  OvyraEngine::Routine CheckVersion(std::string assetBundleServerURLContent, bool* proceed);
+  // A failure box is up: the routine goes no further and the scripts are not started.
+  bool Halted() const { return startupState_ == StartupState::Failed; }
   // The retry/quit box of the version check and the version list; *quit tells which.
   OvyraEngine::Routine AskRetry(std::string text, bool* quit);
   // Shows a failure box whose buttons both quit; start-up stops.
