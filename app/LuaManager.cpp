@@ -9,12 +9,11 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/AppBindings.h"
-#include "app/Main.h"
+#include "app/ServiceUploads.h"
 #include "app/ScriptHooks.h"
 #include "script_api/Export2Lua.h"
 #include "app/framework/SystemDefine.h"
 #include "app/framework/Util.h"
-#include "engine/Engine.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Log.h"
@@ -173,8 +172,8 @@ void LuaManager::LoadLuaTask::OnFinish() {
 }
 
 int LuaManager::LoadLuaTask::LuaErrorHandler(lua_State* L) {
-  // The script's own traceback becomes the error report. The handler may run on the loading
-  // worker, and reports start routines, so the report is handed to the main thread.
+  // The script's own traceback becomes the error report (Main::LogError, started on the
+  // main thread also when the handler runs on the loading worker).
   std::string trace;
   KorvalithState* st = KorvalithState::get(L);
   if (st && st->RawHandle() == L) {
@@ -189,10 +188,7 @@ int LuaManager::LoadLuaTask::LuaErrorHandler(lua_State* L) {
     if (const char* t = lua_tostring(L, -1)) trace = t;
     lua_pop(L, 1);
   }
-  if (!trace.empty())
-    Engine::Post([trace] {
-      if (Main::main) Main::main->LogError(trace);
-    });
+  if (!trace.empty()) LogSaver::Report(trace);
   return LuaInterface::LuaErrorHandler(L);
 }
 

@@ -86,6 +86,8 @@ class LogSaver {
   static void Stop();
   static void Log2File(const std::string& logString, const std::string& stackTrace, int type);
   static void Log(const std::string&) {}
+  // One error report, from any thread: it starts on the main thread.
+  static void Report(const std::string& text);
   // Where the reports go; unset: the bootstrap component's LogError.
   static inline std::function<void(const std::string&)> sink;
 

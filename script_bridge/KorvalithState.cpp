@@ -449,6 +449,22 @@ Ref<LuaFunction> KorvalithState::getFunction(const std::string& path) {
   return Ref<LuaFunction>(dynamic_cast<LuaFunction*>(o.Get()));
 }
 
+namespace {
+
+// The message of the last error seen by CallFunction's handler on this thread; the state's
+// error function may consume the message while it reports it.
+thread_local std::string lastCallError;
+
+int CallFunctionHandler(lua_State* L) {
+  lastCallError = LuaDLL::ToText(L, 1).value_or("(error object is not a string)");
+  lua_pushcfunction(L, KorvalithState::errorFunc);
+  lua_pushvalue(L, 1);
+  lua_call(L, 1, 1);
+  return 1;
+}
+
+}  // namespace
+
 Ref<Object> KorvalithState::CallFunction(const std::string& path, const std::vector<Ref<Object>>& args) {
   Ref<LuaFunction> f = getFunction(path);
   if (!f) return nullptr;
@@ -464,10 +480,12 @@ Ref<Object> KorvalithState::CallFunction(const std::string& path, const std::vec
       f->Dispose();
       return nullptr;  // off the owner thread, already logged
     }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &CallFunctionHandler);
     f->push(L);
     for (const auto& a : args) KorvalithObject::pushVar(L, a);
     if (::lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, h) != 0) {
-      failure = LuaDLL::ToText(L, -1).value_or("(error object is not a string)");
+      failure = lastCallError;
       lua_settop(L, top);
     } else {
       lua_remove(L, h);
