@@ -27,6 +27,9 @@ using namespace OvyraExtend;
 
 namespace {
 
+int gPurges = 0;
+void CountPurge() { ++gPurges; }
+
 class Composition : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,6 +85,12 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
                          bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory)})
     EXPECT_TRUE(installed);
+  // The clear-memory step of a full switch is the client's purge.
+  gPurges = 0;
+  Util::AddClearMemoryAction(&CountPurge);
+  s.ClearMemory();
+  Util::RemoveClearMemoryAction(&CountPurge);
+  EXPECT_EQ(gPurges, 1);
 
   // Start hook steps 11 and 17: the iOS receiver exists, the bundle cache is uncompressed.
   EXPECT_TRUE(GameObject::Find(IOSCallBackController::ObjectName));
