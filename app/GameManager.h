@@ -1,7 +1,7 @@
 #pragma once
 // The game manager: the staged start-up routine that takes the client from an empty scene
-// to the scripts' Main (GameStartup.cpp), the preload and tuning steps of that routine
-// (GameStartupPreload.cpp), and the client-wide caches and services.
+// to the scripts' Main (GameManager.cpp), the preload and tuning steps of that routine
+// (GameManagerPreload.cpp), and the client-wide caches and services.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,7 +35,7 @@ struct PathData {
 class GameManager : public Manager {
   OVYRA_TYPE(GameManager)
  public:
-  // ===== Start-up routine (GameStartup.cpp) =====
+  // ===== Start-up routine (GameManager.cpp) =====
   ViewLoader viewLoader;
   OvyraEngine::Ref<ResHelper> resHelper;
   std::vector<std::string> preMinLoadPaths;
@@ -76,7 +76,7 @@ class GameManager : public Manager {
   // The box a start-up failure shows, null when none is open.
   MsgBox* failureBox() const { return failureBox_.Get(); }
 
-  // ===== Preload and tuning values (GameStartupPreload.cpp) =====
+  // ===== Preload and tuning values (GameManagerPreload.cpp) =====
   int32_t preloadHeadTitleCount = 60;
   int32_t preloadTalkControlCount = 10;
   int32_t preloadPanelFloatTipCount = 60;

@@ -153,8 +153,8 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadText, RbiState::eCompelete);
 }
 
-// Shared models come from the actor registry, which has no model loading in this build yet:
-// the rows are skipped with a word in the log and the jobs end as the table expects.
+// Shared models come from the actor registry's common-model cache, which this client does
+// not have: the rows are skipped with a warning and the jobs end as the table expects.
 Routine GameManager::LoadPlayerDefaultModel(const PreLoadInfo& info) {
   Debug::LogWarning(Format("PreLoad LoadPlayerDefaultModel {0}: shared models are not loaded in this build", info.Arg1));
   co_return;

@@ -17,9 +17,9 @@ class NetworkManager : public Manager {
  public:
   using NetPacketRef = Game::Network::NetPacketRef;
 
-  // The number of registered actors, as the actor registry counts them. Its owner is the
-  // actor registry (actors/, ActorMgr::Count), which installs it with SetActorCounter when
-  // its registry is built; until then no actors are counted and the actor budget never stops.
+  // The number of registered actors; its owner, the actor registry (actors/, ActorMgr::Count),
+  // installs it with SetActorCounter. Unset, no actors are counted and the actor budget
+  // never stops the drain.
   struct ActorCounter {
     virtual ~ActorCounter() = default;
     virtual int32_t Count() const = 0;
