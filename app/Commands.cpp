@@ -22,6 +22,8 @@
 #include "fx/UISoundManager.h"
 #include "app/framework/ManagerName.h"
 #include "app/framework/NotiConst.h"
+#include "app/framework/Util.h"
+#include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
 #include "net/MessageDispatcher.h"
@@ -72,9 +74,12 @@ void UninitCommand::Execute(IMessage*) { AppFacade::Instance()->UninitializeMana
 
 void SocketCommand::Execute(IMessage* message) {
   if (!message || !message->Body()) return;
-  // Script calls by module and function name arrive with the script bridge; until then the
-  // event has nowhere to go.
-  OvyraEngine::Debug::Log("DispatchMessage: no script layer to hand the socket event to");
+  auto ev = OvyraEngine::DynamicRefCast<SocketEvent>(message->Body());
+  if (!ev) {
+    OvyraEngine::Debug::LogError("DispatchMessage: the body is not a socket event");
+    return;
+  }
+  Util::CallMethod("Network", "OnSocket", Util::ScriptArgs{OvyraEngine::Box(ev->eventCode), ev->buffer});
 }
 
 void SocketLuaCommand::Execute(IMessage* message) {

@@ -1,6 +1,9 @@
 #pragma once
 // The facade's commands: start-up, manager (un)initialisation and the three dispatch commands.
+#include <cstdint>
+
 #include "app/framework/Message.h"
+#include "net/ByteBuffer.h"
 
 namespace OvyraExtend {
 
@@ -23,7 +26,15 @@ class UninitCommand final : public ControllerCommand {
   void Execute(IMessage* message) override;
 };
 
-// Body: a SocketEvent (network event code and byte buffer) for the script's "Network"."OnSocket".
+// The body of "DispatchMessage": a network event code and its byte buffer.
+class SocketEvent final : public OvyraEngine::Object {
+ public:
+  SocketEvent(int32_t code, OvyraEngine::Ref<Game::Network::ByteBuffer> buf) : eventCode(code), buffer(std::move(buf)) {}
+  int32_t eventCode;
+  OvyraEngine::Ref<Game::Network::ByteBuffer> buffer;
+};
+
+// Body: a SocketEvent for the script's "Network"."OnSocket" (code, buffer).
 class SocketCommand final : public ControllerCommand {
   OVYRA_TYPE(SocketCommand)
  public:

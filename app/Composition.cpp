@@ -18,6 +18,7 @@
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
+#include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/SceneProviders.h"
 #include "skills/SkillProviders.h"
@@ -124,6 +125,7 @@ void ComposeActors() {
 }
 
 void ComposeServices() {
+  ResourceManager::GetSpeRes = [] { return Util::GetSpeRes(); };
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(folder, name) : nullptr;
@@ -131,6 +133,7 @@ void ComposeServices() {
   SceneSwitcher::defaultServices = [](ResourceManager* rm) {
     SceneSwitcher::Services s = SceneSwitcher::LoaderServices(rm);
     s.DestroySceneTriggers = [] { ActorMgr::DestroySceneTriggers(); };
+    s.ClearMemory = [] { Util::ClearMemory(); };
     s.SceneFileName = [](int id) -> std::optional<std::string> {
       SceneDataProvider* p = DataManager::sceneDataProvider;
       const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;

@@ -1,5 +1,7 @@
 #include "app/GameCaches.h"
 
+#include "app/PictureDecode.h"
+
 #include "app/framework/AppConst.h"
 #include "app/framework/Util.h"
 #include "app/ViewLoader.h"
@@ -61,7 +63,7 @@ void GameCaches::PutPrefabObject(const std::string& bundle, const std::string& n
 
 namespace {
 Ref<Texture2D> TextureOf(const WebRequest& req, const std::string& name) {
-  return Texture2D::FromPng(name, std::span<const uint8_t>(req.bytes().data(), req.bytes().size()));
+  return DecodePicture(name, std::span<const uint8_t>(req.bytes().data(), req.bytes().size()));
 }
 bool Failed(const WebRequest& r) { return !r.error().empty() || r.isNetworkError() || r.isHttpError(); }
 }  // namespace

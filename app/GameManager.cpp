@@ -53,10 +53,6 @@ const CSVFieldTable<PathData>& PathData::CSVFields() {
 
 namespace {
 
-constexpr int kClient = 1;  // analytics marks and states
-constexpr int kLoad = 7;
-constexpr int kStart = 1;
-
 std::string TrimRight(std::string s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
   return s;
@@ -225,6 +221,86 @@ Routine GameManager::AskRetry(std::string text, bool* quit) {
 
 // ---------------------------------------------------------------------------------------------
 
+// The signed version check: the request, the fallback list name, silent retries and the
+// retry box. *proceed tells whether loading goes on (a version list name is set).
+Routine GameManager::CheckVersion(std::string assetBundleServerURLContent, bool* proceed) {
+  int32_t nTryCount = 3;
+  viewLoader.SetProcessVersionStepText(0, 0);
+  const int64_t timeStamp = Util::GetTimeStamp();
+  const int32_t nRandom = Random::Range(100000, 999999);
+  const std::string sign = VersionSign(SystemDefine::key, timeStamp, nRandom);
+  // Built once: every retry sends the same time, random and sign.
+  const std::string path = Format(SystemDefine::versionFormatStr, Util::GetChannel(), SystemDefine::version,
+                                  Util::GetGroup(), sign, timeStamp, nRandom);
+  Debug::Log(Format("InitializeAssetBundleManager path {0}", path));
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStart);
+
+  for (;;) {
+    FetchResult answer;
+    co_await Fetch(path, versionRequestTimeout, &answer);
+    Debug::Log(Format("InitializeAssetBundleManager {0}", path));
+    std::string errorInfo;
+    if (answer.certificateError) {
+      // An unauthenticated server must not be answered by the unauthenticated fallback.
+      Debug::LogError(Format("InitializeAssetBundleManager version check refused the server: {0}", answer.error));
+      FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
+      co_return;
+    }
+    if (answer.transportError) {
+      Debug::LogWarning(Format("InitializeAssetBundleManager version check failed: {0}", answer.error));
+      errorInfo = Language::TipsNetError;
+      const std::string tryResPath =
+          Format("{0}/{1}/ResVersion", assetBundleServerURLContent, RLM::GetPlatformName());
+      FetchResult fallback;
+      co_await Fetch(tryResPath, versionRequestTimeout, &fallback);
+      if (fallback.certificateError) {
+        Debug::LogError(Format("InitializeAssetBundleManager resource server refused: {0}", fallback.error));
+        FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
+        co_return;
+      }
+      const std::string name = fallback.body.empty() ? std::string() : fallback.body.substr(1);
+      if (!fallback.transportError && IsSafeVersionName(TrimRight(name))) {
+        RLM::VersionInfoName = "VersionInfo_" + TrimRight(name);
+        Debug::Log(Format("InitializeAssetBundleManager VersionInfoName {0}", RLM::VersionInfoName));
+        break;
+      }
+      if (fallback.transportError)
+        Debug::LogWarning(Format("InitializeAssetBundleManager fallback {0} failed: {1}", tryResPath, fallback.error));
+      else
+        Debug::LogWarning(Format("InitializeAssetBundleManager fallback answer is not a version name: {0}",
+                                 fallback.body.substr(0, 64)));
+      if (nTryCount >= 1) {
+        --nTryCount;
+        co_await WaitForSecondsRealtime(retryDelay);
+        continue;
+      }
+    } else if (!answer.body.empty() && answer.body[0] == '|') {
+      const std::string name = TrimRight(answer.body.substr(1));
+      if (IsSafeVersionName(name)) {
+        RLM::VersionInfoName = "VersionInfo_" + name;
+        Debug::Log(Format("InitializeAssetBundleManager VersionInfoName {0}", RLM::VersionInfoName));
+        if (answer.body == "|111") {
+          // The server holds this client back: no box, but the log says why it stays here.
+          startupState_ = StartupState::Stopped;
+          Debug::LogWarning("InitializeAssetBundleManager: the version server answered |111; start-up stops here");
+          co_return;
+        }
+        break;
+      }
+      Debug::LogWarning(Format("InitializeAssetBundleManager version name refused: {0}", answer.body.substr(0, 64)));
+      errorInfo = Language::TipsResError;
+    } else {
+      Debug::LogWarning(Format("InitializeAssetBundleManager unexpected answer: {0}", answer.body.substr(0, 64)));
+      errorInfo = Language::TipsResError;
+    }
+
+    bool quit = false;
+    co_await AskRetry(errorInfo, &quit);
+    if (quit) co_return;
+  }
+  *proceed = true;
+}
+
 void GameManager::Awake() {
   resHelper = ResHelper::Get();
   Screen::SetSleepTimeout(-1);
@@ -284,7 +360,6 @@ Routine GameManager::InitializeAssetBundleManager() {
   co_await NextFrame();
   co_await NextFrame();
 
-  int32_t nTryCount = 3;
   Debug::Log(Format("InitializeAssetBundleManager usingCrc {0}", usingCrc));
 
   if (usingCrc && SystemDefine::bPingIOS) {
@@ -293,85 +368,22 @@ Routine GameManager::InitializeAssetBundleManager() {
     Debug::Log(Format("InitializeAssetBundleManager VersionInfoName {0}", RLM::VersionInfoName));
     RLM::bUseCacheVersion = true;
   } else if (usingCrc) {
-    viewLoader.SetProcessVersionStepText(0, 0);
-    const int64_t timeStamp = Util::GetTimeStamp();
-    const int32_t nRandom = Random::Range(100000, 999999);
-    const std::string sign = VersionSign(SystemDefine::key, timeStamp, nRandom);
-    // Built once: every retry sends the same time, random and sign.
-    const std::string path = Format(SystemDefine::versionFormatStr, Util::GetChannel(), SystemDefine::version,
-                                    Util::GetGroup(), sign, timeStamp, nRandom);
-    Debug::Log(Format("InitializeAssetBundleManager path {0}", path));
-    StartupServices::Rig(kClient, "2", kStart);
-
-    for (;;) {
-      FetchResult answer;
-      co_await Fetch(path, versionRequestTimeout, &answer);
-      Debug::Log(Format("InitializeAssetBundleManager {0}", path));
-      std::string errorInfo;
-      if (answer.certificateError) {
-        // An unauthenticated server must not be answered by the unauthenticated fallback.
-        Debug::LogError(Format("InitializeAssetBundleManager version check refused the server: {0}", answer.error));
-        FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
-        co_return;
-      }
-      if (answer.transportError) {
-        Debug::LogWarning(Format("InitializeAssetBundleManager version check failed: {0}", answer.error));
-        errorInfo = Language::TipsNetError;
-        const std::string tryResPath =
-            Format("{0}/{1}/ResVersion", assetBundleServerURLContent, RLM::GetPlatformName());
-        FetchResult fallback;
-        co_await Fetch(tryResPath, versionRequestTimeout, &fallback);
-        if (fallback.certificateError) {
-          Debug::LogError(Format("InitializeAssetBundleManager resource server refused: {0}", fallback.error));
-          FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsResError);
-          co_return;
-        }
-        const std::string name = fallback.body.empty() ? std::string() : fallback.body.substr(1);
-        if (!fallback.transportError && IsSafeVersionName(TrimRight(name))) {
-          RLM::VersionInfoName = "VersionInfo_" + TrimRight(name);
-          Debug::Log(Format("InitializeAssetBundleManager VersionInfoName {0}", RLM::VersionInfoName));
-          break;
-        }
-        if (fallback.transportError)
-          Debug::LogWarning(Format("InitializeAssetBundleManager fallback {0} failed: {1}", tryResPath, fallback.error));
-        else
-          Debug::LogWarning(Format("InitializeAssetBundleManager fallback answer is not a version name: {0}",
-                                   fallback.body.substr(0, 64)));
-        if (nTryCount >= 1) {
-          --nTryCount;
-          co_await WaitForSecondsRealtime(retryDelay);
-          continue;
-        }
-      } else if (!answer.body.empty() && answer.body[0] == '|') {
-        const std::string name = TrimRight(answer.body.substr(1));
-        if (IsSafeVersionName(name)) {
-          RLM::VersionInfoName = "VersionInfo_" + name;
-          Debug::Log(Format("InitializeAssetBundleManager VersionInfoName {0}", RLM::VersionInfoName));
-          if (answer.body == "|111") {
-            // The server holds this client back: no box, but the log says why it stays here.
-            startupState_ = StartupState::Stopped;
-            Debug::LogWarning("InitializeAssetBundleManager: the version server answered |111; start-up stops here");
-            co_return;
-          }
-          break;
-        }
-        Debug::LogWarning(Format("InitializeAssetBundleManager version name refused: {0}", answer.body.substr(0, 64)));
-        errorInfo = Language::TipsResError;
-      } else {
-        Debug::LogWarning(Format("InitializeAssetBundleManager unexpected answer: {0}", answer.body.substr(0, 64)));
-        errorInfo = Language::TipsResError;
-      }
-
-      bool quit = false;
-      co_await AskRetry(errorInfo, &quit);
-      if (quit) co_return;
-    }
+    bool proceed = false;
+    co_await CheckVersion(assetBundleServerURLContent, &proceed);
+    if (!proceed) co_return;
   }
 
-  StartupServices::Rig(kClient, "2", 2);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep2);
   viewLoader.SetGetVersionInfoText();
   co_await RLM::Initialize();
   RLM::SetCheckCRC(usingCrc);
+  if (!RLM::IsVersionLoaded() && !RLM::GetDiskInfo()) {
+    // Nothing can be stored: retrying the network would never help, so the box says so.
+    Debug::LogError(Format("The data folder {0} cannot be written: a disk error, not a network one",
+                           RLM::GetRealCacheDataPath()));
+    FailStartup(Language::TipsCanNotDownloadTitle, Language::TipsDiskError);
+    co_return;
+  }
   while (!RLM::IsVersionLoaded()) {
     bool quit = false;
     co_await AskRetry(AppConst::sTextCannotConnect, &quit);
@@ -382,7 +394,7 @@ Routine GameManager::InitializeAssetBundleManager() {
 }
 
 Routine GameManager::LoadResources() {
-  StartupServices::Rig(kClient, "2", 3);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep3);
   uint32_t traceId = 0;
   uint64_t currentTime = startTime = static_cast<uint64_t>(Vade::GetRealTime());
   auto stepLog = [&] {
@@ -425,12 +437,15 @@ Routine GameManager::LoadResources() {
   RLM::PreloadResource(sMiniConfig, notify);
   if (notify->TotalBytes() >= 1) {
     while (notify->TotalBytes() != 0 && notify->BytesReceived() < notify->TotalBytes()) {
-      if (downloadsStalled()) {
+      // Every queued file has ended and the bytes are still short: one failed for good,
+      // and no more will come.
+      const bool failedForGood = RLM::PreloadSetCount() < 1;
+      if (failedForGood || downloadsStalled()) {
         DownloadError(RLM::GetResMD5Name(sMiniConfig));
-        startupState_ = StartupState::Failed;
         co_return;
       }
       co_await NextFrame();
+      if (Halted()) co_return;
     }
   }
 
@@ -466,7 +481,6 @@ Routine GameManager::LoadResources() {
       }
       if (downloadsStalled()) {
         DownloadError(request ? request->Name : std::string("LoadAllDeps"));
-        startupState_ = StartupState::Failed;
         co_return;
       }
       const int64_t received = notify->BytesReceived(), all = std::max<int64_t>(1, notify->TotalBytes());
@@ -476,6 +490,7 @@ Routine GameManager::LoadResources() {
                     Format("{0:F2}", static_cast<double>(all) / nScaleParam), sDownPercent,
                     static_cast<float>(received) * 100.0f / static_cast<float>(all)));
       co_await NextFrame();
+      if (Halted()) co_return;
     }
   } else {
     viewLoader.SetProcessStepText(0.3f, Format(Language::TipsDownloadConfig, 100.0f));
@@ -492,15 +507,16 @@ Routine GameManager::LoadResources() {
   }
 
   Debug::Log("Start load data");
-  StartupServices::Rig(kClient, "2", 4);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep4);
   Vade::SetCacheState(true);
   viewLoader.SetProcessStepText(0, Language::TipsStartScript);
   StartupServices::StartScripts(this);
   scriptsStarted_ = true;
-  StartupServices::Rig(kClient, "2", 5);
-  StartupServices::Rig(kLoad, "1", kStart);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep5);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadConfig, RbiState::eStart);
   StartupServices::ResetPreDownload(this);
   co_await DataManager::Init(&viewLoader);
+  if (Halted()) co_return;
   if (!DataManager::initError().empty()) {
     FailStartup(Language::TipsCanNotDownloadTitle, DataManager::initError());
     co_return;
@@ -508,6 +524,7 @@ Routine GameManager::LoadResources() {
 
   stepLog();
   co_await ProcessPreLoad(&viewLoader);
+  if (Halted()) co_return;
 
   stepLog();
   downloader->maxPreLoadingCount = nOldPreLoadCount;
@@ -515,6 +532,7 @@ Routine GameManager::LoadResources() {
   StartupServices::StartResourceNotify(this, &viewLoader);
   viewLoader.SetTipsReadyStartGame();
   co_await NextFrame();
+  if (Halted()) co_return;
 
   ApplyTuningValues();
   startupState_ = StartupState::Finished;
@@ -550,6 +568,8 @@ void GameManager::OnThreadFinish() {
 
 void GameManager::processLoadState() {
   if (!mainFinish || !threadFinish) return;
+  // Behind a failure box the scripts must not start (they would log in behind it).
+  if (Halted()) return;
   RLM::ErrorCallBack = nullptr;
   StartupServices::MainStart(this);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The game manager: the staged start-up routine that takes the client from an empty scene
-// to the scripts' Main (GameStartup.cpp), the preload and tuning steps of that routine
-// (GameStartupPreload.cpp), and the client-wide caches and services.
+// to the scripts' Main (GameManager.cpp), the preload and tuning steps of that routine
+// (GameManagerPreload.cpp), and the client-wide caches and services.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,7 +35,7 @@ struct PathData {
 class GameManager : public Manager {
   OVYRA_TYPE(GameManager)
  public:
-  // ===== Start-up routine (GameStartup.cpp) =====
+  // ===== Start-up routine (GameManager.cpp) =====
   ViewLoader viewLoader;
   OvyraEngine::Ref<ResHelper> resHelper;
   std::vector<std::string> preMinLoadPaths;
@@ -79,7 +79,7 @@ class GameManager : public Manager {
   // The box a start-up failure shows, null when none is open.
   MsgBox* failureBox() const { return failureBox_.Get(); }
 
-  // ===== Preload and tuning values (GameStartupPreload.cpp) =====
+  // ===== Preload and tuning values (GameManagerPreload.cpp) =====
   int32_t preloadHeadTitleCount = 60;
   int32_t preloadTalkControlCount = 10;
   int32_t preloadPanelFloatTipCount = 60;
@@ -130,6 +130,11 @@ class GameManager : public Manager {
   void OnDestroy() override;
 
  private:
+  // The signed version check with its fallback, retries and box; *proceed tells whether a
+  // version list name was set and loading goes on.
+  OvyraEngine::Routine CheckVersion(std::string assetBundleServerURLContent, bool* proceed);
+  // A failure box is up: the routine goes no further and the scripts are not started.
+  bool Halted() const { return startupState_ == StartupState::Failed; }
   // The retry/quit box of the version check and the version list; *quit tells which.
   OvyraEngine::Routine AskRetry(std::string text, bool* quit);
   // Shows a failure box whose buttons both quit; start-up stops.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "actors/ActorMgr.h"
+#include "app/framework/CallbackOperation.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Language.h"
 #include "app/StartupServices.h"
@@ -32,11 +33,6 @@ using namespace OvyraEngine;
 
 namespace {
 
-constexpr int kClient = 1;
-constexpr int kLoad = 7;
-constexpr int kStart = 1;
-constexpr int kComplete = 0;
-
 uint64_t Now() { return static_cast<uint64_t>(Vade::GetRealTime()); }
 
 template <class T>
@@ -51,12 +47,12 @@ bool ParseUnsigned(std::string s, T& out) {
 }  // namespace
 
 Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
-  StartupServices::Rig(kLoad, "2", kStart);
-  StartupServices::Rig(kClient, "2", 6);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadShader, RbiState::eStart);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep6);
   uint64_t currentTime = Now();
   loader->SetTipsPreLoadShader();
   if (auto* shaders = get_ShaderManager()) co_await shaders->LoadShaders();
-  StartupServices::Rig(kLoad, "2", kComplete);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadShader, RbiState::eCompelete);
   StepLog("LoadShaders", Now() - currentTime);
   currentTime = Now();
 
@@ -69,8 +65,8 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
       {"LoadCommonTexture", [self](const PreLoadInfo& i) { return self->LoadCommonTexture(i); }},
       {"LoadCommonEffect", [self](const PreLoadInfo& i) { return self->LoadCommonEffect(i); }},
   };
-  StartupServices::Rig(kClient, "2", 7);
-  StartupServices::Rig(kLoad, "3", kStart);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep7);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadCommonPre, RbiState::eStart);
 
   static const std::vector<PreLoadInfo> kNoRows;
   const std::vector<PreLoadInfo>& rows =
@@ -79,7 +75,8 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   float current = loader->GetCurrentProgress();
   currentTime = Now();
 
-  std::vector<Ref<Coroutine>> jobs;
+  // Calling an action only makes its routine; each job takes its first step in the loop.
+  std::vector<Routine> pending;
   std::vector<std::string> names;
   for (const PreLoadInfo& row : rows) {
     auto it = actions.find(row.Action);
@@ -87,20 +84,21 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
       Debug::LogError(Format("PreLoad Error unknow action {0}", row.Action));
       continue;
     }
-    // Each job runs as a routine of this manager: one step per frame, all side by side.
-    Ref<Coroutine> job = StartCoroutine(it->second(row));
-    if (!job) continue;
-    jobs.push_back(job);
+    pending.push_back(it->second(row));
     names.push_back(row.Action + row.Arg1);
   }
-  const int32_t allCnt = static_cast<int32_t>(jobs.size());
+  const int32_t allCnt = static_cast<int32_t>(pending.size());
   int32_t finishCnt = 0;
   const double deadline = Clock::Get().MonotonicSeconds() + preloadJobTimeout;
 
+  // Each job is then a routine of this manager: the engine resumes it once per frame.
+  std::vector<Ref<Coroutine>> jobs(pending.size());
+  bool first = true;
   while (!jobs.empty()) {
     const bool late = Clock::Get().MonotonicSeconds() >= deadline;
     for (size_t k = jobs.size(); k-- > 0;) {
-      if (!jobs[k]->IsDone()) {
+      if (first) jobs[k] = StartCoroutine(std::move(pending[k]));  // its first step, last job first
+      if (jobs[k] && !jobs[k]->IsDone()) {
         if (!late) continue;
         // A load that never calls back must not hold the start-up.
         Debug::LogError(Format("PreLoad {0} did not finish within {1} s; going on without it", names[k],
@@ -109,6 +107,7 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
       }
       ++finishCnt;
       jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(k));
+      if (first) pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(k));
       StepLog(names[k], Now() - currentTime);
       names.erase(names.begin() + static_cast<std::ptrdiff_t>(k));
       current += step;
@@ -116,10 +115,11 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
       loader->SetProcessNumOrText(
           current, Format(Language::TipsPreLoad, static_cast<float>(finishCnt) * 100.0f / static_cast<float>(allCnt)));
     }
+    first = false;
     co_await NextFrame();
   }
 
-  StartupServices::Rig(kLoad, "3", kComplete);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadCommonPre, RbiState::eCompelete);
   loader->SetProcessNumOrText(current, Format(Language::TipsPreInitResText, 0.0f));
   co_await NextFrame();
 
@@ -142,19 +142,19 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   loader->SetProcessNumOrText(current, Language::TipsLoadFontText);
   co_await NextFrame();
 
-  StartupServices::Rig(kClient, "2", 8);
-  StartupServices::Rig(kLoad, "4", kStart);
+  StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep8);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadText, RbiState::eStart);
   if (Ref<TextAsset> text = Resources::Load<TextAsset>("Text")) {
     if (auto canvas = GameObject::Find("Canvas"))
       if (auto label = canvas->GetComponent<Text>(); label && label->font)
         label->font->RequestCharactersInTexture(text->text());
     Resources::UnloadAsset(text.Get());
   }
-  StartupServices::Rig(kLoad, "4", kComplete);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadText, RbiState::eCompelete);
 }
 
-// Shared models would come from the actor registry, which loads none: the rows are skipped
-// with a word in the log and the jobs end as the table expects.
+// Shared models come from the actor registry's common-model cache, which this client does
+// not have: the rows are skipped with a warning and the jobs end as the table expects.
 Routine GameManager::LoadPlayerDefaultModel(const PreLoadInfo& info) {
   Debug::LogWarning(Format("PreLoad LoadPlayerDefaultModel {0}: shared models are not loaded in this build", info.Arg1));
   co_return;
@@ -165,15 +165,8 @@ Routine GameManager::LoadMonsterDefaultModel(const PreLoadInfo& info) {
   co_await NextFrame();
 }
 
-namespace {
-// Shared state of one preload job's load: its callbacks may come after the job gave up.
-struct LoadDone {
-  bool done = false;
-};
-}  // namespace
-
 Routine GameManager::LoadCommonPrefab(const PreLoadInfo& info) {
-  auto state = std::make_shared<LoadDone>();
+  auto state = MakeRef<CallbackOperation>();
   Ref<GameManager> self(this);
   if (!resHelper || !get_ResManager()) {
     Debug::LogError(Format("PreLoad LoadCommonPrefab {0}: no resource manager", info.Arg1));
@@ -186,19 +179,19 @@ Routine GameManager::LoadCommonPrefab(const PreLoadInfo& info) {
         slot.clear();
         for (const auto& o : objs->items)
           if (auto e = DynamicRefCast<EngineObject>(o)) slot.push_back(e);
-        state->done = true;
+        state->Done();
         return true;
       },
       [state](const std::string& bundle, const std::optional<std::string>& asset) {
         // The job ends; the table names something the build lacks.
         Debug::LogError(Format("PreLoad LoadCommonPrefab failed: {0} {1}", bundle, asset.value_or("")));
-        state->done = true;
+        state->Done();
       });
-  while (!state->done) co_await NextFrame();
+  co_await state;
 }
 
 Routine GameManager::LoadCommonSprite(const PreLoadInfo& info) {
-  auto state = std::make_shared<LoadDone>();
+  auto state = MakeRef<CallbackOperation>();
   Ref<GameManager> self(this);
   if (!resHelper || !get_ResManager()) {
     Debug::LogError(Format("PreLoad LoadCommonSprite {0}: no resource manager", info.Arg1));
@@ -213,18 +206,18 @@ Routine GameManager::LoadCommonSprite(const PreLoadInfo& info) {
           for (const auto& [name, sprite] : table)
             if (sprite) entry[name] = sprite;
         }
-        state->done = true;
+        state->Done();
         return true;
       },
       [state](const std::string& bundle, const std::optional<std::string>& asset) {
         Debug::LogError(Format("PreLoad LoadCommonSprite failed: {0} {1}", bundle, asset.value_or("")));
-        state->done = true;
+        state->Done();
       });
-  while (!state->done) co_await NextFrame();
+  co_await state;
 }
 
 Routine GameManager::LoadCommonTexture(const PreLoadInfo& info) {
-  auto state = std::make_shared<LoadDone>();
+  auto state = MakeRef<CallbackOperation>();
   Ref<GameManager> self(this);
   if (!resHelper || !get_ResManager()) {
     Debug::LogError(Format("PreLoad LoadCommonTexture {0}: no resource manager", info.Arg1));
@@ -236,10 +229,10 @@ Routine GameManager::LoadCommonTexture(const PreLoadInfo& info) {
                                   Debug::LogError(Format("PreLoad LoadCommonTexture failed: {0} {1}", bundle, name));
                                 else if (!self->caches.GetTexture(bundle))
                                   self->caches.resTexture[bundle] = tex;
-                                state->done = true;
+                                state->Done();
                                 return true;
                               });
-  while (!state->done) co_await NextFrame();
+  co_await state;
 }
 
 Routine GameManager::LoadCommonEffect(const PreLoadInfo& info) {

@@ -9,6 +9,8 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/AppBindings.h"
+#include "app/ServiceUploads.h"
+#include "app/ScriptHooks.h"
 #include "script_api/Export2Lua.h"
 #include "app/framework/SystemDefine.h"
 #include "app/framework/Util.h"
@@ -80,10 +82,7 @@ void LuaManager::Update() {
 
 void LuaManager::OnMainStart() {
   if (Ref<TaskMgr> tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task); Alive(tasks)) tasks->Release();
-  if (Ref<Korvalith::LuaFunction> f = luaState->getFunction("Main")) {
-    f->call();
-    f->Dispose();
-  }
+  ScriptHooks::CallGlobal("Main");
   Vade::SetCacheState(false);
 }
 
@@ -176,8 +175,23 @@ void LuaManager::LoadLuaTask::OnFinish() {
 }
 
 int LuaManager::LoadLuaTask::LuaErrorHandler(lua_State* L) {
-  // The standard handler logs the message and its traceback as errors, and logged errors
-  // become error reports; that is the report of a script error.
+  // The script's own traceback becomes the error report (Main::LogError, started on the
+  // main thread also when the handler runs on the loading worker).
+  std::string trace;
+  KorvalithState* st = KorvalithState::get(L);
+  if (st && st->RawHandle() == L) {
+    try {
+      if (Ref<Object> t = Util::PCallMethod("debug", "traceback")) trace = t->ToString();
+    } catch (const std::exception&) {
+      // No traceback: the standard handler below still logs the message.
+    }
+  } else {
+    // Inside a coroutine the main handle is not to be called; its own stack is the trace.
+    luaL_traceback(L, L, nullptr, 1);
+    if (const char* t = lua_tostring(L, -1)) trace = t;
+    lua_pop(L, 1);
+  }
+  if (!trace.empty()) LogSaver::Report(trace);
   return LuaInterface::LuaErrorHandler(L);
 }
 

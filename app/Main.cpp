@@ -7,12 +7,14 @@
 #include "app/ServiceUploads.h"
 #include "app/framework/SystemDefine.h"
 #include "engine/core/ProcessState.h"
+#include "platform/IOSCallBackController.h"
 #include "platform/Receivers.h"
 #include "app/framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
+#include "engine/bundle/Caching.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
@@ -30,6 +32,7 @@ void Main::ResetStatics() {
   LogSaver::Stop();
   started = false;
   main.Reset();
+  Caching::compressionEnabled = true;
   rigStr.clear();
   msgQuit.Reset();
   nUpdateTime = 0;
@@ -65,6 +68,7 @@ void Main::Start() {
   ZubrSDKInterface::Instance()->Init();
   NewAdManager::init();
   SystemDefine::bHideMeshEffect = ZubrSDKInterface::Instance()->GetGameCustomParam(SystemParamDefine::sHideEffect) == "1";
+  IOSCallBackController::InitCallback();
   LogSaver::Start();
   SendFirstActive();
   if (Application::isEditor()) Application::SetRunInBackground(true);
@@ -78,6 +82,7 @@ void Main::Start() {
     Ref<Main> self(this);
     ZubrSDKInterface::OnGetNotchScreenSuc.Add([self](int v) { self->OnGetNotchSreenSuc(v); });
   }
+  Caching::compressionEnabled = false;
   if (auto cam = GameObject::Find("UICamera")) EngineObject::DontDestroyOnLoad(cam.Get());
   gameObject()->AddComponent<NotifyPushMono>();
   gameObject()->AddComponent<FPSUtil>();

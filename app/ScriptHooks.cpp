@@ -6,6 +6,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "script_bridge/KorvalithState.h"
 
 namespace OvyraExtend::ScriptHooks {
 
@@ -17,9 +18,12 @@ bool LuaLoadComplete() {
 }
 
 void CallGlobal(const std::string& name, const Util::ScriptArgs& args) {
+  Korvalith::KorvalithState* st = Util::scriptState ? Util::scriptState() : nullptr;
+  if (!st || st->IsClosed()) return;
   try {
-    Util::PCallMethod("", name, args);
+    st->CallFunction(name, args);
   } catch (const std::exception& e) {
+    // The bridge's error function has reported the script error; this says which hook.
     Debug::LogError(Format("{0}: {1}", name, ExceptionText(e)));
   }
 }

@@ -239,7 +239,10 @@ void LogSaver::Log2File(const std::string& logString, const std::string& stackTr
     Guard() { reporting = true; }
     ~Guard() { reporting = false; }
   } guard;
-  std::string text = "logString:" + logString + "\r\nstackTrace:" + stackTrace;
+  Report("logString:" + logString + "\r\nstackTrace:" + stackTrace);
+}
+
+void LogSaver::Report(const std::string& text) {
   auto deliver = [text] {
     if (sink)
       sink(text);

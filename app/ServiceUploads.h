@@ -34,6 +34,16 @@ enum class RbiState : int {
   eStep8 = 8,
 };
 
+// The analytics mark values of the start-up steps: with eClient, the client's load chain;
+// with eLoad, which load runs.
+namespace RbiLogDefine {
+inline constexpr const char* sCheckLoad = "2";      // eClient: the version check and loading chain
+inline constexpr const char* sLoadConfig = "1";     // eLoad: the configuration tables
+inline constexpr const char* sLoadShader = "2";     // eLoad: the shaders
+inline constexpr const char* sLoadCommonPre = "3";  // eLoad: the preload table's jobs
+inline constexpr const char* sLoadText = "4";       // eLoad: the font warm-up
+}  // namespace RbiLogDefine
+
 class ServiceUploads {
  public:
   using Record = nlohmann::ordered_json;
@@ -78,6 +88,8 @@ class LogSaver {
   static void Stop();
   static void Log2File(const std::string& logString, const std::string& stackTrace, int type);
   static void Log(const std::string&) {}
+  // One error report, from any thread: it starts on the main thread.
+  static void Report(const std::string& text);
   // Where the reports go; unset: the bootstrap component's LogError.
   static inline std::function<void(const std::string&)> sink;
 

@@ -21,8 +21,8 @@ namespace OvyraExtend::StartupServices {
 
 using namespace OvyraEngine;
 
-void Rig(int mark, const std::string& value, int state) {
-  if (Alive(Main::main)) Main::main->Rig(mark, value, state, 0);
+void Rig(RbiType mark, const std::string& value, RbiState state) {
+  if (Alive(Main::main)) Main::main->Rig(static_cast<int>(mark), value, static_cast<int>(state), 0);
 }
 
 void CreateDebugger() { LuaInterface::LuaDebugger::Create(); }

@@ -3,6 +3,8 @@
 // rendering, effects, sound, actors), gathered so the routine itself reads as its steps.
 #include <string>
 
+#include "app/ServiceUploads.h"
+
 namespace OvyraExtend {
 
 class GameManager;
@@ -13,7 +15,7 @@ namespace StartupServices {
 // Seconds of each half of the timed notice (in and out); the start-up benchmark sets 0.
 inline float noticeFadeSeconds = 2;
 
-void Rig(int mark, const std::string& value, int state);
+void Rig(RbiType mark, const std::string& value, RbiState state);
 void CreateDebugger();
 void DestroyDebugger();
 void LoadLoadingBackground(GameManager* gm, const std::string& file, ViewLoader* view);

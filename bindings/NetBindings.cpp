@@ -20,10 +20,34 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("GetUnpackKey_s", &Kit::Static<&Export2Lua::GetUnpackKey>),
     Kit::Fn("GetPackKey_s", &Kit::Static<&Export2Lua::GetPackKey>),
 };
+// The draining budgets are static fields. The value is the last argument, whether or not
+// the property call passes the class table before it.
+template <int32_t* P>
+int BudgetGet(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    Kit::Push(L, *P);
+    return Korvalith::KorvalithObject::ok(L, 1);
+  });
+}
+template <int32_t* P>
+int BudgetSet(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    *P = Kit::Get<int32_t>(L, lua_gettop(L));
+    return Korvalith::KorvalithObject::ok(L);
+  });
+}
+
 const Kit::MemberDecl kNetworkManager[] = {
     Kit::Fn("GetConnId", &Kit::Method<&NetworkManager::GetConnId>),
     Kit::Fn("Connect", &Kit::Method<&NetworkManager::Connect>),
     Kit::Fn("Disconnect", &Kit::Method<&NetworkManager::Disconnect>),
+    Kit::Fn("Dispatch_s", &Kit::Static<&NetworkManager::Dispatch>),
+    Kit::Prop("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
+              &BudgetSet<&NetworkManager::MaxProcessTime>, false),
+    Kit::Prop("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
+              &BudgetSet<&NetworkManager::MaxActorCount>, false),
+    Kit::Prop("MaxPacketCount", &BudgetGet<&NetworkManager::MaxPacketCount>,
+              &BudgetSet<&NetworkManager::MaxPacketCount>, false),
 };
 
 const Type* Export2LuaType() {

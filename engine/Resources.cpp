@@ -78,6 +78,10 @@ void Resources::UnloadAsset(EngineObject* asset) {
   std::erase_if(R().loaded, [asset](const auto& kv) { return kv.second.Get() == asset; });
 }
 
+int Resources::UnloadUnusedAssets() {
+  return static_cast<int>(std::erase_if(R().loaded, [](const auto& kv) { return kv.second && kv.second->RefCount() == 1; }));
+}
+
 void Resources::SetRoot(std::string dir) {
   R().root = std::move(dir);
   R().loaded.clear();

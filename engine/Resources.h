@@ -32,6 +32,9 @@ class Resources {
   static void Unregister(std::string_view name);
   // Forgets a loaded asset; the next Load reads it again.
   static void UnloadAsset(EngineObject* asset);
+  // Forgets every loaded asset that nothing but this table holds; registered (built-in)
+  // assets stay. Returns how many went.
+  static int UnloadUnusedAssets();
   static void SetRoot(std::string dir);
   static const std::string& root();
   // Drops every registration and cached load (tests).

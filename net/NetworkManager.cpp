@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-
-#include <lua.hpp>
-
 #include "app/framework/Facade.h"
 #include "app/framework/NotiConst.h"
+#include "app/framework/Util.h"
+#include "engine/core/Boxed.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -15,7 +14,6 @@
 #include "net/MessageDispatcher.h"
 #include "net/NetPacketQueue.h"
 #include "net/rpc/LuaRpc.h"
-#include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
 
@@ -116,31 +114,15 @@ static const bool kResetRegistered =
       NetworkManager::init = false;
     });
 
-// Network.OnSocket(event, connection id) on the main script state; nothing when there is
-// no script state or no such function. A script error ends the frame's draining.
+// Network.OnSocket(event, connection id) on the script host; nothing when there is no host
+// or no such function. A script error ends the frame's draining.
 void NetworkManager::CallOnSocket(NetworkEvent ev, uint32_t connId) {
-  Game::LuaRpc::LuaRpc* rpc = Game::LuaRpc::LuaRpc::Installed();
-  lua_State* L = rpc ? rpc->State() : nullptr;
-  if (!L) return;
-  int top = lua_gettop(L);
-  lua_checkstack(L, 5);
-  lua_pushcfunction(L, LuaInterface::LuaErrorHandler);
-  lua_getglobal(L, "Network");
-  if (!lua_istable(L, -1)) {
-    lua_settop(L, top);
-    return;
+  try {
+    Util::CallMethod("Network", "OnSocket",
+                     Util::ScriptArgs{OvyraEngine::Box(static_cast<int32_t>(ev)), OvyraEngine::Box(connId)});
+  } catch (const std::exception& e) {
+    throw OvyraEngine::Exception(fmt::format("Network.OnSocket({}, {}) failed: {}", static_cast<int>(ev), connId, e.what()));
   }
-  lua_getfield(L, -1, "OnSocket");
-  if (!lua_isfunction(L, -1)) {
-    lua_settop(L, top);
-    return;
-  }
-  lua_pushinteger(L, static_cast<int32_t>(ev));
-  lua_pushnumber(L, connId);
-  int status = lua_pcall(L, 2, 0, top + 1);
-  std::string err = status != 0 && lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-  lua_settop(L, top);
-  if (status != 0) throw OvyraEngine::Exception(fmt::format("Network.OnSocket({}, {}) failed: {}", static_cast<int>(ev), connId, err));
 }
 
 void NetworkManager::processs() {

@@ -17,7 +17,9 @@ class NetworkManager : public Manager {
  public:
   using NetPacketRef = Game::Network::NetPacketRef;
 
-  // The number of registered actors, as the actor registry counts them.
+  // The number of registered actors; its owner, the actor registry (actors/, ActorMgr::Count),
+  // installs it with SetActorCounter. Unset, no actors are counted and the actor budget
+  // never stops the drain.
   struct ActorCounter {
     virtual ~ActorCounter() = default;
     virtual int32_t Count() const = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/Exception.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceUnpackThreadMgr.h"
 
@@ -12,6 +13,7 @@ namespace OvyraExtend::Game::ResourceLoader {
 void LoadResFromReadOnlyDiskOperation::OnInit(const std::string& md5Name, ResourceType type,
                                               OvyraEngine::Ref<OvyraEngine::WebRequest> request,
                                               OvyraEngine::Ref<DownloadNotify> notify, uint32_t totalSize) {
+  if (!request) throw OvyraEngine::ArgumentNullException("Value cannot be null.\nParameter name: request");
   BaseLoadOperation::OnInit(md5Name);
   m_ResType = type;
   m_Request = std::move(request);

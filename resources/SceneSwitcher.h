@@ -47,26 +47,34 @@ class SceneSwitcher {
 
   // What a switch needs of the scene owner (streaming, walk grid, barrier blocks), the
   // logic manager, the actors, the event bus and the loader. Unset entries do nothing
-  // (a scene check without a streamer answers ready).
+  // (a scene check without a streamer answers ready). The owner that fills each entry is
+  // named beside it; "composition" entries are filled by the composition root today, the
+  // others when their owner is built (docs/ARCHITECTURE.md keeps the same table).
   struct Services {
+    // scene streaming (scene/, the grid streamer)
     std::function<void(const std::optional<std::string>&)> SetSceneName;
     std::function<std::optional<std::string>()> GetSceneName;
     std::function<void(float, float)> SetPosition;
     std::function<bool(float, float)> CheckNodesReady;
     std::function<void()> ReleaseStreaming;
+    // the walk grid (scene/, MateScene) and its barrier blocks
     std::function<bool(const std::string&)> LoadMateInfo;
+    // the alone area (scene/, the area tables, with the logic manager's mask)
     std::function<void(const std::optional<std::vector<uint8_t>>&)> SetAreaAloneData;
     std::function<void(int)> SetAreaAloneMaskFlag;
-    std::function<void()> UnloadBlocks;
-    std::function<bool(const std::string&)> LoadNav;
-    std::function<std::optional<std::vector<uint8_t>>(const std::string&)> ReadPkgFile;
+    std::function<void()> UnloadBlocks;  // the walk grid
+    std::function<bool(const std::string&)> LoadNav;                                       // loader
+    std::function<std::optional<std::vector<uint8_t>>(const std::string&)> ReadPkgFile;  // loader
+    // weather (net/, the logic manager's weather blend)
     std::function<void(bool)> StopWeather;
+    // the same-scene switch (net/, the logic manager's scene hooks)
     std::function<void()> OnSameSceneChange;
-    std::function<void()> DestroySceneTriggers;
-    std::function<void(SceneEventArgs&)> FireMateReady;
-    std::function<std::optional<std::string>(int)> SceneFileName;
-    std::function<void()> ClearMemory;
-    std::function<const GlobalInfo*(const std::string&)> GetGlobalInfo;
+    std::function<void()> DestroySceneTriggers;                       // composition: ActorMgr
+    std::function<void(SceneEventArgs&)> FireMateReady;               // loader: the event bus
+    std::function<std::optional<std::string>(int)> SceneFileName;     // composition: scene table
+    std::function<void()> ClearMemory;                                // composition: Util::ClearMemory
+    std::function<const GlobalInfo*(const std::string&)> GetGlobalInfo;  // loader: global table
+    // loader entries from here on
     std::function<OvyraEngine::Ref<LevelLoad>(const std::string& bundle, const std::string& scene, bool additive,
                                               Notify notify)>
         LoadLevelAsync;
@@ -111,7 +119,8 @@ class SceneSwitcher {
   OvyraEngine::Routine AsyncOriginalScene(std::string sceneName, std::function<void(bool)> func,
                                           Progress progressFunc);
 
-  // ---- logic state of the scene shown (kept here until the logic manager carries it)
+  // ---- logic state of the scene shown; `sceneId` moves to the logic manager (net/) with
+  // the same-scene switch, which then reads and writes it there.
   static inline int sceneId = 0;  // set when a scene becomes ready
   uint32_t sceneConfigId = 0;
   std::optional<std::string> sceneAssetBundle;

@@ -447,17 +447,55 @@ Ref<LuaFunction> KorvalithState::getFunction(const std::string& path) {
   return Ref<LuaFunction>(dynamic_cast<LuaFunction*>(o.Get()));
 }
 
+namespace {
+
+// The message of the last error seen by CallFunction's handler on this thread; the state's
+// error function may consume the message while it reports it.
+thread_local std::string lastCallError;
+
+int CallFunctionHandler(lua_State* L) {
+  lastCallError = LuaDLL::ToText(L, 1).value_or("(error object is not a string)");
+  lua_pushcfunction(L, KorvalithState::errorFunc);
+  lua_pushvalue(L, 1);
+  lua_call(L, 1, 1);
+  return 1;
+}
+
+}  // namespace
+
 Ref<Object> KorvalithState::CallFunction(const std::string& path, const std::vector<Ref<Object>>& args) {
   Ref<LuaFunction> f = getFunction(path);
   if (!f) return nullptr;
+  lua_State* L = this->L();
+  const int top = lua_gettop(L);
   Ref<Object> r;
+  std::optional<std::string> failure;
   try {
-    r = f->call(args);
+    // The error function reports the script error first; the caller then gets it as an
+    // exception, so that a failed call is never taken for a call without results.
+    const int h = KorvalithObject::pushTry(L);
+    if (h == 0) {
+      f->Dispose();
+      return nullptr;  // off the owner thread, already logged
+    }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &CallFunctionHandler);
+    f->push(L);
+    for (const auto& a : args) KorvalithObject::pushVar(L, a);
+    if (::lua_pcall(L, static_cast<int>(args.size()), LUA_MULTRET, h) != 0) {
+      failure = lastCallError;
+      lua_settop(L, top);
+    } else {
+      lua_remove(L, h);
+      r = topObjects(h - 1);
+    }
   } catch (...) {
+    lua_settop(L, top);
     f->Dispose();
     throw;
   }
   f->Dispose();
+  if (failure) throw Exception(*failure);
   return r;
 }
 

@@ -1,5 +1,8 @@
 #include "app/framework/DataManager.h"
 
+#include <cerrno>
+#include <iconv.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -142,11 +145,44 @@ std::optional<std::vector<uint8_t>> DataManager::loadBytes(const std::string& na
   return std::vector<uint8_t>(text->begin(), text->end());
 }
 
-// Development tables are read as UTF-8 text.
+// Development tables are GB2312 text, as the table editors save them.
 std::optional<std::string> DataManager::ReadAllText(const std::string& path) {
   auto bytes = ReadAllBytes(path);
   if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+  size_t invalid = 0;
+  std::string text = GB2312ToUTF8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &invalid);
+  if (invalid != 0)
+    Debug::LogError(Format("{0}: {1} byte sequence(s) are not GB2312 and were replaced", path, invalid));
+  return text;
+}
+
+std::string DataManager::GB2312ToUTF8(std::string_view in, size_t* invalid) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+  size_t bad = 0;
+  std::string out;
+  iconv_t cd = iconv_open("UTF-8", "GB2312");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw OvyraEngine::Exception("iconv has no GB2312 converter");
+  out.reserve(in.size() + in.size() / 2);
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  char block[4096];
+  while (left > 0) {
+    char* dst = block;
+    size_t room = sizeof block;
+    const size_t r = iconv(cd, &src, &left, &dst, &room);
+    const int err = errno;
+    out.append(block, static_cast<size_t>(dst - block));
+    if (r != static_cast<size_t>(-1) || err == E2BIG) continue;
+    // Not GB2312 (or cut off at the end): one replacement for the byte, then on.
+    out += kReplacement;
+    ++bad;
+    ++src;
+    --left;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  if (invalid) *invalid = bad;
+  return out;
 }
 
 std::optional<std::vector<uint8_t>> DataManager::ReadAllBytes(const std::string& path) {

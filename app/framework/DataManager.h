@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -63,7 +64,11 @@ class DataManager {
 
   static std::optional<std::string> loadData(const std::string& name);
   static std::optional<std::vector<uint8_t>> loadBytes(const std::string& name);
+  // The file's GB2312 text as UTF-8; sequences that are not GB2312 are replaced and logged.
   static std::optional<std::string> ReadAllText(const std::string& path);
+  // GB2312 to UTF-8: each byte that does not start a valid sequence becomes U+FFFD and is
+  // counted in *invalid.
+  static std::string GB2312ToUTF8(std::string_view text, size_t* invalid = nullptr);
   static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
   static void OnServerListLoaded();
 

@@ -20,6 +20,7 @@ struct Language {
   static constexpr const char* TipsCanNotDownloadTitle = "请重新进入游戏";
   static constexpr const char* TipsResError = "请求资源格式错误";
   static constexpr const char* TipsNetError = "网络异常,请检查网络状况";
+  static constexpr const char* TipsDiskError = "无法写入数据目录,请检查存储空间和权限";
   static constexpr const char* TipsPreInitResText = "正在初始化资源{0:F0}%";
   static constexpr const char* TipsLoadFontText = "正在初始化字体";
   static constexpr const char* TipsLoadMinFontText = "您需要下载{0}{1}资源";

@@ -4,10 +4,12 @@
 #include <map>
 #include <vector>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/Animation.h"
 #include "engine/Camera.h"
@@ -166,12 +168,35 @@ class Util {
   static void ClearMemory();
   static OvyraEngine::Ref<OvyraEngine::GameObject> TracedInstantiateGo(OvyraEngine::GameObject* original,
                                                                        const std::string& category);
+  // The same for a scene object or a component: a component is copied with its scene
+  // object, and the copy's component in the same place is the result.
+  template <class T>
+  static OvyraEngine::Ref<T> TracedInstantiate(T* original, const std::string& category) {
+    static_assert(std::is_base_of_v<OvyraEngine::GameObject, T> || std::is_base_of_v<OvyraEngine::Component, T>,
+                  "the engine copies scene objects and components");
+    if (!OvyraEngine::Alive(original)) return nullptr;
+    OvyraEngine::Ref<T> copy;
+    if constexpr (std::is_base_of_v<OvyraEngine::GameObject, T>) {
+      copy = OvyraEngine::DynamicRefCast<T>(OvyraEngine::EngineObject::Instantiate(original));
+    } else {
+      auto mine = original->gameObject()->template GetComponents<T>();
+      size_t at = 0;
+      while (at < mine.size() && mine[at].Get() != original) ++at;
+      OvyraEngine::Ref<OvyraEngine::GameObject> go = OvyraEngine::EngineObject::Instantiate(original->gameObject());
+      auto theirs = go ? go->template GetComponents<T>() : decltype(mine){};
+      if (at < theirs.size()) copy = theirs[at];
+    }
+    if (copy) RecordAlloc(copy.Get(), category);
+    return copy;
+  }
   static void TracedDestroy(OvyraEngine::EngineObject* obj, float delay = 0.0f);
   static void TracedDestroyGo(OvyraEngine::GameObject* obj, float delay = 0.0f) { TracedDestroy(obj, delay); }
   static void TracedDestroyImmediate(OvyraEngine::EngineObject* obj, bool allowDestroyingAssets = false);
   static void TracedDestroyObject(OvyraEngine::EngineObject* obj, float delay = 0.0f) { TracedDestroy(obj, delay); }
 
   static inline std::optional<std::vector<ClearMemoryAction>> _ClearMemProcs;
+  // Reports a new object to the profiler tracer, when one records.
+  static void RecordAlloc(OvyraEngine::EngineObject* obj, const std::string& category);
   static inline std::map<uint8_t, std::string> familyPosName;
   // ===== end of script calls, logging and memory =====
 
@@ -269,6 +294,32 @@ class Util {
  private:
   static inline std::string physicalAddress;
   static inline std::optional<std::string> sSpeRes;
+};
+
+// A logging front end whose every operation writes nothing: code that logs through it (the
+// providers' "... loaded" lines) stays quiet in every build.
+class DebugE {
+ public:
+  static void Log(const std::string&) {}
+  static void Log(const std::string&, OvyraEngine::Object*) {}
+  static void LogError(const std::string&) {}
+  static void LogError(const std::string&, OvyraEngine::Object*) {}
+  template <class... A>
+  static void LogErrorFormat(const std::string&, const A&...) {}
+  template <class... A>
+  static void LogErrorFormat(OvyraEngine::Object*, const std::string&, const A&...) {}
+  static void LogException(const std::exception&) {}
+  static void LogException(const std::exception&, OvyraEngine::Object*) {}
+  template <class... A>
+  static void LogFormat(const std::string&, const A&...) {}
+  template <class... A>
+  static void LogFormat(OvyraEngine::Object*, const std::string&, const A&...) {}
+  static void LogWarning(const std::string&) {}
+  static void LogWarning(const std::string&, OvyraEngine::Object*) {}
+  template <class... A>
+  static void LogWarningFormat(const std::string&, const A&...) {}
+  template <class... A>
+  static void LogWarningFormat(OvyraEngine::Object*, const std::string&, const A&...) {}
 };
 
 }  // namespace OvyraExtend

@@ -3,6 +3,7 @@
 
 #include "app/framework/SystemDefine.h"
 #include "app/framework/Util.h"
+#include "engine/Resources.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
@@ -129,13 +130,19 @@ void Util::ClearMemory() {
     for (auto it = procs.rbegin(); it != procs.rend(); ++it)
       if (*it) (*it)();
   }
-  // Native objects go when their last reference does; there is no heap to collect.
+  // Native objects go when their last reference does, so there is no heap to collect or
+  // finalizers to wait for; what is left is the engine's table of loaded assets.
+  Resources::UnloadUnusedAssets();
+}
+
+void Util::RecordAlloc(EngineObject* obj, const std::string& category) {
+  if (auto* tracer = LuaInterface::ProfilerTracer::MainTracer(); tracer && obj)
+    tracer->RecordCustomAlloc(obj, category.c_str(), 1);
 }
 
 Ref<GameObject> Util::TracedInstantiateGo(GameObject* original, const std::string& category) {
   Ref<GameObject> copy = EngineObject::Instantiate(original);
-  if (auto* tracer = LuaInterface::ProfilerTracer::MainTracer(); tracer && copy)
-    tracer->RecordCustomAlloc(copy.Get(), category.c_str(), 1);
+  if (copy) RecordAlloc(copy.Get(), category);
   return copy;
 }
 

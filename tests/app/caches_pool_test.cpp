@@ -9,6 +9,10 @@
 #include <fstream>
 #include <thread>
 
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
 #include "app/framework/AppConst.h"
 #include "app/GameCaches.h"
 #include "engine/core/ProcessState.h"
@@ -24,6 +28,33 @@ namespace {
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
+
+// A real JPEG of the given size, made with the decoder's own library.
+std::vector<uint8_t> Jpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 3, 128);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> bytes(out, out + size);
+  std::free(out);
+  jpeg_destroy_compress(&c);
+  return bytes;
+}
 
 std::vector<uint8_t> Png(uint32_t w, uint32_t h) {
   std::vector<uint8_t> b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
@@ -137,6 +168,56 @@ TEST_F(Caches, PicturesLoadFromStreamingAssetsAndAddresses) {
 
   Application::SetFacts(old);
   AppConst::ResetRealStreamingPath();
+}
+
+// The loading view's "loadingbg.jpg" is a JPEG; a PNG under that name still shows, and a
+// picture that does not decode is logged and shown nowhere.
+TEST_F(Caches, TheLoadingPictureDecodesAsJpegOrPng) {
+  auto dir = std::filesystem::temp_directory_path() / ("caches_jpeg_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  std::vector<uint8_t> jpeg = Jpeg(12, 5);
+  std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+  write("loadingbg.jpg", jpeg);
+  write("loadingbg1.jpg", Png(8, 4));
+  write("loadingbg2.jpg", cut);
+  write("loadingbg3.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0x12});
+  write("loadingbg4.jpg", {'G', 'I', 'F', '8', '9', 'a'});
+  auto facts = Application::Facts();
+  auto old = facts;
+  facts.streamingAssetsPath = dir.string();
+  Application::SetFacts(facts);
+  AppConst::ResetRealStreamingPath();
+
+  struct Case {
+    const char* file;
+    int width, height;  // 0: no picture, an error logged
+  } cases[] = {
+      {"loadingbg.jpg", 12, 5}, {"loadingbg1.jpg", 8, 4}, {"loadingbg2.jpg", 0, 0},
+      {"loadingbg3.jpg", 0, 0}, {"loadingbg4.jpg", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    log.Clear();
+    std::vector<Ref<Texture2D>> got;
+    ASSERT_TRUE(Run(host->StartCoroutine(
+        caches->LoadViewLoaderBg(c.file, [&](const Ref<Texture2D>& t) { got.push_back(t); }))));
+    if (c.width == 0) {
+      EXPECT_TRUE(got.empty());
+      ASSERT_EQ(log.Errors().size(), 1u);
+      EXPECT_EQ(log.Errors()[0].rfind(std::string("Texture ") + c.file + ": ", 0), 0u) << log.Errors()[0];
+    } else {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0]->width(), c.width);
+      EXPECT_EQ(got[0]->height(), c.height);
+      EXPECT_TRUE(log.Errors().empty());
+    }
+  }
+  Application::SetFacts(old);
+  AppConst::ResetRealStreamingPath();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Caches, MemorySamplerStartsOnceAndStopsPromptly) {

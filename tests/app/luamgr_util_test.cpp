@@ -15,7 +15,13 @@
 #include "app/framework/Util.h"
 #include "app/LuaManager.h"
 #include "app/framework/TimerManager.h"
+#include "app/Commands.h"
+#include "app/ServiceUploads.h"
+#include "app/framework/NotiConst.h"
+#include "net/NetworkManager.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/ui/UIControls.h"
@@ -89,6 +95,67 @@ TEST_F(LuaManagerUtilTest, CallMethodJoinsWithADot) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// An unprotected call passes a script error on, after the error function has reported it;
+// a failed call is never taken for one without results.
+TEST_F(LuaManagerUtilTest, CallMethodPassesScriptErrorsOn) {
+  Run("mod = { bad = function() error('broken module') end, fine = function() end }");
+  EXPECT_EQ(Util::CallMethod("mod", "fine"), nullptr);
+  try {
+    Util::CallMethod("mod", "bad");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("broken module"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// "DispatchMessage" hands its event code and buffer to Network.OnSocket.
+TEST_F(LuaManagerUtilTest, SocketCommandCallsTheScriptsOnSocket) {
+  for (auto f : Korvalith::BindOvyra::GetBindList()) f(L);
+  Run("Network = { OnSocket = function(code, buf) got = code .. ':' .. tostring(buf ~= nil) end }");
+  AppFacade::Instance()->RegisterCommand(NotiConst::DISPATCH_MESSAGE, CommandOf<SocketCommand>());
+  auto buf = MakeRef<Game::Network::ByteBuffer>();
+  AppFacade::Instance()->SendMessageCommand(NotiConst::DISPATCH_MESSAGE, MakeRef<SocketEvent>(101, buf));
+  Run("assert(got == '101:true', tostring(got))");
+  AppFacade::Instance()->SendMessageCommand(NotiConst::DISPATCH_MESSAGE, Box(int32_t{3}));
+  EXPECT_EQ(Errors().back(), "DispatchMessage: the body is not a socket event");
+}
+
+// Scripts pause the drain and tune its three budgets through the manager's class.
+TEST_F(LuaManagerUtilTest, NetworkBudgetsAndDispatchAreScriptVisible) {
+  for (auto f : Korvalith::BindOvyra::GetBindList()) f(L);
+  for (auto f : Korvalith::BindLists::GetBindList(kGameModule, "Korvalith.BindCustom")) f(L);
+  NetworkManager::MaxProcessTime = 7;
+  Run("assert(NetworkManager.MaxProcessTime == 7, tostring(NetworkManager.MaxProcessTime))");
+  Run("NetworkManager.MaxProcessTime = 5 NetworkManager.MaxActorCount = 3 NetworkManager.MaxPacketCount = 100");
+  EXPECT_EQ(NetworkManager::MaxProcessTime, 5);
+  EXPECT_EQ(NetworkManager::MaxActorCount, 3);
+  EXPECT_EQ(NetworkManager::MaxPacketCount, 100);
+  Run("NetworkManager.Dispatch(false)");
+  EXPECT_FALSE(NetworkManager::netDispatch);
+  Run("NetworkManager.Dispatch(true)");
+  EXPECT_TRUE(NetworkManager::netDispatch);
+  NetworkManager::MaxProcessTime = NetworkManager::MaxActorCount = NetworkManager::MaxPacketCount = 0;
+}
+
+// The error function of protected calls hands the script's traceback to the error report.
+TEST_F(LuaManagerUtilTest, AScriptErrorReportsItsTraceback) {
+  std::vector<std::string> reports;
+  auto savedSink = LogSaver::sink;
+  LogSaver::sink = [&](const std::string& t) { reports.push_back(t); };
+  Korvalith::KorvalithState::errorFunc = &LuaManager::LoadLuaTask::LuaErrorHandler;
+  Run("function deep() error('deep fault') end _G[''] = { outer = function() deep() end }");
+  EXPECT_THROW(Util::CallMethod("", "outer"), Exception);
+  Korvalith::KorvalithState::errorFunc = &Korvalith::KorvalithState::errorReport;
+  Engine::Frame(0.016f);
+  std::vector<std::string> traced;
+  for (const auto& r : reports)
+    if (r.find("stack traceback:") != std::string::npos) traced.push_back(r);
+  LogSaver::sink = savedSink;
+  ASSERT_FALSE(traced.empty());
+  EXPECT_NE(traced.front().find("deep"), std::string::npos) << traced.front();
+}
+
 TEST_F(LuaManagerUtilTest, PCallMethodOffTheOwnerThreadTouchesNothing) {
   Run("calls = 0 function counted() calls = calls + 1 end");
   Ref<Object> r = MakeRef<Object>();
@@ -126,6 +193,70 @@ TEST_F(LuaManagerUtilTest, ClearMemoryRunsCallbacksLastRegisteredFirst) {
   Util::RemoveClearMemoryAction(&ProcA);
   Util::ClearMemory();
   EXPECT_EQ(gOrder, std::vector<std::string>({"A", "B"}));
+}
+
+// The purge's last step: the engine forgets loaded assets that nothing holds, so the next
+// load reads them again; an asset still held stays the one loaded.
+TEST_F(LuaManagerUtilTest, ClearMemoryUnloadsOnlyAssetsNothingHolds) {
+  auto dir = std::filesystem::temp_directory_path() / ("luamgr_assets_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "held.txt") << "held 1";
+  std::ofstream(dir / "released.txt") << "released 1";
+  Resources::SetRoot(dir.string());
+  Ref<TextAsset> held = Resources::Load<TextAsset>("held");
+  ASSERT_TRUE(held);
+  ASSERT_EQ(Resources::Load<TextAsset>("released")->text(), "released 1");
+  std::ofstream(dir / "held.txt") << "held 2";
+  std::ofstream(dir / "released.txt") << "released 2";
+  EXPECT_EQ(Resources::Load<TextAsset>("released")->text(), "released 1");  // still the loaded one
+  Util::ClearMemory();
+  EXPECT_EQ(Resources::Load<TextAsset>("released")->text(), "released 2");
+  EXPECT_EQ(Resources::Load<TextAsset>("held").Get(), held.Get());
+  EXPECT_EQ(held->text(), "held 1");
+  Resources::SetRoot("Resources");
+  std::filesystem::remove_all(dir);
+}
+
+// A traced copy of a component is the same component of the copied scene object.
+TEST_F(LuaManagerUtilTest, TracedInstantiateCopiesAComponentWithItsObject) {
+  auto go = GameObject::Create("Eye");
+  go->AddComponent<Camera>();
+  Ref<Camera> second = go->AddComponent<Camera>();
+  second->nearClipPlane = 2.5f;
+  Ref<Camera> copy = Util::TracedInstantiate(second.Get(), "camera");
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy->gameObject(), go.Get());
+  EXPECT_EQ(copy->gameObject()->name(), "Eye(Clone)");
+  EXPECT_EQ(copy->gameObject()->GetComponents<Camera>()[1].Get(), copy.Get());
+  EXPECT_EQ(copy->nearClipPlane, 2.5f);
+  Ref<GameObject> goCopy = Util::TracedInstantiate(go.Get(), "object");
+  ASSERT_TRUE(goCopy);
+  EXPECT_EQ(goCopy->GetComponents<Camera>().size(), 2u);
+  EXPECT_EQ(Util::TracedInstantiate<Camera>(nullptr, "none"), nullptr);
+}
+
+// The providers' quiet logger writes nothing, whichever of its operations is used.
+TEST_F(LuaManagerUtilTest, DebugEWritesNothing) {
+  size_t lines = 0;
+  uint64_t id = Debug::AddLogHandler([&](const std::string&, const std::string&, LogType) { ++lines; });
+  auto ctx = GameObject::Create("ctx");
+  std::runtime_error err("x");
+  DebugE::Log("a");
+  DebugE::Log("a", ctx.Get());
+  DebugE::LogError("a");
+  DebugE::LogError("a", ctx.Get());
+  DebugE::LogErrorFormat("{0}", 1);
+  DebugE::LogErrorFormat(ctx.Get(), "{0}", 1);
+  DebugE::LogException(err);
+  DebugE::LogException(err, ctx.Get());
+  DebugE::LogFormat("{0}", 1);
+  DebugE::LogFormat(ctx.Get(), "{0}", 1);
+  DebugE::LogWarning("a");
+  DebugE::LogWarning("a", ctx.Get());
+  DebugE::LogWarningFormat("{0}", 1);
+  DebugE::LogWarningFormat(ctx.Get(), "{0}", 1);
+  Debug::RemoveLogHandler(id);
+  EXPECT_EQ(lines, 0u);
 }
 
 TEST_F(LuaManagerUtilTest, RemoveLuaEventRemovesTheListenerItNames) {

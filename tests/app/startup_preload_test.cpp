@@ -3,6 +3,8 @@
 // the timed notice before the version check.
 #include "tests/app/StartupTestSupport.h"
 
+#include <algorithm>
+
 #include "actors/ActorMgr.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Language.h"
@@ -104,6 +106,30 @@ TEST_F(StartupSteps, UnknownActionsAndBadEffectRowsEndWithAnErrorAndTheRestRuns)
   EXPECT_EQ(log.Count("-=--- cost time LoadCommonEffectnot-a-number, "), 1);
   EXPECT_EQ(log.Count("-=--- cost time LoadCommonEffect424242, "), 1);
   EXPECT_EQ(HeadTitleControllerPool::instance().minReserveCount(), 60);
+}
+
+// Every row's job is made before any runs; the jobs take their first step in the job loop,
+// the last one first.
+TEST_F(StartupSteps, JobsTakeTheirFirstStepInTheJobLoopLastFirst) {
+  auto& rows = DataManager::globalDataProvider->PreLoadInfos;
+  rows.push_back({"LoadPlayerDefaultModel", "first", "", "", ""});
+  rows.push_back({"bogus", "", "", "", ""});
+  rows.push_back({"LoadMonsterDefaultModel", "last", "", "", ""});
+  auto gm = Manager();
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  ASSERT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 5000));
+  auto lines = log.Matching("PreLoad");
+  auto at = [&](const std::string& part) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }) -
+           lines.begin();
+  };
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(at("PreLoad Error unknow action bogus"), 0);
+  EXPECT_EQ(at("LoadMonsterDefaultModel last"), 1);
+  EXPECT_EQ(at("LoadPlayerDefaultModel first"), 2);
+  EXPECT_EQ(log.Count("-=--- cost time LoadPlayerDefaultModelfirst, "), 1);
+  EXPECT_EQ(log.Count("-=--- cost time LoadMonsterDefaultModellast, "), 1);
 }
 
 TEST_F(StartupSteps, TuningValuesComeFromTheGlobalTableAndMissingKeysKeepTheirDefault) {

@@ -17,6 +17,8 @@
 #include "net/MessageDispatcher.h"
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
+#include "app/framework/Util.h"
+#include "script_bridge/KorvalithState.h"
 #include "rpc_fixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -89,7 +91,8 @@ class Drain : public ::testing::Test {
     if (rpc) {
       rpc.reset();
       Game::LuaRpc::LuaRpc::SetLink(nullptr);
-      lua_close(L);
+      Util::scriptState = savedHost;
+      host->Dispose();
     }
   }
 
@@ -133,8 +136,11 @@ class Drain : public ::testing::Test {
   }
 
   void WithScripts() {
-    L = luaL_newstate();
-    luaL_openlibs(L);
+    // The network manager reaches the scripts through the script host.
+    host = MakeRef<Korvalith::KorvalithState>();
+    L = host->L();
+    savedHost = Util::scriptState;
+    Util::scriptState = [this] { return host.Get(); };
     rpc = std::make_unique<Game::LuaRpc::LuaRpc>(L);
     Game::LuaRpc::LuaRpc::SetCltLogicLuaRpc(rpc.get());
     link.connId = conn;
@@ -167,6 +173,8 @@ class Drain : public ::testing::Test {
   int actorsPerPacket = 0;
   std::function<void(uint8_t)> onRaw;
   OvyraTest::LogCapture log;
+  Ref<Korvalith::KorvalithState> host;
+  std::function<Korvalith::KorvalithState*()> savedHost;
   lua_State* L = nullptr;
   std::unique_ptr<Game::LuaRpc::LuaRpc> rpc;
   rpctest::FakeLink link;

@@ -14,6 +14,8 @@
 #include "net/GameConnection.h"
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
+#include "app/framework/Util.h"
+#include "script_bridge/KorvalithState.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"
 
@@ -97,8 +99,11 @@ class GateLogin : public ::testing::Test {
     NetworkManager::netDispatch = true;
     mgr = f->AddManager<NetworkManager>("NetworkManager");
 
-    L = luaL_newstate();
-    luaL_openlibs(L);
+    // The network manager reaches the scripts through the script host.
+    host = MakeRef<Korvalith::KorvalithState>();
+    L = host->L();
+    savedHost = Util::scriptState;
+    Util::scriptState = [this] { return host.Get(); };
     rpc = std::make_unique<LuaRpc>(L);
     LuaRpc::SetCltLogicLuaRpc(rpc.get());
     const luaL_Reg api[] = {{"SetPackName", SetPackName}, {"SetUnPackName", SetUnPackName},
@@ -114,7 +119,8 @@ class GateLogin : public ::testing::Test {
     OvyraEngine::ProcessState::ResetAll();  // destroys the manager: the network thread is stopped and joined
     LuaRpc::SetCltLogicLuaRpc(nullptr);
     rpc.reset();
-    lua_close(L);
+    Util::scriptState = savedHost;
+    host->Dispose();
     gate.Stop();
   }
 
@@ -138,6 +144,8 @@ class GateLogin : public ::testing::Test {
   GateSim gate;
   Ref<GameObject> gm;
   Ref<NetworkManager> mgr;
+  Ref<Korvalith::KorvalithState> host;
+  std::function<Korvalith::KorvalithState*()> savedHost;
   lua_State* L = nullptr;
   std::unique_ptr<LuaRpc> rpc;
 };

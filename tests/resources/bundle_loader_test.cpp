@@ -5,6 +5,7 @@
 #include "tests/resources/bundle_fixture.h"
 
 #include "engine/Resources.h"
+#include "resources/LoadResFromReadOnlyDiskOperation.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
 
@@ -211,6 +212,9 @@ TEST_F(BundleLoader, ProgressIsCreditedInWholeBytes) {
   EXPECT_TRUE(reused->error.empty());
   EXPECT_FALSE(reused->LoadedResource);
   EXPECT_THROW(reused->OnInit("y", nullptr, notify, 1), OvyraEngine::ArgumentNullException);
+  // The package copy refuses a missing request the same way.
+  Ref<LoadResFromReadOnlyDiskOperation> copy(new LoadResFromReadOnlyDiskOperation());
+  EXPECT_THROW(copy->OnInit("y", ResourceType::Bytes, nullptr, notify, 1), OvyraEngine::ArgumentNullException);
 }
 
 TEST_F(BundleLoader, PackagedTextureIsCopiedThenLoadedWithFullCredit) {
