@@ -93,6 +93,7 @@ void NetworkManager::Disconnect() { GameConnection::Instance().Disconnect(); }
 uint32_t NetworkManager::GetConnId() const { return GameConnection::Instance().GetConnId(); }
 
 void NetworkManager::SetActorCounter(const ActorCounter* counter) { actorCounter = counter; }
+const NetworkManager::ActorCounter* NetworkManager::GetActorCounter() { return actorCounter; }
 
 size_t NetworkManager::RecvCount() { return Q().recvPackets.Count(); }
 size_t NetworkManager::ProcessCount() { return Q().processPackets.size(); }

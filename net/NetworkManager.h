@@ -53,6 +53,7 @@ class NetworkManager : public Manager {
 
   // Not owned; null counts no actors.
   static void SetActorCounter(const ActorCounter* counter);
+  static const ActorCounter* GetActorCounter();
   static size_t RecvCount();
   static size_t ProcessCount();
   // Gives every queued packet back and empties both queues (restarts, tests).

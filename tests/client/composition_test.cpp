@@ -3,6 +3,8 @@
 // (docs/hooks.md) are left to them.
 #include <gtest/gtest.h>
 
+#include "actors/ActorMgr.h"
+#include "actors/CustomActor.h"
 #include "app/Composition.h"
 #include "app/Main.h"
 #include "app/framework/DataManager.h"
@@ -20,6 +22,7 @@
 #include "fx/SoundManager.h"
 #include "platform/IOSCallBackController.h"
 #include "resources/ResourceManager.h"
+#include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
 
 using namespace OvyraEngine;
@@ -73,6 +76,12 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_EQ(Util::scriptState(), lua->luaState.Get());
 
   // Language variants come from the device layer's query.
+  // The network manager's actor budget counts the registry's actors.
+  EXPECT_EQ(NetworkManager::GetActorCounter(), &ActorMgr::Counter());
+  EXPECT_TRUE(ActorMgr::playerNumSetting);
+  EXPECT_TRUE(CustomActor::putPoolObject);
+  EXPECT_TRUE(CustomActor::globalNumber);
+
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 
