@@ -8,6 +8,13 @@ struct MonsterInfo;
 
 class Player : public CustomActor {
  public:
+  uint32_t GetTeamId() const { return teamId; }
+  void SetTeamIdValue(uint32_t id) { teamId = id; }
+  const std::string& GetRealName() const { return realName; }
+  void SetRealName(const std::string& n) { realName = n; }
+  uint32_t teamId = 0;
+  uint32_t familyId = 0;
+  std::string realName;
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::Other; }
 };

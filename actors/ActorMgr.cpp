@@ -1,6 +1,7 @@
 // The registry's instance and roots, lookups, per-frame update and scene-trigger check.
 #include "actors/ActorMgr.h"
 
+#include "actors/ActorItor.h"
 #include "actors/ActorKinds.h"
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
@@ -120,6 +121,31 @@ void ActorMgr::Update() {
   UpdateDestoryModel();
 }
 
+void ActorMgr::updatePlayerVisibility() { ActorItor::UpdatePlayerVisibility(); }
+
+CustomActor* ActorMgr::GetNextTarget(Vector3 pos, bool useNearest, int32_t targetType) {
+  return ActorItor::GetNextTarget(pos, useNearest, targetType);
+}
+
+Player* ActorMgr::GetPlayerByName(const std::string& name) { return ActorItor::GetPlayerByName(name); }
+
+CustomActor* ActorMgr::GetSkillTargetByName(const std::string& name, int32_t targetType) {
+  return ActorItor::GetSkillTargetByName(name, targetType);
+}
+
+CustomActor* ActorMgr::GetSkillTarget(int32_t targetType) {
+  CustomActor* current = GetCurrentTarget();
+  if (current && localPlayer && localPlayer->CanAttack(current, true)) return current;
+  return SwitchTarget(true, targetType);
+}
+
+CustomActor* ActorMgr::SwitchTarget(bool useNearest, int32_t targetType) {
+  if (!localPlayer) return nullptr;
+  CustomActor* next = ActorItor::GetNextTarget(localPlayer->GetPositon(), useNearest, targetType);
+  if (next || localPlayer->GetLockTargetId() == 0) SetCurrentSelectTarget(next, false);
+  return next;
+}
+
 void ActorMgr::LateUpdate() { LateUpdateActor(Time::time()); }
 
 namespace {
@@ -207,6 +233,7 @@ void ActorMgr::ResetAll() {
   bHidePet = false;
   nextUpdatePlayerVisibilityTime = 0;
   bFroceUpdatePlayerVisible = false;
+  ActorItor::Reset();
   if (_instance && _instance->IsAlive()) EngineObject::DestroyImmediate(_instance->gameObject());
   _instance = nullptr;
   if (Alive(_actorMgrRoot)) EngineObject::DestroyImmediate(_actorMgrRoot.Get());

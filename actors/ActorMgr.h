@@ -26,6 +26,7 @@ namespace OvyraExtend {
 class CustomActor;
 class LocalPlayer;
 class Monster;
+class Player;
 class ResHelper;
 
 class ActorMgr final : public OvyraEngine::Behaviour {
@@ -152,7 +153,15 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // ----- per-frame steps -----
   static void UpdateActor(float time);
   static void UpdateTriggers();
-  static void updatePlayerVisibility() {}
+  static void updatePlayerVisibility();
+
+  // ----- target choice -----
+  static CustomActor* GetNextTarget(OvyraEngine::Vector3 pos, bool useNearest, int32_t targetType);
+  static Player* GetPlayerByName(const std::string& name);
+  static CustomActor* GetSkillTargetByName(const std::string& name, int32_t targetType);
+  // The attackable current target, else SwitchTarget (nearest).
+  static CustomActor* GetSkillTarget(int32_t targetType);
+  static CustomActor* SwitchTarget(bool useNearest, int32_t targetType);
 
   // ----- shared model cache (this component's state) -----
   static void LoadCommonModel(CommonModelType type, uint16_t modelId, InstanceCallback cb);

@@ -27,8 +27,44 @@ void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
 }
 }  // namespace
 
+const CSVFieldTable<LangDataDefine::LanguageData>& LangDataDefine::LanguageData::CSVFields() {
+  static const CSVFieldTable<LanguageData> t = {{"nIndex", &LanguageData::nIndex}, {"sString", &LanguageData::sString}};
+  return t;
+}
+
 void LangDataProvider::Load() {
-  for (int n : {3, 8}) langs[n] = LoadTable(Format("configs/lang/Lang{0}.csv", n));
+  loadLanguage(3);
+  loadLanguage(8);
+}
+
+void LangDataProvider::loadLanguage(uint32_t n) {
+  if (langFiles.count(n)) {
+    Debug::LogError(Format("LangDataProvider: language file {0} is loaded already", n));
+    return;
+  }
+  std::string name = Format("configs/lang/Lang{0}.csv", n);
+  LangDataDefine file;
+  ReadRows<LangDataDefine::LanguageData>(LoadTable(name), name.c_str(), [&](LangDataDefine::LanguageData d) {
+    uint32_t index = d.nIndex;
+    file.Set(index, std::move(d));
+  });
+  langFiles.emplace(n, std::move(file));
+}
+
+const CSVFieldTable<MilitaryDataDefine>& MilitaryDataDefine::CSVFields() {
+  static const CSVFieldTable<MilitaryDataDefine> t = {{"nId", &MilitaryDataDefine::nId},
+                                                      {"sName", &MilitaryDataDefine::sName}};
+  return t;
+}
+
+void MilitaryDataProvider::Load() {
+  TableProvider::Load();
+  militaryInfos.Clear();
+  const char* name = "configs/militaryrank/militaryRank.csv";
+  ReadRows<MilitaryDataDefine>(GetTable(name), name, [&](MilitaryDataDefine d) {
+    uint32_t id = d.nId;
+    militaryInfos.Set(id, std::move(d));
+  });
 }
 
 const CSVFieldTable<ActorModelData>& ActorModelData::CSVFields() {

@@ -9,6 +9,7 @@
 
 #include "actors/TriggerInfo.h"
 #include "app/framework/TableProvider.h"
+#include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {
 
@@ -20,7 +21,6 @@ OVYRA_TABLE_PROVIDER(MountDataProvider, "configs/mount/mountFacade.csv")
 OVYRA_TABLE_PROVIDER(WujiangDataProvider, "configs/wujiangclient/wujiang.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
-OVYRA_TABLE_PROVIDER(MilitaryDataProvider, "configs/militaryrank/militaryRank.csv")
 
 // A row of "configs/player/actor_model.csv".
 struct ActorModelData {
@@ -115,16 +115,53 @@ class ActorShowDataProvider : public TableProvider {
   std::vector<uint32_t> effectIds;
 };
 
+// One numbered language file: display texts by index.
+class LangDataDefine {
+ public:
+  struct LanguageData {
+    uint32_t nIndex = 0;
+    std::string sString;
+    static const CSVFieldTable<LanguageData>& CSVFields();
+  };
+  void Set(uint32_t index, LanguageData row) { langFile.Set(index, std::move(row)); }
+  // The text, or null when the index has no row.
+  const std::string* Item(uint32_t index) const {
+    const LanguageData* d = langFile.Get(index);
+    return d ? &d->sString : nullptr;
+  }
+  DictionaryContainer<LanguageData> langFile;
+};
+
 // "configs/lang/Lang{0}.csv" for 3 and 8, kept under their numbers.
 class LangDataProvider : public TableProvider {
  public:
   LangDataProvider() : TableProvider({"configs/lang/Lang3.csv", "configs/lang/Lang8.csv"}) {}
   void Load() override;
-  OvyraEngine::Ref<CSVDocument> GetLang(int n) const {
-    auto it = langs.find(n);
-    return it == langs.end() ? nullptr : it->second;
+  void Build() override {}
+  // Null for a number that was not loaded.
+  const LangDataDefine* GetLangFile(uint32_t nIndex) const {
+    auto it = langFiles.find(nIndex);
+    return it == langFiles.end() ? nullptr : &it->second;
   }
-  std::map<int, OvyraEngine::Ref<CSVDocument>> langs;
+  // Refused (logged, the first kept) when that number is loaded already.
+  void loadLanguage(uint32_t n);
+  std::map<uint32_t, LangDataDefine> langFiles;
+};
+
+// A row of "configs/militaryrank/militaryRank.csv".
+struct MilitaryDataDefine {
+  uint32_t nId = 0;
+  std::string sName;
+  static const CSVFieldTable<MilitaryDataDefine>& CSVFields();
+};
+
+class MilitaryDataProvider : public TableProvider {
+ public:
+  MilitaryDataProvider() : TableProvider({"configs/militaryrank/militaryRank.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  const MilitaryDataDefine* GetMilitaryInfo(uint32_t nId) const { return militaryInfos.Get(nId); }
+  DictionaryContainer<MilitaryDataDefine> militaryInfos;
 };
 
 }  // namespace OvyraExtend

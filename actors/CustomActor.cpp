@@ -118,10 +118,7 @@ void CustomActor::Reset() {
   for (auto& e : m_effectInstances)
     if (e) e->Destory();
   m_effectInstances.clear();
-  if (m_LoopEffect) {
-    m_LoopEffect->Destory();
-    m_LoopEffect = nullptr;
-  }
+  destroyLoopEffect();
   destroyDelayObjects();
   destorySelectedEffect();
   destroyFlag = false;
@@ -207,56 +204,14 @@ void CustomActor::RefreshAction() {
   actionCompleteTime = saved;
 }
 
-void CustomActor::OnUpdate(float) {
+void CustomActor::OnUpdate(float time) {
   if (battleModule) battleModule->UpdateBattle();
+  updateDelayDestroy(time);
 }
 
-void CustomActor::OnLateUpdate(float) {}
-
-Renderer* CustomActor::GetModelRendered() {
-  if (!Alive(model)) return nullptr;
-  auto r = model->GetComponentInChildren<Renderer>();
-  return r.Get();
-}
-
-BoxCollider* CustomActor::CreateBoxColldier() {
-  if (!CanClick() || !Alive(gameObject)) return nullptr;
-  if (!Alive(boxCollider)) boxCollider = gameObject->AddComponent<BoxCollider>();
-  float h = GetBodyHeight();
-  boxCollider->isTrigger = true;
-  boxCollider->size = Vector3(1, h, 1);
-  boxCollider->center = Vector3(0, h * 0.5f, 0);
-  return boxCollider.Get();
-}
-
-void CustomActor::SetPosition(float x, float y) { _SetPosition(x, y); }
-void CustomActor::SetPosition(Vector3 p) { _SetPosition(p); }
-void CustomActor::_SetPosition(Vector3 p) {
-  if (TF) TF->SetPosition(p);
-  ReSetFlyBackPositon();
-}
-
-void CustomActor::SetDirection(Vector3 dir, bool immediately) {
-  dir.y = 0;
-  if (dir.sqrMagnitude() <= 0) return;
-  _targetDir = dir.normalized();
-  if (immediately && TF) {
-    TF->SetForward(_targetDir);
-    _rotating = false;
-    ReSetFlyBackPositon();
-  } else {
-    _rotating = true;
-  }
-}
-
-void CustomActor::SetDirection(float angle, bool immediately) {
-  SetDirection(Quaternion::Euler(Vector3(0, angle, 0)) * Vector3::forward(), immediately);
-}
-
-Transform* CustomActor::GetBone(const std::string& boneName) {
-  if (!Alive(model)) return TF;
-  Transform* t = model->transform()->Find(boneName);
-  return t ? t : TF;
+void CustomActor::OnLateUpdate(float) {
+  if (headTitleComp) headTitleComp->onUpdate();
+  if (_talkController) _talkController->onUpdate();
 }
 
 }  // namespace OvyraExtend

@@ -146,7 +146,7 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual bool FlyModelFollowPos() { return false; }
   virtual uint16_t GetSkillEffectsId() { return configId; }
   virtual void SetOwnerGlobalId(uint32_t id) { ownGlobalId = id; }
-  virtual void onMouseDown() {}
+  virtual void onMouseDown();
   virtual void OnAddToManager() {}
   virtual void OnRemoveFromManager() {}
   virtual void InitEnd() {}
@@ -163,19 +163,14 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual void setLayer(OvyraEngine::GameObject* obj) { obj->SetLayer(9); }
   virtual bool loadDefaultModel() { return true; }
   virtual void setModelId(uint16_t id, bool bUpdate);
-  virtual void SetName(const std::string& name) { actorName = name; }
+  virtual void SetName(const std::string& name);
   virtual bool SetVisible(bool show);
   virtual bool IsVisible();
-  virtual void SetHeaderName(const std::string& name, const std::string& t, const std::string&) {
-    actorName = name;
-    title = t;
-  }
-  virtual void ShowName(bool) {}
-  virtual void ShowHp(bool) {}
-  virtual void ShowHeadInfo(bool show) {
-    if (headTitleComp) headTitleComp->SetVisible(show);
-  }
-  virtual void SetHpBarColor() {}
+  virtual void SetHeaderName(const std::string& name, const std::string& title, const std::string& celebrityname);
+  virtual void ShowName(bool show);
+  virtual void ShowHp(bool show);
+  virtual void ShowHeadInfo(bool show);
+  virtual void SetHpBarColor();
   virtual void destroyModel();
   virtual void updateHeadInfo() {}
   virtual void destroyFlyBackModel();
@@ -210,12 +205,16 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual void onMoveStarted() {}
   virtual void OnMoveChanged() {}
   virtual void onMoveStoped() {}
-  virtual bool CanAttack(CustomActor*, bool) { return false; }
+  virtual bool CanAttack(CustomActor* target, bool bCheckState);
   virtual void StopMove(bool) {}
   virtual void CancelLocalStatus() {}
   virtual void playRunAction() {}
-  virtual void destorySelectedEffect() { selectedEffectIns = nullptr; }
-  virtual void createSelectedEffect() {}
+  virtual void destorySelectedEffect();
+  virtual void createSelectedEffect();
+  virtual void onUserBattleModeChanged(bool initiative);
+  virtual void onSceneAreaChanged();
+  // The point form of a server-driven run.
+  virtual void StartRemoteMove(OvyraEngine::Vector3 target, float acceleratorTime, bool initiative);
   virtual std::string GetIdleActionName() { return m_idleName ? *m_idleName : IdleName[0]; }
   virtual OvyraEngine::Transform* GetBone(const std::string& boneName);
   virtual bool InPickUpType(uint8_t, int32_t) { return false; }
@@ -265,7 +264,60 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   void PlayLineEffect(const LineInfo&) {}
   void RemoveLineEffect(uint32_t) {}
   void loadLineEffect() {}
-  void destroyDelayObjects() { delayDestroyObjects.clear(); }
+  void destroyDelayObjects();
+  void AddDelayDestroy(OvyraEngine::GameObject* obj, float delayTime);
+  // Destroys the delayed objects whose time has come.
+  void updateDelayDestroy(float time);
+  void destroyLoopEffect();
+  OvyraEngine::Ref<EffectInstance> PlayEffect(uint32_t effectId, bool isUnmanaged, OvyraEngine::Vector3 offset,
+                                              EffectManager::LoadCallback finish, bool bCheckUseCount);
+  // Depth first below parent; parent itself is not compared.
+  static OvyraEngine::Transform* GetBoneInChild(OvyraEngine::Transform* parent, const std::string& boneName);
+  OvyraEngine::Ref<EffectInstance> PlayEffectInBone(uint32_t effectId, const std::string& boneName,
+                                                    EffectManager::LoadCallback finish);
+
+  // ----- head title and talk -----
+  void SetName(const std::string& name, const std::string& title, const std::string& celebrityname);
+  void SetNameColor(const std::string& color);
+  void InitHpInfo(float nHp, float nMaxHp);
+  void UpdateHpInfo(float nHp, float nMaxHp);
+  void UpdateHuDunInfo(float nHuDun, float nMaxHuDun);
+  void ShowCastProgress(float time, float value);
+  void RefreshHeadTitleOffsetPos(float nHeight);
+  uint32_t HeaderHeight() const { return headTitleComp ? headTitleComp->Height() : 2; }
+  OvyraEngine::Transform* GetHeadTransform() { return headTitleComp ? headTitleComp->GetUITransform() : nullptr; }
+  void Say(const std::string& content, float time, float interval, uint8_t count, uint16_t soundId);
+  TalkController* GetTalkController(bool autoCreate);
+  void ConnectHeadAndTalkPos();
+
+  // ----- placement and clicks -----
+  OvyraEngine::Vector3 GetPositon() const;
+  OvyraEngine::Vector2 GetPlanePositon() const;
+  bool IsRotating() const { return _rotating; }
+  OvyraEngine::Vector3 GetDir() const { return TF ? TF->forward() : OvyraEngine::Vector3::forward(); }
+  OvyraEngine::Vector3 GetForward() const { return GetDir(); }
+  OvyraEngine::Quaternion GetRotation() const { return TF ? TF->rotation() : OvyraEngine::Quaternion::identity(); }
+  OvyraEngine::Vector3 GetEura() const { return GetRotation().eulerAngles(); }
+  void SetMoveInfo(const ActorMoveInfo& info);
+  void StartRemoteMove(float endX, float endY, float acceleratorTime, bool initiative);
+  OvyraEngine::BoxCollider* GetBoxCollider();
+
+  // ----- selection, battle mode, area -----
+  void UpdateSelectedEffect();
+  void SetUserBattleMode(BattleMode bm, bool initiative);
+  BattleMode GetUserBattleMode() const { return userBattleMode; }
+  BattleMode GetRealBattleMode() const;
+  void SetSceneAreaId(int32_t sid);
+  int32_t GetSceneAreaId() const { return sceneAreaId; }
+  CampDefine GetCampId() const { return campId; }
+  bool IsDie() const { return battleModule && battleModule->IsDie; }
+  bool IsLocalPlayerGroup() const;
+  // The area's battle-mode property value, or none; filled by the composition root.
+  static inline std::function<std::optional<int32_t>(int32_t)> areaBattleMode;
+  // Language text of a file, or null; filled by the composition root.
+  static inline std::function<const std::string*(uint32_t, uint32_t)> langText;
+  // Whether the scene is shown (script API's "SMap" debug flag).
+  static inline bool smapShow = true;
 
   // ----- materials and visibility -----
   void setMaterial(OvyraEngine::GameObject* model);

@@ -116,12 +116,24 @@ void ComposeActors() {
     else if (Alive(obj))
       EngineObject::Destroy(obj);
   };
+  CustomActor::areaBattleMode = [](int32_t areaId) -> std::optional<int32_t> {
+    SceneDataProvider* p = DataManager::sceneDataProvider;
+    const SceneAreaProperty* prop = p ? p->GetSceneAreaDataProperty(areaId, SceneAreaPropertyType::eBattleMode) : nullptr;
+    if (!prop) return std::nullopt;
+    return prop->value.n;
+  };
+  CustomActor::langText = [](uint32_t file, uint32_t index) -> const std::string* {
+    LangDataProvider* p = DataManager::langDataProvider;
+    const LangDataDefine* f = p ? p->GetLangFile(file) : nullptr;
+    return f ? f->Item(index) : nullptr;
+  };
   CustomActor::globalNumber = [](const std::string& key) -> std::optional<double> {
     const GlobalDataProvider* g = DataManager::globalDataProvider.get();
     const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
     if (!i) return std::nullopt;
     return i->DoubleValue != 0 ? i->DoubleValue : static_cast<double>(i->IntegerValue);
   };
+  HeadTitleController::globalNumber = CustomActor::globalNumber;
 }
 
 void ComposeServices() {

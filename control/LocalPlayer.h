@@ -13,6 +13,22 @@ class LocalPlayer : public Player {
   void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(10); }
   void _SetPosition(OvyraEngine::Vector3 p) override;
   using CustomActor::_SetPosition;
+
+  // The locked target's id while it exists and lives, else 0.
+  uint32_t GetLockTargetId() const;
+  void SetLockTargetId(uint32_t id) { lockTargetId = id; }
+  bool CanAttack(CustomActor* target, bool bCheckState) override { return CustomActor::CanAttack(target, bCheckState); }
+  // A new target takes the lock flag given.
+  void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
+  void CheckTargetSelectNotify(CustomActor*) {}
+  void ForEachTeamMemPoint(const std::function<void(uint32_t, float, float)>& fn);
+  void SetTeamId(uint32_t id);
+  void SetFamilyId(uint32_t id);
+
+  uint32_t lockTargetId = 0;
+  uint32_t skillTargetId = 0;
+  int32_t skillTargetSkillId = 0;
+  bool skillTargetLocked = false;
 };
 
 }  // namespace OvyraExtend

@@ -107,6 +107,15 @@ Ref<EffectInstance> EffectManager::PlayEffect(const EffectInfo& info, Transform*
   return unmanaged ? inst : nullptr;
 }
 
+Ref<EffectInstance> EffectManager::PlayEffect(uint32_t effectId, Transform* parent, bool unmanaged, Vector3 offset,
+                                              LoadCallback onLoad, float speed, Vector3 direction, int qualityLevel,
+                                              bool ignoreQuality, Vector3 initPos, bool) {
+  const EffectInfo* info = GetEffectInfo(effectId);
+  if (!info) return nullptr;
+  return PlayEffect(*info, parent, unmanaged, offset, std::move(onLoad), speed, direction, qualityLevel, ignoreQuality,
+                    initPos);
+}
+
 OVYRA_TYPE_IMPL(EffectManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 }  // namespace OvyraExtend

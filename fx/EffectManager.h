@@ -47,6 +47,11 @@ class EffectManager : public Manager {
                                               OvyraEngine::Vector3 offset, LoadCallback onLoad, float speed,
                                               OvyraEngine::Vector3 direction, int qualityLevel, bool ignoreQuality,
                                               OvyraEngine::Vector3 initPos);
+  // By effect id: null for an id without a row.
+  OvyraEngine::Ref<EffectInstance> PlayEffect(uint32_t effectId, OvyraEngine::Transform* parent, bool unmanaged,
+                                              OvyraEngine::Vector3 offset, LoadCallback onLoad, float speed,
+                                              OvyraEngine::Vector3 direction, int qualityLevel, bool ignoreQuality,
+                                              OvyraEngine::Vector3 initPos, bool bCheckUseCount);
   // Forgets the effect table read by GetEffectInfo (tests, restarts).
   static void ResetTable();
 };

@@ -15,6 +15,21 @@ struct SceneInfo {
   static const CSVFieldTable<SceneInfo>& CSVFields();
 };
 
+enum class SceneAreaPropertyType : int32_t { eNone = 0, eSafe = 1, eRevived = 2, eBattleMode = 3, ePKValue = 9 };
+
+struct SceneAreaPropertyValue {
+  int32_t n = 0;
+};
+
+// A row of "configs/scene/sceneAreaProps.csv": one property slot of an area.
+struct SceneAreaProperty {
+  int32_t nAreaId = 0;
+  int32_t nPropType = 0;
+  std::string sStrParam1;
+  SceneAreaPropertyValue value;  // parsed from the parameters by type
+  static const CSVFieldTable<SceneAreaProperty>& CSVFields();
+};
+
 class SceneDataProvider : public TableProvider {
  public:
   SceneDataProvider()
@@ -24,7 +39,10 @@ class SceneDataProvider : public TableProvider {
                        "configs/weather/weather_define.csv", "configs/weather/scene_weather.csv"}) {}
   void Load() override;
   const SceneInfo* GetSceneInfo(int32_t sceneId) const;
+  // Null when the area or the property does not exist.
+  const SceneAreaProperty* GetSceneAreaDataProperty(int32_t areaId, SceneAreaPropertyType type) const;
   std::map<int32_t, SceneInfo> sceneInfos;
+  std::map<int32_t, std::vector<SceneAreaProperty>> sceneAreaProps;
 };
 
 OVYRA_TABLE_PROVIDER(EffectDataProvider, "configs/effect/effect.csv", "configs/skill/skill_effect.csv")

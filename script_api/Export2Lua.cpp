@@ -3,7 +3,23 @@
 #include "engine/core/Exception.h"
 #include "net/rpc/LuaRpc.h"
 
+#include "actors/ActorItor.h"
+#include "actors/ActorMgr.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/GlobalDataProvider.h"
+
 namespace OvyraExtend {
+
+void Export2Lua::UpdateSelectedEffect() {
+  if (CustomActor* a = ActorMgr::GetCurrentTarget()) a->UpdateSelectedEffect();
+}
+
+void Export2Lua::SetFuncType(int32_t funcType, bool) {
+  const GlobalDataProvider* g = DataManager::globalDataProvider.get();
+  const PlayFuncInfo* info = g ? g->GetPlayFuncDataInfo(funcType) : nullptr;
+  ActorItor::SetActorCompareDisCache(info ? info->nActorCompDis * 0.001f : 0.0f);
+}
+
 
 using namespace OvyraEngine;
 using Game::LuaRpc::LuaRpc;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "actors/CustomActor.h"
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
@@ -20,6 +21,13 @@ struct Export2Lua {
   static void AddUnPackProtocol(int32_t id, const std::string& name, const std::string& param);
   static uint32_t GetUnpackKey();
   static uint32_t GetPackKey();
+
+  // Whether the scene is shown; the selection marker reads it.
+  static inline bool& smapShow = CustomActor::smapShow;
+  // Refreshes the selected target's marker.
+  static void UpdateSelectedEffect();
+  // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
+  static void SetFuncType(int32_t funcType, bool hangUpLock);
 };
 
 // "ImageUtilExport": the portrait functions' global table.

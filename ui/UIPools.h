@@ -3,6 +3,8 @@
 // object owns one hidden scene object; the per-frame handler ages the pools and the
 // start-up preload sets their reserves and keep times.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/framework/PoolEx.h"
@@ -26,36 +28,98 @@ class PooledUIObject : public OvyraEngine::Object, public IPoolExObject {
 
 class CustomActor;
 
-// Bound to its actor while the actor holds it (HeadTitleController.cpp).
+enum class HpBarType : int32_t { eGreen = 1, eRed = 2, ePurple = 3, eYellow = 4 };
+
+// Bound to its actor while the actor holds it (HeadTitleController.cpp). Everything the
+// title shows is kept as state; drawing is the UI layer's.
 class HeadTitleController final : public PooledUIObject {
  public:
-  // Show bits: 1 name, 2 hit-point bar, 4 shield bar.
+  // Show bits: 1 name, 2 hit-point bar, 4 shield bar; 256 and up are custom elements.
+  static constexpr uint32_t kShowName = 1, kShowHp = 2, kShowHuDun = 4;
+  static constexpr float kMinBar = 0.035f;
+  static constexpr float kShowDistance = 30.0f;
+  static inline const std::string kHpBarAtlas = "UI/Textures/Shared2";
+  // Number value of a global-table row (for "fPlayNameAddHeight"); filled by the composition root.
+  static inline std::function<std::optional<double>(const std::string&)> globalNumber;
+
   void Init(CustomActor* actor, uint32_t showBits, bool startVisible);
   void OnDestroy();
-  // Head offset = up × the actor's body height.
+  // Head offset = up × body height (+ "fPlayNameAddHeight" for players).
   void RefreshPos();
-  void adjustPosition(OvyraEngine::Vector3 offset) { headOffset = offset; }
-  void SetVisible(bool show) { visible = show; }
+  void adjustPosition(OvyraEngine::Vector3 offset);
+  // Only on a change; tells TopChangeHandle.
+  void SetVisible(bool show);
+  void UpdateName(const std::string& name, const std::string& unionName, const std::string& celebrityName);
+  void UpdateNameColor(const std::string& color);
+  void ShowName(bool show);
+  void ShowHp(bool show);
+  void updateHp(float current, float maximum);
+  void updateHuDun(float current, float maximum);
+  void SetHpBarColor(HpBarType type);
+  void ShowCastProgress(float time, float value);
+  void ShowOtherImage(const std::string& iconName);
+  void HideOtherImg();
+  // The title's UI transform; it then counts as used by others.
+  OvyraEngine::Transform* GetUITransform();
+  uint32_t Height() const;
+  void onUpdate();
+
+  // Names as the title stores them: valid UTF-8, '<' escaped so no markup gets through.
+  static std::string PlainText(const std::string& text);
 
   CustomActor* actor = nullptr;
   uint32_t showBits = 0;
   bool visible = false;
-  int64_t hp = -1;
-  int64_t huDun = -1;
+  float hp = -1, hpMax = 0;
+  float huDun = -1, huDunMax = -1;
   std::string nameColor;
+  std::string militaryName;  // table text, shown after the name
+  std::string nameText, unionText, celebrityText;
+  bool unionVisible = false, celebrityVisible = false;
+  float celebrityY = 0;  // moved up 25 when the union line is hidden
+  float hpBarValue = 0, huDunBarValue = 0;
+  bool hpBarVisible = false, huDunBarVisible = false;
+  std::string hpBarSprite;
+  bool castVisible = false;
+  float castFill = 0, castValue = 0, castTime = 0, castStart = 0;
+  std::string otherImagePath;
+  bool otherImageVisible = false;
+  bool usedByOthers = false;
+  bool inView = false;  // near the local player and inside the main camera's view
+  OvyraEngine::Vector3 screenPoint;
   OvyraEngine::Vector3 headOffset;
+  std::function<void(HeadTitleController*)> TopChangeHandle;
   int32_t refreshCount = 0;  // how often the offset was recomputed
 
  private:
+  void refreshBars();
   const char* ObjectName() const override { return "HeadTitle"; }
 };
+
 class TalkController final : public PooledUIObject {
  public:
+  static constexpr uint32_t kEndlessCount = 99999;
+  // Plays a voice by sound id; filled by the composition root.
+  static inline std::function<void(uint16_t)> playSound;
+
   void Init(CustomActor* actor);
   void OnDestroy();
+  void Say(const std::string& content, float time, float interval, uint8_t count, uint16_t soundId);
+  void RefreshPos(HeadTitleController* title);
+  void HeadTopChange(HeadTitleController* title) { RefreshPos(title); }
+  void onUpdate();
+
   CustomActor* actor = nullptr;
   OvyraEngine::Vector3 offset;
+  OvyraEngine::Vector2 anchoredPosition;
+  bool attachedToTitle = false;
   bool visible = false;
+  std::string content;
+  float showTime = 0, interval = 0;
+  uint32_t remaining = 0;  // showings still to come, the current one included
+  float phaseEnd = 0;
+  bool showing = false;
+  OvyraEngine::Vector3 screenPoint;
 
  private:
   const char* ObjectName() const override { return "TalkBubble"; }

@@ -1,0 +1,248 @@
+#include <cmath>
+
+#include "actor_fixture.h"
+#include "net/LogicManager.h"
+#include "scene/MateScene.h"
+
+namespace {
+
+using namespace actor_fixture;
+
+class HeadPlace : public ActorFixture {
+ protected:
+  void TearDown() override {
+    LogicManager::MateScene.reset();
+    CustomActor::globalNumber = saved;
+    HeadTitleController::globalNumber = savedTitle;
+    ActorFixture::TearDown();
+  }
+  std::function<std::optional<double>(const std::string&)> saved = CustomActor::globalNumber;
+  std::function<std::optional<double>(const std::string&)> savedTitle = HeadTitleController::globalNumber;
+};
+
+TEST_F(HeadPlace, NamesLinesAndPlainText) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->nameColor, "0xFEF0CB");
+  m->SetName("Wu", "Clan", "Hero");
+  EXPECT_TRUE(t->unionVisible);
+  EXPECT_TRUE(t->celebrityVisible);
+  EXPECT_EQ(t->celebrityY, 0);
+  m->SetName("Wu");
+  EXPECT_EQ(m->title, "");
+  EXPECT_FALSE(t->unionVisible);
+  EXPECT_FALSE(t->celebrityVisible);
+  EXPECT_EQ(t->celebrityY, 25);
+  t->militaryName = "[General]";
+  m->SetName("<color=red>x\xff");
+  EXPECT_EQ(t->nameText, "&lt;color=red>x\xEF\xBF\xBD[General]");
+}
+
+TEST_F(HeadPlace, HitPointAndShieldBars) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  m->InitHpInfo(0, 100);
+  EXPECT_EQ(t->hpBarSprite, "hpBar2");
+  EXPECT_EQ(t->hpBarValue, 0);
+  m->UpdateHpInfo(1, 100);
+  EXPECT_FLOAT_EQ(t->hpBarValue, 0.035f);
+  m->UpdateHpInfo(50, 0);
+  EXPECT_EQ(t->hpMax, 100);
+  EXPECT_FLOAT_EQ(t->hpBarValue, 0.5f);
+  t->showBits |= HeadTitleController::kShowHuDun;
+  m->UpdateHuDunInfo(5, 10);
+  EXPECT_TRUE(t->huDunBarVisible);
+  m->UpdateHuDunInfo(0, 0);
+  m->UpdateHuDunInfo(10, 0);
+  EXPECT_FALSE(t->huDunBarVisible);
+  m->Reset();
+  EXPECT_EQ(m->HeaderHeight(), 2u);
+  EXPECT_EQ(m->GetHeadTransform(), nullptr);
+  m->UpdateHpInfo(1, 2);  // no title: nothing happens
+}
+
+TEST_F(HeadPlace, TitleOffsetByKind) {
+  CustomActor::globalNumber = [](const std::string& k) -> std::optional<double> {
+    if (k == "fPlayNameAddHeight") return 0.3;
+    return std::nullopt;
+  };
+  Player* p = Make<Player>(6, ActorType::ePlayer);
+  Monster* m = Make(7);
+  p->RefreshHeadTitleOffsetPos(2);
+  m->RefreshHeadTitleOffsetPos(2);
+  EXPECT_NEAR(p->headTitleComp->headOffset.y, 2.3f, 1e-5);
+  EXPECT_EQ(m->headTitleComp->headOffset, Vector3(0, 2, 0));
+}
+
+TEST_F(HeadPlace, TalkBubbleFollowsTitleAndRepeats) {
+  Monster* m = Make(5);
+  EXPECT_EQ(m->GetTalkController(false), nullptr);
+  m->Say("hi", 1, 1, 0, 0);
+  TalkController* talk = m->GetTalkController(false);
+  ASSERT_NE(talk, nullptr);
+  EXPECT_TRUE(talk->attachedToTitle);
+  EXPECT_EQ(talk->anchoredPosition.x, 53);
+  m->ShowHeadInfo(false);
+  EXPECT_FALSE(talk->attachedToTitle);
+  for (int i = 0; i < 100; ++i) Frame();  // 10 s: still repeating
+  EXPECT_EQ(talk->remaining, TalkController::kEndlessCount - 5);  // showings ended at 1, 3, 5, 7, 9 s
+  m->Say("two", 0.5f, 0, 2, 0);
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_EQ(talk->remaining, 0u);
+  EXPECT_FALSE(talk->visible);
+}
+
+TEST_F(HeadPlace, PlacementOnTheWalkGrid) {
+  auto grid = std::make_shared<MateScene>(64, 64);
+  grid->At(12, 40)->height = 1.5f;
+  LogicManager::MateScene = grid;
+  Monster* m = Make(5);
+  m->SetPosition(12.5f, 40);
+  EXPECT_EQ(m->GetPositon(), Vector3(12.5f, 1.5f, 40));
+  m->SetPosition(Vector3(12.5f, 3.2f, 40));
+  EXPECT_FLOAT_EQ(m->GetPositon().y, 3.2f);
+  m->SetPosition(Vector3(12.5f, 0, 40));
+  EXPECT_FLOAT_EQ(m->GetPositon().y, 1.5f);
+  // No height anywhere around: the current height stays.
+  m->SetPosition(Vector3(50, 0, 50));
+  EXPECT_FLOAT_EQ(m->GetPositon().y, 1.5f);
+  EXPECT_EQ(m->GetPlanePositon(), Vector2(50, 50));
+}
+
+TEST_F(HeadPlace, WalkGridHeightsAndLines) {
+  MateScene g(8, 8);
+  g.At(2, 2)->height = 4;
+  g.At(5, 5)->height = 1;
+  g.At(5, 6)->height = 3;
+  struct Case {
+    float x, z, def, want;
+  } cases[] = {{2.5f, 2.5f, 9, 4}, {4.5f, 5.5f, 9, 2}, {0.5f, 7.5f, 9, 9}};
+  for (auto& c : cases) EXPECT_FLOAT_EQ(g.GetPositionHeight(c.x, c.z, c.def), c.want) << c.x << "," << c.z;
+  EXPECT_TRUE(std::isnan(g.GetPositionHeight(0.5f, 7.5f, NAN)));  // stored value is NaN too
+  g.At(0, 7)->height = NAN;
+  EXPECT_TRUE(g.IsBlock(-1, 0));
+  EXPECT_FALSE(g.IsBlock(0, 0));
+  g.At(4, 0)->block = true;
+  Vector3 last;
+  EXPECT_TRUE(g.BresenhamLine(Vector3(0.5f, 0, 0.5f), Vector3(7.5f, 0, 0.5f), last, false));
+  EXPECT_EQ(last, Vector3(3, 0, 0));
+  EXPECT_TRUE(g.BresenhamLine(Vector3(0.5f, 0, 1.5f), Vector3(7.5f, 0, 1.5f), last, false));
+  EXPECT_EQ(last, Vector3(7.5f, 0, 1.5f));
+}
+
+TEST_F(HeadPlace, FacingAndMoveInfo) {
+  Monster* m = Make(5);
+  m->SetDirection(Vector3(1, 0, 0), true);
+  m->SetDirection(Vector3(0, 5, 1), true);
+  EXPECT_NEAR(m->GetForward().z, 1, 1e-5);
+  m->_rotating = true;
+  m->SetDirection(Vector3(0, 0, 0), true);
+  EXPECT_NEAR(m->GetForward().z, 1, 1e-5);
+  EXPECT_FALSE(m->IsRotating());
+  m->SetDirection(Vector3(1, 0, 0), false);
+  EXPECT_NEAR(m->GetForward().z, 1, 1e-5);
+  EXPECT_TRUE(m->IsRotating());
+  EXPECT_EQ(m->_targetDir, Vector3(1, 0, 0));
+
+  ActorMoveInfo info;
+  info.startX = 1, info.startY = 2, info.endX = 5, info.endY = 6;
+  info.moveType = ActorMoveInfo::MoveType::eStatic;
+  m->SetMoveInfo(info);
+  EXPECT_EQ(m->GetPlanePositon(), Vector2(5, 6));
+  EXPECT_FALSE(m->IsRemoteRunning);
+  info.moveType = ActorMoveInfo::MoveType::eMoving;
+  m->SetMoveInfo(info);
+  EXPECT_EQ(m->GetPlanePositon(), Vector2(1, 2));
+  EXPECT_TRUE(m->IsRemoteRunning);
+  EXPECT_EQ(m->_targetPoint.x, 5);
+  EXPECT_EQ(m->_targetPoint.z, 6);
+}
+
+TEST_F(HeadPlace, ClickWhileLockedOnAnotherOnlyNotifies) {
+  ActorMgr::localPlayerId = 1;
+  auto* local = Make<LocalPlayer>(1, ActorType::ePlayer);
+  Monster* a = Make(2);
+  Monster* b = Make(3);
+  local->SetLockTargetId(a->globalId());
+  b->onMouseDown();
+  EXPECT_EQ(ActorMgr::SelectedTarget, 0u);
+  EXPECT_EQ(local->skillTargetId, 0u);
+  a->onMouseDown();
+  EXPECT_EQ(ActorMgr::SelectedTarget, a->globalId());
+  EXPECT_EQ(local->skillTargetId, a->globalId());
+  EXPECT_TRUE(local->skillTargetLocked);
+  a->battleModule->IsDie = true;
+  EXPECT_EQ(local->GetLockTargetId(), 0u);  // a dead lock does not hold
+}
+
+TEST_F(HeadPlace, ColliderSpansTheScaledBody) {
+  struct Tall : Monster {
+    float GetBodyHeight() override { return 2; }
+    float GetBodyScale() override { return 0.5f; }
+  };
+  Ref<Tall> t = MakeRef<Tall>();
+  t->Init(ActorType::eMonster, 9, 1, 0);
+  EXPECT_EQ(t->CreateBoxColldier(), nullptr);  // no skinned renderer yet
+  Ref<GameObject> body = GameObject::Create("body");
+  body->AddComponent<SkinnedMeshRenderer>();
+  body->transform()->SetParent(t->TF, false);
+  BoxCollider* c = t->CreateBoxColldier();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->size, Vector3(1, 4, 1));
+  EXPECT_EQ(c->center, Vector3(0, 2, 0));
+  t->OnDestroy();
+  t->DestroyGameObject();
+}
+
+TEST_F(HeadPlace, BattleModeAreaAndAttackRule) {
+  auto saved = CustomActor::areaBattleMode;
+  CustomActor::areaBattleMode = [](int32_t area) -> std::optional<int32_t> {
+    if (area == 2) return 3;
+    if (area == 3) return 0;
+    return std::nullopt;
+  };
+  Monster* m = Make(5);
+  m->SetUserBattleMode(BattleMode::ePeace, false);
+  m->SetSceneAreaId(2);
+  EXPECT_EQ(m->GetRealBattleMode(), BattleMode::eCamp);
+  m->SetSceneAreaId(3);
+  EXPECT_EQ(m->GetRealBattleMode(), BattleMode::ePeace);
+  CustomActor::areaBattleMode = saved;
+
+  Monster* dead = Make(6);
+  dead->battleModule->IsDie = true;
+  auto* pet = Make<Pet>(7, ActorType::ePet);
+  EXPECT_TRUE(m->CanAttack(dead, false));
+  EXPECT_FALSE(m->CanAttack(dead, true));
+  EXPECT_FALSE(m->CanAttack(pet, false));
+  EXPECT_FALSE(m->CanAttack(pet, true));
+}
+
+TEST_F(HeadPlace, BonesDepthFirstAndDelayedDestroys) {
+  Monster* m = Make(5);
+  EXPECT_EQ(m->GetBone("x"), m->TF);  // no model
+  Ref<GameObject> root = GameObject::Create("root");
+  Ref<GameObject> a = GameObject::Create("a"), deep = GameObject::Create("hand"), b = GameObject::Create("hand");
+  a->transform()->SetParent(root->transform(), false);
+  deep->transform()->SetParent(a->transform(), false);
+  b->transform()->SetParent(root->transform(), false);
+  m->model = root;
+  EXPECT_EQ(m->GetBone("hand"), deep->transform());
+  EXPECT_EQ(m->GetBone(""), m->TF);
+  EXPECT_EQ(m->GetBone("root"), m->TF);
+  m->model = nullptr;
+
+  Ref<GameObject> o1 = GameObject::Create("o1"), o2 = GameObject::Create("o2");
+  m->AddDelayDestroy(o1.Get(), 2);
+  for (int i = 0; i < 19; ++i) Frame();
+  EXPECT_TRUE(Alive(o1));
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(Alive(o1));
+  m->AddDelayDestroy(o2.Get(), 2);
+  m->Reset();
+  Frame();
+  EXPECT_FALSE(Alive(o2));
+}
+
+}  // namespace

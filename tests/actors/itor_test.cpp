@@ -1,0 +1,110 @@
+#include "actor_fixture.h"
+#include "actors/ActorItor.h"
+
+namespace {
+
+using namespace actor_fixture;
+
+class Itor : public ActorFixture {
+ protected:
+  LocalPlayer* local = nullptr;
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ActorMgr::localPlayerId = 1;
+    local = Make<LocalPlayer>(1, ActorType::ePlayer);
+    local->SetPosition(Vector3(0, 1, 0));
+  }
+  Player* At(uint32_t id, float x, bool initVisible = false) {
+    Player* p = Make<Player>(id, ActorType::ePlayer);
+    p->SetPosition(Vector3(x, 1, 0));
+    p->SetbInitVisible(initVisible);
+    return p;
+  }
+};
+
+TEST_F(Itor, ShowLimitNearestFirst) {
+  std::vector<Player*> ps;
+  for (uint32_t i = 0; i < 15; ++i) ps.push_back(At(10 + i, 1.0f + i));
+  ActorMgr::MaxViewPlayer = 10;
+  ActorItor::UpdatePlayerVisibility();
+  EXPECT_EQ(ActorMgr::LeftViewPlayer, -5);
+  for (size_t i = 0; i < ps.size(); ++i) EXPECT_EQ(ps[i]->IsVisible(), i < 10) << i;
+  ActorMgr::MaxViewPlayer = 0;
+  ActorItor::UpdatePlayerVisibility();
+  EXPECT_EQ(ActorMgr::LeftViewPlayer, -15);
+  for (auto* p : ps) EXPECT_FALSE(p->IsVisible());
+  EXPECT_TRUE(ActorItor::actorsForEach.empty());
+}
+
+TEST_F(Itor, KeptPlayerSortsFirstAndTeamIsExempt) {
+  Player* kept = At(10, 15, true);
+  Player* near = At(11, 5, false);
+  Player* mate = At(12, 2, false);
+  local->SetTeamId(7);
+  mate->SetTeamIdValue(7);
+  mate->SetVisible(false);
+  ActorItor::SetActorCompareDisCache(20);
+  EXPECT_FLOAT_EQ(ActorItor::nSqrMagnitudeDis, 400);
+  ActorMgr::MaxViewPlayer = 1;
+  ActorItor::UpdatePlayerVisibility();
+  EXPECT_TRUE(kept->IsVisible());
+  EXPECT_FALSE(near->IsVisible());
+  EXPECT_TRUE(mate->IsVisible());
+  EXPECT_EQ(ActorMgr::LeftViewPlayer, -1);
+}
+
+TEST_F(Itor, HidePetSparesTheLocalGroup) {
+  Player* other = At(10, 3);
+  auto* theirs = Make<Pet>(20, ActorType::ePet);
+  theirs->SetOwnerGlobalId(other->globalId());
+  auto* mine = Make<Pet>(21, ActorType::ePet);
+  mine->SetOwnerGlobalId(1);
+  ActorMgr::MaxViewPlayer = 10;
+  ActorMgr::bHidePet = true;
+  mine->SetVisible(true);
+  ActorItor::UpdatePlayerVisibility();
+  EXPECT_FALSE(theirs->IsVisible());
+  EXPECT_TRUE(mine->IsVisible());
+}
+
+TEST_F(Itor, NextTargetReachKindsAndTurns) {
+  Monster* m10 = Make(30);
+  m10->SetPosition(Vector3(10, 1, 0));
+  Monster* far = Make(31);
+  far->SetPosition(Vector3(10.01f, 1, 0));
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 2), m10);  // kind 2 falls back to 0
+  Monster* m3 = Make(32);
+  m3->SetPosition(Vector3(3, 1, 0));
+  Monster* m6 = Make(33);
+  m6->SetPosition(Vector3(0, 1, 6));
+  std::vector<CustomActor*> got;
+  for (int i = 0; i < 4; ++i) got.push_back(ActorMgr::SwitchTarget(false, 0));
+  EXPECT_EQ(got, (std::vector<CustomActor*>{m3, m6, m10, m3}));
+  EXPECT_EQ(ActorMgr::SelectedTarget, m3->globalId());
+}
+
+TEST_F(Itor, NamesAndTeamPoints) {
+  Player* p = At(10, 4);
+  p->SetRealName("Lin");
+  p->actorName = "Lin";
+  Monster* m = Make(30);
+  m->SetPosition(Vector3(2, 1, 0));
+  m->actorName = "Wolf";
+  EXPECT_EQ(ActorItor::GetPlayerByName("Lin"), p);
+  EXPECT_EQ(ActorItor::GetPlayerByName("Nobody"), nullptr);
+  EXPECT_EQ(ActorItor::GetSkillTargetByName("", 0), m);  // as GetSkillTarget: nearest
+  EXPECT_EQ(ActorItor::GetSkillTargetByName("Lin", 1), p);  // the kind is not applied
+  int calls = 0;
+  local->ForEachTeamMemPoint([&](uint32_t, float, float) { ++calls; });
+  EXPECT_EQ(calls, 0);
+  local->SetTeamId(3);
+  p->SetTeamIdValue(3);
+  local->ForEachTeamMemPoint([&](uint32_t id, float x, float) {
+    ++calls;
+    EXPECT_EQ(id, 10u);
+    EXPECT_FLOAT_EQ(x, 4);
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
