@@ -41,11 +41,15 @@ TEST_F(StartupFailsInPreload, TheDownloadBoxEndsTheStartUpUntilThePlayerRestarts
 TEST_F(StartupChain, AMiniDownloadThatFailedForGoodEndsAtOnce) {
   const std::string lost = OvyraNative::MD5Hex("configs/ResourcesDownLoad");
   resources->SetMode(lost, OvyraTools::ResServer::Mode::NotFound);
+  // The loader's retries take real time while each frame steps the clock, so a stall
+  // time-out out of reach shows that the box came from the failure, not from the wait.
+  const float stall = GameManager::downloadStallTimeout;
+  GameManager::downloadStallTimeout = 1e7f;
   StartRun();
   ASSERT_TRUE(Until([&] { return log.Count("Start load data ResourcesDownLoad") > 0; }, 0.05f, 60000));
-  const double from = clock.MonotonicSeconds();
-  ASSERT_TRUE(Until([&] { return Game()->failureBox() != nullptr; }, 0.25f, 60000));
-  EXPECT_LT(clock.MonotonicSeconds() - from, GameManager::downloadStallTimeout / 2);
+  const bool boxed = Until([&] { return Game()->failureBox() != nullptr; }, 0.25f, 60000);
+  GameManager::downloadStallTimeout = stall;
+  ASSERT_TRUE(boxed);
   EXPECT_EQ(Game()->failureBox()->text(), Format(Language::TipsCanNotDownload, lost));
   EXPECT_EQ(log.Count("sample Main called"), 0);
 }
