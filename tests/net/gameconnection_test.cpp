@@ -417,12 +417,12 @@ TEST_F(Connection, AGateThatStopsReadingIsClosedWhenTheQueueIsFull) {
   gate.SetStall(true);
   Open();
   const Bytes block(60000, 0x5A);
-  bool refused = false;
-  for (int i = 0; i < 200 && !refused; ++i) {
+  // The kernel's loopback buffers take several megabytes first, and how much depends on how
+  // fast the network thread hands them over: send until the bound is passed and the
+  // connection goes.
+  for (int i = 0; i < 2000 && conn.Status() == ConnectionStatus::eConnected; ++i) {
     ByteBuffer m = Message(block);
-    const int32_t before = conn.QueuedBytes();
     conn.SendMessage(m, Clt2GateProtocol::eRawPacket);
-    refused = conn.QueuedBytes() == before && conn.Status() == ConnectionStatus::eConnected;
     EXPECT_LE(conn.QueuedBytes(), GameConnection::MaxQueuedBytes);
   }
   ASSERT_TRUE(got.WaitFor(NetworkEvent::Disconnect));
