@@ -64,13 +64,7 @@ FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -f
 FUZZ_RUN_LONG := $(filter command line environment,$(origin FUZZ_SECONDS))
 FUZZ_SECONDS ?= 20
 define RUN_FUZZERS
-	@for f in $$(find build/fuzz/fuzz -type f -executable -name 'fuzz_*' | sort); do \
-	  n=$$(basename $$f); mkdir -p build/fuzz/corpus/$$n; \
-	  echo "== $$n ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/$$n- \
-	    build/fuzz/corpus/$$n fuzz/corpus/$$n >build/fuzz/$$n.log 2>&1 \
-	    || { tail -50 build/fuzz/$$n.log; exit 1; }; \
-	  grep -h "stat::number_of_executed_units" build/fuzz/$$n.log; done
+	@scripts/run-fuzzers $(FUZZ_SECONDS) $(JOBS)
 endef
 
 fuzz: deps
