@@ -154,12 +154,25 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
     const int32_t words = (size - 1) / 4;
     int32_t j = 0;
+    auto scalarUpTo = [&](int32_t stop) {
+      for (; j < stop; ++j) {
+        const uint32_t w = Load32(buffer + 4 * j);
+        plainXor ^= w;
+        c ^= key ^ w;
+        Store32(buffer + 4 * j, c);
+        if (copyTo) Store32(copyTo + 4 * j, c);
+      }
+    };
 #if OVYRA_X86_DISPATCH
-    if (HasAvx2() && words >= 8) {
-      ChainState st = ChainAvx2(buffer, words, key, c, copyTo);
-      j = st.j;
+    if (HasAvx2() && words >= 16) {
+      // The first words one by one up to a 32-byte boundary of the caller's bytes, so that
+      // the blocks' loads and stores are aligned (the frame places its copy the same way).
+      const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
+      if ((at & 3) == 0) scalarUpTo(static_cast<int32_t>((0 - (at >> 2)) & 7));
+      ChainState st = ChainAvx2(buffer + 4 * j, words - j, key, c, copyTo ? copyTo + 4 * j : nullptr);
+      j += st.j;
       c = st.c;
-      plainXor = st.plainXor;
+      plainXor ^= st.plainXor;
     }
 #endif
 #if defined(__SSE2__)
@@ -181,13 +194,7 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0xB1));
     plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
-    for (; j < words; ++j) {
-      const uint32_t w = Load32(buffer + 4 * j);
-      plainXor ^= w;
-      c ^= key ^ w;
-      Store32(buffer + 4 * j, c);
-      if (copyTo) Store32(copyTo + 4 * j, c);
-    }
+    scalarUpTo(words);
     off = 4 * words;
   }
   const uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;
