@@ -107,6 +107,20 @@ __attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, u
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
   __m256i sum = _mm256_setzero_si256();
   int32_t j = words;
+  if (j >= 16) {
+    // Each block's predecessors from its own words and the block below, which is the next
+    // one loaded anyway: one load per block, none split across cache lines.
+    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
+    while (j - 16 >= 0) {
+      j -= 8;
+      const __m256i lower = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
+      const __m256i prev = _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(lower, cur, 0x21), 12);
+      const __m256i plain = _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv);
+      sum = _mm256_xor_si256(sum, plain);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), plain);
+      cur = lower;
+    }
+  }
   while (j - 8 >= 1) {
     j -= 8;
     __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
