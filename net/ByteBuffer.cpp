@@ -77,9 +77,17 @@ void ByteBuffer::requireSpace(int32_t size) {
   int64_t step = Granularity_ > 0 ? Granularity_ : 32;
   int64_t newCap = cap + (shortfall / step + 1) * step;
   if (newCap > INT32_MAX) newCap = INT32_MAX;  // a byte array's length is 32-bit
-  auto grown = ByteArray::New(static_cast<int32_t>(newCap));
+  auto grown = ByteArray::New(static_cast<int32_t>(newCap), alignedAt_);
   if (WritePosition_ > 0) std::memcpy(grown->Data(), Data(), static_cast<size_t>(WritePosition_));
   arrBytes = std::move(grown);
+}
+
+void ByteBuffer::AlignAt(int32_t index) {
+  alignedAt_ = index > 0 ? index : 0;
+  if (!arrBytes || arrBytes->Length() == 0 || arrBytes->AlignedAt(alignedAt_)) return;
+  auto placed = ByteArray::New(arrBytes->Length(), alignedAt_);
+  if (WritePosition_ > 0) std::memcpy(placed->Data(), Data(), static_cast<size_t>(WritePosition_));
+  arrBytes = std::move(placed);
 }
 
 namespace {

@@ -45,6 +45,9 @@ class ByteBuffer : public OvyraEngine::Object {
   int32_t WritePosition() const { return WritePosition_; }
   // Kept inside 0 .. capacity (an assertion is logged when clamped).
   void SetWritePosition(int32_t v);
+  // Keeps byte index of the storage on a 64-byte boundary, now (moving the written bytes
+  // when the storage sits otherwise) and through every growth.
+  void AlignAt(int32_t index);
   int32_t Granularity() const { return Granularity_; }
   void SetGranularity(int32_t v) { Granularity_ = v; }
 
@@ -86,6 +89,7 @@ class ByteBuffer : public OvyraEngine::Object {
   int32_t ReadPosition_ = 0;
   int32_t WritePosition_ = 0;
   int32_t Granularity_ = 0;
+  int32_t alignedAt_ = 0;
 };
 
 // Bytes of a UTF-8 text with every invalid sequence replaced by U+FFFD.

@@ -160,6 +160,9 @@ void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_
   uint32_t index = enc.GetPacketIndex();
   uint32_t scrambled = PacketEncryptor::EncrpytPacketIndex(index, packetKey, n);
   out.Reset();
+  // The payload behind the header on a 64-byte boundary: the scramble's wide stores to it
+  // are aligned (the bytes on the wire are the same).
+  out.AlignAt(GP::ClientHeaderSize);
   out.requireSpace(GP::ClientHeaderSize + n);
   uint8_t* f = out.Data();
   // Checked, scrambled in the caller's storage and into the frame in one pass.

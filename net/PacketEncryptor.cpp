@@ -40,37 +40,38 @@ inline uint32_t FoldLanes(__m128i x) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(x));
 }
 
-// Where a wide loop stopped: the next word, the running value, the xor of the plain words.
-struct ChainState {
-  int32_t j;
-  uint32_t c;
-  uint32_t plainXor;
-};
-
-// Eight words per step: the prefix xor inside each half, then the low half's total into
-// the high half. The counters are locals: through a reference every step would go to memory.
-__attribute__((target("avx2"))) ChainState ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t c,
-                                                     uint8_t* copyTo) {
+// Eight words per step, three shuffles: pairs by a 64-bit shift, then the pair totals into
+// the next pair, then the low half's total into the high half. The counters are locals:
+// through a reference every step would go to memory. Returns the words done; the running
+// value and the xor of the plain words go out once at the end (a returned struct of three
+// would be stored in pieces and read back whole, a store-forwarding stall per call).
+template <bool kCopy>
+__attribute__((target("avx2"))) int32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
+                                                  uint32_t* plainXor, uint8_t* copyTo) {
   const __m256i kv = _mm256_set1_epi32(static_cast<int>(key));
-  const __m256i last = _mm256_set1_epi32(7);
-  __m256i carry = _mm256_set1_epi32(static_cast<int>(c));
-  __m256i sum = _mm256_setzero_si256();
+  const __m256i lane3 = _mm256_set1_epi32(3);
+  const __m256i lane7 = _mm256_set1_epi32(7);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i carry = _mm256_set1_epi32(static_cast<int>(*running));
+  __m256i sum = zero;
   int32_t j = 0;
   for (; j + 8 <= words; j += 8) {
     __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j)), kv);
     // Every lane takes the key once per step, so over the eight lanes it cancels: the
     // words with the key xored in fold to the same check as the plain ones, one load less.
     sum = _mm256_xor_si256(sum, v);
-    v = _mm256_xor_si256(v, _mm256_slli_si256(v, 4));
-    v = _mm256_xor_si256(v, _mm256_slli_si256(v, 8));
-    v = _mm256_xor_si256(v, _mm256_shuffle_epi32(_mm256_permute2x128_si256(v, v, 0x08), 0xFF));
-    __m256i out = _mm256_xor_si256(v, carry);
+    v = _mm256_xor_si256(v, _mm256_slli_epi64(v, 32));
+    v = _mm256_xor_si256(v, _mm256_blend_epi32(zero, _mm256_shuffle_epi32(v, 0x50), 0xCC));
+    const __m256i low = _mm256_permutevar8x32_epi32(v, lane3);
+    const __m256i out = _mm256_xor_si256(_mm256_xor_si256(v, _mm256_blend_epi32(zero, low, 0xF0)), carry);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + 4 * j), out);
-    if (copyTo) _mm256_storeu_si256(reinterpret_cast<__m256i*>(copyTo + 4 * j), out);
-    carry = _mm256_xor_si256(carry, _mm256_permutevar8x32_epi32(v, last));
+    if constexpr (kCopy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(copyTo + 4 * j), out);
+    carry = _mm256_xor_si256(carry, _mm256_xor_si256(low, _mm256_permutevar8x32_epi32(v, lane7)));
   }
   __m128i s = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-  return {j, static_cast<uint32_t>(_mm256_cvtsi256_si32(carry)), FoldLanes(s)};
+  *running = static_cast<uint32_t>(_mm256_cvtsi256_si32(carry));
+  *plainXor ^= FoldLanes(s);
+  return j;
 }
 
 __attribute__((target("avx2"))) uint32_t XorAvx2(const uint8_t* buffer, int32_t size, int32_t* done) {
@@ -154,12 +155,23 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
     const int32_t words = (size - 1) / 4;
     int32_t j = 0;
+    auto scalarUpTo = [&](int32_t stop) {
+      for (; j < stop; ++j) {
+        const uint32_t w = Load32(buffer + 4 * j);
+        plainXor ^= w;
+        c ^= key ^ w;
+        Store32(buffer + 4 * j, c);
+        if (copyTo) Store32(copyTo + 4 * j, c);
+      }
+    };
 #if OVYRA_X86_DISPATCH
-    if (HasAvx2() && words >= 8) {
-      ChainState st = ChainAvx2(buffer, words, key, c, copyTo);
-      j = st.j;
-      c = st.c;
-      plainXor = st.plainXor;
+    if (HasAvx2() && words >= 16) {
+      // The first words one by one up to a 32-byte boundary of the caller's bytes, so that
+      // the blocks' loads and stores are aligned (the frame places its copy the same way).
+      const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
+      if ((at & 3) == 0) scalarUpTo(static_cast<int32_t>((0 - (at >> 2)) & 7));
+      j += copyTo ? ChainAvx2<true>(buffer + 4 * j, words - j, key, &c, &plainXor, copyTo + 4 * j)
+                  : ChainAvx2<false>(buffer + 4 * j, words - j, key, &c, &plainXor, nullptr);
     }
 #endif
 #if defined(__SSE2__)
@@ -181,13 +193,7 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0xB1));
     plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
-    for (; j < words; ++j) {
-      const uint32_t w = Load32(buffer + 4 * j);
-      plainXor ^= w;
-      c ^= key ^ w;
-      Store32(buffer + 4 * j, c);
-      if (copyTo) Store32(copyTo + 4 * j, c);
-    }
+    scalarUpTo(words);
     off = 4 * words;
   }
   const uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;

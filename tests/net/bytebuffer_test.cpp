@@ -182,3 +182,29 @@ TEST_F(ByteBufferTest, ReadBytesIntoAnArrayStaysInsideIt) {
   EXPECT_EQ((std::vector<uint8_t>(rest->Data(), rest->Data() + 4)), (std::vector<uint8_t>{4, 5, 0, 0}));
   EXPECT_EQ(b.ReadBytes(-1)->Length(), 0);
 }
+
+// A frame buffer keeps its payload's first byte on a boundary: when asked, when it grows,
+// and when it held an array placed otherwise, with the written bytes unchanged throughout.
+TEST_F(ByteBufferTest, AlignAtPlacesTheStorageAndKeepsTheWrittenBytes) {
+  auto aligned = [](const ByteBuffer& b, int32_t at) {
+    return (reinterpret_cast<uintptr_t>(b.Data() + at) & (ByteArray::Alignment - 1)) == 0;
+  };
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ByteArray::New(5)->Data()) % ByteArray::Alignment, 0u);
+  for (int32_t at : {0, 1, 9, 63, 64, 100}) {
+    SCOPED_TRACE(at);
+    ByteBuffer b(Arr({1, 2, 3, 4, 5, 6, 7}), true);
+    b.AlignAt(at);
+    EXPECT_TRUE(aligned(b, at));
+    EXPECT_EQ(Written(b), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7}));
+    std::vector<uint8_t> more(300, 9);
+    b.WriteBytes(more.data(), 300, 0, 300);
+    EXPECT_TRUE(aligned(b, at));
+    EXPECT_EQ(b.WritePosition(), 307);
+    EXPECT_EQ(b.Data()[6], 7);
+    EXPECT_EQ(b.Data()[306], 9);
+  }
+  ByteBuffer empty;
+  empty.AlignAt(9);
+  empty.WriteByte(1);
+  EXPECT_TRUE(aligned(empty, 9));
+}

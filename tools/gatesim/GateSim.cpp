@@ -107,6 +107,20 @@ __attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, u
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
   __m256i sum = _mm256_setzero_si256();
   int32_t j = words;
+  if (j >= 16) {
+    // Each block's predecessors from its own words and the block below, which is the next
+    // one loaded anyway: one load per block, none split across cache lines.
+    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
+    while (j - 16 >= 0) {
+      j -= 8;
+      const __m256i lower = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
+      const __m256i prev = _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(lower, cur, 0x21), 12);
+      const __m256i plain = _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv);
+      sum = _mm256_xor_si256(sum, plain);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), plain);
+      cur = lower;
+    }
+  }
   while (j - 8 >= 1) {
     j -= 8;
     __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
@@ -137,8 +151,28 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
     // step still finds its predecessor scrambled, so blocks of words can go at once.
     const uint32_t first = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
     int32_t j = words;
+    auto scalarDownTo = [&](int32_t stop) {
+      while (j > stop) {
+        --j;
+        uint32_t s, prev;
+        std::memcpy(&s, p + 4 * j, 4);
+        if (j > 0)
+          std::memcpy(&prev, p + 4 * j - 4, 4);
+        else
+          prev = first;
+        uint32_t plain = s ^ prev ^ index;
+        plainXor ^= plain;
+        std::memcpy(p + 4 * j, &plain, 4);
+      }
+    };
 #if GATESIM_X86
-    if (HasAvx2()) j = UnchainAvx2(p, j, index, &plainXor);
+    if (HasAvx2() && words > 16) {
+      // The top words one by one down to a 32-byte boundary, so that the blocks' loads and
+      // stores of the current words are aligned (a frame's payload is placed on one).
+      const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+      if ((at & 3) == 0) scalarDownTo(j - static_cast<int32_t>(((at >> 2) + static_cast<uintptr_t>(j)) & 7));
+      j = UnchainAvx2(p, j, index, &plainXor);
+    }
 #endif
 #if defined(__SSE2__)
     const __m128i iv = _mm_set1_epi32(static_cast<int>(index));
@@ -155,18 +189,7 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
     sum = _mm_xor_si128(sum, _mm_shuffle_epi32(sum, 0xB1));
     plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
-    while (j > 0) {
-      --j;
-      uint32_t s, prev;
-      std::memcpy(&s, p + 4 * j, 4);
-      if (j > 0)
-        std::memcpy(&prev, p + 4 * j - 4, 4);
-      else
-        prev = first;
-      uint32_t plain = s ^ prev ^ index;
-      plainXor ^= plain;
-      std::memcpy(p + 4 * j, &plain, 4);
-    }
+    scalarDownTo(0);
   }
   uint8_t t = static_cast<uint8_t>(index) ^ GP::OutgoingTail;
   for (int32_t off = 4 * words; off < size; ++off) {
@@ -207,11 +230,14 @@ int GateCodec::DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFr
 int GateCodec::ParseClientFrame(std::span<const uint8_t> in, uint16_t packetKey, ClientFrame& out) {
   size_t need = std::min<size_t>(in.size(), 9);
   if (in.size() >= 9 && in[0] != 0) need = std::min<size_t>(in.size(), 9u + Le16(in.data() + 7));
-  Bytes copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(need));
+  // The copy placed with its payload on a 32-byte boundary, for the unscramble's wide steps.
+  Bytes copy(need + 31);
+  const size_t lead = (0 - reinterpret_cast<uintptr_t>(copy.data() + GP::ClientHeaderSize)) & 31;
+  if (need) std::memcpy(copy.data() + lead, in.data(), need);
   uint8_t* p;
   int32_t n;
   out = ClientFrame{};
-  int used = DecodeInPlace(copy, packetKey, out, &p, &n);
+  int used = DecodeInPlace(std::span<uint8_t>(copy.data() + lead, need), packetKey, out, &p, &n);
   if (used > 0 && n > 0) out.payload.assign(p, p + n);
   return used;
 }
