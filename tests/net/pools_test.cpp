@@ -133,6 +133,8 @@ TEST(ByteArrayPool, MemoryCheckKeepsAtMostOneMebibyteEveryTenSeconds) {
 
 TEST(NetPacketPool, GivesBackOnceAndReusesPackets) {
   AssertCounter log;
+  // Hands out the oldest first: start from an empty pool, whatever ran before in this process.
+  while (NetPacketPool::Count() > 0) NetPacketPool::Get();
   auto p = NetPacketPool::Get();
   size_t before = NetPacketPool::Count();
   NetPacketPool::Put(p);
