@@ -13,6 +13,18 @@ class StartupFailsInPreload : public StartupChain {
     return {{"configs/preload.csv",
              "Action:String,Arg1:String,Arg2:String,Arg3:String,Arg4:String\nLoadCommonPrefab,slow/held,x,,\n"}};
   }
+  // The loader's retries take real time while each frame steps the clock: the job's own
+  // time-out stays out of reach, so the failure, not the wait, ends the job.
+  void SetUp() override {
+    StartupChain::SetUp();
+    savedJobTimeout = GameManager::preloadJobTimeout;
+    GameManager::preloadJobTimeout = 1e7f;
+  }
+  void TearDown() override {
+    GameManager::preloadJobTimeout = savedJobTimeout;
+    StartupChain::TearDown();
+  }
+  float savedJobTimeout = 0;
 };
 
 TEST_F(StartupFailsInPreload, TheDownloadBoxEndsTheStartUpUntilThePlayerRestarts) {
