@@ -156,6 +156,23 @@ TEST_F(StateTest, OnlyTheMainStateCloses) {
   }
 }
 
+TEST_F(StateTest, DisposeEndsWithNothingLeftForTheClosedMachine) {
+  ASSERT_EQ(Run("f = function() end"), "");
+  Ref<LuaFunction> f = state->getFunction("f");
+  Ref<LuaDelegate> d;
+  lua_getglobal(L, "f");
+  KorvalithObject::checkType(L, -1, d);
+  lua_pop(L, 1);
+  f->Dispose();
+  ASSERT_EQ(state->PendingReleases(), 1u);
+  ASSERT_EQ(state->delgateMap.Count(), 1u);
+  state->Dispose();
+  EXPECT_TRUE(state->IsClosed());
+  EXPECT_EQ(state->PendingReleases(), 0u);
+  EXPECT_EQ(state->delgateMap.Count(), 0u);
+  d = nullptr;
+}
+
 // ---- bound functions
 
 struct Tracker {
