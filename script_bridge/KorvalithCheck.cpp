@@ -66,14 +66,22 @@ uint64_t TruncSaturateUnsigned(double d) {
 }
 }  // namespace
 
-void KorvalithObject::CheckLuaType(lua_State* L, int p, int type, const char* expected) {
-  if (lua_type(L, p) != type) throw VmArgError{p, expected};
+void KorvalithObject::ArgTypeError(lua_State* L, int p, int expectedType) {
+  throw Exception(Format("arg {0} expect {1}, got {2}", p, lua_typename(L, expectedType), lua_typename(L, lua_type(L, p))));
+}
+
+int32_t KorvalithObject::ResultInteger(lua_State* L, int p) {
+  int t = lua_type(L, p);
+  if (t == LUA_TNUMBER || (t == LUA_TSTRING && lua_isnumber(L, p)))
+    return static_cast<int32_t>(TruncSaturate(lua_tonumber(L, p)));
+  throw OvyraEngine::InvalidCastException(
+      Format("Specified cast is not valid: expect number, got {0}", lua_typename(L, t)));
 }
 
 // ---- checks
 
 bool KorvalithObject::checkType(lua_State* L, int p, bool& v) {
-  CheckLuaType(L, p, LUA_TBOOLEAN, "boolean");
+  CheckLuaType(L, p, LUA_TBOOLEAN);
   v = lua_toboolean(L, p) != 0;
   return true;
 }
@@ -128,7 +136,7 @@ bool KorvalithObject::checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::By
 }
 
 bool KorvalithObject::checkArray(lua_State* L, int p, std::vector<char16_t>& v) {
-  CheckLuaType(L, p, LUA_TSTRING, "string");
+  CheckLuaType(L, p, LUA_TSTRING);
   std::string s = LuaDLL::ToText(L, p).value_or("");
   v.clear();
   // UTF-8 to UTF-16 units; malformed bytes pass as themselves.
@@ -160,13 +168,13 @@ bool KorvalithObject::checkArray(lua_State* L, int p, std::vector<char16_t>& v) 
 
 namespace {
 template <class T>
-bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type, const char* expected) {
+bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type) {
   int t = lua_type(L, p);
   if (t == LUA_TNIL) {
     v = nullptr;
     return true;
   }
-  if (t != type) throw VmArgError{p, expected};
+  if (t != type) KorvalithObject::ArgTypeError(L, p, type);
   lua_pushvalue(L, p);
   int r = luaL_ref(L, LUA_REGISTRYINDEX);
   v = MakeRef<T>(L, r);
@@ -174,13 +182,13 @@ bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type, const char* expected
 }
 }  // namespace
 
-bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaFunction>& v) { return CheckRefKind(L, p, v, LUA_TFUNCTION, "function"); }
-bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaTable>& v) { return CheckRefKind(L, p, v, LUA_TTABLE, "table"); }
-bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaThread>& v) { return CheckRefKind(L, p, v, LUA_TTHREAD, "thread"); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaFunction>& v) { return CheckRefKind(L, p, v, LUA_TFUNCTION); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaTable>& v) { return CheckRefKind(L, p, v, LUA_TTABLE); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaThread>& v) { return CheckRefKind(L, p, v, LUA_TTHREAD); }
 
 bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
   p = LuaDLL::lua_absindex(L, p);
-  CheckLuaType(L, p, LUA_TFUNCTION, "function");
+  CheckLuaType(L, p, LUA_TFUNCTION);
   lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);

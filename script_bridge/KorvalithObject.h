@@ -22,6 +22,10 @@ struct Vector3;
 struct Vector4;
 struct Quaternion;
 struct Color;
+struct Color32;
+struct LayerMask;
+struct RaycastHit;
+struct RaycastHit2D;
 }  // namespace OvyraEngine
 
 namespace Korvalith {
@@ -34,13 +38,6 @@ class LuaTable;
 class LuaThread;
 class LuaDelegate;
 class KorvalithState;
-
-// A VM argument error (the machine's own type check). Bound functions do not catch it
-// into their error result: Protect raises it as a script error once the C++ frames are gone.
-struct VmArgError {
-  int narg;
-  const char* expected;  // a literal: "number", "boolean", "function", ...
-};
 
 // A native function as an object: what reflection hands to scripts for a method, and
 // what pushVar turns back into a script function.
@@ -89,7 +86,13 @@ class KorvalithObject {
   // Message handler for a protected call: its slot, or 0 off the owner thread.
   static int pushTry(lua_State* L);
 
-  // ---- checks (slot p; VM argument errors are thrown as VmArgError)
+  // ---- checks (slot p)
+  // The machine's type checks (booleans, integers, numbers, enumerations, functions,
+  // tables, threads, delegates, layer masks) take only a value of the script type itself:
+  // a numeric string is no number here. Anything else throws "arg {0} expect {1}, got {2}"
+  // (slot, expected and found type names as the interpreter names them, "no value" for a
+  // missing slot), which the bound function turns into its false-plus-text result. Only
+  // the results read back from script callables accept numeric strings (ResultInteger).
   static bool checkType(lua_State* L, int p, bool& v);
   // Numbers inline: one read of the slot. Low bits kept to the target width, as the
   // machine's integer read gives them.
@@ -138,6 +141,12 @@ class KorvalithObject {
   static void pushValue(lua_State* L, const OvyraEngine::Vector4& v);
   static void pushValue(lua_State* L, const OvyraEngine::Quaternion& v);
   static void pushValue(lua_State* L, const OvyraEngine::Color& v);
+  // A layer mask from a script number (its 32-bit integer).
+  static bool checkType(lua_State* L, int p, OvyraEngine::LayerMask& v);
+  // Records without a script form of their own travel as boxed copies.
+  static void pushValue(lua_State* L, const OvyraEngine::Color32& v);
+  static void pushValue(lua_State* L, const OvyraEngine::RaycastHit& v);
+  static void pushValue(lua_State* L, const OvyraEngine::RaycastHit2D& v);
   // Files the five with pushVar and checkVar (done by init).
   static void RegisterEngineValueTypes();
   static bool checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::ByteArray>& v);
@@ -176,22 +185,27 @@ class KorvalithObject {
   static Ref<Object> checkVar(lua_State* L, int p, const Type* t);
   static Ref<Object> changeType(const Ref<Object>& o, const Type* t);
 
-  // The machine's integer and number reads (numbers and numeric strings); defined for
-  // NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
+  // The machine's integer and number reads (script numbers only); the integer is defined
+  // for NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
   static int64_t CheckInteger(lua_State* L, int p) { return TruncSaturate(CheckNumber(L, p)); }
   static double CheckNumber(lua_State* L, int p) {
-    int isnum = 0;
-    double d = lua_tonumberx(L, p, &isnum);
-    if (!isnum) [[unlikely]] throw VmArgError{p, "number"};
-    return d;
+    if (lua_type(L, p) != LUA_TNUMBER) [[unlikely]] ArgTypeError(L, p, LUA_TNUMBER);
+    return lua_tonumber(L, p);
   }
+  // A script callable's integer result: a number or a numeric string, as the machine
+  // converts it; anything else throws the conversion failure.
+  static int32_t ResultInteger(lua_State* L, int p);
+  // Throws "arg {0} expect {1}, got {2}" for slot p.
+  [[noreturn]] static void ArgTypeError(lua_State* L, int p, int expectedType);
   static int64_t TruncSaturate(double d) {
     if (d != d) return 0;
     if (d >= 9223372036854775807.0) return INT64_MAX;
     if (d <= -9223372036854775808.0) return INT64_MIN;
     return static_cast<int64_t>(d);
   }
-  static void CheckLuaType(lua_State* L, int p, int type, const char* expected);
+  static void CheckLuaType(lua_State* L, int p, int type) {
+    if (lua_type(L, p) != type) [[unlikely]] ArgTypeError(L, p, type);
+  }
 
   // ---- pushes
   static void pushValue(lua_State* L, bool v) { lua_pushboolean(L, v); }
@@ -299,19 +313,14 @@ class KorvalithObject {
 };
 
 // Runs the body of a bound function: a project (or any standard) exception becomes
-// false + its "Type: message" text; a VM argument error is raised as a script error
-// after the body's frames are gone. No C++ exception ever reaches the VM.
+// false + its "Type: message" text. No C++ exception ever reaches the VM.
 template <class F>
 int Protect(lua_State* L, F&& body) {
-  VmArgError vm{0, nullptr};
   try {
     return body(L);
-  } catch (const VmArgError& e) {
-    vm = e;
   } catch (const std::exception& e) {
     return KorvalithObject::error(L, e);
   }
-  return luaL_typerror(L, vm.narg, vm.expected);
 }
 
 // A plain lua_CFunction around a function that may throw.
@@ -324,16 +333,12 @@ int Bound(lua_State* L) {
 // is raised as one once the body is gone.
 template <class F>
 int ProtectRaise(lua_State* L, F&& body) {
-  VmArgError vm{0, nullptr};
   std::string message;
   try {
     return body(L);
-  } catch (const VmArgError& e) {
-    vm = e;
   } catch (const std::exception& e) {
     message = OvyraEngine::ExceptionText(e);
   }
-  if (vm.expected) return luaL_typerror(L, vm.narg, vm.expected);
   lua_pushlstring(L, message.data(), message.size());
   message = std::string();
   return lua_error(L);

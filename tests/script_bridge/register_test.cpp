@@ -134,7 +134,7 @@ TEST_F(RegisterTest, ErrorsOfPropertiesConstructorsAndOverloads) {
       {"return d:Fetch()", "No matched override function to call"},
       {"return d + d", "No add operator"},
       {"return -d", "No unm operator"},
-      {"return Zoo.Money('x')", "bad argument #2"},
+      {"return Zoo.Money('x')", "arg 2 expect number, got string"},
       {"return d.legs.x", "attempt to index"},
   };
   for (const auto& c : cases) {

@@ -218,10 +218,8 @@ TEST_F(StateTest, BoundFunctionResultsAndFailures) {
   EXPECT_EQ(Eval("select(2, pcall(T.Throws))"), "ArgumentException: boom");
   EXPECT_EQ(Tracker::alive, 0);
   EXPECT_TRUE(Contains(Eval("select(2, pcall(T.ThrowsStd))"), "Exception: "));
-  // A VM argument error is the machine's own message, raised after the body is gone.
-  std::string err = Eval("select(2, pcall(T.Add, 1, {}))");
-  EXPECT_TRUE(Contains(err, "bad argument #2")) << err;
-  EXPECT_TRUE(Contains(err, "number expected, got table")) << err;
+  // A failed type check is the check's text, raised after the body is gone.
+  EXPECT_EQ(Eval("select(2, pcall(T.Add, 1, {}))"), "Exception: arg 2 expect number, got table");
   EXPECT_EQ(Tracker::alive, 0);
 }
 
