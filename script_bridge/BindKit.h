@@ -41,11 +41,34 @@ struct IsSelf<Self<T>> : std::true_type {
   using Class = T;
 };
 
+// A class named by a pointer or Ref parameter or result must be complete where the
+// member is bound: an incomplete T* still converts to bool, and the member would push
+// true instead of the object, or read a boolean.
+template <class T>
+constexpr bool kComplete = requires { sizeof(T); };
+template <class D>
+constexpr bool NamesCompleteClass() {
+  if constexpr (std::is_pointer_v<D>) {
+    using U = std::remove_cv_t<std::remove_pointer_t<D>>;
+    if constexpr (std::is_class_v<U>) return kComplete<U>;
+  } else if constexpr (IsRef<D>::value) {
+    return kComplete<typename IsRef<D>::Pointee>;
+  }
+  return true;
+}
+template <class D>
+constexpr void RequireComplete() {
+  static_assert(NamesCompleteClass<D>(),
+                "a pointer or Ref parameter or result of a bound member names a class that is incomplete in this "
+                "binding file: include the class's header (an incomplete T* would cross as a bool)");
+}
+
 // ---- reading one argument by its C++ type
 
 template <class T>
 std::remove_cvref_t<T> Get(lua_State* L, int p) {
   using D = std::remove_cvref_t<T>;
+  RequireComplete<D>();
   if constexpr (IsSelf<D>::value) {
     // Only slot 1 holds a self: a Self later in the list is a mistake in the declaration.
     if (p != 1) throw OvyraEngine::Exception("Self must be the first argument");
@@ -80,6 +103,7 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
 template <class T>
 void Push(lua_State* L, const T& v) {
   using D = std::remove_cvref_t<T>;
+  RequireComplete<D>();
   if constexpr (std::is_enum_v<D>)
     KorvalithObject::pushEnum(L, v);
   else if constexpr (requires { KorvalithObject::pushValue(L, v); })

@@ -1,5 +1,6 @@
 // Reading script values into native ones, and the overload tests.
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -497,26 +498,28 @@ bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t)
   }
 }
 
+namespace {
+// The counted test of every form: the count first, then each argument in order.
+template <class Range, class TypeOfItem>
+bool MatchCounted(lua_State* L, int total, int from, const Range& items, TypeOfItem typeOf) {
+  if (total - from + 1 != static_cast<int>(std::size(items))) return false;
+  int p = from;
+  for (const auto& item : items)
+    if (!KorvalithObject::matchType(L, p++, typeOf(item))) return false;
+  return true;
+}
+const Type* Itself(const Type* t) { return t; }
+const Type* ParamType(const OvyraEngine::ParameterInfo& p) { return p.type; }
+}  // namespace
+
 bool KorvalithObject::matchType(lua_State* L, int total, int from, const std::vector<const Type*>& types) {
-  if (total - from + 1 != static_cast<int>(types.size())) return false;
-  for (size_t i = 0; i < types.size(); ++i)
-    if (!matchType(L, from + static_cast<int>(i), types[i])) return false;
-  return true;
+  return MatchCounted(L, total, from, types, &Itself);
 }
-
 bool KorvalithObject::matchType(lua_State* L, int total, int from, std::initializer_list<const Type*> types) {
-  if (total - from + 1 != static_cast<int>(types.size())) return false;
-  int i = from;
-  for (const Type* t : types)
-    if (!matchType(L, i++, t)) return false;
-  return true;
+  return MatchCounted(L, total, from, types, &Itself);
 }
-
 bool KorvalithObject::matchType(lua_State* L, int total, int from, const std::vector<OvyraEngine::ParameterInfo>& params) {
-  if (total - from + 1 != static_cast<int>(params.size())) return false;
-  for (size_t i = 0; i < params.size(); ++i)
-    if (!matchType(L, from + static_cast<int>(i), params[i].type)) return false;
-  return true;
+  return MatchCounted(L, total, from, params, &ParamType);
 }
 
 const Type* KorvalithObject::FindType(const std::string& name) { return Type::Find(name); }

@@ -67,6 +67,17 @@ const Kit::MemberDecl kMoney[] = {
     Kit::Prop("value", &Kit::Getter<&Money::value>, nullptr),
 };
 
+// A class the binding file only declares cannot cross as a pointer or Ref: the kit stops
+// the build rather than let the pointer convert to bool.
+struct DeclaredOnly;
+static_assert(!Kit::NamesCompleteClass<DeclaredOnly*>());
+static_assert(!Kit::NamesCompleteClass<const DeclaredOnly*>());
+static_assert(!Kit::NamesCompleteClass<Ref<DeclaredOnly>>());
+static_assert(Kit::NamesCompleteClass<Animal*>());
+static_assert(Kit::NamesCompleteClass<Ref<Money>>());
+static_assert(Kit::NamesCompleteClass<const char*>());
+static_assert(Kit::NamesCompleteClass<double>());
+
 class RegisterTest : public BridgeTest {
  protected:
   void RegisterAll(bool parentFirst) {
@@ -150,14 +161,25 @@ TEST_F(RegisterTest, OperatorsDispatchToTheOperatorFunction) {
   EXPECT_EQ(Eval("(Zoo.Money(2) + Zoo.Money(3)).value"), "5");
 }
 
-TEST_F(RegisterTest, ChildRegisteredBeforeItsParentSeesOnlyItsOwnMembers) {
-  RegisterAll(false);
-  Publish("d", MakeRef<Dog>());
-  EXPECT_EQ(Eval("d:Fetch(1)"), "2");
-  EXPECT_EQ(Eval("d.Speak"), "nil");
-  EXPECT_EQ(Eval("d.ToString"), "nil");  // not even the base object members
-  Publish("a", MakeRef<Animal>());
-  EXPECT_EQ(Eval("a:ToString()"), "Animal(animal)");
+// Registering a child before its parent is a mistake in the list: the child would lack
+// every inherited member. Release builds log it once the parent arrives; debug builds
+// stop there. A parent that no list registers is no error: the child stays unlinked.
+TEST_F(RegisterTest, ChildRegisteredBeforeItsParentIsAnError) {
+#ifdef NDEBUG
+  Kit::RegisterClass(L, {"Zoo.Puppy", Puppy::StaticType(), Dog::StaticType(), nullptr, {}});
+  Publish("p", MakeRef<Puppy>());
+  EXPECT_EQ(Eval("p.ToString"), "nil");  // no link, not even to the base object
+  EXPECT_TRUE(errors.empty());
+  RegisterAll(false);  // Dog, then Animal
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Zoo.Puppy is registered before its parent Zoo.Dog: it has none of the parent's members");
+  EXPECT_EQ(errors[1], "Zoo.Dog is registered before its parent Zoo.Animal: it has none of the parent's members");
+  RegisterAll(true);  // in order, nothing more to report
+  EXPECT_EQ(errors.size(), 2u);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(RegisterAll(false), "");
+#endif
 }
 
 TEST_F(RegisterTest, StaticSuffixRuleAndEnums) {
