@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <tuple>
 #include <type_traits>
 
@@ -63,10 +65,34 @@ constexpr void RequireComplete() {
                 "binding file: include the class's header (an incomplete T* would cross as a bool)");
 }
 
+// A trailing parameter list: every slot from its own to the top, each read as a T
+// (checkParams, or checkValueParams for records without a script form of their own).
+template <class T>
+struct Params {
+  std::vector<T> items;
+};
+template <class T>
+struct IsParams : std::false_type {};
+template <class T>
+struct IsParams<Params<T>> : std::true_type {
+  using Element = T;
+};
+
+// What the argument tuple holds for a parameter: a text view is read into its own string.
+// Ref<TypedArray<E>>: an array of value or text elements.
+template <class T>
+struct IsArrayRef : std::false_type {};
+template <class E>
+struct IsArrayRef<Ref<OvyraEngine::TypedArray<E>>> : std::true_type {};
+
+template <class T>
+using Stored = std::conditional_t<std::is_same_v<std::remove_cvref_t<T>, std::string_view>, std::string,
+                                  std::remove_cvref_t<T>>;
+
 // ---- reading one argument by its C++ type
 
 template <class T>
-std::remove_cvref_t<T> Get(lua_State* L, int p) {
+Stored<T> Get(lua_State* L, int p) {
   using D = std::remove_cvref_t<T>;
   RequireComplete<D>();
   if constexpr (IsSelf<D>::value) {
@@ -76,6 +102,24 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
   } else if constexpr (std::is_enum_v<D>) {
     D v{};
     KorvalithObject::checkEnum(L, p, v);
+    return v;
+  } else if constexpr (std::is_same_v<D, std::string_view>) {
+    std::string v;
+    KorvalithObject::checkType(L, p, v);
+    return v;
+  } else if constexpr (IsArrayRef<D>::value) {
+    // A table converted element by element, or the very array the script holds; any
+    // other value passes a null array.
+    D v;
+    if (!KorvalithObject::checkArray(L, p, v)) v = nullptr;
+    return v;
+  } else if constexpr (IsParams<D>::value) {
+    using E = typename IsParams<D>::Element;
+    D v;
+    if constexpr (requires(E& e) { KorvalithObject::checkType(L, p, e); })
+      KorvalithObject::checkParams(L, p, v.items);
+    else
+      KorvalithObject::checkValueParams(L, p, v.items);
     return v;
   } else if constexpr (IsRef<D>::value) {
     D v;
@@ -90,6 +134,10 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
   } else if constexpr (requires(D& v) { KorvalithObject::checkType(L, p, v); }) {
     D v{};
     KorvalithObject::checkType(L, p, v);
+    return v;
+  } else if constexpr (OvyraEngine::IsOptional<D>::value) {
+    D v;
+    KorvalithObject::checkNullable(L, p, v);
     return v;
   } else {
     D v{};
@@ -106,6 +154,11 @@ void Push(lua_State* L, const T& v) {
   RequireComplete<D>();
   if constexpr (std::is_enum_v<D>)
     KorvalithObject::pushEnum(L, v);
+  else if constexpr (std::is_same_v<D, std::string_view>)
+    luaS_pushlstring(L, v.data(), static_cast<int>(v.size()));
+  else if constexpr (OvyraEngine::IsOptional<D>::value && !std::is_same_v<D, std::optional<std::string>>) {
+    if (v) Push(L, *v); else lua_pushnil(L);
+  }
   else if constexpr (requires { KorvalithObject::pushValue(L, v); })
     KorvalithObject::pushValue(L, v);
   else
@@ -142,6 +195,8 @@ template <class T>
 const Type* ParamType() {
   if constexpr (IsSelf<std::remove_cvref_t<T>>::value)
     return OvyraEngine::TypeOf<typename IsSelf<std::remove_cvref_t<T>>::Class>();
+  else if constexpr (IsParams<std::remove_cvref_t<T>>::value)
+    return Type::ArrayOf(ParamType<typename IsParams<std::remove_cvref_t<T>>::Element>());
   else
     return OvyraEngine::ParamTypeOf<T>();
 }
@@ -150,7 +205,7 @@ template <class Args, size_t... I>
 auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
   (void)L;  // unused by parameterless members
   (void)from;
-  return std::tuple<std::remove_cvref_t<std::tuple_element_t<I, Args>>...>{
+  return std::tuple<Stored<std::tuple_element_t<I, Args>>...>{
       Get<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I))...};
 }
 
@@ -237,15 +292,34 @@ int ConstructorAs(lua_State* L) {
     return Done<M>(1);
   });
 }
+// Slots an overload reads: its parameters, and self for a member.
+template <auto F>
+constexpr int SlotCount() {
+  using T = FunctionTraits<decltype(F)>;
+  return static_cast<int>(std::tuple_size_v<typename T::Args>) + (T::kStatic ? 0 : 1);
+}
+
+// By count first: the one overload with as many slots as arguments is called, and its
+// own checks report a bad argument. Among several of that count, the first in
+// declaration order whose types match. None: the member is not called.
 template <Form M, auto... Fs>
 int OverloadsAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) {
     int top = lua_gettop(L);
+    int sameCount = ((SlotCount<Fs>() == top ? 1 : 0) + ...);
     int result = -1;
-    ((result < 0 && Matches<Fs>(L, top)
-          ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
-          : false) ||
-     ...);
+    if (sameCount == 1) {
+      ((SlotCount<Fs>() == top ? (result = CallFrom<Fs, M>(L, SlotCount<Fs>() - static_cast<int>(std::tuple_size_v<
+                                                                  typename FunctionTraits<decltype(Fs)>::Args>) + 1),
+                                  true)
+                               : false) ||
+       ...);
+    } else if (sameCount > 1) {
+      ((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(L, top)
+            ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
+            : false) ||
+       ...);
+    }
     if (result < 0) throw OvyraEngine::Exception("No matched override function to call");
     return result;
   });
@@ -293,8 +367,8 @@ int Constructor(lua_State* L) {
   return detail::ConstructorAs<Form::Flagged, C, A...>(L);
 }
 
-// Overloads in declaration order; the first whose parameter types match the arguments
-// exactly in count and kind is called.
+// Overloads in declaration order, chosen by argument count (self is one slot), then
+// among equal counts by the first whose parameter types match.
 template <auto... Fs>
 int Overloads(lua_State* L) {
   (void)detail::Forms<&Overloads<Fs...>, &detail::OverloadsAs<Form::Raising, Fs...>>::filed;

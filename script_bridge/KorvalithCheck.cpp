@@ -325,17 +325,24 @@ bool KorvalithObject::checkArray(lua_State* L, int p, const Type* element, Ref<A
     p = LuaDLL::lua_absindex(L, p);
     int n = luaS_objlen(L, p);
     Ref<Array> arr = Array::CreateInstance(element, n);
+    bool classElements = !element->IsValueType() && element != Object::StaticType();
     for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, p, i);
       Ref<Object> e = checkVar(L, -1, element);
       lua_pop(L, 1);
+      if (!e && element->IsValueType())
+        throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+      // A table holds objects of exactly the element class; a held array may hold more.
+      if (e && classElements && e->GetType() != element)
+        throw OvyraEngine::InvalidCastException("Object cannot be stored in an array of this type.");
       arr->SetValue(i - 1, e);
     }
     v = arr;
     return true;
   }
   auto* held = dynamic_cast<Array*>(checkObj(L, p));
-  if (held && held->ElementType() == element) {
+  if (held && (held->ElementType() == element ||
+               (!element->IsValueType() && element->IsAssignableFrom(held->ElementType())))) {
     v = Ref<Array>(held);
     return true;
   }

@@ -170,9 +170,12 @@ class KorvalithObject {
   template <class T>
   static bool checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArray<T>>& v);
   static bool checkArray(lua_State* L, int p, const Type* element, Ref<Array>& v);
-  // Slots p..top with the single-value check of T.
+  // Slots p..top with the single-value check of T (empty when p is above the top);
+  // checkValueParams reads each slot as a boxed record of exactly T.
   template <class T>
   static bool checkParams(lua_State* L, int p, std::vector<T>& v);
+  template <class T>
+  static bool checkValueParams(lua_State* L, int p, std::vector<T>& v);
 
   static Object* checkSelf(lua_State* L);
   template <class T>
@@ -371,12 +374,14 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<T>& v) {
 template <class T>
 bool KorvalithObject::checkValueType(lua_State* L, int p, T& v) {
   Object* o = checkObj(L, p);
+  if (!o) throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+  // The exact record type: another record of the same size is still another type.
   auto* b = dynamic_cast<OvyraEngine::Boxed<T>*>(o);
   if (!b) {
     throw OvyraEngine::InvalidCastException(OvyraEngine::Format(
-        "arg {0} expect {1}, got {2}", p, OvyraEngine::TypeOf<T>()->Name(), o ? o->GetType()->Name() : std::string("null")));
+        "arg {0} expect {1}, got {2}", p, OvyraEngine::TypeOf<T>()->Name(), o->GetType()->Name()));
   }
-  v = b->value;
+  if constexpr (!std::is_empty_v<T>) v = b->value;  // a record without fields copies nothing
   return true;
 }
 
@@ -405,7 +410,12 @@ bool KorvalithObject::checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArra
       lua_rawgeti(L, p, i);
       Ref<Object> e = checkVar(L, -1, OvyraEngine::TypeOf<T>());
       lua_pop(L, 1);
-      arr->items[static_cast<size_t>(i - 1)] = e ? OvyraEngine::Unbox<T>(e) : T{};
+      if (e) {
+        arr->items[static_cast<size_t>(i - 1)] = OvyraEngine::Unbox<T>(e);
+      } else if constexpr (!std::is_same_v<T, std::string>) {
+        // A hole (or nil) has no value of a value element type; a text element stays empty.
+        throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+      }
     }
     v = arr;
     return true;
@@ -424,6 +434,20 @@ bool KorvalithObject::checkParams(lua_State* L, int p, std::vector<T>& v) {
   for (int i = p; i <= top; ++i) {
     T e{};
     checkType(L, i, e);
+    v.push_back(std::move(e));
+  }
+  return true;
+}
+
+template <class T>
+bool KorvalithObject::checkValueParams(lua_State* L, int p, std::vector<T>& v) {
+  int top = lua_gettop(L);
+  v.clear();
+  if (p > top) return true;
+  v.reserve(static_cast<size_t>(top - p + 1));
+  for (int i = p; i <= top; ++i) {
+    T e{};
+    checkValueType(L, i, e);
     v.push_back(std::move(e));
   }
   return true;

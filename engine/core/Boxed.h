@@ -80,11 +80,11 @@ class EnumValue final : public Object {
 // Declares the type descriptor of a C++ enum; define it with OVYRA_ENUM_TYPE_IMPL in a source.
 #define OVYRA_ENUM_TYPE(E)                 \
   template <>                              \
-  struct ::OvyraEngine::TypeOfT<E> {       \
+  struct OvyraEngine::TypeOfT<E> {         \
     static const ::OvyraEngine::Type* Get(); \
   };
 #define OVYRA_ENUM_TYPE_IMPL(E, Name, Namespace, Module)                                       \
-  const ::OvyraEngine::Type* ::OvyraEngine::TypeOfT<E>::Get() {                                \
+  const ::OvyraEngine::Type* OvyraEngine::TypeOfT<E>::Get() {                                  \
     static const ::OvyraEngine::Type* t = ::OvyraEngine::Type::Register(                       \
         {Name, Namespace, Module, ::OvyraEngine::EnumRoot(),                                   \
          ::OvyraEngine::kTypeValueType | ::OvyraEngine::kTypeEnum, nullptr});                   \
