@@ -384,12 +384,63 @@ struct MemberDecl {
   LuaCSFunction set = nullptr;
   bool property = false;
   bool instance = true;
+  bool bySuffix = true;  // a method's side from its name ("_s"), else from instance
 };
 
 // A method by its native name: "_s" at the end makes it static.
 constexpr MemberDecl Fn(const char* name, LuaCSFunction f) { return {name, f, nullptr, nullptr, false, true}; }
 constexpr MemberDecl Prop(const char* name, LuaCSFunction get, LuaCSFunction set, bool instance = true) {
   return {name, nullptr, get, set, true, instance};
+}
+
+// A method by its script name; its side comes from the function itself.
+//   Kit::Fn<&Widget::Find>("Find"), Kit::Fn<&Widget::Resize>("Resize")
+template <auto F>
+constexpr MemberDecl Fn(const char* name) {
+  constexpr bool isStatic = FunctionTraits<decltype(F)>::kStatic;
+  return {name, isStatic ? &Static<F> : &Method<F>, nullptr, nullptr, false, !isStatic, false};
+}
+
+namespace detail {
+template <auto P, Form M>
+int StaticGetAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    Begin<M>(L);
+    Push(L, *P);
+    return Done<M>(1);
+  });
+}
+template <auto P, Form M>
+int StaticSetAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    using V = std::remove_pointer_t<decltype(P)>;
+    *P = Get<V>(L, 1);  // a static setter finds its value in slot 1
+    Begin<M>(L);
+    return Done<M>(0);
+  });
+}
+}  // namespace detail
+
+template <auto P>
+int StaticGetter(lua_State* L) {
+  (void)detail::Forms<&StaticGetter<P>, &detail::StaticGetAs<P, Form::Raising>>::filed;
+  return detail::StaticGetAs<P, Form::Flagged>(L);
+}
+template <auto P>
+int StaticSetter(lua_State* L) {
+  (void)detail::Forms<&StaticSetter<P>, &detail::StaticSetAs<P, Form::Raising>>::filed;
+  return detail::StaticSetAs<P, Form::Flagged>(L);
+}
+
+// A plain field as a read-write property: Kit::Field<&Widget::hp>("hp").
+template <auto P>
+constexpr MemberDecl Field(const char* name) {
+  return Prop(name, &Getter<P>, &Setter<P>);
+}
+// A static data member as a read-write static property: Kit::StaticVar<&Widget::count>("count").
+template <auto P>
+constexpr MemberDecl StaticVar(const char* name) {
+  return Prop(name, &StaticGetter<P>, &StaticSetter<P>, false);
 }
 
 struct ClassDecl {
@@ -405,11 +456,27 @@ inline void RegisterClass(lua_State* L, const ClassDecl& c) {
   for (const MemberDecl& m : c.members) {
     if (m.property)
       KorvalithObject::addMember(L, m.name, m.get, m.set, m.instance);
-    else
+    else if (m.bySuffix)
       KorvalithObject::addMember(L, m.fn, m.name);
+    else
+      KorvalithObject::addMember(L, m.fn, m.name, m.instance);
   }
   KorvalithObject::createTypeMetatable(L, c.constructor, c.type, c.parent);
 }
+
+// A class's script face as registration left it: every member reachable from the class
+// table (static side) and from its instances (instance side, inherited members copied
+// in), with what scripts can do with it. Names starting with "__" are the machinery's.
+struct MemberFace {
+  std::string name;
+  bool isStatic = false;
+  bool get = false;   // readable: a property with a getter, or a constant
+  bool set = false;   // a property with a setter
+  bool call = false;  // a function
+  friend bool operator==(const MemberFace&, const MemberFace&) = default;
+};
+// Sorted by side (static first) and name; empty when no class has that script name.
+std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName);
 
 struct EnumValueDecl {
   const char* name;

@@ -213,6 +213,38 @@ struct Writer {
   static void Bump(Ref<TypedArray<int32_t>> a) { a->items[0] += 10; }
 };
 
+class Gauge : public OvyraEngine::Object {
+ public:
+  static const Type* StaticType() {
+    static const Type* t = Type::Register({"Gauge", "Kit", OvyraEngine::kGameModule, Object::StaticType(), 0, nullptr});
+    return t;
+  }
+  const Type* GetType() const override { return StaticType(); }
+  static inline int32_t made = 0;
+  static int32_t Made() { return made; }
+  int32_t Read() const { return level; }
+  int32_t level = 3;
+};
+
+// One declaration line a member: the side from the function, fields and static data
+// members as properties.
+TEST_F(KitMarshalTest, DeclarationsTakeTheSideFromTheMemberItself) {
+  const Kit::MemberDecl kGauge[] = {
+      Kit::Fn<&Gauge::Made>("Made"),
+      Kit::Fn<&Gauge::Read>("Read"),
+      Kit::Field<&Gauge::level>("level"),
+      Kit::StaticVar<&Gauge::made>("made"),
+  };
+  Kit::RegisterClass(L, {"Kit.Gauge", Gauge::StaticType(), nullptr, nullptr, kGauge});
+  KorvalithObject::pushValue(L, OvyraEngine::MakeRef<Gauge>());
+  lua_setglobal(L, "g");
+  EXPECT_EQ(Outcome("Kit.Gauge.made = 5 return Kit.Gauge.Made(), Kit.Gauge.made"), "2: 5|5");
+  EXPECT_EQ(Gauge::made, 5);
+  EXPECT_EQ(Outcome("g.level = 9 return g:Read(), g.level"), "2: 9|9");
+  EXPECT_EQ(Outcome("return g.Made, Kit.Gauge.Read"), "2: nil|nil");
+  EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 1 expect number, got string");
+}
+
 TEST_F(KitMarshalTest, AHeldArrayArrivesAsTheSameObject) {
   const Kit::MemberDecl kWriter[] = {Kit::Fn("Bump_s", &Kit::Static<&Writer::Bump>)};
   Kit::RegisterClass(L, {"Kit.Writer", OvyraEngine::Object::StaticType(), nullptr, nullptr, kWriter});

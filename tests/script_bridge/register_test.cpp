@@ -1,5 +1,7 @@
 // Class registration from declaration tables: static and instance members, the parent
 // chain, properties, operators, enums and constructors.
+#include <algorithm>
+
 #include "BridgeFixture.h"
 #include "script_bridge/BindKit.h"
 
@@ -180,6 +182,33 @@ TEST_F(RegisterTest, ChildRegisteredBeforeItsParentIsAnError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(RegisterAll(false), "");
 #endif
+}
+
+// The class's script face, as one table: side, name and access of every member.
+TEST_F(RegisterTest, DescribeAnswersEveryMemberWithItsSideAndAccess) {
+  RegisterAll(true);
+  using Face = Kit::MemberFace;
+  const std::vector<Face> animal = {
+      {"Count", true, false, false, true},
+      {"Equals", false, false, false, true},
+      {"GetHashCode", false, false, false, true},
+      {"GetType", false, false, false, true},
+      {"Speak", false, false, false, true},
+      {"ToString", false, false, false, true},
+      {"label", false, true, false, false},
+      {"legs", false, true, true, false},
+      {"secret", false, false, true, false},
+  };
+  std::vector<Face> got = Kit::Describe(L, "Zoo.Animal");
+  EXPECT_EQ(got, animal);
+  for (const Face& f : got) EXPECT_TRUE(f.get || f.set || f.call) << f.name;
+  std::vector<Face> dog = Kit::Describe(L, "Zoo.Dog");  // its own and the inherited ones
+  EXPECT_EQ(dog.size(), animal.size() + 1);
+  EXPECT_TRUE(std::find(dog.begin(), dog.end(), Face{"Fetch", false, false, false, true}) != dog.end());
+  EXPECT_TRUE(Kit::Describe(L, "Zoo.Nothing").empty());
+  EXPECT_TRUE(Kit::Describe(L, "Nowhere.At.All").empty());
+  EXPECT_EQ(Eval("Zoo.Nothing"), "nil");  // describing creates nothing
+  EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(RegisterTest, StaticSuffixRuleAndEnums) {
