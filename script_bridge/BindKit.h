@@ -17,6 +17,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Reflect.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaVar.h"
@@ -79,6 +80,12 @@ struct IsParams<Params<T>> : std::true_type {
 };
 
 // What the argument tuple holds for a parameter: a text view is read into its own string.
+// Ref<C> of a callable type C.
+template <class T>
+struct IsCallableRef : std::false_type {};
+template <class C>
+struct IsCallableRef<Ref<C>> : std::bool_constant<std::is_base_of_v<OvyraEngine::DelegateBase, C>> {};
+
 // Ref<TypedArray<E>>: an array of value or text elements.
 template <class T>
 struct IsArrayRef : std::false_type {};
@@ -88,6 +95,12 @@ struct IsArrayRef<Ref<OvyraEngine::TypedArray<E>>> : std::true_type {};
 template <class T>
 using Stored = std::conditional_t<std::is_same_v<std::remove_cvref_t<T>, std::string_view>, std::string,
                                   std::remove_cvref_t<T>>;
+
+// A callable parameter: the script value converted to exactly that callable type, its
+// operation code ignored. Defined in LuaDelegation.h, which a binding file with callable
+// parameters includes.
+template <class D>
+Ref<D> ReadCallable(lua_State* L, int p);
 
 // ---- reading one argument by its C++ type
 
@@ -121,6 +134,8 @@ Stored<T> Get(lua_State* L, int p) {
     else
       KorvalithObject::checkValueParams(L, p, v.items);
     return v;
+  } else if constexpr (IsCallableRef<D>::value) {
+    return ReadCallable<typename IsRef<D>::Pointee>(L, p);
   } else if constexpr (IsRef<D>::value) {
     D v;
     KorvalithObject::checkType(L, p, v);

@@ -318,7 +318,8 @@ TEST_F(MarshalTest, OneDelegatePerScriptFunction) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   // Once the delegate is gone (and its release ran), the function gets a new one.
-  a->d = Box(1);  // marks the first delegate
+  auto mark = MakeRef<OvyraEngine::DelegateBase>();
+  a->SetD(mark.Get());  // marks the first delegate
   a = nullptr;
   b = nullptr;
   state->checkRef();
@@ -327,7 +328,7 @@ TEST_F(MarshalTest, OneDelegatePerScriptFunction) {
   KorvalithObject::checkType(L, 1, a);
   lua_settop(L, 0);
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->d, nullptr);
+  EXPECT_EQ(a->d(), nullptr);
 }
 
 TEST_F(MarshalTest, ExtractFunction) {
