@@ -27,9 +27,7 @@ const Kit::MemberDecl kNetworkManager[] = {
     Kit::Fn("Disconnect", &Kit::Method<&NetworkManager::Disconnect>),
 };
 
-const Type* Export2LuaType() {
-  return Type::Register({"Export2Lua", "", kGameModule, Object::StaticType(), kTypeStatic, nullptr});
-}
+const Type* Export2LuaType() { return Kit::StaticClassType("Export2Lua", "", kGameModule); }
 
 }  // namespace
 

@@ -9,6 +9,10 @@
 //       Kit::Prop("value", &Kit::Getter<&Widget::value>, &Kit::Setter<&Widget::value>),
 //   };
 //   Kit::RegisterClass(L, {"Game.Widget", TypeOf<Widget>(), nullptr, &Kit::Constructor<Widget>, kWidget});
+//
+// Enumeration arguments are not range-checked: every 32-bit script number passes. The
+// game's enumerations are `enum class ... : int32_t`, so every such value is a defined
+// value; code that indexes a table by an enumeration value checks the range there.
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -79,6 +83,31 @@ struct IsParams<Params<T>> : std::true_type {
   using Element = T;
 };
 
+// A trailing argument that may be left out (or nil): it then takes Default.
+//   Kit::Ctor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>
+template <class T, auto Default = T{}>
+struct Opt {
+  T value = Default;
+  operator T() const { return value; }
+};
+template <class T>
+struct IsOpt : std::false_type {};
+template <class T, auto D>
+struct IsOpt<Opt<T, D>> : std::true_type {
+  using Value = T;
+  static constexpr auto kDefault = D;
+};
+
+// One form of an overloaded static function, picked by its signature:
+//   Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>
+template <class S>
+struct Sig;
+template <class R, class... A>
+struct Sig<R(A...)> {
+  template <R (*F)(A...)>
+  static constexpr R (*Of)(A...) = F;
+};
+
 // What the argument tuple holds for a parameter: a text view is read into its own string.
 // Ref<C> of a callable type C.
 template <class T>
@@ -120,6 +149,9 @@ Stored<T> Get(lua_State* L, int p) {
     std::string v;
     KorvalithObject::checkType(L, p, v);
     return v;
+  } else if constexpr (IsOpt<D>::value) {
+    if (lua_isnoneornil(L, p)) return D{};
+    return D{Get<typename IsOpt<D>::Value>(L, p)};
   } else if constexpr (IsArrayRef<D>::value) {
     // A table converted element by element, or the very array the script holds; any
     // other value passes a null array.
@@ -212,6 +244,8 @@ const Type* ParamType() {
     return OvyraEngine::TypeOf<typename IsSelf<std::remove_cvref_t<T>>::Class>();
   else if constexpr (IsParams<std::remove_cvref_t<T>>::value)
     return Type::ArrayOf(ParamType<typename IsParams<std::remove_cvref_t<T>>::Element>());
+  else if constexpr (IsOpt<std::remove_cvref_t<T>>::value)
+    return ParamType<typename IsOpt<std::remove_cvref_t<T>>::Value>();
   else
     return OvyraEngine::ParamTypeOf<T>();
 }
@@ -296,14 +330,31 @@ int SetterAs(lua_State* L) {
     }(decltype(P){});
   });
 }
+template <class T>
+struct UnOpt {
+  using Type = T;
+};
+template <class T, auto D>
+struct UnOpt<Opt<T, D>> {
+  using Type = T;
+};
+
 template <Form M, class C, class... A>
 int ConstructorAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) {
     auto args = ReadArgs<std::tuple<A...>>(L, 2, std::index_sequence_for<A...>());
-    Ref<C> obj = std::apply([](auto&&... a) { return OvyraEngine::MakeRef<C>(std::forward<decltype(a)>(a)...); },
-                            std::move(args));
-    Begin<M>(L);
-    KorvalithObject::pushValue(L, obj);
+    if constexpr (std::is_base_of_v<Object, C>) {
+      Ref<C> obj = std::apply([](auto&&... a) { return OvyraEngine::MakeRef<C>(std::forward<decltype(a)>(a)...); },
+                              std::move(args));
+      Begin<M>(L);
+      KorvalithObject::pushValue(L, obj);
+    } else {
+      // A value: made in place and pushed in its script form.
+      C value = std::apply([](auto&&... a) { return C(static_cast<typename UnOpt<std::remove_cvref_t<decltype(a)>>::Type>(a)...); },
+                           std::move(args));
+      Begin<M>(L);
+      Push(L, value);
+    }
     return Done<M>(1);
   });
 }
@@ -375,7 +426,8 @@ int Setter(lua_State* L) {
   return detail::SetterAs<P, Form::Flagged>(L);
 }
 
-// Constructor: the type table in slot 1, arguments from slot 2.
+// Constructor: the type table in slot 1, arguments from slot 2 (Kit::Opt for those that
+// may be left out). A counted class is made with MakeRef, a value in its script form.
 template <class C, class... A>
 int Constructor(lua_State* L) {
   (void)detail::Forms<&Constructor<C, A...>, &detail::ConstructorAs<Form::Raising, C, A...>>::filed;
@@ -456,6 +508,12 @@ constexpr MemberDecl Field(const char* name) {
 template <auto P>
 constexpr MemberDecl StaticVar(const char* name) {
   return Prop(name, &StaticGetter<P>, &StaticSetter<P>, false);
+}
+
+// The type descriptor of a class scripts see only as a table of static members
+// ("OvyraEngine.Time", "Util"): registered once, found again by its names.
+inline const Type* StaticClassType(const char* name, const char* ns, const char* module) {
+  return Type::Register({name, ns, module, Object::StaticType(), OvyraEngine::kTypeStatic, nullptr});
 }
 
 struct ClassDecl {

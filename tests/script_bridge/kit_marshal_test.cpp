@@ -245,6 +245,25 @@ TEST_F(KitMarshalTest, DeclarationsTakeTheSideFromTheMemberItself) {
   EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 1 expect number, got string");
 }
 
+// Values made by a constructor whose trailing arguments may be left out; one form of an
+// overloaded function picked by its signature.
+TEST_F(KitMarshalTest, ConstructorsWithOptionalArgumentsAndPickedOverloads) {
+  using OvyraEngine::Color;
+  using OvyraEngine::Quaternion;
+  using OvyraEngine::Vector3;
+  const Kit::MemberDecl kMade[] = {
+      Kit::Fn("EulerY_s", &Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>),
+  };
+  Kit::RegisterClass(L, {"Kit.Tint", Kit::StaticClassType("Tint", "Kit", OvyraEngine::kGameModule), nullptr,
+                         &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>,
+                         kMade});
+  EXPECT_EQ(Outcome("return Kit.Tint(1, 0.5)"), "1: Color(1.000000,0.500000,0.000000,1.000000)");
+  EXPECT_EQ(Outcome("return Kit.Tint(1, nil, 1, 0.25)"), "1: Color(1.000000,0.000000,1.000000,0.250000)");
+  EXPECT_EQ(Outcome("return Kit.Tint('x')"), "Exception: arg 2 expect number, got string");
+  EXPECT_EQ(Outcome("return Kit.Tint.EulerY(OvyraEngine.Vector3.New(0, 90, 0)) == OvyraEngine.Quaternion.Euler(0, 90, 0)"),
+            "1: true");
+}
+
 TEST_F(KitMarshalTest, AHeldArrayArrivesAsTheSameObject) {
   const Kit::MemberDecl kWriter[] = {Kit::Fn("Bump_s", &Kit::Static<&Writer::Bump>)};
   Kit::RegisterClass(L, {"Kit.Writer", OvyraEngine::Object::StaticType(), nullptr, nullptr, kWriter});
