@@ -258,17 +258,47 @@ auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
       Get<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I))...};
 }
 
-template <class R, Form M, class Call>
-int Finish(lua_State* L, Call&& call) {
+// A parameter the member writes to (T&): its value after the call goes back to the
+// script after the result, in parameter order.
+template <class P>
+constexpr bool kOutParam = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+// A reference parameter gets the tuple's element itself, any other the element moved.
+template <class P, class S>
+decltype(auto) PassArg(S& s) {
+  if constexpr (std::is_lvalue_reference_v<P>)
+    return (s);
+  else
+    return std::move(s);
+}
+
+template <class Args, class Tuple, size_t... I>
+int PushOuts(lua_State* L, Tuple& args, std::index_sequence<I...>) {
+  (void)L;
+  (void)args;
+  int n = 0;
+  auto one = [&]<size_t K>(std::integral_constant<size_t, K>) {
+    if constexpr (kOutParam<std::tuple_element_t<K, Args>>) {
+      Push(L, std::get<K>(args));
+      ++n;
+    }
+  };
+  (void)one;
+  (one(std::integral_constant<size_t, I>()), ...);
+  return n;
+}
+
+template <class R, Form M, class Call, class After>
+int Finish(lua_State* L, Call&& call, After&& after) {
   if constexpr (std::is_void_v<R>) {
     call();
     Begin<M>(L);
-    return Done<M>(0);
+    return Done<M>(after());
   } else {
     decltype(auto) r = call();
     Begin<M>(L);
     Push(L, r);
-    return Done<M>(1);
+    return Done<M>(1 + after());
   }
 }
 
@@ -277,17 +307,19 @@ int CallFrom(lua_State* L, int from) {
   using T = FunctionTraits<decltype(F)>;
   using Args = typename T::Args;
   constexpr size_t n = std::tuple_size_v<Args>;
-  if constexpr (T::kStatic) {
-    auto args = ReadArgs<Args>(L, from, std::make_index_sequence<n>());
-    return Finish<typename T::Result, M>(L, [&]() -> decltype(auto) { return std::apply(F, std::move(args)); });
-  } else {
-    auto* self = KorvalithObject::checkSelf<typename T::Class>(L);
-    auto args = ReadArgs<Args>(L, from, std::make_index_sequence<n>());
-    return Finish<typename T::Result, M>(L, [&]() -> decltype(auto) {
-      return std::apply([self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
-                        std::move(args));
-    });
-  }
+  using Seq = std::make_index_sequence<n>;
+  typename T::Class* self = nullptr;
+  if constexpr (!T::kStatic) self = KorvalithObject::checkSelf<typename T::Class>(L);
+  auto args = ReadArgs<Args>(L, from, Seq());
+  (void)self;
+  auto call = [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+    if constexpr (T::kStatic)
+      return F(PassArg<std::tuple_element_t<I, Args>>(std::get<I>(args))...);
+    else
+      return (self->*F)(PassArg<std::tuple_element_t<I, Args>>(std::get<I>(args))...);
+  };
+  return Finish<typename T::Result, M>(
+      L, [&]() -> decltype(auto) { return call(Seq()); }, [&] { return PushOuts<Args>(L, args, Seq()); });
 }
 
 template <auto F>

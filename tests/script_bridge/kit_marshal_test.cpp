@@ -86,6 +86,12 @@ struct Probe {
   static std::string One(int32_t) { return "one int"; }
   static std::string OneText(const std::string&) { return "one text"; }
   static std::string Two(int32_t, int32_t) { return "two"; }
+  static int32_t Split(int32_t v, int32_t& half, const std::string& tag, std::string& text) {
+    half = v / 2;
+    text = tag + std::to_string(v);
+    return v;
+  }
+  static void Double(int32_t& v) { v *= 2; }
 };
 
 const Kit::MemberDecl kProbe[] = {
@@ -104,6 +110,8 @@ const Kit::MemberDecl kProbe[] = {
     Kit::Fn("Maybe_s", &Kit::Static<&Probe::Maybe>),
     Kit::Fn("ByCount_s", &Kit::Overloads<&Probe::One, &Probe::Two>),
     Kit::Fn("ByType_s", &Kit::Overloads<&Probe::One, &Probe::OneText, &Probe::Two>),
+    Kit::Fn<&Probe::Split>("Split"),
+    Kit::Fn<&Probe::Double>("Double"),
 };
 
 class KitMarshalTest : public BridgeTest {
@@ -204,6 +212,9 @@ TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
       {"return P.ByType(1), P.ByType('x'), P.ByType(1, 2)", "3: one int|one text|two"},
       {"return P.ByType(true)", "Exception: No matched override function to call"},
       {"return P.ByCount()", "Exception: No matched override function to call"},
+      // by-reference parameters: their values after the call follow the result
+      {"return P.Split(7, 0, 't', '')", "3: 7|3|t7"},
+      {"return P.Double(4)", "1: 8"},
   };
   ASSERT_EQ(Run("P = Kit.Probe"), "");
   for (const auto& c : cases) EXPECT_EQ(Outcome(c.code), c.expect) << c.code;
