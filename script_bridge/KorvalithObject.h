@@ -2,7 +2,9 @@
 // The operations every bound function is made of: reading arguments ("check"), writing
 // results ("push"), overload tests, the true/false return convention, and the class
 // registration calls. All are static; bound functions are plain lua_CFunctions.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -408,6 +410,24 @@ bool KorvalithObject::checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArra
     p = LuaInterface::LuaDLL::lua_absindex(L, p);
     for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, p, i);
+      if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>) {
+        // A number that fits converts in place, as the general conversion would convert
+        // it; anything else takes the general path below, with its texts.
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+          double d = lua_tonumber(L, -1);
+          if constexpr (std::is_floating_point_v<T>) {
+            arr->items[static_cast<size_t>(i - 1)] = static_cast<T>(d);
+            lua_pop(L, 1);
+            continue;
+          } else if (d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                     d <= static_cast<double>(std::numeric_limits<T>::max()) &&
+                     std::fabs(d) < 9007199254740992.0) {
+            arr->items[static_cast<size_t>(i - 1)] = static_cast<T>(std::nearbyint(d));  // half to even
+            lua_pop(L, 1);
+            continue;
+          }
+        }
+      }
       Ref<Object> e = checkVar(L, -1, OvyraEngine::TypeOf<T>());
       lua_pop(L, 1);
       if (e) {

@@ -69,15 +69,17 @@ class Delegate<R(A...)> : public DelegateBase {
   const std::vector<Entry>& InvocationList() const { return entries_; }
   size_t Count() const { return entries_.size(); }
 
-  // Calls every entry in order; the result is the last entry's.
+  // Calls every entry in order; the result is the last entry's. The list of a callable
+  // never changes (Combine and Remove make new ones), so no snapshot is needed; the
+  // callable is kept alive while it runs.
   R Invoke(A... args) const {
-    std::vector<Entry> snapshot = entries_;
+    Ref<const Object> self(this);
     if constexpr (std::is_void_v<R>) {
-      for (const auto& e : snapshot) e.fn(args...);
+      for (const auto& e : entries_) e.fn(args...);
     } else {
-      if (snapshot.empty()) return R{};
-      for (size_t i = 0; i + 1 < snapshot.size(); ++i) snapshot[i].fn(args...);
-      return snapshot.back().fn(args...);
+      if (entries_.empty()) return R{};
+      for (size_t i = 0; i + 1 < entries_.size(); ++i) entries_[i].fn(args...);
+      return entries_.back().fn(args...);
     }
   }
   R operator()(A... args) const { return Invoke(args...); }
