@@ -5,6 +5,7 @@
 
 #include "BridgeFixture.h"
 #include "bindings/engine/BindOvyra.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
@@ -92,6 +93,7 @@ struct Probe {
     return v;
   }
   static void Double(int32_t& v) { v *= 2; }
+  static std::string Owner(Ref<OvyraEngine::GameObject> go) { return go ? go->name() : "null"; }
 };
 
 const Kit::MemberDecl kProbe[] = {
@@ -112,6 +114,7 @@ const Kit::MemberDecl kProbe[] = {
     Kit::Fn("ByType_s", &Kit::Overloads<&Probe::One, &Probe::OneText, &Probe::Two>),
     Kit::Fn<&Probe::Split>("Split"),
     Kit::Fn<&Probe::Double>("Double"),
+    Kit::Fn<&Probe::Owner>("Owner"),
 };
 
 class KitMarshalTest : public BridgeTest {
@@ -212,12 +215,36 @@ TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
       {"return P.ByType(1), P.ByType('x'), P.ByType(1, 2)", "3: one int|one text|two"},
       {"return P.ByType(true)", "Exception: No matched override function to call"},
       {"return P.ByCount()", "Exception: No matched override function to call"},
+      // classes: nil is null, anything else must hold the class
+      {"return P.Owner(nil)", "1: null"},
+      {"return P.Owner(5)", "Exception: arg 1 is not type of GameObject"},
+      {"return P.Owner(pair)", "Exception: arg 1 is not type of GameObject"},
       // by-reference parameters: their values after the call follow the result
       {"return P.Split(7, 0, 't', '')", "3: 7|3|t7"},
       {"return P.Double(4)", "1: 8"},
   };
   ASSERT_EQ(Run("P = Kit.Probe"), "");
   for (const auto& c : cases) EXPECT_EQ(Outcome(c.code), c.expect) << c.code;
+}
+
+// The engine's scene object as scripts see it: one fixture row per member.
+TEST_F(KitMarshalTest, TheGameObjectFaceMatchesItsFixture) {
+  struct Row {
+    const char* name;
+    const char* face;  // "s" static or "i" instance, then g(et) s(et) c(all)
+  } rows[] = {
+      {"Destroy", "s  c"}, {"DontDestroyOnLoad", "s  c"}, {"Find", "s  c"}, {"Instantiate", "s  c"},
+      {"Equals", "i  c"}, {"GetHashCode", "i  c"}, {"GetInstanceID", "i  c"}, {"GetType", "i  c"},
+      {"SetActive", "i  c"}, {"ToString", "i  c"}, {"activeInHierarchy", "ig  "}, {"activeSelf", "ig  "},
+      {"layer", "igs "}, {"name", "igs "}, {"tag", "igs "}, {"transform", "ig  "},
+  };
+  std::vector<Kit::MemberFace> face = Kit::Describe(L, "OvyraEngine.GameObject");
+  std::vector<std::string> got, want;
+  for (const auto& m : face)
+    got.push_back(m.name + std::string(" ") + (m.isStatic ? "s" : "i") + (m.get ? "g" : " ") + (m.set ? "s" : " ") +
+                  (m.call ? "c" : " "));
+  for (const Row& r : rows) want.push_back(r.name + std::string(" ") + r.face);
+  EXPECT_EQ(got, want);
 }
 
 struct Writer {
