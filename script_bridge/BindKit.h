@@ -569,6 +569,25 @@ inline void RegisterClass(lua_State* L, const ClassDecl& c) {
   KorvalithObject::createTypeMetatable(L, c.constructor, c.type, c.parent);
 }
 
+// A script name as a template argument.
+template <size_t N>
+struct Name {
+  char text[N];
+  constexpr Name(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+// A class's bind function made from its declaration table, so a registration list names
+// it directly: Kit::Bind<"OvyraEngine.Transform", Transform, Component, kTransform>.
+// Parent void links the bridge base object; Members is a table of static storage.
+template <Name ScriptName, class C, class Parent, const auto& Members, LuaCSFunction Ctor = nullptr>
+void Bind(lua_State* L) {
+  const Type* parent = nullptr;
+  if constexpr (!std::is_void_v<Parent>) parent = OvyraEngine::TypeOf<Parent>();
+  RegisterClass(L, {ScriptName.text, OvyraEngine::TypeOf<C>(), parent, Ctor, Members});
+}
+
 // A class's script face as registration left it: every member reachable from the class
 // table (static side) and from its instances (instance side, inherited members copied
 // in), with what scripts can do with it. Names starting with "__" are the machinery's.

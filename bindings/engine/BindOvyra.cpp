@@ -33,6 +33,7 @@ void DebugLog(std::string m) { Debug::Log(m); }
 void DebugLogWarning(std::string m) { Debug::LogWarning(m); }
 void DebugLogError(std::string m) { Debug::LogError(m); }
 
+const std::span<const Kit::MemberDecl> kNoMembers;
 const Kit::MemberDecl kObject[] = {
     Kit::Prop("name", &Kit::Method<&EngineObject::name>, &Kit::Method<&EngineObject::SetName>),
     Kit::Fn("GetInstanceID", &Kit::Method<&EngineObject::GetInstanceID>),
@@ -98,25 +99,6 @@ int GameObjectNew(lua_State* L) {
   });
 }
 
-void BindObject(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Object", EngineObject::StaticType(), nullptr, nullptr, kObject});
-}
-void BindComponent(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Component", Component::StaticType(), EngineObject::StaticType(), nullptr, kComponent});
-}
-void BindBehaviour(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Behaviour", Behaviour::StaticType(), Component::StaticType(), nullptr, kBehaviour});
-}
-void BindScriptBehaviour(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.ScriptBehaviour", ScriptBehaviour::StaticType(), Behaviour::StaticType(), nullptr, {}});
-}
-void BindTransform(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Transform", Transform::StaticType(), Component::StaticType(), nullptr, kTransform});
-}
-void BindGameObject(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.GameObject", GameObject::StaticType(), EngineObject::StaticType(), &GameObjectNew,
-                         kGameObject});
-}
 void BindTime(lua_State* L) { Kit::RegisterClass(L, {"OvyraEngine.Time", StaticClass("Time"), nullptr, nullptr, kTime}); }
 void BindDebug(lua_State* L) {
   Kit::RegisterClass(L, {"OvyraEngine.Debug", StaticClass("Debug"), nullptr, nullptr, kDebug});
@@ -205,9 +187,19 @@ void BindRectTransform(lua_State* L) {
 }  // namespace
 
 std::vector<BindFunction> BindOvyra::GetBindList() {
-  return {&BindObject,    &BindComponent, &BindBehaviour,  &BindScriptBehaviour, &BindTransform,
-          &BindGameObject, &BindTime,     &BindDebug,      &BindVector2,       &BindVector3,
-          &BindVector4,   &BindQuaternion, &BindColor};
+  return {&Kit::Bind<"OvyraEngine.Object", EngineObject, void, kObject>,
+          &Kit::Bind<"OvyraEngine.Component", Component, EngineObject, kComponent>,
+          &Kit::Bind<"OvyraEngine.Behaviour", Behaviour, Component, kBehaviour>,
+          &Kit::Bind<"OvyraEngine.ScriptBehaviour", ScriptBehaviour, Behaviour, kNoMembers>,
+          &Kit::Bind<"OvyraEngine.Transform", Transform, Component, kTransform>,
+          &Kit::Bind<"OvyraEngine.GameObject", GameObject, EngineObject, kGameObject, &GameObjectNew>,
+          &BindTime,
+          &BindDebug,
+          &BindVector2,
+          &BindVector3,
+          &BindVector4,
+          &BindQuaternion,
+          &BindColor};
 }
 
 std::vector<BindFunction> BindOvyraUI::GetBindList() { return {&BindRectTransform}; }
