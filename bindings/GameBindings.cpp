@@ -9,9 +9,7 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
 
-const Type* StaticClass(const char* name) {
-  return Type::Register({name, "", kGameModule, Object::StaticType(), kTypeStatic, nullptr});
-}
+const Type* StaticClass(const char* name) { return Kit::StaticClassType(name, "", kGameModule); }
 
 namespace {
 

@@ -50,9 +50,7 @@ const Kit::MemberDecl kNetworkManager[] = {
               &BudgetSet<&NetworkManager::MaxPacketCount>, false),
 };
 
-const Type* Export2LuaType() {
-  return Type::Register({"Export2Lua", "", kGameModule, Object::StaticType(), kTypeStatic, nullptr});
-}
+const Type* Export2LuaType() { return Kit::StaticClassType("Export2Lua", "", kGameModule); }
 
 }  // namespace
 

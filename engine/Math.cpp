@@ -1,4 +1,5 @@
 #include "engine/Math.h"
+#include "engine/Physics.h"
 
 #include <fmt/format.h>
 
@@ -496,6 +497,9 @@ OVYRA_VALUE_TYPE_IMPL(Color32)
 OVYRA_VALUE_TYPE_IMPL(Matrix4x4)
 OVYRA_VALUE_TYPE_IMPL(Rect)
 OVYRA_VALUE_TYPE_IMPL(Bounds)
+OVYRA_VALUE_TYPE_IMPL(LayerMask)
+OVYRA_VALUE_TYPE_IMPL(RaycastHit)
+OVYRA_VALUE_TYPE_IMPL(RaycastHit2D)
 #undef OVYRA_VALUE_TYPE_IMPL
 
 }  // namespace OvyraEngine

@@ -7,6 +7,7 @@
 namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(Coroutine, Object, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(YieldInstruction, Object, "OvyraEngine", kEngineModule, kTypeNone)
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();

@@ -121,6 +121,17 @@ struct WaitAccess {
   static void Suspend(Routine::Handle h, RoutineWait w);
 };
 
+// A wait handed over as a value (by scripts, through the bridge): seconds of game time,
+// seconds of real time, or the end of the frame. co_await gives the matching wait.
+class YieldInstruction final : public Object {
+  OVYRA_TYPE(YieldInstruction)
+ public:
+  enum class Kind { ScaledSeconds, RealSeconds, EndOfFrame };
+  YieldInstruction(Kind k, float s) : kind(k), seconds(s) {}
+  Kind kind;
+  float seconds;
+};
+
 // co_await NextFrame(): resumes in the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }

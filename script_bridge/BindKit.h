@@ -9,12 +9,19 @@
 //       Kit::Prop("value", &Kit::Getter<&Widget::value>, &Kit::Setter<&Widget::value>),
 //   };
 //   Kit::RegisterClass(L, {"Game.Widget", TypeOf<Widget>(), nullptr, &Kit::Constructor<Widget>, kWidget});
+//
+// Enumeration arguments are not range-checked: every 32-bit script number passes. The
+// game's enumerations are `enum class ... : int32_t`, so every such value is a defined
+// value; code that indexes a table by an enumeration value checks the range there.
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <tuple>
 #include <type_traits>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Reflect.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaVar.h"
@@ -41,11 +48,95 @@ struct IsSelf<Self<T>> : std::true_type {
   using Class = T;
 };
 
+// A class named by a pointer or Ref parameter or result must be complete where the
+// member is bound: an incomplete T* still converts to bool, and the member would push
+// true instead of the object, or read a boolean.
+template <class T>
+constexpr bool kComplete = requires { sizeof(T); };
+template <class D>
+constexpr bool NamesCompleteClass() {
+  if constexpr (std::is_pointer_v<D>) {
+    using U = std::remove_cv_t<std::remove_pointer_t<D>>;
+    if constexpr (std::is_class_v<U>) return kComplete<U>;
+  } else if constexpr (IsRef<D>::value) {
+    return kComplete<typename IsRef<D>::Pointee>;
+  }
+  return true;
+}
+template <class D>
+constexpr void RequireComplete() {
+  static_assert(NamesCompleteClass<D>(),
+                "a pointer or Ref parameter or result of a bound member names a class that is incomplete in this "
+                "binding file: include the class's header (an incomplete T* would cross as a bool)");
+}
+
+// A trailing parameter list: every slot from its own to the top, each read as a T
+// (checkParams, or checkValueParams for records without a script form of their own).
+template <class T>
+struct Params {
+  std::vector<T> items;
+};
+template <class T>
+struct IsParams : std::false_type {};
+template <class T>
+struct IsParams<Params<T>> : std::true_type {
+  using Element = T;
+};
+
+// A trailing argument that may be left out (or nil): it then takes Default.
+//   Kit::Ctor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>
+template <class T, auto Default = T{}>
+struct Opt {
+  T value = Default;
+  operator T() const { return value; }
+};
+template <class T>
+struct IsOpt : std::false_type {};
+template <class T, auto D>
+struct IsOpt<Opt<T, D>> : std::true_type {
+  using Value = T;
+  static constexpr auto kDefault = D;
+};
+
+// One form of an overloaded static function, picked by its signature:
+//   Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>
+template <class S>
+struct Sig;
+template <class R, class... A>
+struct Sig<R(A...)> {
+  template <R (*F)(A...)>
+  static constexpr R (*Of)(A...) = F;
+};
+
+// What the argument tuple holds for a parameter: a text view is read into its own string.
+// Ref<C> of a callable type C.
+template <class T>
+struct IsCallableRef : std::false_type {};
+template <class C>
+struct IsCallableRef<Ref<C>> : std::bool_constant<std::is_base_of_v<OvyraEngine::DelegateBase, C>> {};
+
+// Ref<TypedArray<E>>: an array of value or text elements.
+template <class T>
+struct IsArrayRef : std::false_type {};
+template <class E>
+struct IsArrayRef<Ref<OvyraEngine::TypedArray<E>>> : std::true_type {};
+
+template <class T>
+using Stored = std::conditional_t<std::is_same_v<std::remove_cvref_t<T>, std::string_view>, std::string,
+                                  std::remove_cvref_t<T>>;
+
+// A callable parameter: the script value converted to exactly that callable type, its
+// operation code ignored. Defined in LuaDelegation.h, which a binding file with callable
+// parameters includes.
+template <class D>
+Ref<D> ReadCallable(lua_State* L, int p);
+
 // ---- reading one argument by its C++ type
 
 template <class T>
-std::remove_cvref_t<T> Get(lua_State* L, int p) {
+Stored<T> Get(lua_State* L, int p) {
   using D = std::remove_cvref_t<T>;
+  RequireComplete<D>();
   if constexpr (IsSelf<D>::value) {
     // Only slot 1 holds a self: a Self later in the list is a mistake in the declaration.
     if (p != 1) throw OvyraEngine::Exception("Self must be the first argument");
@@ -54,6 +145,29 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
     D v{};
     KorvalithObject::checkEnum(L, p, v);
     return v;
+  } else if constexpr (std::is_same_v<D, std::string_view>) {
+    std::string v;
+    KorvalithObject::checkType(L, p, v);
+    return v;
+  } else if constexpr (IsOpt<D>::value) {
+    if (lua_isnoneornil(L, p)) return D{};
+    return D{Get<typename IsOpt<D>::Value>(L, p)};
+  } else if constexpr (IsArrayRef<D>::value) {
+    // A table converted element by element, or the very array the script holds; any
+    // other value passes a null array.
+    D v;
+    if (!KorvalithObject::checkArray(L, p, v)) v = nullptr;
+    return v;
+  } else if constexpr (IsParams<D>::value) {
+    using E = typename IsParams<D>::Element;
+    D v;
+    if constexpr (requires(E& e) { KorvalithObject::checkType(L, p, e); })
+      KorvalithObject::checkParams(L, p, v.items);
+    else
+      KorvalithObject::checkValueParams(L, p, v.items);
+    return v;
+  } else if constexpr (IsCallableRef<D>::value) {
+    return ReadCallable<typename IsRef<D>::Pointee>(L, p);
   } else if constexpr (IsRef<D>::value) {
     D v;
     KorvalithObject::checkType(L, p, v);
@@ -68,6 +182,10 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
     D v{};
     KorvalithObject::checkType(L, p, v);
     return v;
+  } else if constexpr (OvyraEngine::IsOptional<D>::value) {
+    D v;
+    KorvalithObject::checkNullable(L, p, v);
+    return v;
   } else {
     D v{};
     KorvalithObject::checkValueType(L, p, v);
@@ -80,8 +198,14 @@ std::remove_cvref_t<T> Get(lua_State* L, int p) {
 template <class T>
 void Push(lua_State* L, const T& v) {
   using D = std::remove_cvref_t<T>;
+  RequireComplete<D>();
   if constexpr (std::is_enum_v<D>)
     KorvalithObject::pushEnum(L, v);
+  else if constexpr (std::is_same_v<D, std::string_view>)
+    luaS_pushlstring(L, v.data(), static_cast<int>(v.size()));
+  else if constexpr (OvyraEngine::IsOptional<D>::value && !std::is_same_v<D, std::optional<std::string>>) {
+    if (v) Push(L, *v); else lua_pushnil(L);
+  }
   else if constexpr (requires { KorvalithObject::pushValue(L, v); })
     KorvalithObject::pushValue(L, v);
   else
@@ -118,6 +242,10 @@ template <class T>
 const Type* ParamType() {
   if constexpr (IsSelf<std::remove_cvref_t<T>>::value)
     return OvyraEngine::TypeOf<typename IsSelf<std::remove_cvref_t<T>>::Class>();
+  else if constexpr (IsParams<std::remove_cvref_t<T>>::value)
+    return Type::ArrayOf(ParamType<typename IsParams<std::remove_cvref_t<T>>::Element>());
+  else if constexpr (IsOpt<std::remove_cvref_t<T>>::value)
+    return ParamType<typename IsOpt<std::remove_cvref_t<T>>::Value>();
   else
     return OvyraEngine::ParamTypeOf<T>();
 }
@@ -126,21 +254,51 @@ template <class Args, size_t... I>
 auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
   (void)L;  // unused by parameterless members
   (void)from;
-  return std::tuple<std::remove_cvref_t<std::tuple_element_t<I, Args>>...>{
+  return std::tuple<Stored<std::tuple_element_t<I, Args>>...>{
       Get<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I))...};
 }
 
-template <class R, Form M, class Call>
-int Finish(lua_State* L, Call&& call) {
+// A parameter the member writes to (T&): its value after the call goes back to the
+// script after the result, in parameter order.
+template <class P>
+constexpr bool kOutParam = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
+
+// A reference parameter gets the tuple's element itself, any other the element moved.
+template <class P, class S>
+decltype(auto) PassArg(S& s) {
+  if constexpr (std::is_lvalue_reference_v<P>)
+    return (s);
+  else
+    return std::move(s);
+}
+
+template <class Args, class Tuple, size_t... I>
+int PushOuts(lua_State* L, Tuple& args, std::index_sequence<I...>) {
+  (void)L;
+  (void)args;
+  int n = 0;
+  auto one = [&]<size_t K>(std::integral_constant<size_t, K>) {
+    if constexpr (kOutParam<std::tuple_element_t<K, Args>>) {
+      Push(L, std::get<K>(args));
+      ++n;
+    }
+  };
+  (void)one;
+  (one(std::integral_constant<size_t, I>()), ...);
+  return n;
+}
+
+template <class R, Form M, class Call, class After>
+int Finish(lua_State* L, Call&& call, After&& after) {
   if constexpr (std::is_void_v<R>) {
     call();
     Begin<M>(L);
-    return Done<M>(0);
+    return Done<M>(after());
   } else {
     decltype(auto) r = call();
     Begin<M>(L);
     Push(L, r);
-    return Done<M>(1);
+    return Done<M>(1 + after());
   }
 }
 
@@ -149,17 +307,19 @@ int CallFrom(lua_State* L, int from) {
   using T = FunctionTraits<decltype(F)>;
   using Args = typename T::Args;
   constexpr size_t n = std::tuple_size_v<Args>;
-  if constexpr (T::kStatic) {
-    auto args = ReadArgs<Args>(L, from, std::make_index_sequence<n>());
-    return Finish<typename T::Result, M>(L, [&]() -> decltype(auto) { return std::apply(F, std::move(args)); });
-  } else {
-    auto* self = KorvalithObject::checkSelf<typename T::Class>(L);
-    auto args = ReadArgs<Args>(L, from, std::make_index_sequence<n>());
-    return Finish<typename T::Result, M>(L, [&]() -> decltype(auto) {
-      return std::apply([self](auto&&... a) -> decltype(auto) { return (self->*F)(std::forward<decltype(a)>(a)...); },
-                        std::move(args));
-    });
-  }
+  using Seq = std::make_index_sequence<n>;
+  typename T::Class* self = nullptr;
+  if constexpr (!T::kStatic) self = KorvalithObject::checkSelf<typename T::Class>(L);
+  auto args = ReadArgs<Args>(L, from, Seq());
+  (void)self;
+  auto call = [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+    if constexpr (T::kStatic)
+      return F(PassArg<std::tuple_element_t<I, Args>>(std::get<I>(args))...);
+    else
+      return (self->*F)(PassArg<std::tuple_element_t<I, Args>>(std::get<I>(args))...);
+  };
+  return Finish<typename T::Result, M>(
+      L, [&]() -> decltype(auto) { return call(Seq()); }, [&] { return PushOuts<Args>(L, args, Seq()); });
 }
 
 template <auto F>
@@ -202,26 +362,62 @@ int SetterAs(lua_State* L) {
     }(decltype(P){});
   });
 }
+template <class T>
+struct UnOpt {
+  using Type = T;
+};
+template <class T, auto D>
+struct UnOpt<Opt<T, D>> {
+  using Type = T;
+};
+
 template <Form M, class C, class... A>
 int ConstructorAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) {
     auto args = ReadArgs<std::tuple<A...>>(L, 2, std::index_sequence_for<A...>());
-    Ref<C> obj = std::apply([](auto&&... a) { return OvyraEngine::MakeRef<C>(std::forward<decltype(a)>(a)...); },
-                            std::move(args));
-    Begin<M>(L);
-    KorvalithObject::pushValue(L, obj);
+    if constexpr (std::is_base_of_v<Object, C>) {
+      Ref<C> obj = std::apply([](auto&&... a) { return OvyraEngine::MakeRef<C>(std::forward<decltype(a)>(a)...); },
+                              std::move(args));
+      Begin<M>(L);
+      KorvalithObject::pushValue(L, obj);
+    } else {
+      // A value: made in place and pushed in its script form.
+      C value = std::apply([](auto&&... a) { return C(static_cast<typename UnOpt<std::remove_cvref_t<decltype(a)>>::Type>(a)...); },
+                           std::move(args));
+      Begin<M>(L);
+      Push(L, value);
+    }
     return Done<M>(1);
   });
 }
+// Slots an overload reads: its parameters, and self for a member.
+template <auto F>
+constexpr int SlotCount() {
+  using T = FunctionTraits<decltype(F)>;
+  return static_cast<int>(std::tuple_size_v<typename T::Args>) + (T::kStatic ? 0 : 1);
+}
+
+// By count first: the one overload with as many slots as arguments is called, and its
+// own checks report a bad argument. Among several of that count, the first in
+// declaration order whose types match. None: the member is not called.
 template <Form M, auto... Fs>
 int OverloadsAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) {
     int top = lua_gettop(L);
+    int sameCount = ((SlotCount<Fs>() == top ? 1 : 0) + ...);
     int result = -1;
-    ((result < 0 && Matches<Fs>(L, top)
-          ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
-          : false) ||
-     ...);
+    if (sameCount == 1) {
+      ((SlotCount<Fs>() == top ? (result = CallFrom<Fs, M>(L, SlotCount<Fs>() - static_cast<int>(std::tuple_size_v<
+                                                                  typename FunctionTraits<decltype(Fs)>::Args>) + 1),
+                                  true)
+                               : false) ||
+       ...);
+    } else if (sameCount > 1) {
+      ((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(L, top)
+            ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
+            : false) ||
+       ...);
+    }
     if (result < 0) throw OvyraEngine::Exception("No matched override function to call");
     return result;
   });
@@ -262,15 +458,16 @@ int Setter(lua_State* L) {
   return detail::SetterAs<P, Form::Flagged>(L);
 }
 
-// Constructor: the type table in slot 1, arguments from slot 2.
+// Constructor: the type table in slot 1, arguments from slot 2 (Kit::Opt for those that
+// may be left out). A counted class is made with MakeRef, a value in its script form.
 template <class C, class... A>
 int Constructor(lua_State* L) {
   (void)detail::Forms<&Constructor<C, A...>, &detail::ConstructorAs<Form::Raising, C, A...>>::filed;
   return detail::ConstructorAs<Form::Flagged, C, A...>(L);
 }
 
-// Overloads in declaration order; the first whose parameter types match the arguments
-// exactly in count and kind is called.
+// Overloads in declaration order, chosen by argument count (self is one slot), then
+// among equal counts by the first whose parameter types match.
 template <auto... Fs>
 int Overloads(lua_State* L) {
   (void)detail::Forms<&Overloads<Fs...>, &detail::OverloadsAs<Form::Raising, Fs...>>::filed;
@@ -286,12 +483,69 @@ struct MemberDecl {
   LuaCSFunction set = nullptr;
   bool property = false;
   bool instance = true;
+  bool bySuffix = true;  // a method's side from its name ("_s"), else from instance
 };
 
 // A method by its native name: "_s" at the end makes it static.
 constexpr MemberDecl Fn(const char* name, LuaCSFunction f) { return {name, f, nullptr, nullptr, false, true}; }
 constexpr MemberDecl Prop(const char* name, LuaCSFunction get, LuaCSFunction set, bool instance = true) {
   return {name, nullptr, get, set, true, instance};
+}
+
+// A method by its script name; its side comes from the function itself.
+//   Kit::Fn<&Widget::Find>("Find"), Kit::Fn<&Widget::Resize>("Resize")
+template <auto F>
+constexpr MemberDecl Fn(const char* name) {
+  constexpr bool isStatic = FunctionTraits<decltype(F)>::kStatic;
+  return {name, isStatic ? &Static<F> : &Method<F>, nullptr, nullptr, false, !isStatic, false};
+}
+
+namespace detail {
+template <auto P, Form M>
+int StaticGetAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    Begin<M>(L);
+    Push(L, *P);
+    return Done<M>(1);
+  });
+}
+template <auto P, Form M>
+int StaticSetAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) {
+    using V = std::remove_pointer_t<decltype(P)>;
+    *P = Get<V>(L, 1);  // a static setter finds its value in slot 1
+    Begin<M>(L);
+    return Done<M>(0);
+  });
+}
+}  // namespace detail
+
+template <auto P>
+int StaticGetter(lua_State* L) {
+  (void)detail::Forms<&StaticGetter<P>, &detail::StaticGetAs<P, Form::Raising>>::filed;
+  return detail::StaticGetAs<P, Form::Flagged>(L);
+}
+template <auto P>
+int StaticSetter(lua_State* L) {
+  (void)detail::Forms<&StaticSetter<P>, &detail::StaticSetAs<P, Form::Raising>>::filed;
+  return detail::StaticSetAs<P, Form::Flagged>(L);
+}
+
+// A plain field as a read-write property: Kit::Field<&Widget::hp>("hp").
+template <auto P>
+constexpr MemberDecl Field(const char* name) {
+  return Prop(name, &Getter<P>, &Setter<P>);
+}
+// A static data member as a read-write static property: Kit::StaticVar<&Widget::count>("count").
+template <auto P>
+constexpr MemberDecl StaticVar(const char* name) {
+  return Prop(name, &StaticGetter<P>, &StaticSetter<P>, false);
+}
+
+// The type descriptor of a class scripts see only as a table of static members
+// ("OvyraEngine.Time", "Util"): registered once, found again by its names.
+inline const Type* StaticClassType(const char* name, const char* ns, const char* module) {
+  return Type::Register({name, ns, module, Object::StaticType(), OvyraEngine::kTypeStatic, nullptr});
 }
 
 struct ClassDecl {
@@ -307,11 +561,46 @@ inline void RegisterClass(lua_State* L, const ClassDecl& c) {
   for (const MemberDecl& m : c.members) {
     if (m.property)
       KorvalithObject::addMember(L, m.name, m.get, m.set, m.instance);
-    else
+    else if (m.bySuffix)
       KorvalithObject::addMember(L, m.fn, m.name);
+    else
+      KorvalithObject::addMember(L, m.fn, m.name, m.instance);
   }
   KorvalithObject::createTypeMetatable(L, c.constructor, c.type, c.parent);
 }
+
+// A script name as a template argument.
+template <size_t N>
+struct Name {
+  char text[N];
+  constexpr Name(const char (&s)[N]) {
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+};
+
+// A class's bind function made from its declaration table, so a registration list names
+// it directly: Kit::Bind<"OvyraEngine.Transform", Transform, Component, kTransform>.
+// Parent void links the bridge base object; Members is a table of static storage.
+template <Name ScriptName, class C, class Parent, const auto& Members, LuaCSFunction Ctor = nullptr>
+void Bind(lua_State* L) {
+  const Type* parent = nullptr;
+  if constexpr (!std::is_void_v<Parent>) parent = OvyraEngine::TypeOf<Parent>();
+  RegisterClass(L, {ScriptName.text, OvyraEngine::TypeOf<C>(), parent, Ctor, Members});
+}
+
+// A class's script face as registration left it: every member reachable from the class
+// table (static side) and from its instances (instance side, inherited members copied
+// in), with what scripts can do with it. Names starting with "__" are the machinery's.
+struct MemberFace {
+  std::string name;
+  bool isStatic = false;
+  bool get = false;   // readable: a property with a getter, or a constant
+  bool set = false;   // a property with a setter
+  bool call = false;  // a function
+  friend bool operator==(const MemberFace&, const MemberFace&) = default;
+};
+// Sorted by side (static first) and name; empty when no class has that script name.
+std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName);
 
 struct EnumValueDecl {
   const char* name;

@@ -1,5 +1,6 @@
 // Reading script values into native ones, and the overload tests.
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -66,14 +67,22 @@ uint64_t TruncSaturateUnsigned(double d) {
 }
 }  // namespace
 
-void KorvalithObject::CheckLuaType(lua_State* L, int p, int type, const char* expected) {
-  if (lua_type(L, p) != type) throw VmArgError{p, expected};
+void KorvalithObject::ArgTypeError(lua_State* L, int p, int expectedType) {
+  throw Exception(Format("arg {0} expect {1}, got {2}", p, lua_typename(L, expectedType), lua_typename(L, lua_type(L, p))));
+}
+
+int32_t KorvalithObject::ResultInteger(lua_State* L, int p) {
+  int t = lua_type(L, p);
+  if (t == LUA_TNUMBER || (t == LUA_TSTRING && lua_isnumber(L, p)))
+    return static_cast<int32_t>(TruncSaturate(lua_tonumber(L, p)));
+  throw OvyraEngine::InvalidCastException(
+      Format("Specified cast is not valid: expect number, got {0}", lua_typename(L, t)));
 }
 
 // ---- checks
 
 bool KorvalithObject::checkType(lua_State* L, int p, bool& v) {
-  CheckLuaType(L, p, LUA_TBOOLEAN, "boolean");
+  CheckLuaType(L, p, LUA_TBOOLEAN);
   v = lua_toboolean(L, p) != 0;
   return true;
 }
@@ -128,7 +137,7 @@ bool KorvalithObject::checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::By
 }
 
 bool KorvalithObject::checkArray(lua_State* L, int p, std::vector<char16_t>& v) {
-  CheckLuaType(L, p, LUA_TSTRING, "string");
+  CheckLuaType(L, p, LUA_TSTRING);
   std::string s = LuaDLL::ToText(L, p).value_or("");
   v.clear();
   // UTF-8 to UTF-16 units; malformed bytes pass as themselves.
@@ -160,13 +169,13 @@ bool KorvalithObject::checkArray(lua_State* L, int p, std::vector<char16_t>& v) 
 
 namespace {
 template <class T>
-bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type, const char* expected) {
+bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type) {
   int t = lua_type(L, p);
   if (t == LUA_TNIL) {
     v = nullptr;
     return true;
   }
-  if (t != type) throw VmArgError{p, expected};
+  if (t != type) KorvalithObject::ArgTypeError(L, p, type);
   lua_pushvalue(L, p);
   int r = luaL_ref(L, LUA_REGISTRYINDEX);
   v = MakeRef<T>(L, r);
@@ -174,13 +183,13 @@ bool CheckRefKind(lua_State* L, int p, Ref<T>& v, int type, const char* expected
 }
 }  // namespace
 
-bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaFunction>& v) { return CheckRefKind(L, p, v, LUA_TFUNCTION, "function"); }
-bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaTable>& v) { return CheckRefKind(L, p, v, LUA_TTABLE, "table"); }
-bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaThread>& v) { return CheckRefKind(L, p, v, LUA_TTHREAD, "thread"); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaFunction>& v) { return CheckRefKind(L, p, v, LUA_TFUNCTION); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaTable>& v) { return CheckRefKind(L, p, v, LUA_TTABLE); }
+bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaThread>& v) { return CheckRefKind(L, p, v, LUA_TTHREAD); }
 
 bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
   p = LuaDLL::lua_absindex(L, p);
-  CheckLuaType(L, p, LUA_TFUNCTION, "function");
+  CheckLuaType(L, p, LUA_TFUNCTION);
   lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -316,17 +325,24 @@ bool KorvalithObject::checkArray(lua_State* L, int p, const Type* element, Ref<A
     p = LuaDLL::lua_absindex(L, p);
     int n = luaS_objlen(L, p);
     Ref<Array> arr = Array::CreateInstance(element, n);
+    bool classElements = !element->IsValueType() && element != Object::StaticType();
     for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, p, i);
       Ref<Object> e = checkVar(L, -1, element);
       lua_pop(L, 1);
+      if (!e && element->IsValueType())
+        throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+      // A table holds objects of exactly the element class; a held array may hold more.
+      if (e && classElements && e->GetType() != element)
+        throw OvyraEngine::InvalidCastException("Object cannot be stored in an array of this type.");
       arr->SetValue(i - 1, e);
     }
     v = arr;
     return true;
   }
   auto* held = dynamic_cast<Array*>(checkObj(L, p));
-  if (held && held->ElementType() == element) {
+  if (held && (held->ElementType() == element ||
+               (!element->IsValueType() && element->IsAssignableFrom(held->ElementType())))) {
     v = Ref<Array>(held);
     return true;
   }
@@ -489,26 +505,28 @@ bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t)
   }
 }
 
+namespace {
+// The counted test of every form: the count first, then each argument in order.
+template <class Range, class TypeOfItem>
+bool MatchCounted(lua_State* L, int total, int from, const Range& items, TypeOfItem typeOf) {
+  if (total - from + 1 != static_cast<int>(std::size(items))) return false;
+  int p = from;
+  for (const auto& item : items)
+    if (!KorvalithObject::matchType(L, p++, typeOf(item))) return false;
+  return true;
+}
+const Type* Itself(const Type* t) { return t; }
+const Type* ParamType(const OvyraEngine::ParameterInfo& p) { return p.type; }
+}  // namespace
+
 bool KorvalithObject::matchType(lua_State* L, int total, int from, const std::vector<const Type*>& types) {
-  if (total - from + 1 != static_cast<int>(types.size())) return false;
-  for (size_t i = 0; i < types.size(); ++i)
-    if (!matchType(L, from + static_cast<int>(i), types[i])) return false;
-  return true;
+  return MatchCounted(L, total, from, types, &Itself);
 }
-
 bool KorvalithObject::matchType(lua_State* L, int total, int from, std::initializer_list<const Type*> types) {
-  if (total - from + 1 != static_cast<int>(types.size())) return false;
-  int i = from;
-  for (const Type* t : types)
-    if (!matchType(L, i++, t)) return false;
-  return true;
+  return MatchCounted(L, total, from, types, &Itself);
 }
-
 bool KorvalithObject::matchType(lua_State* L, int total, int from, const std::vector<OvyraEngine::ParameterInfo>& params) {
-  if (total - from + 1 != static_cast<int>(params.size())) return false;
-  for (size_t i = 0; i < params.size(); ++i)
-    if (!matchType(L, from + static_cast<int>(i), params[i].type)) return false;
-  return true;
+  return MatchCounted(L, total, from, params, &ParamType);
 }
 
 const Type* KorvalithObject::FindType(const std::string& name) { return Type::Find(name); }

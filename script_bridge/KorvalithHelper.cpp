@@ -218,7 +218,7 @@ int IsNullImpl(lua_State* L) {
 int MakeArrayImpl(lua_State* L) {
   const Type* element = nullptr;
   KorvalithObject::checkType(L, 1, element);
-  KorvalithObject::CheckLuaType(L, 2, LUA_TTABLE, "table");
+  KorvalithObject::CheckLuaType(L, 2, LUA_TTABLE);
   if (!element) throw Exception("MakeArray needs an element type");
   int n = luaS_objlen(L, 2);
   Ref<Array> arr = Array::CreateInstance(element, n);

@@ -1,5 +1,6 @@
 // The engine's vectors, rotation and colour as script value-type tables.
 #include "engine/Math.h"
+#include "engine/Physics.h"
 #include "engine/core/Boxed.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithValueTypes.h"
@@ -44,6 +45,14 @@ void KorvalithObject::pushValue(lua_State* L, const Vector3& v) { luaS_pushVecto
 void KorvalithObject::pushValue(lua_State* L, const Vector4& v) { luaS_pushVector4(L, v.x, v.y, v.z, v.w); }
 void KorvalithObject::pushValue(lua_State* L, const Quaternion& v) { luaS_pushQuaternion(L, v.x, v.y, v.z, v.w); }
 void KorvalithObject::pushValue(lua_State* L, const Color& v) { luaS_pushColor(L, v.r, v.g, v.b, v.a); }
+
+bool KorvalithObject::checkType(lua_State* L, int p, LayerMask& v) {
+  v = LayerMask(static_cast<int32_t>(CheckInteger(L, p)));
+  return true;
+}
+void KorvalithObject::pushValue(lua_State* L, const Color32& v) { pushObject(L, Box(v).Get()); }
+void KorvalithObject::pushValue(lua_State* L, const RaycastHit& v) { pushObject(L, Box(v).Get()); }
+void KorvalithObject::pushValue(lua_State* L, const RaycastHit2D& v) { pushObject(L, Box(v).Get()); }
 
 namespace {
 template <class T>

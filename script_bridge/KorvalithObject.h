@@ -2,7 +2,9 @@
 // The operations every bound function is made of: reading arguments ("check"), writing
 // results ("push"), overload tests, the true/false return convention, and the class
 // registration calls. All are static; bound functions are plain lua_CFunctions.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -22,6 +24,10 @@ struct Vector3;
 struct Vector4;
 struct Quaternion;
 struct Color;
+struct Color32;
+struct LayerMask;
+struct RaycastHit;
+struct RaycastHit2D;
 }  // namespace OvyraEngine
 
 namespace Korvalith {
@@ -34,13 +40,6 @@ class LuaTable;
 class LuaThread;
 class LuaDelegate;
 class KorvalithState;
-
-// A VM argument error (the machine's own type check). Bound functions do not catch it
-// into their error result: Protect raises it as a script error once the C++ frames are gone.
-struct VmArgError {
-  int narg;
-  const char* expected;  // a literal: "number", "boolean", "function", ...
-};
 
 // A native function as an object: what reflection hands to scripts for a method, and
 // what pushVar turns back into a script function.
@@ -89,7 +88,13 @@ class KorvalithObject {
   // Message handler for a protected call: its slot, or 0 off the owner thread.
   static int pushTry(lua_State* L);
 
-  // ---- checks (slot p; VM argument errors are thrown as VmArgError)
+  // ---- checks (slot p)
+  // The machine's type checks (booleans, integers, numbers, enumerations, functions,
+  // tables, threads, delegates, layer masks) take only a value of the script type itself:
+  // a numeric string is no number here. Anything else throws "arg {0} expect {1}, got {2}"
+  // (slot, expected and found type names as the interpreter names them, "no value" for a
+  // missing slot), which the bound function turns into its false-plus-text result. Only
+  // the results read back from script callables accept numeric strings (ResultInteger).
   static bool checkType(lua_State* L, int p, bool& v);
   // Numbers inline: one read of the slot. Low bits kept to the target width, as the
   // machine's integer read gives them.
@@ -138,6 +143,12 @@ class KorvalithObject {
   static void pushValue(lua_State* L, const OvyraEngine::Vector4& v);
   static void pushValue(lua_State* L, const OvyraEngine::Quaternion& v);
   static void pushValue(lua_State* L, const OvyraEngine::Color& v);
+  // A layer mask from a script number (its 32-bit integer).
+  static bool checkType(lua_State* L, int p, OvyraEngine::LayerMask& v);
+  // Records without a script form of their own travel as boxed copies.
+  static void pushValue(lua_State* L, const OvyraEngine::Color32& v);
+  static void pushValue(lua_State* L, const OvyraEngine::RaycastHit& v);
+  static void pushValue(lua_State* L, const OvyraEngine::RaycastHit2D& v);
   // Files the five with pushVar and checkVar (done by init).
   static void RegisterEngineValueTypes();
   static bool checkBinaryString(lua_State* L, int p, Ref<OvyraEngine::ByteArray>& v);
@@ -161,9 +172,12 @@ class KorvalithObject {
   template <class T>
   static bool checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArray<T>>& v);
   static bool checkArray(lua_State* L, int p, const Type* element, Ref<Array>& v);
-  // Slots p..top with the single-value check of T.
+  // Slots p..top with the single-value check of T (empty when p is above the top);
+  // checkValueParams reads each slot as a boxed record of exactly T.
   template <class T>
   static bool checkParams(lua_State* L, int p, std::vector<T>& v);
+  template <class T>
+  static bool checkValueParams(lua_State* L, int p, std::vector<T>& v);
 
   static Object* checkSelf(lua_State* L);
   template <class T>
@@ -176,22 +190,27 @@ class KorvalithObject {
   static Ref<Object> checkVar(lua_State* L, int p, const Type* t);
   static Ref<Object> changeType(const Ref<Object>& o, const Type* t);
 
-  // The machine's integer and number reads (numbers and numeric strings); defined for
-  // NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
+  // The machine's integer and number reads (script numbers only); the integer is defined
+  // for NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
   static int64_t CheckInteger(lua_State* L, int p) { return TruncSaturate(CheckNumber(L, p)); }
   static double CheckNumber(lua_State* L, int p) {
-    int isnum = 0;
-    double d = lua_tonumberx(L, p, &isnum);
-    if (!isnum) [[unlikely]] throw VmArgError{p, "number"};
-    return d;
+    if (lua_type(L, p) != LUA_TNUMBER) [[unlikely]] ArgTypeError(L, p, LUA_TNUMBER);
+    return lua_tonumber(L, p);
   }
+  // A script callable's integer result: a number or a numeric string, as the machine
+  // converts it; anything else throws the conversion failure.
+  static int32_t ResultInteger(lua_State* L, int p);
+  // Throws "arg {0} expect {1}, got {2}" for slot p.
+  [[noreturn]] static void ArgTypeError(lua_State* L, int p, int expectedType);
   static int64_t TruncSaturate(double d) {
     if (d != d) return 0;
     if (d >= 9223372036854775807.0) return INT64_MAX;
     if (d <= -9223372036854775808.0) return INT64_MIN;
     return static_cast<int64_t>(d);
   }
-  static void CheckLuaType(lua_State* L, int p, int type, const char* expected);
+  static void CheckLuaType(lua_State* L, int p, int type) {
+    if (lua_type(L, p) != type) [[unlikely]] ArgTypeError(L, p, type);
+  }
 
   // ---- pushes
   static void pushValue(lua_State* L, bool v) { lua_pushboolean(L, v); }
@@ -299,19 +318,14 @@ class KorvalithObject {
 };
 
 // Runs the body of a bound function: a project (or any standard) exception becomes
-// false + its "Type: message" text; a VM argument error is raised as a script error
-// after the body's frames are gone. No C++ exception ever reaches the VM.
+// false + its "Type: message" text. No C++ exception ever reaches the VM.
 template <class F>
 int Protect(lua_State* L, F&& body) {
-  VmArgError vm{0, nullptr};
   try {
     return body(L);
-  } catch (const VmArgError& e) {
-    vm = e;
   } catch (const std::exception& e) {
     return KorvalithObject::error(L, e);
   }
-  return luaL_typerror(L, vm.narg, vm.expected);
 }
 
 // A plain lua_CFunction around a function that may throw.
@@ -324,16 +338,12 @@ int Bound(lua_State* L) {
 // is raised as one once the body is gone.
 template <class F>
 int ProtectRaise(lua_State* L, F&& body) {
-  VmArgError vm{0, nullptr};
   std::string message;
   try {
     return body(L);
-  } catch (const VmArgError& e) {
-    vm = e;
   } catch (const std::exception& e) {
     message = OvyraEngine::ExceptionText(e);
   }
-  if (vm.expected) return luaL_typerror(L, vm.narg, vm.expected);
   lua_pushlstring(L, message.data(), message.size());
   message = std::string();
   return lua_error(L);
@@ -366,12 +376,14 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<T>& v) {
 template <class T>
 bool KorvalithObject::checkValueType(lua_State* L, int p, T& v) {
   Object* o = checkObj(L, p);
+  if (!o) throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+  // The exact record type: another record of the same size is still another type.
   auto* b = dynamic_cast<OvyraEngine::Boxed<T>*>(o);
   if (!b) {
     throw OvyraEngine::InvalidCastException(OvyraEngine::Format(
-        "arg {0} expect {1}, got {2}", p, OvyraEngine::TypeOf<T>()->Name(), o ? o->GetType()->Name() : std::string("null")));
+        "arg {0} expect {1}, got {2}", p, OvyraEngine::TypeOf<T>()->Name(), o->GetType()->Name()));
   }
-  v = b->value;
+  if constexpr (!std::is_empty_v<T>) v = b->value;  // a record without fields copies nothing
   return true;
 }
 
@@ -398,9 +410,32 @@ bool KorvalithObject::checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArra
     p = LuaInterface::LuaDLL::lua_absindex(L, p);
     for (int i = 1; i <= n; ++i) {
       lua_rawgeti(L, p, i);
+      if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>) {
+        // A number that fits converts in place, as the general conversion would convert
+        // it; anything else takes the general path below, with its texts.
+        if (lua_type(L, -1) == LUA_TNUMBER) {
+          double d = lua_tonumber(L, -1);
+          if constexpr (std::is_floating_point_v<T>) {
+            arr->items[static_cast<size_t>(i - 1)] = static_cast<T>(d);
+            lua_pop(L, 1);
+            continue;
+          } else if (d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                     d <= static_cast<double>(std::numeric_limits<T>::max()) &&
+                     std::fabs(d) < 9007199254740992.0) {
+            arr->items[static_cast<size_t>(i - 1)] = static_cast<T>(std::nearbyint(d));  // half to even
+            lua_pop(L, 1);
+            continue;
+          }
+        }
+      }
       Ref<Object> e = checkVar(L, -1, OvyraEngine::TypeOf<T>());
       lua_pop(L, 1);
-      arr->items[static_cast<size_t>(i - 1)] = e ? OvyraEngine::Unbox<T>(e) : T{};
+      if (e) {
+        arr->items[static_cast<size_t>(i - 1)] = OvyraEngine::Unbox<T>(e);
+      } else if constexpr (!std::is_same_v<T, std::string>) {
+        // A hole (or nil) has no value of a value element type; a text element stays empty.
+        throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
+      }
     }
     v = arr;
     return true;
@@ -419,6 +454,20 @@ bool KorvalithObject::checkParams(lua_State* L, int p, std::vector<T>& v) {
   for (int i = p; i <= top; ++i) {
     T e{};
     checkType(L, i, e);
+    v.push_back(std::move(e));
+  }
+  return true;
+}
+
+template <class T>
+bool KorvalithObject::checkValueParams(lua_State* L, int p, std::vector<T>& v) {
+  int top = lua_gettop(L);
+  v.clear();
+  if (p > top) return true;
+  v.reserve(static_cast<size_t>(top - p + 1));
+  for (int i = p; i <= top; ++i) {
+    T e{};
+    checkValueType(L, i, e);
     v.push_back(std::move(e));
   }
   return true;

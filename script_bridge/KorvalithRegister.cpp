@@ -1,6 +1,8 @@
 // Class registration: the type, static and instance tables of every bound class, their
 // parent links, operators and the members every object inherits.
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -117,9 +119,11 @@ void CopyMissing(lua_State* L, int to, int from) {
 }
 
 // Links `table` to the registry entry `key` as its "__parent" and copies what it lacks.
-void LinkParent(lua_State* L, int table, const std::string& key) {
+// False when the parent has no table yet.
+bool LinkParent(lua_State* L, int table, const std::string& key) {
   lua_getfield(L, LUA_REGISTRYINDEX, key.c_str());
-  if (lua_istable(L, -1)) {
+  bool found = lua_istable(L, -1);
+  if (found) {
     int parent = lua_gettop(L);
     CopyMissing(L, table, parent);
     lua_pushliteral(L, "__parent");
@@ -127,6 +131,50 @@ void LinkParent(lua_State* L, int table, const std::string& key) {
     lua_rawset(L, table);
   }
   lua_pop(L, 1);
+  return found;
+}
+
+// A parent that has no table when its child registers is noted under the parent's name:
+// a parent no list registers leaves the child unlinked, as the registration lists want
+// for some classes, but a parent registered later means the child, registered too
+// early, silently lacks every inherited member. That order is a mistake to fix in the
+// list, so it is an error, and debug builds stop at it.
+constexpr const char* kAwaitingParents = "__korvalith_awaiting_parent";
+
+void NoteMissingParent(lua_State* L, const Type* self, const std::string& parentKey) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kAwaitingParents);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kAwaitingParents);
+  }
+  const std::string& child = self->FullName();
+  lua_pushlstring(L, child.data(), child.size());
+  lua_setfield(L, -2, parentKey.c_str());
+  lua_pop(L, 1);
+}
+
+void CheckEarlyChildren(lua_State* L, const Type* self, const std::string& key) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kAwaitingParents);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_getfield(L, -1, key.c_str());
+  std::optional<std::string> child = LuaInterface::LuaDLL::ToText(L, -1);
+  lua_pop(L, 1);
+  if (child) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, key.c_str());
+  }
+  lua_pop(L, 1);
+  if (!child) return;
+  OvyraEngine::Debug::LogError(OvyraEngine::Format(
+      "{0} is registered before its parent {1}: it has none of the parent's members", *child, self->FullName()));
+#ifndef NDEBUG
+  std::abort();
+#endif
 }
 
 // op (binary or unary): finds the operator function on arg 1's class chain and calls it.
@@ -347,8 +395,9 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   const std::string& aq = ObjectCache::getAQName(self);
 
   if (parent && parent != Object::StaticType() && parent != OvyraEngine::ValueTypeRoot()) {
-    LinkParent(L, instance, ObjectCache::getAQName(parent));
-    LinkParent(L, statics, parent->FullName());
+    bool linked = LinkParent(L, instance, ObjectCache::getAQName(parent));
+    linked = LinkParent(L, statics, parent->FullName()) && linked;
+    if (!linked) NoteMissingParent(L, self, ObjectCache::getAQName(parent));
   } else {
     LinkParent(L, instance, "__luabaseobject");
   }
@@ -376,6 +425,7 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   }
   lua_pushvalue(L, instance);
   lua_setfield(L, LUA_REGISTRYINDEX, aq.c_str());
+  CheckEarlyChildren(L, self, aq);
 
   lua_pushliteral(L, "__fullname");
   lua_pushlstring(L, aq.data(), aq.size());

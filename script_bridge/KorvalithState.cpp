@@ -602,7 +602,17 @@ void KorvalithState::CloseVm() {
   L_ = nullptr;
 }
 
-void KorvalithState::Dispose() { Close(); }
+void KorvalithState::Dispose() {
+  Close();
+  if (!IsClosed()) return;
+  // The full collection that ends a dispose: releases queued for the closed machine have
+  // nothing left to free, and the weak delegate entries point into it.
+  {
+    std::lock_guard<std::mutex> g(refLock_);
+    refQueue_.clear();
+  }
+  delgateMap.Clear();
+}
 
 // ---- handlers and script globals
 

@@ -53,15 +53,57 @@ const KorvalithSetting& KorvalithSetting::Instance() {
 
 // ---- extra native libraries
 
+Korvalith3rdMeta Korvalith3rdMeta::Parse(const std::string& text) {
+  Korvalith3rdMeta m;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    if (!text.empty()) Debug::LogError("lua3rdmeta: not a JSON object");
+    return m;
+  }
+  auto it = j.find("typesWithAttribtues");
+  if (it == j.end() || !it->is_array()) return m;
+  for (const auto& e : *it) {
+    if (e.is_string()) m.typesWithAttribtues.push_back(e.get<std::string>());
+    else Debug::LogError("lua3rdmeta: a class name that is not a string is left out");
+  }
+  return m;
+}
+
+Korvalith3rdMeta Korvalith3rdMeta::Load() {
+  Ref<TextAsset> t = Resources::Load<TextAsset>("lua3rdmeta");
+  return t ? Parse(t->text()) : Korvalith3rdMeta();
+}
+
 namespace {
-std::vector<BindFunction>& ThirdLibs() {
-  static std::vector<BindFunction> v;
+// class full name -> (library name -> open function)
+std::map<std::string, std::map<std::string, LuaCSFunction>>& OfferedLibs() {
+  static std::map<std::string, std::map<std::string, LuaCSFunction>> v;
   return v;
 }
 }  // namespace
-void Korvalith3rdDLL::Add(BindFunction open) { ThirdLibs().push_back(open); }
-void Korvalith3rdDLL::open(lua_State* L) {
-  for (BindFunction f : ThirdLibs()) f(L);
+
+std::map<std::string, LuaCSFunction> Korvalith3rdDLL::DLLRegFuncs;
+
+void Korvalith3rdDLL::Register(const std::string& className, const std::string& luaName, LuaCSFunction open) {
+  OfferedLibs()[className][luaName] = open;
+}
+
+void Korvalith3rdDLL::open(lua_State* L) { open(L, Korvalith3rdMeta::Load()); }
+
+void Korvalith3rdDLL::open(lua_State* L, const Korvalith3rdMeta& meta) {
+  for (const std::string& cls : meta.typesWithAttribtues) {
+    auto it = OfferedLibs().find(cls);
+    if (it == OfferedLibs().end()) continue;
+    for (const auto& [name, f] : it->second) DLLRegFuncs[name] = f;
+  }
+  if (DLLRegFuncs.empty()) return;
+  lua_getfield(L, LUA_GLOBALSINDEX, "package");
+  lua_getfield(L, -1, "preload");
+  for (const auto& [name, f] : DLLRegFuncs) {
+    lua_pushcfunction(L, f);
+    lua_setfield(L, -2, name.c_str());
+  }
+  lua_settop(L, 0);
 }
 
 // ---- value types

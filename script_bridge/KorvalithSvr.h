@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // The script server: opens the state, binds the registration lists on a worker thread
 // while frames go on, installs the bridge's script libraries, runs the main script and
 // ticks the state every frame through its proxy component "LuaSvrProxy".
@@ -50,10 +51,24 @@ struct KorvalithSetting {
   static KorvalithSetting Parse(const std::string& text);
 };
 
-// Extra native libraries opened with LSF_3RDDLL.
+// Which classes offer extra native libraries: the built-in resource "lua3rdmeta", a JSON
+// object {"typesWithAttribtues": ["Game.SomeLibs", ...]}.
+struct Korvalith3rdMeta {
+  std::vector<std::string> typesWithAttribtues;
+  static Korvalith3rdMeta Parse(const std::string& text);
+  // Read from the resource on every call: start-up reads it once.
+  static Korvalith3rdMeta Load();
+};
+
+// Extra native libraries opened with LSF_3RDDLL. A class offers a library by filing its
+// open function under the class's full name and the library's script name (what an
+// attribute on the method says elsewhere); only classes named by "lua3rdmeta" are opened,
+// and each library lands in package.preload, so `require` of its name opens it.
 struct Korvalith3rdDLL {
-  static void Add(BindFunction open);
+  static void Register(const std::string& className, const std::string& luaName, LuaCSFunction open);
+  static std::map<std::string, LuaCSFunction> DLLRegFuncs;
   static void open(lua_State* L);
+  static void open(lua_State* L, const Korvalith3rdMeta& meta);
 };
 
 class KorvalithValueType {

@@ -239,7 +239,9 @@ Ref<Object> KorvalithVarObject::checkVar(lua_State* L, int p, const Type* t) {
       KorvalithObject::checkType(L, p, s);
       return s ? Box(*s) : nullptr;
     }
-    if (n == "Int64") return Box(static_cast<int64_t>(KorvalithObject::CheckNumber(L, p)));
+    if (n == "Decimal") return Box(OvyraEngine::Decimal::FromDouble(KorvalithObject::CheckNumber(L, p)));
+    // Truncated toward zero; NaN gives 0 and out-of-range numbers the nearest end.
+    if (n == "Int64") return Box(KorvalithObject::TruncSaturate(KorvalithObject::CheckNumber(L, p)));
     if (n == "UInt64") {
       uint64_t v = 0;
       KorvalithObject::checkType(L, p, v);

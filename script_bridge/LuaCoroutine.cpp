@@ -1,6 +1,10 @@
 #include "script_bridge/LuaCoroutine.h"
 
+
+#include "engine/bundle/AssetBundle.h"
+#include "engine/web/WebRequest.h"
 #include "script_bridge/KorvalithObject.h"
+#include "script_bridge/KorvalithState.h"
 
 namespace Korvalith {
 
@@ -10,16 +14,15 @@ const char* const LuaCoroutine::chunk = R"LUA(
 uCoroutine = uCoroutine or {}
 local create, running, resume, yield, status = coroutine.create, coroutine.running, coroutine.resume, coroutine.yield, coroutine.status
 local Yieldk = OvyraEngine.Yieldk
-local traceback, tostring, error, type = debug.traceback, tostring, error, type
+local error, type = error, type
 
-local function resumeChecked(co)
-  local ok, err = resume(co)
-  if not ok then error(traceback(co, tostring(err)), 0) end
-end
+-- The state's resume reports a coroutine's error, once, with the coroutine's traceback;
+-- it never travels into whoever resumed it (the creator, or the callback after a wait).
+local function resumeReported(co) resume(co) end
 
 function uCoroutine.create(fn)
   local co = create(fn)
-  resumeChecked(co)
+  resumeReported(co)
   return co
 end
 
@@ -28,11 +31,11 @@ function uCoroutine.yield(x)
   if co == nil then error("Can not yield in main thread", 2) end
   if type(x) == "thread" and status(x) ~= "dead" then
     repeat
-      Yieldk(nil, function() resumeChecked(co) end)
+      Yieldk(nil, function() resumeReported(co) end)
       yield()
     until status(x) == "dead"
   else
-    Yieldk(x, function() resumeChecked(co) end)
+    Yieldk(x, function() resumeReported(co) end)
     yield()
   end
 end
@@ -41,8 +44,21 @@ OvyraEngine.Yield = uCoroutine.yield
 )LUA";
 
 OvyraEngine::Routine LuaCoroutine::yieldReturn(Ref<Object> y, double seconds, Ref<LuaFunction> f) {
+  using OvyraEngine::YieldInstruction;
   if (auto* c = dynamic_cast<OvyraEngine::Coroutine*>(y.Get())) {
     Ref<OvyraEngine::Coroutine> held(c);
+    co_await held;
+  } else if (auto* w = dynamic_cast<YieldInstruction*>(y.Get())) {
+    switch (w->kind) {
+      case YieldInstruction::Kind::ScaledSeconds: co_await OvyraEngine::WaitForSeconds(w->seconds); break;
+      case YieldInstruction::Kind::RealSeconds: co_await OvyraEngine::WaitForSecondsRealtime(w->seconds); break;
+      case YieldInstruction::Kind::EndOfFrame: co_await OvyraEngine::WaitForEndOfFrame(); break;
+    }
+  } else if (auto* op = dynamic_cast<OvyraEngine::AsyncOperation*>(y.Get())) {
+    Ref<OvyraEngine::AsyncOperation> held(op);
+    co_await held;
+  } else if (auto* web = dynamic_cast<OvyraEngine::WebRequest*>(y.Get())) {
+    Ref<OvyraEngine::WebRequest> held(web);
     co_await held;
   } else if (seconds > 0) {
     co_await OvyraEngine::WaitForSeconds(static_cast<float>(seconds));

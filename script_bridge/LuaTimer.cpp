@@ -213,7 +213,9 @@ namespace {
 // The native handler of a script callback, kept on the delegate and reused when the same
 // function is added again. It serves both forms: whether the result counts is the timer's
 // business, so one function can drive a one-shot and a repeating timer.
-class TimerCallback final : public Object {
+// The timer's own callable for a script function: the handler keeps it alive, so the
+// function's adapter finds it again while any timer of that function runs.
+class TimerCallback final : public OvyraEngine::DelegateBase {
  public:
   static const Type* StaticType() {
     static const Type* t = Type::Register({"LuaTimerCallback", "Korvalith", "Korvalith", Object::StaticType(),
@@ -224,8 +226,13 @@ class TimerCallback final : public Object {
 };
 
 LuaTimer::Handler MakeHandler(const Ref<LuaDelegate>& d, bool repeating) {
-  if (!d->d || !dynamic_cast<TimerCallback*>(d->d.Get())) d->d = OvyraEngine::MakeRef<TimerCallback>();
-  return [d, repeating](int sn) {
+  Ref<Object> callable = d->d();
+  if (!dynamic_cast<TimerCallback*>(callable.Get())) {
+    auto made = OvyraEngine::MakeRef<TimerCallback>();
+    d->SetD(made.Get());
+    callable = made;
+  }
+  return [d, callable, repeating](int sn) {
     KorvalithState* st = d->state();
     if (!st || st->IsClosed() || !st->isMainThread()) return false;
     lua_State* L = st->L();

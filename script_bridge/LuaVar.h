@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Boxed.h"
+#include "engine/core/Delegate.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/WeakDictionary.h"
 
@@ -67,12 +68,16 @@ class LuaDelegate final : public LuaFunction {
   const Type* GetType() const override { return StaticType(); }
   void Dispose(bool disposing) override;
   std::shared_ptr<WeakCell> WeakCellOf() const { return cell_; }
-  // The native delegate the adapters built around this function, reused for it.
-  Ref<Object> d;
+  // The typed callable built around this function, reused for it while it lives. Held
+  // weakly: the callable holds this adapter, and holding it back strongly would keep
+  // both forever. Adapter, closure and callable go when the last holder drops it.
+  Ref<Object> d() const { return dCell_ ? dCell_->Lock() : nullptr; }
+  void SetD(OvyraEngine::DelegateBase* callable) { dCell_ = callable ? callable->WeakCellOf() : nullptr; }
 
  private:
   static void unrefDelegate(lua_State* L, int r);
   std::shared_ptr<WeakCell> cell_;
+  std::shared_ptr<OvyraEngine::DelegateCell> dCell_;
 };
 
 class LuaThread final : public LuaVar {

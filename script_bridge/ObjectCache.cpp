@@ -84,9 +84,8 @@ ObjectCache* ObjectCache::get(lua_State* L) {
   ObjectCache* oc = nullptr;
   if (lua_islightuserdata(L, -1)) {
     auto* main = static_cast<lua_State*>(lua_touserdata(L, -1));
-    if (main != L) {
-      if (auto it = multiState.find(main); it != multiState.end()) oc = it->second;
-    }
+    // Resolved as the main handle, so the memo holds the main handle afterwards.
+    if (main != L) oc = get(main);
   }
   lua_pop(L, 1);
   return oc;

@@ -54,6 +54,8 @@ class ObjectCache {
   static void make(lua_State* L);
   static void del(lua_State* L);
   static void clear();
+  // The handle the one-entry memo answers for.
+  static lua_State* memoHandle() { return oldl; }
 
   void push(lua_State* L, Object* o);
   void pushArray(lua_State* L, Object* array);

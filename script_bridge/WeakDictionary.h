@@ -76,6 +76,7 @@ class WeakDictionary {
     return v;
   }
   size_t Count() const { return dict_.size(); }
+  void Clear() { dict_.clear(); }
 
  private:
   std::map<K, std::shared_ptr<WeakCell>> dict_;

@@ -12,9 +12,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-const Type* StaticClass(const char* name) {
-  return Type::Register({name, "OvyraEngine", kEngineModule, Object::StaticType(), kTypeStatic, nullptr});
-}
+const Type* StaticClass(const char* name) { return Kit::StaticClassType(name, "OvyraEngine", kEngineModule); }
 
 // Wrappers where the native signature is not the script's (views, defaults, overloads).
 Ref<GameObject> GameObjectFind(std::string name) { return GameObject::Find(name); }
@@ -35,6 +33,7 @@ void DebugLog(std::string m) { Debug::Log(m); }
 void DebugLogWarning(std::string m) { Debug::LogWarning(m); }
 void DebugLogError(std::string m) { Debug::LogError(m); }
 
+const std::span<const Kit::MemberDecl> kNoMembers;
 const Kit::MemberDecl kObject[] = {
     Kit::Prop("name", &Kit::Method<&EngineObject::name>, &Kit::Method<&EngineObject::SetName>),
     Kit::Fn("GetInstanceID", &Kit::Method<&EngineObject::GetInstanceID>),
@@ -100,25 +99,6 @@ int GameObjectNew(lua_State* L) {
   });
 }
 
-void BindObject(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Object", EngineObject::StaticType(), nullptr, nullptr, kObject});
-}
-void BindComponent(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Component", Component::StaticType(), EngineObject::StaticType(), nullptr, kComponent});
-}
-void BindBehaviour(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Behaviour", Behaviour::StaticType(), Component::StaticType(), nullptr, kBehaviour});
-}
-void BindScriptBehaviour(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.ScriptBehaviour", ScriptBehaviour::StaticType(), Behaviour::StaticType(), nullptr, {}});
-}
-void BindTransform(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Transform", Transform::StaticType(), Component::StaticType(), nullptr, kTransform});
-}
-void BindGameObject(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.GameObject", GameObject::StaticType(), EngineObject::StaticType(), &GameObjectNew,
-                         kGameObject});
-}
 void BindTime(lua_State* L) { Kit::RegisterClass(L, {"OvyraEngine.Time", StaticClass("Time"), nullptr, nullptr, kTime}); }
 void BindDebug(lua_State* L) {
   Kit::RegisterClass(L, {"OvyraEngine.Debug", StaticClass("Debug"), nullptr, nullptr, kDebug});
@@ -127,39 +107,6 @@ void BindDebug(lua_State* L) {
 // ---- value types: the script chunk replaces these tables; what it keeps of them are the
 // static functions it copies and the rotation's Euler-angle property.
 
-float OptFloat(lua_State* L, int p) { return lua_isnoneornil(L, p) ? 0.0f : static_cast<float>(KorvalithObject::CheckNumber(L, p)); }
-
-int Vector2New(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    KorvalithObject::pushValue(L, Vector2(OptFloat(L, 2), OptFloat(L, 3)));
-    return KorvalithObject::ok(L, 1);
-  });
-}
-int Vector3New(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    KorvalithObject::pushValue(L, Vector3(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4)));
-    return KorvalithObject::ok(L, 1);
-  });
-}
-int Vector4New(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    KorvalithObject::pushValue(L, Vector4(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4), OptFloat(L, 5)));
-    return KorvalithObject::ok(L, 1);
-  });
-}
-int QuaternionNew(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    KorvalithObject::pushValue(L, Quaternion(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4), OptFloat(L, 5)));
-    return KorvalithObject::ok(L, 1);
-  });
-}
-int ColorNew(lua_State* L) {
-  return Protect(L, [](lua_State* L) {
-    float a = lua_isnoneornil(L, 5) ? 1.0f : OptFloat(L, 5);
-    KorvalithObject::pushValue(L, Color(OptFloat(L, 2), OptFloat(L, 3), OptFloat(L, 4), a));
-    return KorvalithObject::ok(L, 1);
-  });
-}
 int QuaternionEulerGet(lua_State* L) {
   return Protect(L, [](lua_State* L) {
     KorvalithObject::pushValue(L, Kit::Get<Quaternion>(L, 1).eulerAngles());
@@ -181,8 +128,6 @@ int QuaternionEulerSet(lua_State* L) {
     return KorvalithObject::ok(L);
   });
 }
-Quaternion QuaternionEulerXYZ(float x, float y, float z) { return Quaternion::Euler(x, y, z); }
-Quaternion QuaternionEulerV(Vector3 e) { return Quaternion::Euler(e); }
 Quaternion QuaternionLook(Vector3 f, Vector3 up) { return Quaternion::LookRotation(f, up); }
 Quaternion QuaternionLookForward(Vector3 f) { return Quaternion::LookRotation(f); }
 
@@ -198,7 +143,8 @@ const Kit::MemberDecl kVector3[] = {
 };
 const Kit::MemberDecl kQuaternion[] = {
     Kit::Prop("eulerAngles", &QuaternionEulerGet, &QuaternionEulerSet),
-    Kit::Fn("Euler_s", &Kit::Overloads<&QuaternionEulerXYZ, &QuaternionEulerV>),
+    Kit::Fn("Euler_s", &Kit::Overloads<Kit::Sig<Quaternion(float, float, float)>::Of<&Quaternion::Euler>,
+                                        Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>),
     Kit::Fn("LookRotation_s", &Kit::Overloads<&QuaternionLookForward, &QuaternionLook>),
     Kit::Fn("FromToRotation_s", &Kit::Static<&Quaternion::FromToRotation>),
     Kit::Fn("AngleAxis_s", &Kit::Static<&Quaternion::AngleAxis>),
@@ -207,19 +153,20 @@ const Kit::MemberDecl kQuaternion[] = {
 };
 
 void BindVector2(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Vector2", TypeOf<Vector2>(), ValueTypeRoot(), &Vector2New, kVector2});
+  Kit::RegisterClass(L, {"OvyraEngine.Vector2", TypeOf<Vector2>(), ValueTypeRoot(), &Kit::Constructor<Vector2, Kit::Opt<float>, Kit::Opt<float>>, kVector2});
 }
 void BindVector3(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Vector3", TypeOf<Vector3>(), ValueTypeRoot(), &Vector3New, kVector3});
+  Kit::RegisterClass(L, {"OvyraEngine.Vector3", TypeOf<Vector3>(), ValueTypeRoot(), &Kit::Constructor<Vector3, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>>, kVector3});
 }
 void BindVector4(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Vector4", TypeOf<Vector4>(), ValueTypeRoot(), &Vector4New, {}});
+  Kit::RegisterClass(L, {"OvyraEngine.Vector4", TypeOf<Vector4>(), ValueTypeRoot(), &Kit::Constructor<Vector4, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>>, {}});
 }
 void BindQuaternion(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Quaternion", TypeOf<Quaternion>(), ValueTypeRoot(), &QuaternionNew, kQuaternion});
+  Kit::RegisterClass(L, {"OvyraEngine.Quaternion", TypeOf<Quaternion>(), ValueTypeRoot(), &Kit::Constructor<Quaternion, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>>,
+                         kQuaternion});
 }
 void BindColor(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Color", TypeOf<Color>(), ValueTypeRoot(), &ColorNew, {}});
+  Kit::RegisterClass(L, {"OvyraEngine.Color", TypeOf<Color>(), ValueTypeRoot(), &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>, {}});
 }
 
 // ---- engine UI
@@ -240,9 +187,19 @@ void BindRectTransform(lua_State* L) {
 }  // namespace
 
 std::vector<BindFunction> BindOvyra::GetBindList() {
-  return {&BindObject,    &BindComponent, &BindBehaviour,  &BindScriptBehaviour, &BindTransform,
-          &BindGameObject, &BindTime,     &BindDebug,      &BindVector2,       &BindVector3,
-          &BindVector4,   &BindQuaternion, &BindColor};
+  return {&Kit::Bind<"OvyraEngine.Object", EngineObject, void, kObject>,
+          &Kit::Bind<"OvyraEngine.Component", Component, EngineObject, kComponent>,
+          &Kit::Bind<"OvyraEngine.Behaviour", Behaviour, Component, kBehaviour>,
+          &Kit::Bind<"OvyraEngine.ScriptBehaviour", ScriptBehaviour, Behaviour, kNoMembers>,
+          &Kit::Bind<"OvyraEngine.Transform", Transform, Component, kTransform>,
+          &Kit::Bind<"OvyraEngine.GameObject", GameObject, EngineObject, kGameObject, &GameObjectNew>,
+          &BindTime,
+          &BindDebug,
+          &BindVector2,
+          &BindVector3,
+          &BindVector4,
+          &BindQuaternion,
+          &BindColor};
 }
 
 std::vector<BindFunction> BindOvyraUI::GetBindList() { return {&BindRectTransform}; }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -152,6 +153,9 @@ Ref<Object> MakeInt(const IntTarget& t, bool negative, uint64_t magnitude) {
 
 Ref<Object> IntFromDouble(const IntTarget& t, double d) {
   if (std::isnan(d)) ThrowOverflow(t);
+  // The range holds for the number itself, before rounding: -0.5 is no unsigned byte.
+  double lo = t.isSigned ? static_cast<double>(t.min) : 0.0;
+  if (d < lo || d > static_cast<double>(t.max)) ThrowOverflow(t);
   double r = std::nearbyint(d);  // default rounding mode: half to even
   if (r >= 18446744073709551616.0 || r < -9223372036854775808.0) ThrowOverflow(t);
   if (r < 0) return MakeInt(t, true, static_cast<uint64_t>(-r));
@@ -230,6 +234,58 @@ void ThrowCast(const Object* o, const Type* target) {
   ThrowInvalid(o->GetType(), target);
 }
 }  // namespace detail
+
+// ---- decimal
+
+namespace {
+[[noreturn]] void ThrowDecimalOverflow() { throw OverflowException("Value was either too large or too small for a Decimal."); }
+}  // namespace
+
+const Type* TypeOfT<Decimal>::Get() {
+  static const Type* t =
+      Type::Register({"Decimal", "Ovyra", kCoreModule, ValueTypeRoot(), kTypeValueType, nullptr});
+  return t;
+}
+
+Decimal Decimal::FromDouble(double d) {
+  if (!std::isfinite(d) || std::fabs(d) >= 79228162514264337593543950335.0) ThrowDecimalOverflow();
+  Decimal r;
+  if (d == 0) return r;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14e", d);  // 15 significant digits, rounded
+  std::string_view text(buf);
+  size_t e = text.find('e');
+  int64_t m = 0;
+  for (char c : text.substr(0, e))
+    if (c >= '0' && c <= '9') m = m * 10 + (c - '0');
+  int32_t exp = std::atoi(buf + e + 1) - 14;
+  // Nothing finer than 10^-28: drop digits, rounding half to even.
+  while (exp < -28 && m != 0) {
+    int64_t q = m / 10, rem = m % 10;
+    if (rem > 5 || (rem == 5 && (q & 1))) ++q;
+    m = q;
+    ++exp;
+  }
+  if (m == 0) return r;
+  while (m % 10 == 0) {
+    m /= 10;
+    ++exp;
+  }
+  r.mantissa = d < 0 ? -m : m;
+  r.exponent = exp;
+  return r;
+}
+
+std::string Decimal::ToString() const {
+  std::string digits = std::to_string(mantissa < 0 ? -mantissa : mantissa);
+  std::string out = mantissa < 0 ? "-" : "";
+  if (exponent >= 0) return out + digits + std::string(static_cast<size_t>(exponent), '0');
+  size_t frac = static_cast<size_t>(-exponent);
+  if (digits.size() <= frac) return out + "0." + std::string(frac - digits.size(), '0') + digits;
+  return out + digits.substr(0, digits.size() - frac) + "." + digits.substr(digits.size() - frac);
+}
+
+double Decimal::ToDouble() const { return std::strtod(ToString().c_str(), nullptr); }
 
 namespace Convert {
 

@@ -32,6 +32,23 @@ std::string ValueText(const T& v) {
   return v.ToString();
 }
 
+// The platform's decimal number: value = mantissa x 10^exponent, kept without trailing
+// zeros in the mantissa. Made from a double it holds at most 15 significant digits, as
+// the platform's conversion gives them, and nothing finer than 10^-28.
+struct Decimal {
+  int64_t mantissa = 0;
+  int32_t exponent = 0;
+  // OverflowException for NaN, infinities and magnitudes beyond the decimal range.
+  static Decimal FromDouble(double d);
+  double ToDouble() const;
+  std::string ToString() const;  // plain digits: "1.5", "-0.001", "100000000000000000000"
+  friend bool operator==(const Decimal& a, const Decimal& b) = default;
+};
+template <>
+struct TypeOfT<Decimal> {
+  static const Type* Get();
+};
+
 template <class T>
 class Boxed final : public Object {
  public:
@@ -63,11 +80,11 @@ class EnumValue final : public Object {
 // Declares the type descriptor of a C++ enum; define it with OVYRA_ENUM_TYPE_IMPL in a source.
 #define OVYRA_ENUM_TYPE(E)                 \
   template <>                              \
-  struct ::OvyraEngine::TypeOfT<E> {       \
+  struct OvyraEngine::TypeOfT<E> {         \
     static const ::OvyraEngine::Type* Get(); \
   };
 #define OVYRA_ENUM_TYPE_IMPL(E, Name, Namespace, Module)                                       \
-  const ::OvyraEngine::Type* ::OvyraEngine::TypeOfT<E>::Get() {                                \
+  const ::OvyraEngine::Type* OvyraEngine::TypeOfT<E>::Get() {                                  \
     static const ::OvyraEngine::Type* t = ::OvyraEngine::Type::Register(                       \
         {Name, Namespace, Module, ::OvyraEngine::EnumRoot(),                                   \
          ::OvyraEngine::kTypeValueType | ::OvyraEngine::kTypeEnum, nullptr});                   \

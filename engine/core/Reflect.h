@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -17,16 +18,36 @@ namespace OvyraEngine {
 
 // The registry type a C++ parameter or result stands for.
 template <class T>
+struct IsTypedArray : std::false_type {};
+template <class E>
+struct IsTypedArray<TypedArray<E>> : std::true_type {
+  using Element = E;
+};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class U>
+struct IsOptional<std::optional<U>> : std::true_type {
+  using Value = U;
+};
+
+template <class T>
 const Type* ParamTypeOf() {
   using D = std::remove_cvref_t<T>;
-  if constexpr (IsRef<D>::value)
-    return TypeOf<typename IsRef<D>::Pointee>();
-  else if constexpr (std::is_pointer_v<D>)
-    return TypeOf<std::remove_cv_t<std::remove_pointer_t<D>>>();
-  else if constexpr (std::is_same_v<D, std::optional<std::string>>)
+  if constexpr (IsRef<D>::value) {
+    using P = typename IsRef<D>::Pointee;
+    if constexpr (IsTypedArray<P>::value)
+      return Type::ArrayOf(TypeOf<typename IsTypedArray<P>::Element>());
+    else
+      return TypeOf<P>();
+  } else if constexpr (std::is_same_v<D, std::string_view>) {
     return TypeOf<std::string>();
-  else
+  } else if constexpr (IsOptional<D>::value) {
+    return TypeOf<typename IsOptional<D>::Value>();
+  } else if constexpr (std::is_pointer_v<D>) {
+    return TypeOf<std::remove_cv_t<std::remove_pointer_t<D>>>();
+  } else {
     return TypeOf<D>();
+  }
 }
 
 template <class F>

@@ -44,10 +44,11 @@ TEST_F(ArrayTest, ReadsLengthAndErrors) {
       {"return a[4]", "IndexOutOfRangeException: Index was outside the bounds of the array."},
       {"return a.Count", "Can't find property named Count"},
       {"return a['1']", "Can't find property named 1"},
-      {"return a[true]", "number expected, got boolean"},
+      {"return a[true]", "Exception: arg 2 expect number, got boolean"},
       {"a[0] = 1", "index base 1"},
       {"a[1] = {}", "InvalidCastException: Object cannot be stored in an array of this type."},
-      {"a[{}] = 1", "number expected, got table"},
+      {"a[{}] = 1", "Exception: arg 2 expect number, got table"},
+      {"a['2'] = 7", "Exception: arg 2 expect number, got string"},  // an index is a script number
   };
   for (const auto& e : errs) {
     std::string err = Run(e.code);
@@ -58,7 +59,7 @@ TEST_F(ArrayTest, ReadsLengthAndErrors) {
 TEST_F(ArrayTest, WritesConvertToTheElementType) {
   auto a = MakeRef<TypedArray<int32_t>>(std::vector<int32_t>{0, 0, 0});
   Publish("a", a);
-  ASSERT_EQ(Run("a[1] = '5'; a['2'] = 7; a[3] = 2.5"), "");
+  ASSERT_EQ(Run("a[1] = '5'; a[2] = 7; a[3] = 2.5"), "");
   EXPECT_EQ(a->items, (std::vector<int32_t>{5, 7, 2}));  // 2.5 rounds half to even
   auto s = MakeRef<ObjectArray>(OvyraEngine::TypeOf<std::string>(), 1);
   Publish("s", s);

@@ -115,15 +115,15 @@ const Snippet kSnippets[] = {
     {"local t = obj.hp + obj.secret", "conf:1: property secret is write only"},
     {"Conf.Base.frozen = 2", "conf:1: property frozen is read only"},
     {"Conf.Leaf.frozen = 2", "conf:1: property frozen is read only"},
-    // argument errors: from a tail call (no caller left to name), and from a plain call
-    {"return obj:Scale('x')", "bad argument #2 to '?' (number expected, got string)"},
-    {"return obj:Scale()", "bad argument #2 to '?' (number expected, got no value)"},
-    {"return Conf.Base.Sum3(1, 2)", "bad argument #3 to '?' (number expected, got no value)"},
-    {"return Conf.Base.Sum3(1, {}, 2)", "bad argument #2 to '?' (number expected, got table)"},
-    {"local v = obj:Scale('x')", "conf:1: bad argument #1 to 'Scale' (number expected, got string)"},
-    {"local v = Conf.Base.Sum3(1, 2)", "conf:1: bad argument #3 to 'Sum3' (number expected, got no value)"},
+    // argument errors, by slot, from a tail call and from a plain call alike
+    {"return obj:Scale('x')", "Exception: arg 2 expect number, got string"},
+    {"return obj:Scale()", "Exception: arg 2 expect number, got no value"},
+    {"return Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value"},
+    {"return Conf.Base.Sum3(1, {}, 2)", "Exception: arg 2 expect number, got table"},
+    {"local v = obj:Scale('x')", "Exception: arg 2 expect number, got string"},
+    {"local v = Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value"},
     {"local f = obj.Scale local v = f(nil, 1)", "Exception: arg 1 expect self, but get null"},
-    {"obj.hp = 'many'", "[string \"temp buffer\"]:10: bad argument #2 to 'set' (number expected, got string)"},
+    {"obj.hp = 'many'", "Exception: arg 2 expect number, got string"},
     {"return Conf.Base.Pick('x')", "Exception: No matched override function to call"},
     // self
     {"return obj.Scale(nil, 2)", "Exception: arg 1 expect self, but get null"},
@@ -134,10 +134,12 @@ const Snippet kSnippets[] = {
     {"return obj.Depth(base)",
      "InvalidCastException: Unable to cast object of type 'Conf.ConfBase' to type 'Conf.ConfLeaf'."},
     {"return base:Scale(2)", "1: 10"},
-    // numeric strings and number conversions
-    {"return obj:Scale('3')", "1: 15"},
-    {"return obj:Twice('21'), obj:Twice(2.9), obj:Twice(-2.9)", "3: 42|4|-4"},
-    {"return Conf.Base.Sum3('1', '0x10', 1e1)", "1: 27"},
+    // numeric strings are no numbers to the argument checks; number conversions
+    {"return obj:Scale('3')", "Exception: arg 2 expect number, got string"},
+    {"return obj:Twice('21')", "Exception: arg 2 expect number, got string"},
+    {"return obj:Twice(21), obj:Twice(2.9), obj:Twice(-2.9)", "3: 42|4|-4"},
+    {"return Conf.Base.Sum3('1', '0x10', 1e1)", "Exception: arg 1 expect number, got string"},
+    {"return Conf.Base.Sum3(1, 0x10, 1e1)", "1: 27"},
     {"return obj:Greet(12)", "1: hi 12"},
     // result counts
     {"return obj:Nothing()", "0: "},
@@ -148,7 +150,7 @@ const Snippet kSnippets[] = {
     // errors inside members, and inside protected calls of them
     {"return obj:Fail()", "InvalidOperationException: no scaling today"},
     {"return pcall(obj.Fail, obj)", "2: false|InvalidOperationException: no scaling today"},
-    {"return pcall(obj.Scale, obj, 'x')", "2: false|bad argument #2 to '?' (number expected, got string)"},
+    {"return pcall(obj.Scale, obj, 'x')", "2: false|Exception: arg 2 expect number, got string"},
     {"return pcall(function() return obj.secret end)", "2: false|conf:1: property secret is write only"},
     {"local ok, e = pcall(obj.Fail, obj) return obj:Scale(1)", "1: 5"},
 };
@@ -237,16 +239,17 @@ TEST_P(BoundCallConformanceTest, LoopsOverMembersGiveTheSameResults) {
   EXPECT_EQ(Outcome("for i = 1, 300 do local v = obj.hp if i == 250 then return obj.secret end end"),
             "conf:1: property secret is write only");
   EXPECT_EQ(Outcome("for i = 1, 300 do obj:Scale(i < 250 and i or 'x') end"),
-            "conf:1: bad argument #1 to 'Scale' (number expected, got string)");
+            "Exception: arg 2 expect number, got string");
 }
 
 // Static properties of the class and of a parent, read and written from scripts.
 TEST_P(BoundCallConformanceTest, StaticPropertiesReadAndWrite) {
   EXPECT_EQ(Outcome("return Conf.Base.level"), "1: 1");
   EXPECT_EQ(Outcome("Conf.Base.level = 4 return Conf.Base.level, Conf.Leaf.level"), "2: 4|4");
-  EXPECT_EQ(Outcome("Conf.Leaf.level = '9' return Conf.Base.level"), "1: 9");
+  EXPECT_EQ(Outcome("Conf.Leaf.level = 9 return Conf.Base.level"), "1: 9");
   EXPECT_EQ(ConfBase::level, 9);
-  EXPECT_EQ(Outcome("Conf.Base.level = {}"), "[string \"temp buffer\"]:10: bad argument #1 to 'set' (number expected, got table)");
+  EXPECT_EQ(Outcome("Conf.Base.level = {}"), "Exception: arg 1 expect number, got table");
+  EXPECT_EQ(Outcome("Conf.Leaf.level = '9'"), "Exception: arg 1 expect number, got string");
 }
 
 // Static setters of every kind of value, each read back; a handwritten flagged setter
@@ -312,7 +315,7 @@ TEST_P(BoundCallConformanceTest, StaticSettersOfEveryKind) {
       {"S.hand = 'made' return S.text", "1: hand made"},
       {"OvyraEngine.Time.timeScale = 0.5 return OvyraEngine.Time.timeScale", "1: 0.5"},
       {"OvyraEngine.Time.timeScale = 1 return OvyraEngine.Time.timeScale", "1: 1"},
-      {"S.flag = 1", "[string \"temp buffer\"]:10: bad argument #1 to 'set' (boolean expected, got number)"},
+      {"S.flag = 1", "Exception: arg 1 expect boolean, got number"},
       {"OvyraEngine.Time.time = 3", "conf:1: property time is read only"},
   };
   for (const auto& c : cases) {

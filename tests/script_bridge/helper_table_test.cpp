@@ -102,7 +102,7 @@ TEST_F(HelperTableTest, BytesAndArrays) {
   ASSERT_NE(arr, nullptr);
   EXPECT_EQ(arr->items, std::vector<int32_t>({1, 2, 3}));
   EXPECT_EQ(Eval("empty.Length"), "0");
-  EXPECT_TRUE(Contains(Run("Korvalith.MakeArray(Int32, 5)"), "table expected"));
+  EXPECT_TRUE(Contains(Run("Korvalith.MakeArray(Int32, 5)"), "arg 2 expect table, got number"));
 }
 
 TEST_F(HelperTableTest, CreateClassMatchesConstructorArguments) {

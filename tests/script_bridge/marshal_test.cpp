@@ -3,6 +3,8 @@
 
 #include "BridgeFixture.h"
 #include "engine/Math.h"
+#include "engine/Physics.h"
+#include "script_bridge/KorvalithVarObject.h"
 #include "engine/core/Boxed.h"
 
 namespace bridge_test {
@@ -52,8 +54,17 @@ TEST_F(MarshalTest, IntegerChecksAtTheirLimits) {
   EXPECT_EQ(Checked("-1", [&](lua_State* L) { KorvalithObject::checkType(L, 1, u32); }), "");
   EXPECT_EQ(u32, 4294967295u);
   int32_t i32 = 0;
-  EXPECT_EQ(Checked("'42'", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }), "");
-  EXPECT_EQ(i32, 42);
+  // Only a script number passes: a numeric string fails with the check's own text.
+  EXPECT_EQ(Checked("'42'", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }),
+            "Exception: arg 1 expect number, got string");
+  double dbl = 0;
+  EXPECT_EQ(Checked("'4.5'", [&](lua_State* L) { KorvalithObject::checkType(L, 1, dbl); }),
+            "Exception: arg 1 expect number, got string");
+  bool flag = false;
+  EXPECT_EQ(Checked("1", [&](lua_State* L) { KorvalithObject::checkType(L, 1, flag); }),
+            "Exception: arg 1 expect boolean, got number");
+  EXPECT_EQ(Checked("nil", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }),
+            "Exception: arg 1 expect number, got nil");
   EXPECT_EQ(Checked("2.9", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }), "");
   EXPECT_EQ(i32, 2);  // truncated toward zero
   int64_t i64 = 0;
@@ -63,8 +74,8 @@ TEST_F(MarshalTest, IntegerChecksAtTheirLimits) {
   EXPECT_EQ(i64, 0);  // NaN is defined, not undefined behaviour
   EXPECT_EQ(Checked("1e300", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i64); }), "");
   EXPECT_EQ(i64, INT64_MAX);
-  EXPECT_TRUE(Contains(Checked("{}", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }),
-                       "bad argument #1"));
+  EXPECT_EQ(Checked("{}", [&](lua_State* L) { KorvalithObject::checkType(L, 1, i32); }),
+            "Exception: arg 1 expect number, got table");
 
   // The converting read refuses what does not fit, with the exact text.
   struct Case {
@@ -97,6 +108,103 @@ TEST_F(MarshalTest, GeneralConversionRoundsHalfToEven) {
     EXPECT_EQ(Unbox<int32_t>(KorvalithObject::checkVar(L, 1, TypeOf<int32_t>())), c.out) << c.in;
     lua_settop(L, 0);
   }
+}
+
+// The range is the number's own, before it rounds: -0.5 is no unsigned byte.
+TEST_F(MarshalTest, GeneralConversionTestsTheRangeBeforeRounding) {
+  using OvyraEngine::Convert::ChangeType;
+  struct Case {
+    double in;
+    const Type* target;
+    const char* out;  // the converted value's text, or the failure's
+  } cases[] = {
+      {-0.5, TypeOf<uint8_t>(), "OverflowException: Value was either too large or too small for an unsigned byte."},
+      {254.6, TypeOf<uint8_t>(), "255"},
+      {255.4, TypeOf<uint8_t>(), "OverflowException: Value was either too large or too small for an unsigned byte."},
+      {255.5, TypeOf<uint8_t>(), "OverflowException: Value was either too large or too small for an unsigned byte."},
+      {300, TypeOf<uint8_t>(), "OverflowException: Value was either too large or too small for an unsigned byte."},
+      {-0.5, TypeOf<int32_t>(), "0"},
+      {-128.5, TypeOf<int8_t>(), "OverflowException: Value was either too large or too small for a signed byte."},
+      {-127.5, TypeOf<int8_t>(), "-128"},
+      {2147483646.6, TypeOf<int32_t>(), "2147483647"},
+      {2147483647.4, TypeOf<int32_t>(), "OverflowException: Value was either too large or too small for an Int32."},
+      {18446744073709551616.0, TypeOf<uint64_t>(), "OverflowException: Value was either too large or too small for a UInt64."},
+      {std::nan(""), TypeOf<int64_t>(), "OverflowException: Value was either too large or too small for an Int64."},
+  };
+  for (const auto& c : cases) {
+    std::string got;
+    try {
+      got = ChangeType(Box(c.in), c.target)->ToString();
+    } catch (const std::exception& e) {
+      got = OvyraEngine::ExceptionText(e);
+    }
+    EXPECT_EQ(got, c.out) << c.in << " to " << c.target->Name();
+  }
+}
+
+// The variant reader's wide numbers: Decimal keeps 15 significant digits, Int64 is defined
+// for every number.
+TEST_F(MarshalTest, VariantReaderDecimalAndInt64) {
+  struct Case {
+    const char* expr;
+    const Type* target;
+    const char* out;
+  } cases[] = {
+      {"1.5", TypeOf<OvyraEngine::Decimal>(), "1.5"},
+      {"0.1", TypeOf<OvyraEngine::Decimal>(), "0.1"},
+      {"-1/3", TypeOf<OvyraEngine::Decimal>(), "-0.333333333333333"},
+      {"1e20", TypeOf<OvyraEngine::Decimal>(), "100000000000000000000"},
+      {"1e-30", TypeOf<OvyraEngine::Decimal>(), "0"},
+      {"1e29", TypeOf<OvyraEngine::Decimal>(), "OverflowException: Value was either too large or too small for a Decimal."},
+      {"0/0", TypeOf<OvyraEngine::Decimal>(), "OverflowException: Value was either too large or too small for a Decimal."},
+      {"-2.9", TypeOf<int64_t>(), "-2"},
+      {"0/0", TypeOf<int64_t>(), "0"},
+      {"1e300", TypeOf<int64_t>(), "9223372036854775807"},
+      {"-1e300", TypeOf<int64_t>(), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) {
+    PushExpr(c.expr);
+    std::string got;
+    try {
+      got = KorvalithVarObject::checkVar(L, 1, c.target)->ToString();
+    } catch (const std::exception& e) {
+      got = OvyraEngine::ExceptionText(e);
+    }
+    lua_settop(L, 0);
+    EXPECT_EQ(got, c.out) << c.expr;
+  }
+}
+
+// Records without a script form travel boxed; a layer mask reads from a number.
+TEST_F(MarshalTest, BoxedRecordPushesAndTheLayerMask) {
+  using namespace OvyraEngine;
+  KorvalithObject::pushValue(L, Color32(1, 2, 3, 4));
+  RaycastHit hit;
+  hit.point = Vector3(1, 2, 3);
+  hit.distance = 7;
+  KorvalithObject::pushValue(L, hit);
+  RaycastHit2D hit2;
+  hit2.fraction = 0.25f;
+  KorvalithObject::pushValue(L, hit2);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(lua_type(L, i), LUA_TUSERDATA) << i;
+  Color32 c;
+  KorvalithObject::checkValueType(L, 1, c);
+  EXPECT_EQ(c.g, 2);
+  EXPECT_EQ(c.a, 4);
+  RaycastHit h;
+  KorvalithObject::checkValueType(L, 2, h);
+  EXPECT_EQ(h.point.y, 2);
+  EXPECT_EQ(h.distance, 7);
+  RaycastHit2D h2;
+  KorvalithObject::checkValueType(L, 3, h2);
+  EXPECT_EQ(h2.fraction, 0.25f);
+  lua_settop(L, 0);
+
+  LayerMask mask;
+  EXPECT_EQ(Checked("2^31 + 5", [&](lua_State* L) { KorvalithObject::checkType(L, 1, mask); }), "");
+  EXPECT_EQ(mask.value, static_cast<int32_t>(0x80000005u));
+  EXPECT_EQ(Checked("'5'", [&](lua_State* L) { KorvalithObject::checkType(L, 1, mask); }),
+            "Exception: arg 1 expect number, got string");
 }
 
 TEST_F(MarshalTest, PushesOfWideNumbers) {
@@ -210,7 +318,8 @@ TEST_F(MarshalTest, OneDelegatePerScriptFunction) {
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   // Once the delegate is gone (and its release ran), the function gets a new one.
-  a->d = Box(1);  // marks the first delegate
+  auto mark = MakeRef<OvyraEngine::DelegateBase>();
+  a->SetD(mark.Get());  // marks the first delegate
   a = nullptr;
   b = nullptr;
   state->checkRef();
@@ -219,7 +328,7 @@ TEST_F(MarshalTest, OneDelegatePerScriptFunction) {
   KorvalithObject::checkType(L, 1, a);
   lua_settop(L, 0);
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->d, nullptr);
+  EXPECT_EQ(a->d(), nullptr);
 }
 
 TEST_F(MarshalTest, ExtractFunction) {

@@ -72,6 +72,16 @@ TEST_F(ObjectCacheTest, SameObjectGivesTheRawEqualUserdata) {
   EXPECT_EQ(KorvalithObject::checkObj(L, 0), nullptr);
 }
 
+TEST_F(ObjectCacheTest, ACoroutineHandleFindsTheMainCacheAndLeavesTheMainHandleInTheMemo) {
+  ObjectCache* main = ObjectCache::get(L);
+  lua_State* co = lua_newthread(L);
+  ObjectCache::clear();
+  EXPECT_EQ(ObjectCache::get(co), main);
+  EXPECT_EQ(ObjectCache::memoHandle(), L);
+  EXPECT_EQ(lua_gettop(co), 0);
+  lua_pop(L, 1);
+}
+
 TEST_F(ObjectCacheTest, BoxedValuesGetANewSlotEachPush) {
   Ref<Object> p = OvyraEngine::Box(Point{3});
   KorvalithObject::pushVar(L, p);

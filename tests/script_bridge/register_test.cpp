@@ -1,5 +1,7 @@
 // Class registration from declaration tables: static and instance members, the parent
 // chain, properties, operators, enums and constructors.
+#include <algorithm>
+
 #include "BridgeFixture.h"
 #include "script_bridge/BindKit.h"
 
@@ -66,6 +68,17 @@ const Kit::MemberDecl kMoney[] = {
     Kit::Fn("op_Addition", &Kit::Static<&Money::Add>),
     Kit::Prop("value", &Kit::Getter<&Money::value>, nullptr),
 };
+
+// A class the binding file only declares cannot cross as a pointer or Ref: the kit stops
+// the build rather than let the pointer convert to bool.
+struct DeclaredOnly;
+static_assert(!Kit::NamesCompleteClass<DeclaredOnly*>());
+static_assert(!Kit::NamesCompleteClass<const DeclaredOnly*>());
+static_assert(!Kit::NamesCompleteClass<Ref<DeclaredOnly>>());
+static_assert(Kit::NamesCompleteClass<Animal*>());
+static_assert(Kit::NamesCompleteClass<Ref<Money>>());
+static_assert(Kit::NamesCompleteClass<const char*>());
+static_assert(Kit::NamesCompleteClass<double>());
 
 class RegisterTest : public BridgeTest {
  protected:
@@ -134,7 +147,7 @@ TEST_F(RegisterTest, ErrorsOfPropertiesConstructorsAndOverloads) {
       {"return d:Fetch()", "No matched override function to call"},
       {"return d + d", "No add operator"},
       {"return -d", "No unm operator"},
-      {"return Zoo.Money('x')", "bad argument #2"},
+      {"return Zoo.Money('x')", "arg 2 expect number, got string"},
       {"return d.legs.x", "attempt to index"},
   };
   for (const auto& c : cases) {
@@ -150,14 +163,52 @@ TEST_F(RegisterTest, OperatorsDispatchToTheOperatorFunction) {
   EXPECT_EQ(Eval("(Zoo.Money(2) + Zoo.Money(3)).value"), "5");
 }
 
-TEST_F(RegisterTest, ChildRegisteredBeforeItsParentSeesOnlyItsOwnMembers) {
-  RegisterAll(false);
-  Publish("d", MakeRef<Dog>());
-  EXPECT_EQ(Eval("d:Fetch(1)"), "2");
-  EXPECT_EQ(Eval("d.Speak"), "nil");
-  EXPECT_EQ(Eval("d.ToString"), "nil");  // not even the base object members
-  Publish("a", MakeRef<Animal>());
-  EXPECT_EQ(Eval("a:ToString()"), "Animal(animal)");
+// Registering a child before its parent is a mistake in the list: the child would lack
+// every inherited member. Release builds log it once the parent arrives; debug builds
+// stop there. A parent that no list registers is no error: the child stays unlinked.
+TEST_F(RegisterTest, ChildRegisteredBeforeItsParentIsAnError) {
+#ifdef NDEBUG
+  Kit::RegisterClass(L, {"Zoo.Puppy", Puppy::StaticType(), Dog::StaticType(), nullptr, {}});
+  Publish("p", MakeRef<Puppy>());
+  EXPECT_EQ(Eval("p.ToString"), "nil");  // no link, not even to the base object
+  EXPECT_TRUE(errors.empty());
+  RegisterAll(false);  // Dog, then Animal
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "Zoo.Puppy is registered before its parent Zoo.Dog: it has none of the parent's members");
+  EXPECT_EQ(errors[1], "Zoo.Dog is registered before its parent Zoo.Animal: it has none of the parent's members");
+  RegisterAll(true);  // in order, nothing more to report
+  EXPECT_EQ(errors.size(), 2u);
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(RegisterAll(false), "");
+#endif
+}
+
+// The class's script face, as one table: side, name and access of every member.
+TEST_F(RegisterTest, DescribeAnswersEveryMemberWithItsSideAndAccess) {
+  RegisterAll(true);
+  using Face = Kit::MemberFace;
+  const std::vector<Face> animal = {
+      {"Count", true, false, false, true},
+      {"Equals", false, false, false, true},
+      {"GetHashCode", false, false, false, true},
+      {"GetType", false, false, false, true},
+      {"Speak", false, false, false, true},
+      {"ToString", false, false, false, true},
+      {"label", false, true, false, false},
+      {"legs", false, true, true, false},
+      {"secret", false, false, true, false},
+  };
+  std::vector<Face> got = Kit::Describe(L, "Zoo.Animal");
+  EXPECT_EQ(got, animal);
+  for (const Face& f : got) EXPECT_TRUE(f.get || f.set || f.call) << f.name;
+  std::vector<Face> dog = Kit::Describe(L, "Zoo.Dog");  // its own and the inherited ones
+  EXPECT_EQ(dog.size(), animal.size() + 1);
+  EXPECT_TRUE(std::find(dog.begin(), dog.end(), Face{"Fetch", false, false, false, true}) != dog.end());
+  EXPECT_TRUE(Kit::Describe(L, "Zoo.Nothing").empty());
+  EXPECT_TRUE(Kit::Describe(L, "Nowhere.At.All").empty());
+  EXPECT_EQ(Eval("Zoo.Nothing"), "nil");  // describing creates nothing
+  EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(RegisterTest, StaticSuffixRuleAndEnums) {

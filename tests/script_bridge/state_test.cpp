@@ -157,6 +157,23 @@ TEST_F(StateTest, OnlyTheMainStateCloses) {
   }
 }
 
+TEST_F(StateTest, DisposeEndsWithNothingLeftForTheClosedMachine) {
+  ASSERT_EQ(Run("f = function() end"), "");
+  Ref<LuaFunction> f = state->getFunction("f");
+  Ref<LuaDelegate> d;
+  lua_getglobal(L, "f");
+  KorvalithObject::checkType(L, -1, d);
+  lua_pop(L, 1);
+  f->Dispose();
+  ASSERT_EQ(state->PendingReleases(), 1u);
+  ASSERT_EQ(state->delgateMap.Count(), 1u);
+  state->Dispose();
+  EXPECT_TRUE(state->IsClosed());
+  EXPECT_EQ(state->PendingReleases(), 0u);
+  EXPECT_EQ(state->delgateMap.Count(), 0u);
+  d = nullptr;
+}
+
 // ---- bound functions
 
 struct Tracker {
@@ -202,10 +219,8 @@ TEST_F(StateTest, BoundFunctionResultsAndFailures) {
   EXPECT_EQ(Eval("select(2, pcall(T.Throws))"), "ArgumentException: boom");
   EXPECT_EQ(Tracker::alive, 0);
   EXPECT_TRUE(Contains(Eval("select(2, pcall(T.ThrowsStd))"), "Exception: "));
-  // A VM argument error is the machine's own message, raised after the body is gone.
-  std::string err = Eval("select(2, pcall(T.Add, 1, {}))");
-  EXPECT_TRUE(Contains(err, "bad argument #2")) << err;
-  EXPECT_TRUE(Contains(err, "number expected, got table")) << err;
+  // A failed type check is the check's text, raised after the body is gone.
+  EXPECT_EQ(Eval("select(2, pcall(T.Add, 1, {}))"), "Exception: arg 2 expect number, got table");
   EXPECT_EQ(Tracker::alive, 0);
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/Resources.h"
 #include "bindings/engine/BindOvyra.h"
 #include "engine/core/ProcessState.h"
@@ -257,6 +259,70 @@ TEST_F(SvrTest, ScriptCoroutinesWaitOnEngineFrames) {
   EXPECT_TRUE(bridge_test::Contains(Run("uCoroutine.yield()"), "Can not yield in main thread"));
 }
 
+struct FinishableOperation final : OvyraEngine::AsyncOperation {
+  void Finish() { Complete(); }
+};
+
+TEST_F(SvrTest, EveryKindOfWaitValueHoldsTheCoroutine) {
+  BindAll();
+  using OvyraEngine::YieldInstruction;
+  OvyraEngine::ManualClock clock;
+  clock.AdvanceNs(OvyraEngine::SystemClock().MonotonicNs());  // real time goes on from here
+  OvyraEngine::ScopedClock useClock(clock);
+  lua_State* L = svr->luaState->L();
+  auto op = MakeRef<FinishableOperation>();
+  Ref<Object> waits[] = {MakeRef<YieldInstruction>(YieldInstruction::Kind::ScaledSeconds, 0.1f),
+                         MakeRef<YieldInstruction>(YieldInstruction::Kind::RealSeconds, 0.1f),
+                         MakeRef<YieldInstruction>(YieldInstruction::Kind::EndOfFrame, 0.0f), op};
+  const char* names[] = {"scaled", "real", "endOfFrame", "operation"};
+  for (size_t i = 0; i < 4; ++i) {
+    KorvalithObject::pushObject(L, waits[i].Get());
+    lua_setglobal(L, names[i]);
+  }
+  ASSERT_EQ(Run(R"(
+    log = {}
+    for _, name in ipairs({"scaled", "real", "endOfFrame", "operation"}) do
+      uCoroutine.create(function() uCoroutine.yield(_G[name]) log[name] = true end)
+    end
+  )"), "");
+  auto frame = [&] {
+    clock.AdvanceMs(20);
+    Engine::Frame(0.02f);
+  };
+  frame();
+  EXPECT_EQ(Eval("log.endOfFrame"), "true");
+  EXPECT_EQ(Eval("log.scaled"), "nil");  // a timed wait is not one frame
+  EXPECT_EQ(Eval("log.real"), "nil");
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(Eval("log.scaled"), "true");
+  EXPECT_EQ(Eval("log.real"), "true");
+  EXPECT_EQ(Eval("log.operation"), "nil");  // still loading
+  op->Finish();
+  frame();
+  EXPECT_EQ(Eval("log.operation"), "true");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SvrTest, CoroutineErrorsAreReportedOnceAndNeverRaisedIntoTheirCaller) {
+  BindAll();
+  // Failing at once: create still returns the (dead) coroutine to its caller.
+  ASSERT_EQ(Run(R"(
+    co = uCoroutine.create(function() error("first step fails") end)
+    after = coroutine.status(co)
+  )"), "");
+  EXPECT_EQ(Eval("after"), "dead");
+  ASSERT_EQ(errors.size(), 1u) << errors[0] << "\n----\n" << errors[1];
+  EXPECT_TRUE(bridge_test::Contains(errors[0], "first step fails")) << errors[0];
+
+  // Failing after a wait: one report, from the callback that resumed it.
+  errors.clear();
+  ASSERT_EQ(Run("uCoroutine.create(function() uCoroutine.yield(nil) error('after the wait') end)"), "");
+  EXPECT_TRUE(errors.empty());
+  for (int i = 0; i < 3; ++i) Engine::Frame(0.02f);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(bridge_test::Contains(errors[0], "after the wait")) << errors[0];
+}
+
 TEST_F(SvrTest, WithoutAScriptLoaderScriptsComeFromBuiltInTextAssets) {
   BindAll();
   OvyraEngine::Resources::Register("tools/greet", MakeRef<OvyraEngine::TextAsset>("greet", "return 'hello'"));
@@ -266,6 +332,35 @@ TEST_F(SvrTest, WithoutAScriptLoaderScriptsComeFromBuiltInTextAssets) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(OvyraEngine::Unbox<double>(r), 7.0);
   OvyraEngine::Resources::Clear();
+}
+
+int OpenGreetLib(lua_State* L) {
+  lua_newtable(L);
+  lua_pushliteral(L, "hi");
+  lua_setfield(L, -2, "word");
+  return 1;
+}
+
+TEST_F(SvrTest, ExtraLibrariesOfTheListedClassesWaitInPackagePreload) {
+  BindAll();
+  Korvalith3rdDLL::Register("Game.ListedLibs", "greet3rd", &OpenGreetLib);
+  Korvalith3rdDLL::Register("Game.UnlistedLibs", "hidden3rd", &OpenGreetLib);
+  OvyraEngine::Resources::Register(
+      "lua3rdmeta", MakeRef<OvyraEngine::TextAsset>("lua3rdmeta", R"({"typesWithAttribtues": ["Game.ListedLibs", 7]})"));
+  Korvalith3rdMeta meta = Korvalith3rdMeta::Load();
+  OvyraEngine::Resources::Clear();
+  EXPECT_EQ(meta.typesWithAttribtues, std::vector<std::string>{"Game.ListedLibs"});
+  ASSERT_EQ(errors.size(), 1u);  // the number in the list
+  errors.clear();
+  lua_State* L = svr->luaState->L();
+  lua_pushnumber(L, 1);
+  Korvalith3rdDLL::open(L, meta);
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(Eval("type(package.preload.greet3rd)"), "function");
+  EXPECT_EQ(Eval("require('greet3rd').word"), "hi");
+  EXPECT_EQ(Eval("package.preload.hidden3rd"), "nil");
+  EXPECT_TRUE(Korvalith3rdMeta::Parse("").typesWithAttribtues.empty());
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST(KorvalithSettingTest, DebuggerAddressStaysOnLoopback) {

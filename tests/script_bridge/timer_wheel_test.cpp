@@ -231,7 +231,7 @@ TEST_F(TimerWheelTest, OutOfRangeDelaysAndCyclesAreArgumentErrors) {
       {"LuaTimer.Add(0/0, f)", "ArgumentOutOfRangeException: delay nan is out of range"},
       {"LuaTimer.Add(1/0, f)", "ArgumentOutOfRangeException: delay inf is out of range"},
       {"LuaTimer.Add(0, 2^40, f)", "ArgumentOutOfRangeException: cycle 1099511627776 is out of range"},
-      {"LuaTimer.Add('1e12', 10, f)", "ArgumentOutOfRangeException: delay 1e12 is out of range"},
+      {"LuaTimer.Add('1e12', 10, f)", "Exception: arg 1 expect number, got string"},
   };
   ASSERT_EQ(Run("fired = 0 f = function() fired = fired + 1 end"), "");
   for (const auto& c : cases) EXPECT_TRUE(Contains(Run(c.code), c.expect)) << c.code << " gave " << Run(c.code);

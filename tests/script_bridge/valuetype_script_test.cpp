@@ -62,6 +62,57 @@ TEST_F(ValueTypeScriptTest, ExpressionsGiveTheirValues) {
   for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.expected) << c.expr;
 }
 
+// Worked values, computed from the defining formulas outside the chunk.
+TEST_F(ValueTypeScriptTest, FunctionsMeetWorkedValues) {
+  ASSERT_EQ(Run(R"(
+    V3 = OvyraEngine.Vector3
+    function damp(cx, tx, vx, smooth, maxSpeed, dt)
+      local vel = V3.New(vx, 0, 0)
+      local r, v = V3.SmoothDamp(V3.New(cx, 0, 0), V3.New(tx, 0, 0), vel, smooth, maxSpeed, dt)
+      return r, v, rawequal(v, vel)
+    end
+    d1, dv1, same = damp(0, 10, 0, 1, nil, 0.1)
+    d2, dv2 = damp(0, 10, 0, 1, 1, 0.1)
+    d3, dv3 = damp(9.99, 10, 100, 1, nil, 0.1)
+    d4, dv4 = damp(0, 10, 5, 1, nil, 0.1)
+    rt = V3.RotateTowards(V3.New(1, 0, 0), V3.New(0, 0, 2), math.pi / 4, 0.5)
+    rt2 = V3.RotateTowards(V3.New(1, 0, 0), V3.New(3, 0, 0), 1, 0.5)
+    sl = V3.Slerp(V3.New(1, 0, 0), V3.New(0, 2, 0), 0.5)
+    sl2 = V3.Slerp(V3.New(1, 0, 0), V3.New(-1, 0, 0), 0.5)
+    ou, ov, ow = V3.New(2, 0, 0), V3.New(1, 1, 0), V3.New(1, 1, 1)
+    V3.OrthoNormalize(ou, ov, ow)
+    lin = OvyraEngine.Color.New(0.5, 0.04, 2, 0.3).linear
+    gam = OvyraEngine.Color.New(0.5, 0.002, 2, 0.3).gamma
+    gam0 = OvyraEngine.Color.New(-1, 0, 1, 1).gamma
+    aa, ax = OvyraEngine.Quaternion.ToAngleAxis(OvyraEngine.Quaternion.Euler(0, 90, 0))
+    ia, ix = OvyraEngine.Quaternion.ToAngleAxis(OvyraEngine.Quaternion.identity)
+  )"), "");
+  struct Case {
+    const char* expr;
+    double expected;
+  } cases[] = {
+      // exp(-w dt) by its series: e = 1 / (1 + x + 0.48x^2 + 0.235x^3), x = 0.2
+      {"d1.x", 0.17263406165}, {"dv1.x", 3.27578864612}, {"same and 1 or 0", 1},
+      {"d2.x", 0.01726340617}, {"dv2.x", 0.32757886461},  // change clamped to maxSpeed * smoothTime
+      {"d3.x", 10}, {"dv3.x", 0},                          // overshoot: stops on the target
+      {"d4.x", 0.58210764241}, {"dv4.x", 6.55157729223},  // v' = (v - w temp) e, with a velocity to start from
+      {"rt.x", 1.06066017178}, {"rt.y", 0}, {"rt.z", 1.06066017178},
+      {"rt2.x", 1.5}, {"rt2.y", 0},
+      {"sl.x", 1.06066017178}, {"sl.y", 1.06066017178}, {"sl.z", 0},
+      {"sl2.x", 0}, {"sl2.y", 0}, {"sl2.z", -1},
+      {"ou.x", 1}, {"ov.x", 0}, {"ov.y", 1}, {"ow.x", 0}, {"ow.y", 0}, {"ow.z", 1},
+      {"lin.r", 0.21404114048}, {"lin.g", 0.00309597523}, {"lin.b", 5.27803164309}, {"lin.a", 0.3},
+      {"gam.r", 0.73536063529}, {"gam.g", 0.02584}, {"gam.b", 1.33483368591}, {"gam.a", 0.3},
+      {"gam0.r", 0}, {"gam0.g", 0}, {"gam0.b", 1.055 - 0.055},
+      {"aa", 1.57079632679}, {"ax.x", 0}, {"ax.y", 1}, {"ax.z", 0},
+      {"ia", 0}, {"ix.x", 1}, {"ix.y", 0},
+  };
+  for (const Case& c : cases) {
+    std::string got = Eval(c.expr);
+    EXPECT_NEAR(std::stod(got), c.expected, 2e-5) << c.expr << " = " << got;
+  }
+}
+
 TEST_F(ValueTypeScriptTest, ConstantsAreFreshAndUnknownAssignmentsFail) {
   EXPECT_EQ(Run("a = OvyraEngine.Vector3.zero b = OvyraEngine.Vector3.zero a.x = 5"), "");
   EXPECT_EQ(Eval("b.x"), "0");

@@ -1,0 +1,52 @@
+#pragma once
+// The value records of ray casts and layer masks. No collision world is simulated: these
+// are what ray-cast results and layer filters look like where code hands them around.
+#include <cstdint>
+
+#include "engine/Math.h"
+
+namespace OvyraEngine {
+
+class Object;
+
+// A set of layers, one bit per layer number.
+struct LayerMask {
+  int32_t value = 0;
+  constexpr LayerMask() = default;
+  constexpr explicit LayerMask(int32_t v) : value(v) {}
+  constexpr operator int32_t() const { return value; }
+};
+
+// One hit of a 3D ray cast.
+struct RaycastHit {
+  Vector3 point;
+  Vector3 normal;
+  float distance = 0;
+  Vector2 textureCoord;
+  Object* collider = nullptr;  // the collider hit, held by the scene
+};
+
+// One hit of a 2D ray cast.
+struct RaycastHit2D {
+  Vector2 centroid;
+  Vector2 point;
+  Vector2 normal;
+  float distance = 0;
+  float fraction = 0;
+  Object* collider = nullptr;
+};
+
+template <>
+struct TypeOfT<LayerMask> {
+  static const Type* Get();
+};
+template <>
+struct TypeOfT<RaycastHit> {
+  static const Type* Get();
+};
+template <>
+struct TypeOfT<RaycastHit2D> {
+  static const Type* Get();
+};
+
+}  // namespace OvyraEngine

@@ -1,0 +1,151 @@
+#pragma once
+// A typed list over ListBase: the platform list scripts reach through the game's short
+// names ("ListInt", "ListString", ...). Members taking a callable accept any callable of
+// the right shape (a typed Delegate's Invoke, a lambda). An index outside the list throws
+// ArgumentOutOfRangeException, which a binding turns into its false-plus-text result.
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Boxed.h"
+#include "engine/core/Collections.h"
+
+namespace OvyraEngine {
+
+template <class T>
+class List final : public ListBase {
+ public:
+  List() = default;
+  explicit List(std::vector<T> v) : items(std::move(v)) {}
+  const Type* GetType() const override {
+    static const Type* t = Type::RegisterGeneric(
+        {"List<" + TypeOf<T>()->Name() + ">", "Ovyra.Collections.Generic", kCoreModule, Object::StaticType(),
+         kTypeGeneric, nullptr},
+        {TypeOf<T>()});
+    return t;
+  }
+  const Type* ItemType() const override { return TypeOf<T>(); }
+
+  int Count() const override { return static_cast<int>(items.size()); }
+  void Add(T v) { items.push_back(std::move(v)); }
+  void Insert(int i, T v) {
+    if (i < 0 || i > Count()) ThrowRange("Index must be within the bounds of the List.");
+    items.insert(items.begin() + i, std::move(v));
+  }
+  bool Remove(const T& v) {
+    auto it = std::find(items.begin(), items.end(), v);
+    if (it == items.end()) return false;
+    items.erase(it);
+    return true;
+  }
+  void RemoveAt(int i) {
+    Check(i);
+    items.erase(items.begin() + i);
+  }
+  void Clear() { items.clear(); }
+  bool Contains(const T& v) const { return IndexOf(v) >= 0; }
+  int IndexOf(const T& v) const {
+    auto it = std::find(items.begin(), items.end(), v);
+    return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+  }
+  const T& Get(int i) const {
+    Check(i);
+    return items[static_cast<size_t>(i)];
+  }
+  void Set(int i, T v) {
+    Check(i);
+    items[static_cast<size_t>(i)] = std::move(v);
+  }
+  Ref<TypedArray<T>> ToArray() const { return MakeRef<TypedArray<T>>(items); }
+  Ref<Object> GetItem(int i) const override { return Box(Get(i)); }
+  void SetItem(int i, const Ref<Object>& v) override { Set(i, Unbox<T>(v)); }
+
+  // Sorts a copy with a sort that stays inside the list whatever the comparison answers
+  // (not a strict weak ordering, inconsistent, or throwing), and keeps it only when every
+  // comparison succeeded: a failing one leaves the list as it was, and is rethrown.
+  template <class Compare>
+  void Sort(Compare&& compare) {
+    std::vector<T> copy = items;
+    std::exception_ptr failure;
+    std::stable_sort(copy.begin(), copy.end(), [&](const T& a, const T& b) {
+      if (failure) return false;
+      try {
+        return compare(a, b) < 0;
+      } catch (...) {
+        failure = std::current_exception();
+        return false;
+      }
+    });
+    if (failure) std::rethrow_exception(failure);
+    items = std::move(copy);
+  }
+  template <class Action>
+  void ForEach(Action&& action) const {
+    std::vector<T> snapshot = items;
+    for (const T& v : snapshot) action(v);
+  }
+  template <class Match>
+  bool Exists(Match&& match) const {
+    return FindIndex(match) >= 0;
+  }
+  template <class Match>
+  T Find(Match&& match) const {
+    int i = FindIndex(match);
+    return i >= 0 ? items[static_cast<size_t>(i)] : T{};
+  }
+  template <class Match>
+  Ref<List<T>> FindAll(Match&& match) const {
+    auto out = MakeRef<List<T>>();
+    for (const T& v : items)
+      if (match(v)) out->items.push_back(v);
+    return out;
+  }
+  template <class Match>
+  int FindIndex(Match&& match) const {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (match(items[i])) return static_cast<int>(i);
+    return -1;
+  }
+  template <class Match>
+  T FindLast(Match&& match) const {
+    int i = FindLastIndex(match);
+    return i >= 0 ? items[static_cast<size_t>(i)] : T{};
+  }
+  template <class Match>
+  int FindLastIndex(Match&& match) const {
+    for (size_t i = items.size(); i-- > 0;)
+      if (match(items[i])) return static_cast<int>(i);
+    return -1;
+  }
+  // Decides for every element first, so a failing test removes nothing.
+  template <class Match>
+  int RemoveAll(Match&& match) {
+    std::vector<bool> drop(items.size());
+    for (size_t i = 0; i < items.size(); ++i) drop[i] = match(items[i]);
+    std::vector<T> kept;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (!drop[i]) kept.push_back(std::move(items[i]));
+    int removed = Count() - static_cast<int>(kept.size());
+    items = std::move(kept);
+    return removed;
+  }
+  template <class Match>
+  bool TrueForAll(Match&& match) const {
+    for (const T& v : items)
+      if (!match(v)) return false;
+    return true;
+  }
+
+  std::vector<T> items;
+
+ private:
+  [[noreturn]] static void ThrowRange(const char* text) { throw ArgumentOutOfRangeException(text); }
+  void Check(int i) const {
+    if (i < 0 || i >= Count())
+      ThrowRange("Index was out of range. Must be non-negative and less than the size of the collection.");
+  }
+};
+
+}  // namespace OvyraEngine

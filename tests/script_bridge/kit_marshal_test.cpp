@@ -1,0 +1,313 @@
+// Every kind of parameter the kit reads, as scripts see it: enumerations, records without
+// a script form, optionals, arrays, trailing parameter lists, text views, and the choice
+// among overloads by count and then by type.
+#include <cstring>
+
+#include "BridgeFixture.h"
+#include "bindings/engine/BindOvyra.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "script_bridge/BindKit.h"
+#include "script_bridge/KorvalithBind.h"
+#include "script_bridge/KorvalithSvr.h"
+
+namespace bridge_test {
+
+enum class Level : int32_t { None = 0, Low = 1 };
+struct Pair2 {
+  int32_t a = 0, b = 0;
+};
+struct Other2 {
+  int32_t x = 0, y = 0;  // the same size as Pair2, another type
+};
+struct NoFields {};
+
+}  // namespace bridge_test
+
+OVYRA_ENUM_TYPE(bridge_test::Level)
+OVYRA_ENUM_TYPE_IMPL(bridge_test::Level, "Level", "Kit", OvyraEngine::kGameModule)
+template <>
+struct OvyraEngine::TypeOfT<bridge_test::Pair2> {
+  static const Type* Get() {
+    static const Type* t = Type::Register({"Pair2", "Kit", kGameModule, ValueTypeRoot(), kTypeValueType, nullptr});
+    return t;
+  }
+};
+template <>
+struct OvyraEngine::TypeOfT<bridge_test::Other2> {
+  static const Type* Get() {
+    static const Type* t = Type::Register({"Other2", "Kit", kGameModule, ValueTypeRoot(), kTypeValueType, nullptr});
+    return t;
+  }
+};
+template <>
+struct OvyraEngine::TypeOfT<bridge_test::NoFields> {
+  static const Type* Get() {
+    static const Type* t = Type::Register({"NoFields", "Kit", kGameModule, ValueTypeRoot(), kTypeValueType, nullptr});
+    return t;
+  }
+};
+
+namespace bridge_test {
+namespace {
+
+namespace Kit = Korvalith::Kit;
+using OvyraEngine::TypedArray;
+
+template <class T>
+std::string Join(const Ref<TypedArray<T>>& a) {
+  if (!a) return "null";
+  std::string out = "{";
+  for (size_t i = 0; i < a->items.size(); ++i) out += (i ? "," : "") + OvyraEngine::ValueText(a->items[i]);
+  return out + "}";
+}
+
+struct Probe {
+  static int32_t EnumEcho(Level l) { return static_cast<int32_t>(l); }
+  static int32_t SumPair(Pair2 p) { return p.a + p.b; }
+  static std::string Fieldless(NoFields) { return "copied"; }
+  static std::string Opt(std::optional<int32_t> v) { return v ? std::to_string(*v) : "empty"; }
+  static std::string OptLevel(std::optional<Level> v) { return v ? std::to_string(static_cast<int>(*v)) : "empty"; }
+  static std::string OptColor(std::optional<OvyraEngine::Color> c) { return c ? "set" : "empty"; }
+  static std::string Ints(Ref<TypedArray<int32_t>> a) { return Join(a); }
+  static std::string Bytes(Ref<TypedArray<uint8_t>> a) { return Join(a); }
+  static std::string Texts(Ref<TypedArray<std::string>> a) { return Join(a); }
+  static std::string Numbers(Kit::Params<double> ps) {
+    std::string out = std::to_string(ps.items.size());
+    for (double d : ps.items) out += " " + OvyraEngine::ValueText(d);
+    return out;
+  }
+  static std::string Objects(Kit::Params<Ref<Object>> ps) {
+    std::string out = std::to_string(ps.items.size());
+    for (const auto& o : ps.items) out += o ? " obj" : " null";
+    return out;
+  }
+  static size_t Length(std::string_view s) { return s.size(); }
+  static std::optional<int32_t> Maybe(bool some) { return some ? std::optional<int32_t>(7) : std::nullopt; }
+  static std::string One(int32_t) { return "one int"; }
+  static std::string OneText(const std::string&) { return "one text"; }
+  static std::string Two(int32_t, int32_t) { return "two"; }
+  static int32_t Split(int32_t v, int32_t& half, const std::string& tag, std::string& text) {
+    half = v / 2;
+    text = tag + std::to_string(v);
+    return v;
+  }
+  static void Double(int32_t& v) { v *= 2; }
+  static std::string Owner(Ref<OvyraEngine::GameObject> go) { return go ? go->name() : "null"; }
+};
+
+const Kit::MemberDecl kProbe[] = {
+    Kit::Fn("EnumEcho_s", &Kit::Static<&Probe::EnumEcho>),
+    Kit::Fn("SumPair_s", &Kit::Static<&Probe::SumPair>),
+    Kit::Fn("Fieldless_s", &Kit::Static<&Probe::Fieldless>),
+    Kit::Fn("Opt_s", &Kit::Static<&Probe::Opt>),
+    Kit::Fn("OptLevel_s", &Kit::Static<&Probe::OptLevel>),
+    Kit::Fn("OptColor_s", &Kit::Static<&Probe::OptColor>),
+    Kit::Fn("Ints_s", &Kit::Static<&Probe::Ints>),
+    Kit::Fn("Bytes_s", &Kit::Static<&Probe::Bytes>),
+    Kit::Fn("Texts_s", &Kit::Static<&Probe::Texts>),
+    Kit::Fn("Numbers_s", &Kit::Static<&Probe::Numbers>),
+    Kit::Fn("Objects_s", &Kit::Static<&Probe::Objects>),
+    Kit::Fn("Length_s", &Kit::Static<&Probe::Length>),
+    Kit::Fn("Maybe_s", &Kit::Static<&Probe::Maybe>),
+    Kit::Fn("ByCount_s", &Kit::Overloads<&Probe::One, &Probe::Two>),
+    Kit::Fn("ByType_s", &Kit::Overloads<&Probe::One, &Probe::OneText, &Probe::Two>),
+    Kit::Fn<&Probe::Split>("Split"),
+    Kit::Fn<&Probe::Double>("Double"),
+    Kit::Fn<&Probe::Owner>("Owner"),
+};
+
+class KitMarshalTest : public BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    for (BindFunction f : BindOvyra::GetBindList()) f(L);
+    KorvalithValueType::reg(L);
+    Kit::RegisterClass(L, {"Kit.Probe", OvyraEngine::Object::StaticType(), nullptr, nullptr, kProbe});
+    KorvalithObject::pushObject(L, OvyraEngine::Box(Pair2{2, 3}).Get());
+    lua_setglobal(L, "pair");
+    KorvalithObject::pushObject(L, OvyraEngine::Box(Other2{2, 3}).Get());
+    lua_setglobal(L, "other");
+    KorvalithObject::pushObject(L, OvyraEngine::Box(NoFields{}).Get());
+    lua_setglobal(L, "nofields");
+    held = OvyraEngine::MakeRef<TypedArray<int32_t>>(std::vector<int32_t>{4, 5});
+    KorvalithObject::pushVar(L, held);
+    lua_setglobal(L, "held");
+    ASSERT_EQ(lua_gettop(L), 0);
+  }
+  // "n: v1|v2" for n results, or the error text.
+  std::string Outcome(const std::string& code) {
+    int top = lua_gettop(L);
+    std::string out;
+    if (luaL_loadbuffer(L, code.data(), code.size(), "=kit") != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+      out = lua_tostring(L, -1);
+    } else {
+      int n = lua_gettop(L) - top;
+      out = std::to_string(n) + ": ";
+      for (int i = 1; i <= n; ++i) {
+        lua_getglobal(L, "tostring");
+        lua_pushvalue(L, top + i);
+        lua_call(L, 1, 1);
+        out += (i > 1 ? "|" : "") + std::string(lua_tostring(L, -1));
+        lua_pop(L, 1);
+      }
+    }
+    lua_settop(L, top);
+    return out;
+  }
+  Ref<TypedArray<int32_t>> held;
+};
+
+TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
+  lua_pushnumber(L, 2.7);
+  const std::string truncated = std::to_string(static_cast<int32_t>(lua_tointeger(L, -1)));
+  lua_pop(L, 1);
+  struct Case {
+    std::string code;
+    std::string expect;
+  } cases[] = {
+      // enumerations: every 32-bit value passes, only a script number
+      {"return P.EnumEcho(99), P.EnumEcho(-1)", "2: 99|-1"},
+      {"return P.EnumEcho(2.7)", "1: " + truncated},
+      {"return P.EnumEcho('2')", "Exception: arg 1 expect number, got string"},
+      {"return P.EnumEcho()", "Exception: arg 1 expect number, got no value"},
+      // records: the exact boxed type behind a bridge object
+      {"return P.SumPair(pair)", "1: 5"},
+      {"return P.SumPair({a = 2, b = 3})", "NullReferenceException: Object reference not set to an instance of an object."},
+      {"return P.SumPair(nil)", "NullReferenceException: Object reference not set to an instance of an object."},
+      {"return P.SumPair(other)", "InvalidCastException: arg 1 expect Pair2, got Other2"},
+      {"return P.Fieldless(nofields)", "1: copied"},
+      // optionals: only nil is empty; then the typed conversion
+      {"return P.Opt(nil), P.Opt()", "2: empty|empty"},
+      {"return P.Opt(2.5), P.Opt(3.5)", "2: 2|4"},
+      {"return P.OptLevel(1), P.OptLevel(nil)", "2: 1|empty"},
+      {"return P.OptLevel()",
+       "Exception: parameter 1 expected Level, got null, exception: Null object cannot be converted to a value type."},
+      {"return P.OptColor(OvyraEngine.Color.red)", "1: set"},
+      {"return P.OptColor(3)",
+       "Exception: parameter 1 expected Color, got Double, exception: Invalid cast from 'Ovyra.Double' to "
+       "'OvyraEngine.Color'."},
+      // arrays from tables: the border is the length, each element converted
+      {"return P.Ints({})", "1: {}"},
+      {"return P.Ints({1.5, 2.5, -0.5})", "1: {2,2,0}"},
+      {"return P.Bytes({1.5, 2.5, -0.5})",
+       "Exception: parameter -1 expected Byte, got Double, exception: Value was either too large or too small for an "
+       "unsigned byte."},
+      {"return P.Bytes({300})",
+       "Exception: parameter -1 expected Byte, got Double, exception: Value was either too large or too small for an "
+       "unsigned byte."},
+      {"return P.Ints({nil, 2})", "NullReferenceException: Object reference not set to an instance of an object."},
+      {"return P.Texts({1, 2})", "1: {1,2}"},
+      // arrays held by the script: the very object; another element type passes null
+      {"return P.Ints(held)", "1: {4,5}"},
+      {"return P.Bytes(held), P.Ints(nil), P.Ints(5)", "3: null|null|null"},
+      // trailing lists: empty above the top, nil as null, numbers as doubles
+      {"return P.Numbers()", "1: 0"},
+      {"return P.Numbers(1, 2.5)", "1: 2 1 2.5"},
+      {"return P.Numbers(1, 'x')", "Exception: arg 2 expect number, got string"},
+      {"return P.Objects(nil, pair)", "1: 2 null obj"},
+      // text views, optional results
+      {"return P.Length('four'), P.Length(12345)", "2: 4|5"},
+      {"return P.Maybe(true), P.Maybe(false)", "2: 7|nil"},
+      // overloads: by count, then the first whose types match
+      {"return P.ByCount(1), P.ByCount(1, 2)", "2: one int|two"},
+      {"return P.ByCount('x')", "Exception: arg 1 expect number, got string"},
+      {"return P.ByType(1), P.ByType('x'), P.ByType(1, 2)", "3: one int|one text|two"},
+      {"return P.ByType(true)", "Exception: No matched override function to call"},
+      {"return P.ByCount()", "Exception: No matched override function to call"},
+      // classes: nil is null, anything else must hold the class
+      {"return P.Owner(nil)", "1: null"},
+      {"return P.Owner(5)", "Exception: arg 1 is not type of GameObject"},
+      {"return P.Owner(pair)", "Exception: arg 1 is not type of GameObject"},
+      // by-reference parameters: their values after the call follow the result
+      {"return P.Split(7, 0, 't', '')", "3: 7|3|t7"},
+      {"return P.Double(4)", "1: 8"},
+  };
+  ASSERT_EQ(Run("P = Kit.Probe"), "");
+  for (const auto& c : cases) EXPECT_EQ(Outcome(c.code), c.expect) << c.code;
+}
+
+// The engine's scene object as scripts see it: one fixture row per member.
+TEST_F(KitMarshalTest, TheGameObjectFaceMatchesItsFixture) {
+  struct Row {
+    const char* name;
+    const char* face;  // "s" static or "i" instance, then g(et) s(et) c(all)
+  } rows[] = {
+      {"Destroy", "s  c"}, {"DontDestroyOnLoad", "s  c"}, {"Find", "s  c"}, {"Instantiate", "s  c"},
+      {"Equals", "i  c"}, {"GetHashCode", "i  c"}, {"GetInstanceID", "i  c"}, {"GetType", "i  c"},
+      {"SetActive", "i  c"}, {"ToString", "i  c"}, {"activeInHierarchy", "ig  "}, {"activeSelf", "ig  "},
+      {"layer", "igs "}, {"name", "igs "}, {"tag", "igs "}, {"transform", "ig  "},
+  };
+  std::vector<Kit::MemberFace> face = Kit::Describe(L, "OvyraEngine.GameObject");
+  std::vector<std::string> got, want;
+  for (const auto& m : face)
+    got.push_back(m.name + std::string(" ") + (m.isStatic ? "s" : "i") + (m.get ? "g" : " ") + (m.set ? "s" : " ") +
+                  (m.call ? "c" : " "));
+  for (const Row& r : rows) want.push_back(r.name + std::string(" ") + r.face);
+  EXPECT_EQ(got, want);
+}
+
+struct Writer {
+  static void Bump(Ref<TypedArray<int32_t>> a) { a->items[0] += 10; }
+};
+
+class Gauge : public OvyraEngine::Object {
+ public:
+  static const Type* StaticType() {
+    static const Type* t = Type::Register({"Gauge", "Kit", OvyraEngine::kGameModule, Object::StaticType(), 0, nullptr});
+    return t;
+  }
+  const Type* GetType() const override { return StaticType(); }
+  static inline int32_t made = 0;
+  static int32_t Made() { return made; }
+  int32_t Read() const { return level; }
+  int32_t level = 3;
+};
+
+// One declaration line a member: the side from the function, fields and static data
+// members as properties.
+TEST_F(KitMarshalTest, DeclarationsTakeTheSideFromTheMemberItself) {
+  const Kit::MemberDecl kGauge[] = {
+      Kit::Fn<&Gauge::Made>("Made"),
+      Kit::Fn<&Gauge::Read>("Read"),
+      Kit::Field<&Gauge::level>("level"),
+      Kit::StaticVar<&Gauge::made>("made"),
+  };
+  Kit::RegisterClass(L, {"Kit.Gauge", Gauge::StaticType(), nullptr, nullptr, kGauge});
+  KorvalithObject::pushValue(L, OvyraEngine::MakeRef<Gauge>());
+  lua_setglobal(L, "g");
+  EXPECT_EQ(Outcome("Kit.Gauge.made = 5 return Kit.Gauge.Made(), Kit.Gauge.made"), "2: 5|5");
+  EXPECT_EQ(Gauge::made, 5);
+  EXPECT_EQ(Outcome("g.level = 9 return g:Read(), g.level"), "2: 9|9");
+  EXPECT_EQ(Outcome("return g.Made, Kit.Gauge.Read"), "2: nil|nil");
+  EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 1 expect number, got string");
+}
+
+// Values made by a constructor whose trailing arguments may be left out; one form of an
+// overloaded function picked by its signature.
+TEST_F(KitMarshalTest, ConstructorsWithOptionalArgumentsAndPickedOverloads) {
+  using OvyraEngine::Color;
+  using OvyraEngine::Quaternion;
+  using OvyraEngine::Vector3;
+  const Kit::MemberDecl kMade[] = {
+      Kit::Fn("EulerY_s", &Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>),
+  };
+  Kit::RegisterClass(L, {"Kit.Tint", Kit::StaticClassType("Tint", "Kit", OvyraEngine::kGameModule), nullptr,
+                         &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>,
+                         kMade});
+  EXPECT_EQ(Outcome("return Kit.Tint(1, 0.5)"), "1: Color(1.000000,0.500000,0.000000,1.000000)");
+  EXPECT_EQ(Outcome("return Kit.Tint(1, nil, 1, 0.25)"), "1: Color(1.000000,0.000000,1.000000,0.250000)");
+  EXPECT_EQ(Outcome("return Kit.Tint('x')"), "Exception: arg 2 expect number, got string");
+  EXPECT_EQ(Outcome("return Kit.Tint.EulerY(OvyraEngine.Vector3.New(0, 90, 0)) == OvyraEngine.Quaternion.Euler(0, 90, 0)"),
+            "1: true");
+}
+
+TEST_F(KitMarshalTest, AHeldArrayArrivesAsTheSameObject) {
+  const Kit::MemberDecl kWriter[] = {Kit::Fn("Bump_s", &Kit::Static<&Writer::Bump>)};
+  Kit::RegisterClass(L, {"Kit.Writer", OvyraEngine::Object::StaticType(), nullptr, nullptr, kWriter});
+  EXPECT_EQ(Outcome("Kit.Writer.Bump(held) return held[1]"), "1: 14");
+  EXPECT_EQ(held->items[0], 14);
+}
+
+}  // namespace
+}  // namespace bridge_test
