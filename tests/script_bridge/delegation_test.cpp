@@ -145,8 +145,8 @@ TEST_F(DelegationTest, OffTheOwnerThreadNothingOfTheScriptStateIsTouched) {
   std::thread worker([&] { result = cmp->Invoke(1, 2); });
   worker.join();
   EXPECT_EQ(result, 0);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "Can't call lua function in bg thread");
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], "Can't call lua function in bg thread");
   EXPECT_EQ(Eval("log"), "");
 }
 

@@ -171,13 +171,13 @@ TEST_F(RegisterTest, ChildRegisteredBeforeItsParentIsAnError) {
   Kit::RegisterClass(L, {"Zoo.Puppy", Puppy::StaticType(), Dog::StaticType(), nullptr, {}});
   Publish("p", MakeRef<Puppy>());
   EXPECT_EQ(Eval("p.ToString"), "nil");  // no link, not even to the base object
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
   RegisterAll(false);  // Dog, then Animal
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "Zoo.Puppy is registered before its parent Zoo.Dog: it has none of the parent's members");
-  EXPECT_EQ(errors[1], "Zoo.Dog is registered before its parent Zoo.Animal: it has none of the parent's members");
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_EQ(log.Errors()[0], "Zoo.Puppy is registered before its parent Zoo.Dog: it has none of the parent's members");
+  EXPECT_EQ(log.Errors()[1], "Zoo.Dog is registered before its parent Zoo.Animal: it has none of the parent's members");
   RegisterAll(true);  // in order, nothing more to report
-  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(log.Errors().size(), 2u);
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(RegisterAll(false), "");

@@ -300,7 +300,7 @@ TEST_F(SvrTest, EveryKindOfWaitValueHoldsTheCoroutine) {
   op->Finish();
   frame();
   EXPECT_EQ(Eval("log.operation"), "true");
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 TEST_F(SvrTest, CoroutineErrorsAreReportedOnceAndNeverRaisedIntoTheirCaller) {
@@ -311,16 +311,16 @@ TEST_F(SvrTest, CoroutineErrorsAreReportedOnceAndNeverRaisedIntoTheirCaller) {
     after = coroutine.status(co)
   )"), "");
   EXPECT_EQ(Eval("after"), "dead");
-  ASSERT_EQ(errors.size(), 1u) << errors[0] << "\n----\n" << errors[1];
-  EXPECT_TRUE(bridge_test::Contains(errors[0], "first step fails")) << errors[0];
+  ASSERT_EQ(log.Errors().size(), 1u) << log.Errors()[0] << "\n----\n" << log.Errors()[1];
+  EXPECT_TRUE(bridge_test::Contains(log.Errors()[0], "first step fails")) << log.Errors()[0];
 
   // Failing after a wait: one report, from the callback that resumed it.
-  errors.clear();
+  log.Clear();
   ASSERT_EQ(Run("uCoroutine.create(function() uCoroutine.yield(nil) error('after the wait') end)"), "");
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
   for (int i = 0; i < 3; ++i) Engine::Frame(0.02f);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(bridge_test::Contains(errors[0], "after the wait")) << errors[0];
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_TRUE(bridge_test::Contains(log.Errors()[0], "after the wait")) << log.Errors()[0];
 }
 
 TEST_F(SvrTest, WithoutAScriptLoaderScriptsComeFromBuiltInTextAssets) {
@@ -350,8 +350,8 @@ TEST_F(SvrTest, ExtraLibrariesOfTheListedClassesWaitInPackagePreload) {
   Korvalith3rdMeta meta = Korvalith3rdMeta::Load();
   OvyraEngine::Resources::Clear();
   EXPECT_EQ(meta.typesWithAttribtues, std::vector<std::string>{"Game.ListedLibs"});
-  ASSERT_EQ(errors.size(), 1u);  // the number in the list
-  errors.clear();
+  ASSERT_EQ(log.Errors().size(), 1u);  // the number in the list
+  log.Clear();
   lua_State* L = svr->luaState->L();
   lua_pushnumber(L, 1);
   Korvalith3rdDLL::open(L, meta);
@@ -360,7 +360,7 @@ TEST_F(SvrTest, ExtraLibrariesOfTheListedClassesWaitInPackagePreload) {
   EXPECT_EQ(Eval("require('greet3rd').word"), "hi");
   EXPECT_EQ(Eval("package.preload.hidden3rd"), "nil");
   EXPECT_TRUE(Korvalith3rdMeta::Parse("").typesWithAttribtues.empty());
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST(KorvalithSettingTest, DebuggerAddressStaysOnLoopback) {
