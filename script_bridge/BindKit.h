@@ -83,11 +83,19 @@ struct IsParams<Params<T>> : std::true_type {
   using Element = T;
 };
 
-// A trailing argument that may be left out (or nil): it then takes Default.
-//   Kit::Ctor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>
-template <class T, auto Default = T{}>
+// A trailing argument that may be left out (or nil): it then takes Default, or T{} when
+// none is given. Default is a whole number: not every compiler takes floating template
+// arguments yet.
+//   Kit::Ctor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1>>
+template <class T, auto Default = nullptr>
 struct Opt {
-  T value = Default;
+  static T Initial() {
+    if constexpr (std::is_same_v<decltype(Default), std::nullptr_t>)
+      return T{};
+    else
+      return static_cast<T>(Default);
+  }
+  T value = Initial();
   operator T() const { return value; }
 };
 template <class T>

@@ -166,7 +166,7 @@ void BindQuaternion(lua_State* L) {
                          kQuaternion});
 }
 void BindColor(lua_State* L) {
-  Kit::RegisterClass(L, {"OvyraEngine.Color", TypeOf<Color>(), ValueTypeRoot(), &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>, {}});
+  Kit::RegisterClass(L, {"OvyraEngine.Color", TypeOf<Color>(), ValueTypeRoot(), &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1>>, {}});
 }
 
 // ---- engine UI

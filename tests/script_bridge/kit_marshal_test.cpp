@@ -293,7 +293,7 @@ TEST_F(KitMarshalTest, ConstructorsWithOptionalArgumentsAndPickedOverloads) {
       Kit::Fn("EulerY_s", &Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>),
   };
   Kit::RegisterClass(L, {"Kit.Tint", Kit::StaticClassType("Tint", "Kit", OvyraEngine::kGameModule), nullptr,
-                         &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1.0f>>,
+                         &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1>>,
                          kMade});
   EXPECT_EQ(Outcome("return Kit.Tint(1, 0.5)"), "1: Color(1.000000,0.500000,0.000000,1.000000)");
   EXPECT_EQ(Outcome("return Kit.Tint(1, nil, 1, 0.25)"), "1: Color(1.000000,0.000000,1.000000,0.250000)");
