@@ -445,32 +445,31 @@ bool KorvalithObject::checkArray(lua_State* L, int p, Ref<OvyraEngine::TypedArra
   return held != nullptr;
 }
 
-template <class T>
-bool KorvalithObject::checkParams(lua_State* L, int p, std::vector<T>& v) {
+namespace detail {
+// Every slot from p to the top, each read by check.
+template <class T, class Check>
+bool CheckTrailing(lua_State* L, int p, std::vector<T>& v, Check check) {
   int top = lua_gettop(L);
   v.clear();
   if (p > top) return true;
   v.reserve(static_cast<size_t>(top - p + 1));
   for (int i = p; i <= top; ++i) {
     T e{};
-    checkType(L, i, e);
+    check(L, i, e);
     v.push_back(std::move(e));
   }
   return true;
 }
+}  // namespace detail
+
+template <class T>
+bool KorvalithObject::checkParams(lua_State* L, int p, std::vector<T>& v) {
+  return detail::CheckTrailing(L, p, v, [](lua_State* s, int i, T& e) { checkType(s, i, e); });
+}
 
 template <class T>
 bool KorvalithObject::checkValueParams(lua_State* L, int p, std::vector<T>& v) {
-  int top = lua_gettop(L);
-  v.clear();
-  if (p > top) return true;
-  v.reserve(static_cast<size_t>(top - p + 1));
-  for (int i = p; i <= top; ++i) {
-    T e{};
-    checkValueType(L, i, e);
-    v.push_back(std::move(e));
-  }
-  return true;
+  return detail::CheckTrailing(L, p, v, [](lua_State* s, int i, T& e) { checkValueType(s, i, e); });
 }
 
 template <class T>
