@@ -172,13 +172,6 @@ void CustomActor::StartRemoteMove(float endX, float endY, float acceleratorTime,
   StartRemoteMove(TerrainUtil::GetTerrainPosition(Vector3(endX, 0, endY), current), acceleratorTime, initiative);
 }
 
-void CustomActor::StartRemoteMove(Vector3 target, float acceleratorTime, bool initiative) {
-  _targetPoint = target;
-  _acceleratorTime = acceleratorTime;
-  _initiative = initiative;
-  IsRemoteRunning = true;
-}
-
 // ----- clicks -----
 
 void CustomActor::onMouseDown() {
