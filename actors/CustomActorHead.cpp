@@ -291,7 +291,8 @@ bool CustomActor::CanAttack(CustomActor* target, bool bCheckState) {
 
 bool CustomActor::IsLocalPlayerGroup() const {
   if (ActorMgr::localPlayerId == 0) return false;
-  return globalId_ == ActorMgr::localPlayerId || ownGlobalId == ActorMgr::localPlayerId;
+  return globalId_ == ActorMgr::localPlayerId || ownGlobalId == ActorMgr::localPlayerId ||
+         GroupId == ActorMgr::localPlayerId;
 }
 
 // ----- effects on bones, delayed destroys -----
