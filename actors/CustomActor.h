@@ -15,6 +15,7 @@
 #include "actors/ActorModule.h"
 #include "actors/ActorTypes.h"
 #include "actors/BattleModule.h"
+#include "actors/FloatTipTypes.h"
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
 #include "app/framework/PoolEx.h"
@@ -219,8 +220,13 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual bool idleCanComplete(float) { return currentAction == ActionType::Idle; }
   virtual bool ActionCanComplete(float now);
   virtual void setToIdleAction();
-  virtual void Die(uint32_t, bool) {}
-  virtual void OnReviviscent() {}
+  // ----- hit reactions (CustomActorReaction.cpp) -----
+  virtual void Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bool isYinZhi, DamageSource ds);
+  virtual void Die(uint32_t sponsorId, bool immediately);
+  virtual void OnReviviscent();
+  virtual void SetControlEnabled(bool) {}
+  virtual void SetAttackControlEnabled(bool) {}
+  virtual void SetActorDisposeState(bool) {}
   // ----- movement (CustomActorMove.cpp) -----
   virtual void onMoveStarted(OvyraEngine::Vector3, bool) {}
   virtual void OnMoveChanged(OvyraEngine::Vector3, bool) {}
@@ -293,6 +299,23 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   static inline std::function<std::optional<std::string>(const std::string&)> globalText;
   // Hook: whether an effect instance still plays; filled by the composition root.
   static inline std::function<bool(EffectInstance*)> effectIsPlaying;
+
+  void OnMiss(uint32_t sponsorId);
+  void OnInvincible(uint32_t sponsorId);
+  void OnXiShow(uint32_t sponsorId, int64_t xishou);
+  void OnHuDunDiKang(CustomActor* sponsor, int64_t costHuDun);
+  void OnRecover(int64_t recoverHp);
+  void setMaterialHighLight(float value);
+  void updateHighLight();
+  void startMaterialDissolve(float duration, std::function<void()> onFinish);
+  void updateDissolve();
+  // Hook: shows a floating tip (type, position, direction, number, style, sign, scale).
+  static inline std::function<void(FloatTipType, OvyraEngine::Vector3, OvyraEngine::Vector3, int64_t, NumTextType, bool,
+                                   float)>
+      showFloatTip;
+  // Hook: takes a shared object from the game manager's cache of loaded objects (bundle, name).
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string&, const std::string&)>
+      getPoolObject;
 
   // ----- movement -----
   bool _startMove(OvyraEngine::Vector3 targetPoint, float speed, float acceleratorTime, bool initiative,

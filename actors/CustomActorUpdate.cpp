@@ -29,6 +29,8 @@ void CustomActor::OnUpdate(float time) {
   else
     destorySelectedEffect();
   updateEffects();
+  updateHighLight();
+  updateDissolve();
   updateDelayDestroyObjects();
   updateDestroyLine(false);
   updateFlyBackModelPos();

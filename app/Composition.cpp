@@ -117,6 +117,10 @@ void ComposeActors() {
     else if (Alive(obj))
       EngineObject::Destroy(obj);
   };
+  CustomActor::getPoolObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
   CustomActor::areaBattleMode = [](int32_t areaId) -> std::optional<int32_t> {
     SceneDataProvider* p = DataManager::sceneDataProvider;
     const SceneAreaProperty* prop = p ? p->GetSceneAreaDataProperty(areaId, SceneAreaPropertyType::eBattleMode) : nullptr;
