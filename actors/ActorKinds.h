@@ -17,6 +17,8 @@ class Player : public CustomActor {
   std::string realName;
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::Other; }
+  // Acceleration time of a player's server-driven run.
+  static inline float MoveAcceleratorTime = 0.2f;
 };
 
 class Monster : public CustomActor {

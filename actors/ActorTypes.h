@@ -43,6 +43,8 @@ enum class CampDefine : uint8_t { None = 0, Player = 1, Monster = 2, PvpA = 3, P
 enum class BattleMode : uint8_t { eFreePK = 0, ePeace = 1, eFamily = 2, eCamp = 3 };
 
 enum class ActorMoveStatus : uint8_t { eStop = 0, ePathing = 1 };
+// Effect quality of a played effect; None plays it whatever the user's setting.
+enum class QualityLevels : int32_t { None = 0, Low = 1, Middle = 2, High = 3 };
 
 // Movement record of an actor announced while standing or moving (plane coordinates).
 struct ActorMoveInfo {

@@ -3,12 +3,21 @@
 // and attribute messages are entered here.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "actors/ActorModule.h"
 #include "net/ByteBuffer.h"
 
 namespace OvyraExtend {
+
+// One level of a skill posture: how long it lasts, its flags and its standing and move actions.
+struct SkillPostureLevel {
+  float Time = 0;
+  uint32_t Flag = 0;  // bit 1: the actor may move while it plays
+  int32_t ActionId = 0;
+  int32_t MoveActionId = 0;
+};
 
 class BattleModule : public ActorModule {
  public:
@@ -30,6 +39,20 @@ class BattleModule : public ActorModule {
   void clearBuff() {}
   void ClearState() {}
   void UpdateBattle() {}
+
+  // The posture being played and the postures queued behind it.
+  std::optional<SkillPostureLevel> currentPosture;
+  int32_t waitingPostures = 0;
+  bool cantMove = false;
+  const SkillPostureLevel* GetCurrentPosture() const { return currentPosture ? &*currentPosture : nullptr; }
+  bool HasWaitingPosture() const { return waitingPostures > 0; }
+  bool IsAttacking() const { return currentPosture.has_value() || HasWaitingPosture(); }
+  bool IsMovingSkill() const { return currentPosture && (currentPosture->Flag & 1u); }
+  bool CanMove() const { return !cantMove && (!IsAttacking() || IsMovingSkill()); }
+  void StopAttack() {
+    currentPosture.reset();
+    waitingPostures = 0;
+  }
 
   // Battle command 3 "trigger": the trigger id the local player stepped into.
   static void SendSceneTrigger(int32_t triggerId);

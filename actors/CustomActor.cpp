@@ -158,15 +158,6 @@ void CustomActor::SetScale(int32_t v) {
   if (headTitleComp) headTitleComp->RefreshPos();
 }
 
-std::string CustomActor::GetActionName(ActionType type, int32_t param) const {
-  auto i = static_cast<size_t>(type);
-  if (i >= ActionName.size()) return std::string();
-  sb = ActionName[i];
-  auto at = sb.find("{0}");
-  if (at != std::string::npos) sb.replace(at, 3, std::to_string(param));
-  return sb;
-}
-
 void CustomActor::SetIdleName(const std::string& idleName) {
   m_idleName = idleName;
   SetAction(ActionType::Idle, idleName, 0, 0, true, false, 0);
@@ -204,14 +195,5 @@ void CustomActor::RefreshAction() {
   actionCompleteTime = saved;
 }
 
-void CustomActor::OnUpdate(float time) {
-  if (battleModule) battleModule->UpdateBattle();
-  updateDelayDestroy(time);
-}
-
-void CustomActor::OnLateUpdate(float) {
-  if (headTitleComp) headTitleComp->onUpdate();
-  if (_talkController) _talkController->onUpdate();
-}
 
 }  // namespace OvyraExtend

@@ -15,6 +15,7 @@
 #include "actors/ActorModule.h"
 #include "actors/ActorTypes.h"
 #include "actors/BattleModule.h"
+#include "actors/FloatTipTypes.h"
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
 #include "app/framework/PoolEx.h"
@@ -197,25 +198,53 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual bool IsJumping() { return false; }
   virtual void OnUpdate(float time);
   virtual void OnLateUpdate(float time);
-  // The action setters answer their base's value until actions are built.
-  virtual bool SetAction(ActionType, int32_t, float, float, bool, bool) { return false; }
-  virtual bool SetAction(ActionType, const std::string&, float, float, bool, bool, float) { return false; }
-  virtual void Die(uint32_t, bool) {}
-  virtual void OnReviviscent() {}
-  virtual void onMoveStarted() {}
-  virtual void OnMoveChanged() {}
-  virtual void onMoveStoped() {}
+  // ----- actions (CustomActorAction.cpp) -----
+  virtual float LaunchPostureAction(int32_t skillActionId, float postureTime, bool loopAnimation);
+  virtual bool SetDynamicAction(ActionType, const std::string&, float, float, bool, bool, float) { return true; }
+  virtual void SetSwingBoneState(const std::string&) {}
+  // Answers whether the action started (the by-name call's answer).
+  virtual bool SetAction(ActionType type, int32_t param, float time, float cross, bool loopAnimation,
+                         bool showLastFrame);
+  virtual OvyraEngine::AnimationState* GetMountActionName(ActionType type, std::string& actionName);
+  virtual void PlayMountRunAction(ActionType type, OvyraEngine::AnimationState* rideClip, const std::string& actionName,
+                                  float time, float cross, bool loopAnimation);
+  virtual bool SetPreLoadAction(ActionType, const std::string&, float, float, bool, bool, float) { return true; }
+  virtual bool SetAction(ActionType type, std::string actionName, float time, float cross, bool loopAnimation,
+                         bool showLastFrame, float beginTimePos);
+  virtual QualityLevels GetEffectQualityLevel();
+  virtual void playAction(const std::string& actionName, float time, float cross, bool loopAnimation,
+                          bool showLastFrame, float beginTimePos);
+  virtual void doFightAction() {}
+  virtual void readPostureMoveInput() {}
+  virtual void processAction(float now);
+  virtual bool idleCanComplete(float) { return currentAction == ActionType::Idle; }
+  virtual bool ActionCanComplete(float now);
+  virtual void setToIdleAction();
+  // ----- hit reactions (CustomActorReaction.cpp) -----
+  virtual void Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bool isYinZhi, DamageSource ds);
+  virtual void Die(uint32_t sponsorId, bool immediately);
+  virtual void OnReviviscent();
+  virtual void SetControlEnabled(bool) {}
+  virtual void SetAttackControlEnabled(bool) {}
+  virtual void SetActorDisposeState(bool) {}
+  // ----- movement (CustomActorMove.cpp) -----
+  virtual void onMoveStarted(OvyraEngine::Vector3, bool) {}
+  virtual void OnMoveChanged(OvyraEngine::Vector3, bool) {}
+  virtual void onMoveStoped(bool) {}
   virtual bool CanAttack(CustomActor* target, bool bCheckState);
-  virtual void StopMove(bool) {}
+  virtual void StopMove(bool localStop);
   virtual void CancelLocalStatus() {}
-  virtual void playRunAction() {}
+  virtual bool IsPlayerMoveLimit(float, float) { return false; }
+  virtual void SetRemotePos(float x, float z);
+  virtual void playRunAction();
+  virtual void OnRemoteRuning();
   virtual void destorySelectedEffect();
   virtual void createSelectedEffect();
   virtual void onUserBattleModeChanged(bool initiative);
   virtual void onSceneAreaChanged();
   // The point form of a server-driven run.
   virtual void StartRemoteMove(OvyraEngine::Vector3 target, float acceleratorTime, bool initiative);
-  virtual std::string GetIdleActionName() { return m_idleName ? *m_idleName : IdleName[0]; }
+  virtual std::string GetIdleActionName() { return IdleName[0]; }
   virtual OvyraEngine::Transform* GetBone(const std::string& boneName);
   virtual bool InPickUpType(uint8_t, int32_t) { return false; }
   virtual bool IsShowInTargetHead() { return true; }
@@ -246,8 +275,95 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   void SetDynamicRunName(const std::string& runName);
   void RefreshRunAction();
   void RefreshAction();
-  // The clip name of an action with its parameter.
-  std::string GetActionName(ActionType type, int32_t param) const;
+  // The clip name of an action with its parameter; empty, with a logged error, for a type
+  // outside the table.
+  std::string GetActionName(ActionType type, int32_t param);
+  void playMountAction(const std::string& actionName, float time, float cross, bool loopAnimation);
+  static void CheckRestRideIdleActionArray();
+  static void CheckRestRideRunActionArray();
+  static void CheckRestLoadRideActionArray();
+  void PlayerActionByName(const std::string& actionName, uint32_t nSpeed, bool loopAnimation, uint32_t nLastTime,
+                          uint32_t nPassTime, const std::string& sResPath, const std::string& sBoneName);
+  void processActionLastTime(float now);
+  void Recover() { SetAction(ActionType::Idle, 0, 0, 0, true, false); }
+  void StopAction() {
+    actionCompleteTime = 0;
+    currentActionLoop = false;
+  }
+  bool HasAction(const std::string& actionName) const;
+  float GetActionTime(const std::string& actionName) const;
+  float GetMountActionTime(const std::string& actionName) const;
+  void BreakActionEffect();
+  void updateEffects();
+  // Hook: the global table's text of a key, or none (ride-list overrides).
+  static inline std::function<std::optional<std::string>(const std::string&)> globalText;
+  // Hook: whether an effect instance still plays; filled by the composition root.
+  static inline std::function<bool(EffectInstance*)> effectIsPlaying;
+
+  void OnMiss(uint32_t sponsorId);
+  void OnInvincible(uint32_t sponsorId);
+  void OnXiShow(uint32_t sponsorId, int64_t xishou);
+  void OnHuDunDiKang(CustomActor* sponsor, int64_t costHuDun);
+  void OnRecover(int64_t recoverHp);
+  void setMaterialHighLight(float value);
+  void updateHighLight();
+  void startMaterialDissolve(float duration, std::function<void()> onFinish);
+  void updateDissolve();
+  // Hook: shows a floating tip (type, position, direction, number, style, sign, scale).
+  static inline std::function<void(FloatTipType, OvyraEngine::Vector3, OvyraEngine::Vector3, int64_t, NumTextType, bool,
+                                   float)>
+      showFloatTip;
+  // Hook: takes a shared object from the game manager's cache of loaded objects (bundle, name).
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string&, const std::string&)>
+      getPoolObject;
+
+  // ----- movement -----
+  bool _startMove(OvyraEngine::Vector3 targetPoint, float speed, float acceleratorTime, bool initiative,
+                  bool pauseByCorner, bool changeDir);
+  bool StartMove(OvyraEngine::Vector3 dist, float acceleratorTime, bool initiative, bool pauseByCorner, bool forceRun,
+                 bool rayCast);
+  bool StartMove(float endX, float endY, float acceleratorTime, bool initiative, bool pauseByCorner, bool forceRun);
+  bool MoveTo(OvyraEngine::Vector3 position, uint32_t actionId, float& moveTime, bool changeDir);
+  bool MoveTo(float endX, float endY, uint32_t actionId, float& moveTime, bool changeDir);
+  void StopRemoteMove();
+  void StopLocalMove();
+  float Speed() const { return _speed; }
+  void Speed(float v);
+  bool RayCast(OvyraEngine::Vector3 orign, OvyraEngine::Vector3 dest, OvyraEngine::Vector3& lastPosition);
+  void UpdateMoving();
+  void UpdateRotation();
+  bool RemoteMove(float endX, float endY, float acceleratorTime, bool initiative);
+  bool IsMoving() const { return _moveStatus == ActorMoveStatus::ePathing; }
+  bool IsPathing() const { return IsMoving(); }
+  bool IsInitiativeMoving() const { return IsMoving() && _initiative; }
+  bool ReachCorner() const { return IsMoving() && _remainingDistance < CornnerDiff; }
+  void StopSkillAttack() {
+    if (battleModule) battleModule->StopAttack();
+  }
+  void setNextSkillId(uint32_t skillId, uint8_t skillLevel) {
+    _nextSkillId = skillId;
+    _nextSkillLevel = skillLevel;
+  }
+  // Hook: hands a raw packet to the gate connection; filled by the composition root.
+  static inline std::function<void(ByteBuffer&)> sendRawPacket;
+
+  // ----- per-frame update and queries -----
+  void processAttack(float time);
+  void updateDelayDestroyObjects();
+  void updateDestroyLine(bool forceRemove);
+  void updateFlyBackModelPos();
+  bool IsPlayer() const { return actorType == ActorType::ePlayer; }
+  bool IsFlying() const { return false; }
+  bool IsSitting() const { return false; }
+  bool IsDead() const { return IsDie(); }
+  bool IsAttacking() const { return battleModule && battleModule->IsAttacking(); }
+  bool CanMove();
+  void UpdateActorDesc(DescType descType, uint32_t value) {
+    if (descType == DescType::eOwnerGlobalId) SetOwnerGlobalId(value);
+  }
+  virtual bool IsJudgeTiredValue() { return false; }
+  virtual uint8_t GetJudgeSpcTiredType() { return 0; }
+  virtual uint8_t GetJudgeSpcTiredValue() { return 0; }
 
   // ----- models -----
   void CallModelLoadedListener();

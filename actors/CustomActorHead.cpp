@@ -172,13 +172,6 @@ void CustomActor::StartRemoteMove(float endX, float endY, float acceleratorTime,
   StartRemoteMove(TerrainUtil::GetTerrainPosition(Vector3(endX, 0, endY), current), acceleratorTime, initiative);
 }
 
-void CustomActor::StartRemoteMove(Vector3 target, float acceleratorTime, bool initiative) {
-  _targetPoint = target;
-  _acceleratorTime = acceleratorTime;
-  _initiative = initiative;
-  IsRemoteRunning = true;
-}
-
 // ----- clicks -----
 
 void CustomActor::onMouseDown() {
@@ -298,7 +291,8 @@ bool CustomActor::CanAttack(CustomActor* target, bool bCheckState) {
 
 bool CustomActor::IsLocalPlayerGroup() const {
   if (ActorMgr::localPlayerId == 0) return false;
-  return globalId_ == ActorMgr::localPlayerId || ownGlobalId == ActorMgr::localPlayerId;
+  return globalId_ == ActorMgr::localPlayerId || ownGlobalId == ActorMgr::localPlayerId ||
+         GroupId == ActorMgr::localPlayerId;
 }
 
 // ----- effects on bones, delayed destroys -----

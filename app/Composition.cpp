@@ -12,6 +12,7 @@
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
+#include "net/GameConnection.h"
 #include "app/framework/Util.h"
 #include "engine/PlayerPrefs.h"
 #include "net/NetworkManager.h"
@@ -116,6 +117,10 @@ void ComposeActors() {
     else if (Alive(obj))
       EngineObject::Destroy(obj);
   };
+  CustomActor::getPoolObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
   CustomActor::areaBattleMode = [](int32_t areaId) -> std::optional<int32_t> {
     SceneDataProvider* p = DataManager::sceneDataProvider;
     const SceneAreaProperty* prop = p ? p->GetSceneAreaDataProperty(areaId, SceneAreaPropertyType::eBattleMode) : nullptr;
@@ -134,6 +139,17 @@ void ComposeActors() {
     return i->DoubleValue != 0 ? i->DoubleValue : static_cast<double>(i->IntegerValue);
   };
   HeadTitleController::globalNumber = CustomActor::globalNumber;
+  CustomActor::globalText = [](const std::string& key) -> std::optional<std::string> {
+    const GlobalDataProvider* g = DataManager::globalDataProvider.get();
+    const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
+    if (!i) return std::nullopt;
+    return i->StringValue;
+  };
+  // An effect plays while it loads and while its instance is shown.
+  CustomActor::effectIsPlaying = [](EffectInstance* e) {
+    return !e->gameObject || (Alive(e->gameObject) && e->gameObject->activeInHierarchy());
+  };
+  CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
 }
 
 void ComposeServices() {

@@ -1,5 +1,6 @@
 #include "engine/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -49,18 +50,43 @@ bool Animation::Play(std::string_view name) {
     if (s.Get() == target) continue;
     s->enabled = false;
     s->weight = 0;
+    s->fadeRate = 0;
   }
   target->enabled = true;
   target->weight = 1;
+  target->fadeRate = 0;
   return true;
 }
 
-void Animation::CrossFade(std::string_view name, float) { Play(name); }
+void Animation::CrossFade(std::string_view name, float fadeLength) {
+  AnimationState* target = State(name);
+  if (!target) return;
+  if (fadeLength <= 0) {
+    Play(name);
+    return;
+  }
+  for (auto& s : states_) {
+    if (s.Get() == target || !s->enabled) continue;
+    s->fadeTarget = 0;
+    s->fadeRate = s->weight / fadeLength;
+  }
+  target->enabled = true;
+  target->fadeTarget = 1;
+  target->fadeRate = (1 - target->weight) / fadeLength;
+  if (target->fadeRate <= 0) target->weight = 1;
+}
+
+void Animation::Sample() {
+  for (auto& s : states_)
+    if (s->enabled) s->sampledTime = s->time;
+}
 
 void Animation::Stop() {
   for (auto& s : states_) {
     s->enabled = false;
     s->time = 0;
+    s->weight = 0;
+    s->fadeRate = 0;
   }
 }
 
@@ -68,6 +94,8 @@ void Animation::Stop(std::string_view name) {
   if (AnimationState* s = State(name)) {
     s->enabled = false;
     s->time = 0;
+    s->weight = 0;
+    s->fadeRate = 0;
   }
 }
 
@@ -109,13 +137,34 @@ Ref<Component> Animation::Clone() const {
 
 void Animation::Update() {
   if (cullingType == AnimationCullingType::BasedOnRenderers && !AnyRendererVisible()) return;
+  float dt = Time::deltaTime();
   for (auto& s : states_) {
     if (!s->enabled) continue;
-    s->time += Time::deltaTime() * s->speed;
+    if (s->fadeRate > 0) {
+      float step = s->fadeRate * dt;
+      if (s->weight < s->fadeTarget)
+        s->weight = std::min(s->fadeTarget, s->weight + step);
+      else
+        s->weight = std::max(s->fadeTarget, s->weight - step);
+      if (s->weight == s->fadeTarget) {
+        s->fadeRate = 0;
+        // A faded-out state stops like one that was never playing.
+        if (s->fadeTarget == 0) {
+          s->enabled = false;
+          s->time = 0;
+          continue;
+        }
+      }
+    }
+    s->time += dt * s->speed;
     WrapMode mode = s->wrapMode == WrapMode::Default ? wrapMode : s->wrapMode;
-    if (s->time >= s->length() && (mode == WrapMode::Default || mode == WrapMode::Once)) {
+    if (s->time < s->length()) continue;
+    if (mode == WrapMode::ClampForever) {
+      s->time = s->length();
+    } else if (mode == WrapMode::Default || mode == WrapMode::Once) {
       s->enabled = false;
       s->time = 0;
+      s->weight = 0;
     }
   }
 }

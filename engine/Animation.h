@@ -31,8 +31,14 @@ class AnimationState final : public Object {
   float weight = 0;
   bool enabled = false;
   WrapMode wrapMode = WrapMode::Default;
+  // Weight change per second of a running fade; 0 when none runs.
+  float fadeRate = 0;
+  float fadeTarget = 0;
+  // Time of the last Sample, -1 before any.
+  float sampledTime = -1;
   float length() const { return clip ? clip->length : 0.0f; }
   float normalizedTime() const { return length() > 0 ? time / length() : 0.0f; }
+  void SetNormalizedTime(float t) { time = t * length(); }
 };
 
 class Animation final : public Behaviour {
@@ -54,7 +60,11 @@ class Animation final : public Behaviour {
 
   bool Play();  // the default clip
   bool Play(std::string_view name);
+  // The state plays and its weight rises to 1 over fadeLength while the others fade out.
   void CrossFade(std::string_view name, float fadeLength = 0.3f);
+  bool HasClip(std::string_view name) const { return State(name) != nullptr; }
+  // Records the pose of the enabled states at their current times.
+  void Sample();
   void Stop();
   void Stop(std::string_view name);
   bool isPlaying() const;

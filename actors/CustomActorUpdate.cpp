@@ -1,0 +1,85 @@
+// The per-frame update, delayed destruction, the fly-back model's follow and the small
+// state queries.
+#include "actors/ActorMgr.h"
+#include "actors/CustomActor.h"
+#include "engine/Time.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+namespace {
+// One step of critically damped smoothing per axis, without a speed limit.
+Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime) {
+  constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+  return Vector3(Mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, kNoLimit, deltaTime),
+                 Mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, kNoLimit, deltaTime),
+                 Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, kNoLimit, deltaTime));
+}
+}  // namespace
+
+void CustomActor::OnUpdate(float time) {
+  processActionLastTime(time);
+  processAction(time);
+  processAttack(time);
+  if (battleModule) battleModule->UpdateBattle();
+  UpdateMoving();
+  if (globalId_ == ActorMgr::SelectedTarget && IsVisible() && !IsDie())
+    createSelectedEffect();
+  else
+    destorySelectedEffect();
+  updateEffects();
+  updateHighLight();
+  updateDissolve();
+  updateDelayDestroyObjects();
+  updateDestroyLine(false);
+  updateFlyBackModelPos();
+}
+
+void CustomActor::OnLateUpdate(float) {
+  if (headTitleComp) headTitleComp->onUpdate();
+  if (_talkController) _talkController->onUpdate();
+}
+
+void CustomActor::processAttack(float) {
+  if (battleModule && battleModule->IsMovingSkill()) readPostureMoveInput();
+}
+
+void CustomActor::updateDelayDestroyObjects() { updateDelayDestroy(Time::time()); }
+
+void CustomActor::updateDestroyLine(bool forceRemove) {
+  if (!m_lineTimeLimitObjects) return;
+  float now = Time::time();
+  auto& lines = *m_lineTimeLimitObjects;
+  for (size_t i = lines.size(); i-- > 0;) {
+    if (!forceRemove && lines[i].disappearTime > now) continue;
+    if (Alive(lines[i].gameObject)) EngineObject::Destroy(lines[i].gameObject.Get());
+    lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
+  }
+}
+
+void CustomActor::updateFlyBackModelPos() {
+  if (!Alive(flyBackModel) || !flyBackModelTf) return;
+  Vector3 goal = FlyBackPosition();
+  Vector3 pos = flyBackModelTf->position();
+  if (FlyModelFollowPos() || Vector3::Distance(pos, goal) <= 0.01f) {
+    flyBackModelTf->SetLocalPosition(goal);
+    flyUpdateCheckTime = 0;
+    flyVelocity = Vector3();
+    return;
+  }
+  float now = Time::time();
+  if (flyUpdateCheckTime == 0) {
+    flyUpdateCheckTime = now;
+    return;
+  }
+  if (now - flyUpdateCheckTime < 0.2f) return;
+  flyBackModelTf->SetLocalPosition(SmoothDamp(pos, goal, flyVelocity, _flySmoothTime, Time::deltaTime()));
+}
+
+bool CustomActor::CanMove() {
+  if (IsDead() || IsJumping()) return false;
+  return !battleModule || battleModule->CanMove();
+}
+
+}  // namespace OvyraExtend

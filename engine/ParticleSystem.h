@@ -1,0 +1,39 @@
+#pragma once
+// A particle emitter. Headless: it keeps its play state and ages with game time while its
+// object is active.
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace OvyraEngine {
+
+class ParticleSystem final : public Behaviour {
+  OVYRA_TYPE(ParticleSystem)
+ public:
+  // Seconds one emission cycle lasts; particles live startLifetime beyond the cycle's end.
+  float duration = 1;
+  float startLifetime = 0;
+  bool loop = false;
+  bool playOnAwake = true;
+
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  // Still emitting or with particles alive. Takes an argument so that it never stands in
+  // for the object's own liveness, which keeps its name.
+  bool IsAlive(bool withChildren) const;
+  using Behaviour::IsAlive;
+  float time() const { return time_; }
+
+ protected:
+  void Start() override;
+  void Update() override;
+  Ref<Component> Clone() const override;
+
+ private:
+  bool playing_ = false;
+  bool stopped_ = true;
+  float time_ = 0;
+  float afterStop_ = 0;
+};
+
+}  // namespace OvyraEngine

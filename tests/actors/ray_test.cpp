@@ -1,0 +1,97 @@
+// The actor's navigation ray over a mesh with an obstacle, built by the mesh tool's builder.
+#include <filesystem>
+
+#include "native/core/PackageNames.h"
+#include "net/LogicManager.h"
+#include "resources/interop/NavMesh.h"
+#include "resources/interop/Vade.h"
+#include "scene/MateScene.h"
+#include "tests/actors/actor_fixture.h"
+#include "tools/navbuild/NavMeshBuilder.h"
+#include "tools/pkgbuild/PackageWriter.h"
+
+using namespace actor_fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Quad(OvyraTools::SimpleMesh& m, float x0, float z0, float x1, float z1) {
+  int b = static_cast<int>(m.verts.size() / 3);
+  m.verts.insert(m.verts.end(), {x0, 0, z0, x0, 0, z1, x1, 0, z0, x1, 0, z1});
+  m.tris.insert(m.tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+}
+
+// A 20 x 20 floor with a square hole (the obstacle) at x 8..12, z 8..12.
+std::string BuildFloor() {
+  OvyraTools::SimpleMesh m;
+  Quad(m, 0, 0, 20, 8);
+  Quad(m, 0, 12, 20, 20);
+  Quad(m, 0, 8, 8, 12);
+  Quad(m, 12, 8, 20, 12);
+  OvyraTools::MirrorX(m);
+  std::string pav, error;
+  EXPECT_TRUE(OvyraTools::BuildPav(m, OvyraTools::NavBuildSettings{}, pav, error)) << error;
+  return pav;
+}
+
+class Rays : public ActorFixture {
+ protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    LogicManager::MateScene.reset();
+    char tmpl[] = "/tmp/actorrayXXXXXX";
+    dir = mkdtemp(tmpl);
+    Vade::SetCachePath(dir.string());
+    ASSERT_TRUE(OvyraTools::PackageWriter::WriteFile(dir / OvyraNative::MD5Hex("configs/block/r/r.pav"), BuildFloor()));
+    ASSERT_TRUE(NavMesh::LoadNav("configs/block/r/r.pav"));
+  }
+  void TearDown() override {
+    NavMesh::ReleaseNav();
+    Vade::SetCachePath("");
+    fs::remove_all(dir);
+    LogicManager::MateScene.reset();
+    ActorFixture::TearDown();
+  }
+  fs::path dir;
+};
+
+TEST_F(Rays, WalkStopsAtTheObstacleAndOffTheMeshGoesNowhere) {
+  Monster* a = Make(1);
+  a->SetPosition(Vector3(4, 0, 10));
+  Vector3 last;
+  ASSERT_TRUE(a->RayCast(a->GetPositon(), Vector3(16, 0, 10), last));
+  EXPECT_GT(last.x, 6.5f);
+  EXPECT_LT(last.x, 8.5f);
+  EXPECT_NEAR(last.z, 10, 0.01);
+  // Along the free strip the walk reaches its end.
+  ASSERT_TRUE(a->RayCast(a->GetPositon(), Vector3(4, 0, 18), last));
+  EXPECT_NEAR(last.z, 18, 0.01);
+  EXPECT_NEAR(last.x, 4, 0.01);
+
+  a->SetPosition(Vector3(40, 0, 40));
+  EXPECT_FALSE(a->RayCast(a->GetPositon(), Vector3(4, 0, 4), last));
+  // The walk that goes nowhere only turns the actor.
+  a->_speed = 1;
+  EXPECT_FALSE(a->StartMove(Vector3(4, 0, 4), 0, false, false, false, true));
+  EXPECT_FALSE(a->IsMoving());
+  EXPECT_TRUE(a->IsRotating());
+}
+
+TEST_F(Rays, TheWalkGridClipsTheRayAtAnAloneCell) {
+  auto grid = std::make_shared<MateScene>(20, 20);
+  for (int x = 0; x < 20; ++x)
+    for (int z = 0; z < 20; ++z) grid->At(x, z)->height = 0;
+  grid->At(3, 16)->alone = true;
+  LogicManager::MateScene = grid;
+  Monster* a = Make(1);
+  a->SetPosition(Vector3(3.5f, 0, 4.5f));
+  Vector3 last;
+  ASSERT_TRUE(a->RayCast(a->GetPositon(), Vector3(3.5f, 0, 18.5f), last));
+  EXPECT_EQ(last.x, 3);
+  EXPECT_EQ(last.z, 15);
+  a->_speed = 2;
+  ASSERT_TRUE(a->StartMove(Vector3(3.5f, 0, 18.5f), 0, false, false, false, true));
+  EXPECT_EQ(a->_targetPoint.z, 15);
+}
+
+}  // namespace
