@@ -6,6 +6,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "app/Composition.h"
+#include "ui/UIPools.h"
 #include "app/Main.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
@@ -81,6 +82,10 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(ActorMgr::playerNumSetting);
   EXPECT_TRUE(CustomActor::putPoolObject);
   EXPECT_TRUE(CustomActor::globalNumber);
+  for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::areaBattleMode), bool(CustomActor::langText),
+                         bool(CustomActor::globalText), bool(CustomActor::effectIsPlaying),
+                         bool(CustomActor::sendRawPacket), bool(HeadTitleController::globalNumber)})
+    EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
