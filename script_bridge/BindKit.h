@@ -415,13 +415,13 @@ int OverloadsAs(lua_State* L) {
     int sameCount = ((SlotCount<Fs>() == top ? 1 : 0) + ...);
     int result = -1;
     if (sameCount == 1) {
-      ((SlotCount<Fs>() == top ? (result = CallFrom<Fs, M>(L, SlotCount<Fs>() - static_cast<int>(std::tuple_size_v<
+      (void)((SlotCount<Fs>() == top ? (result = CallFrom<Fs, M>(L, SlotCount<Fs>() - static_cast<int>(std::tuple_size_v<
                                                                   typename FunctionTraits<decltype(Fs)>::Args>) + 1),
                                   true)
                                : false) ||
        ...);
     } else if (sameCount > 1) {
-      ((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(L, top)
+      (void)((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(L, top)
             ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
             : false) ||
        ...);

@@ -105,7 +105,7 @@ TEST(LoaderVersionInfo, BadDataIsRejectedAndLeavesTheListUnloaded) {
       {"oversized entry", [](auto& e) { e[2].Size = 0x80000000u; }, asIs, "exceeds"},
       {"truncated entry table", keep, [](auto& d) { d.resize(16 + 41 * 2 + 7); }, "truncated"},
       {"truncated dependency block", [](auto& e) { e[0].DepIndexes = {1, 2}; },
-       [](auto& d) { d.resize(d.size() - 1); }, "truncated"},
+       [](auto& d) { d.pop_back(); }, "truncated"},
       {"truncated header", keep, [](auto& d) { d.resize(15); }, "truncated"},
       {"huge entry count on a short file", keep, [](auto& d) { PutU32(d, 4, 0xFFFFFFFFu); }, "truncated"},
       {"count one too many", keep, [](auto& d) { PutU32(d, 4, 4); }, "truncated"},
