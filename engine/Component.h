@@ -119,7 +119,7 @@ class ScriptBehaviour : public Behaviour {
   void Forget(Coroutine* c);
 
   std::vector<Ref<Coroutine>> routines_;  // in start order; may still hold finished ones
-  size_t finishedListed_ = 0;             // finished routines not yet swept from routines_
+  size_t finishedListed_ = 0;             // finished routines still listed in routines_, swept at half the list
   std::vector<std::pair<std::string, std::function<void()>>> methods_;
   std::vector<Invocation> invokes_;
   bool invokeListed_ = false;

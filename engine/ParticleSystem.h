@@ -18,8 +18,8 @@ class ParticleSystem final : public Behaviour {
   void Play();
   void Stop();
   bool isPlaying() const;
-  // Still emitting or with particles alive. Takes an argument so that it never stands in
-  // for the object's own liveness, which keeps its name.
+  // Still emitting or with particles alive. The argument keeps it apart from the object's
+  // own IsAlive, the engine's "not destroyed" test.
   bool IsAlive(bool withChildren) const;
   using Behaviour::IsAlive;
   float time() const { return time_; }

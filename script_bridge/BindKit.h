@@ -84,8 +84,8 @@ struct IsParams<Params<T>> : std::true_type {
 };
 
 // A trailing argument that may be left out (or nil): it then takes Default, or T{} when
-// none is given. Default is a whole number: not every compiler takes floating template
-// arguments yet.
+// none is given. Default is a whole number: clang 14, which builds the fuzz targets, takes
+// no floating template arguments.
 //   Kit::Ctor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1>>
 template <class T, auto Default = nullptr>
 struct Opt {

@@ -15,19 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Quad(OvyraTools::SimpleMesh& m, float x0, float z0, float x1, float z1) {
-  int b = static_cast<int>(m.verts.size() / 3);
-  m.verts.insert(m.verts.end(), {x0, 0, z0, x0, 0, z1, x1, 0, z0, x1, 0, z1});
-  m.tris.insert(m.tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
-}
+using OvyraTools::AddQuad;
 
 // A 20 x 20 floor with a square hole (the obstacle) at x 8..12, z 8..12.
 std::string BuildFloor() {
   OvyraTools::SimpleMesh m;
-  Quad(m, 0, 0, 20, 8);
-  Quad(m, 0, 12, 20, 20);
-  Quad(m, 0, 8, 8, 12);
-  Quad(m, 12, 8, 20, 12);
+  AddQuad(m, 0, 0, 20, 8);
+  AddQuad(m, 0, 12, 20, 20);
+  AddQuad(m, 0, 8, 8, 12);
+  AddQuad(m, 12, 8, 20, 12);
   OvyraTools::MirrorX(m);
   std::string pav, error;
   EXPECT_TRUE(OvyraTools::BuildPav(m, OvyraTools::NavBuildSettings{}, pav, error)) << error;

@@ -1,6 +1,5 @@
 // The client built as client/ builds it: the composition root and the start hook. Every
-// hook whose owner exists in this build is installed; the hooks of owners still to come
-// (docs/hooks.md) are left to them.
+// hook that docs/hooks.md marks as filled by the composition root is installed.
 #include <gtest/gtest.h>
 
 #include "actors/ActorMgr.h"

@@ -26,20 +26,15 @@ using OvyraExtend::NavPoint;
 
 namespace {
 
-// A flat rectangle in world coordinates, wound so that it faces up once mirrored.
-void Quad(OvyraTools::SimpleMesh& m, float x0, float z0, float x1, float z1) {
-  int b = static_cast<int>(m.verts.size() / 3);
-  m.verts.insert(m.verts.end(), {x0, 0, z0, x0, 0, z1, x1, 0, z0, x1, 0, z1});
-  m.tris.insert(m.tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
-}
+using OvyraTools::AddQuad;
 
 // A U (two arms joined at z 0..6) and an island beyond it, in world coordinates.
 std::string BuildMap() {
   OvyraTools::SimpleMesh m;
-  Quad(m, 0, 0, 6, 20);
-  Quad(m, 0, 0, 20, 6);
-  Quad(m, 14, 0, 20, 20);
-  Quad(m, 40, 0, 50, 10);
+  AddQuad(m, 0, 0, 6, 20);
+  AddQuad(m, 0, 0, 20, 6);
+  AddQuad(m, 14, 0, 20, 20);
+  AddQuad(m, 40, 0, 50, 10);
   OvyraTools::MirrorX(m);
   std::string pav, error;
   EXPECT_TRUE(OvyraTools::BuildPav(m, OvyraTools::NavBuildSettings{}, pav, error)) << error;
@@ -133,7 +128,7 @@ TEST_F(NavMeshTest, PointsThatAreNotNumbersAreNowhere) {
 
 TEST_F(NavMeshTest, ASecondLoadReplacesAndAFailedLoadLeavesNoMesh) {
   OvyraTools::SimpleMesh m;
-  Quad(m, 100, 100, 110, 110);
+  AddQuad(m, 100, 100, 110, 110);
   OvyraTools::MirrorX(m);
   std::string other, error;
   ASSERT_TRUE(OvyraTools::BuildPav(m, OvyraTools::NavBuildSettings{}, other, error)) << error;

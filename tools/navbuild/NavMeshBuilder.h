@@ -19,6 +19,13 @@ struct SimpleMesh {
   std::vector<int> tris;     // three vertex indexes per triangle
 };
 
+// A flat rectangle at height 0 in world coordinates, wound so that it faces up once mirrored.
+inline void AddQuad(SimpleMesh& m, float x0, float z0, float x1, float z1) {
+  int b = static_cast<int>(m.verts.size() / 3);
+  m.verts.insert(m.verts.end(), {x0, 0, z0, x0, 0, z1, x1, 0, z0, x1, 0, z1});
+  m.tris.insert(m.tris.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+}
+
 struct NavBuildSettings {
   float cellSize = 0.3f;
   float cellHeight = 0.2f;
