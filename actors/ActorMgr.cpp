@@ -50,6 +50,7 @@ void ActorMgr::Awake() {
   if (!Alive(_actorMgrRoot)) _actorMgrRoot = Ref<GameObject>(gameObject());
   resHelper = ResHelper::Get();
   if (playerNumSetting) MaxViewPlayer = playerNumSetting();
+  if (privateToggleSetting) ApplyPrivateToggle(privateToggleSetting());
   loadAsset = [this](const std::string& ab, const std::string& asset,
                      std::function<void(const ResourceManager::Objects&)> done) {
     if (!resHelper) {

@@ -110,6 +110,10 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline std::function<void(CustomActor*)> bigJump;
   // The user's "SETTING_PLAYER_NUM": how many other players may be shown.
   static inline std::function<int32_t()> playerNumSetting;
+  // The user's "SETTING_PRIVATE_TOGGLE_OTHER" flags, read when the registry is made.
+  static inline std::function<std::string()> privateToggleSetting;
+  // Takes the privacy flags: a '1' in the third place hides pets and generals.
+  static void ApplyPrivateToggle(const std::string& flags) { bHidePet = flags.size() > 2 && flags[2] == '1'; }
   // The follow camera's turn of a type-1 trigger.
   static inline std::function<void(const TriggerInfo&)> turnCamera;
 

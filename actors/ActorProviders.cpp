@@ -1,8 +1,11 @@
 #include "actors/ActorProviders.h"
 
+#include <cmath>
+#include <memory>
 #include <set>
 
 #include "app/framework/DataManager.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
@@ -25,7 +28,65 @@ void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
     Debug::LogError(Format("{0}: {1}", table, e.what()));
   }
 }
+// A numeric cell as a double; 0 for a missing column or a text cell.
+double CellNumber(const Ref<CSVDocument::Column>& c, int32_t r) {
+  if (!c) return 0;
+  return std::visit(
+      [](const auto& v) -> double {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_arithmetic_v<V>)
+          return static_cast<double>(v);
+        else
+          return 0;
+      },
+      c->GetValue(r));
+}
 }  // namespace
+
+const CSVFieldTable<SkillEffectData>& SkillEffectData::CSVFields() {
+  static const CSVFieldTable<SkillEffectData> t = {{"Id", &SkillEffectData::nEffectId},
+                                                   {"AssetBundleName", &SkillEffectData::AssetBundleName},
+                                                   {"AssetName", &SkillEffectData::AssetName}};
+  return t;
+}
+
+void SkillEffectTable::Read(const Ref<CSVDocument>& doc) {
+  byActor.clear();
+  if (!doc) return;
+  Ref<CSVDocument::Column> actor = doc->GetColumn("ActorId");
+  int32_t row = 0;
+  ReadRows<SkillEffectData>(doc, kTable, [&](SkillEffectData d) {
+    double v = CellNumber(actor, row++);
+    // Cut to 16 bits; a value no integer holds counts as 0.
+    auto id = std::isfinite(v) && std::fabs(v) < 9e18 ? static_cast<uint16_t>(static_cast<int64_t>(v)) : uint16_t{0};
+    std::string clip = d.AssetName;
+    byActor[id][clip] = std::move(d);
+  });
+}
+
+const SkillEffectTable::Effects& SkillEffectTable::Get(uint16_t actorId) const {
+  static const Effects none;
+  auto it = byActor.find(actorId);
+  return it == byActor.end() ? none : it->second;
+}
+
+namespace {
+std::unique_ptr<SkillEffectTable>& SharedSkillEffects() {
+  static std::unique_ptr<SkillEffectTable> t;
+  return t;
+}
+const bool kSkillEffectsReset = OvyraEngine::ProcessState::OnReset(
+    "skill effect table", OvyraEngine::ProcessState::Layer::World, [] { SharedSkillEffects().reset(); });
+}  // namespace
+
+SkillEffectTable& SkillEffectTable::Shared() {
+  auto& t = SharedSkillEffects();
+  if (!t) {
+    t = std::make_unique<SkillEffectTable>();
+    t->Read(DataManager::GetCSVLoader(kTable, false));
+  }
+  return *t;
+}
 
 const CSVFieldTable<LangDataDefine::LanguageData>& LangDataDefine::LanguageData::CSVFields() {
   static const CSVFieldTable<LanguageData> t = {{"nIndex", &LanguageData::nIndex}, {"sString", &LanguageData::sString}};
@@ -157,18 +218,7 @@ void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {
   auto cId = col("nId"), cScene = col("nSceneId"), cX = col("fPosX"), cZ = col("fPosZ"), cW = col("fWidth"),
        cH = col("fHeight"), cData = col("sData"), cRes = col("nShowRes"), cDir = col("fDirDeg"),
        cInactive = col("bInitInActive");
-  auto num = [](const Ref<CSVDocument::Column>& c, int32_t r) -> double {
-    if (!c) return 0;
-    return std::visit(
-        [](const auto& v) -> double {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_arithmetic_v<V>)
-            return static_cast<double>(v);
-          else
-            return 0;
-        },
-        c->GetValue(r));
-  };
+  auto num = CellNumber;
   for (int32_t r = 0; r < doc->RowCount(); ++r) {
     TriggerInfo t;
     t.nId = static_cast<int32_t>(num(cId, r));

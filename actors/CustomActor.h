@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "actors/ActorModule.h"
+#include "actors/ActorProviders.h"
 #include "actors/ActorTypes.h"
 #include "actors/BattleModule.h"
 #include "actors/FloatTipTypes.h"
@@ -40,12 +41,6 @@ struct FlyBackData {
   double PosX = 0;
   double PosY = 0;
   double PosZ = 0;
-};
-
-// An action's start effect (a row of the skill effect table).
-struct SkillEffectData {
-  uint32_t nEffectId = 0;
-  std::string AssetName;
 };
 
 class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, public IPoolExObject {

@@ -21,6 +21,7 @@
 #include "plot/PlotManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
+#include "scene/QualityManager.h"
 #include "scene/SceneProviders.h"
 #include "skills/SkillProviders.h"
 
@@ -149,6 +150,11 @@ void ComposeActors() {
   CustomActor::effectIsPlaying = [](EffectInstance* e) {
     return !e->gameObject || (Alive(e->gameObject) && e->gameObject->activeInHierarchy());
   };
+  CustomActor::skillEffects = [](uint16_t key) { return SkillEffectTable::Shared().Get(key); };
+  ActorMgr::applyActorQuality = [](uint32_t globalId, GameObject* obj) {
+    if (QualityManager* q = Live<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(globalId, obj);
+  };
+  ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
 }
 

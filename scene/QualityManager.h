@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+
 #include "app/framework/Manager.h"
+#include "engine/GameObject.h"
 
 namespace OvyraExtend {
 
@@ -8,6 +11,8 @@ class QualityManager : public Manager {
  public:
   // Takes the quality level stored in the settings and switches high-frame mode off.
   void Init();
+  // Fits an actor's model to the current level; no level changes actor models.
+  void ApplyActorQuality(uint32_t, OvyraEngine::GameObject*) {}
   int qualityLevel() const { return qualityLevel_; }
   bool highFrame() const { return highFrame_; }
 

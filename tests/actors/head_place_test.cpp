@@ -1,7 +1,11 @@
 #include <cmath>
 
+#include <lua.hpp>
+
 #include "actor_fixture.h"
+#include "app/framework/Util.h"
 #include "net/LogicManager.h"
+#include "script_bridge/KorvalithState.h"
 #include "scene/MateScene.h"
 
 namespace {
@@ -217,6 +221,40 @@ TEST_F(HeadPlace, BattleModeAreaAndAttackRule) {
   EXPECT_FALSE(m->CanAttack(dead, true));
   EXPECT_FALSE(m->CanAttack(pet, false));
   EXPECT_FALSE(m->CanAttack(pet, true));
+}
+
+TEST_F(HeadPlace, ModeAndAreaChangesReachTheScriptOnceEach) {
+  Ref<Korvalith::KorvalithState> host = MakeRef<Korvalith::KorvalithState>();
+  auto savedHost = Util::scriptState;
+  Util::scriptState = [&host] { return host.Get(); };
+  lua_State* L = host->L();
+  ASSERT_EQ(luaL_dostring(L, "calls = 0 CBattleModule = {} function CBattleModule.RefreshBattleModeFromCS() "
+                             "calls = calls + 1 end"),
+            0);
+  auto calls = [L] {
+    lua_getglobal(L, "calls");
+    int n = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    return n;
+  };
+  Monster* m = Make(5);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int calls;
+  };
+  const Step steps[] = {
+      {"same area", [m] { m->SetSceneAreaId(m->GetSceneAreaId()); }, 0},
+      {"new area", [m] { m->SetSceneAreaId(7); }, 1},
+      {"that area again", [m] { m->SetSceneAreaId(7); }, 1},
+      {"same mode", [m] { m->SetUserBattleMode(m->GetUserBattleMode(), true); }, 1},
+      {"new mode", [m] { m->SetUserBattleMode(BattleMode::ePeace, true); }, 2},
+  };
+  for (const Step& s : steps) {
+    s.run();
+    EXPECT_EQ(calls(), s.calls) << s.what;
+  }
+  Util::scriptState = savedHost;
 }
 
 TEST_F(HeadPlace, BonesDepthFirstAndDelayedDestroys) {

@@ -2,6 +2,7 @@
 // the registry as the network manager's actor counter.
 #include "tests/actors/actor_fixture.h"
 
+#include "engine/PlayerPrefs.h"
 #include "net/NetworkManager.h"
 
 using namespace actor_fixture;
@@ -116,6 +117,32 @@ TEST_F(Registry, IsTheCounterOfTheNetworkManager) {
   Make(5);
   Make(6);
   EXPECT_EQ(c.Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registry, PrivacyFlagsHidePetsFromTheThirdPlace) {
+  struct Case {
+    const char* flags;
+    bool hidden;
+  };
+  for (const Case& c : {Case{"", false}, Case{"11", false}, Case{"001", true}, Case{"110", false},
+                        Case{"0010", true}, Case{"00x", false}}) {
+    ActorMgr::bHidePet = !c.hidden;
+    ActorMgr::ApplyPrivateToggle(c.flags);
+    EXPECT_EQ(ActorMgr::bHidePet, c.hidden) << c.flags;
+  }
+  // The running client's registry takes the stored flags when it is made.
+  PlayerPrefs::SetString("SETTING_PRIVATE_TOGGLE_OTHER", "001");
+  ActorMgr::ResetAll();
+  ActorMgr::Instance();
+  EXPECT_TRUE(ActorMgr::bHidePet);
+  PlayerPrefs::DeleteKey("SETTING_PRIVATE_TOGGLE_OTHER");
+  ActorMgr::ResetAll();
+  ActorMgr::Instance();
+  EXPECT_FALSE(ActorMgr::bHidePet);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// The language, rank and skill effect tables, read from a package folder the test writes;
+// and what the actors take from them: action effects, the selection marker's effect rows.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "actor_fixture.h"
+#include "app/framework/DataManager.h"
+#include "fx/EffectManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace actor_fixture;
+
+class Tables : public ActorFixture {
+ protected:
+  void SetUp() override {
+    ActorFixture::SetUp();
+    savedLocal = DataManager::localCSV;
+    savedPath = DataManager::csvPath;
+    DataManager::localCSV = true;
+    DataManager::csvPath = dir.string();
+    EffectManager::ResetTable();
+  }
+  void TearDown() override {
+    EffectManager::ResetTable();
+    DataManager::Reset();
+    DataManager::localCSV = savedLocal;
+    DataManager::csvPath = savedPath;
+    ActorFixture::TearDown();
+  }
+  void Table(const std::string& name, const std::string& text) { dir.Write("data/" + name, text); }
+
+  OvyraTest::TempDir dir{"actor-tables"};
+  bool savedLocal = false;
+  std::optional<std::string> savedPath;
+};
+
+TEST_F(Tables, LanguageFilesThreeAndEightOnlyAndTheLaterRowWins) {
+  Table("configs/lang/Lang3.csv", "nIndex:UInteger32,sString:String\n58,first\n58,Target locked\n1,Safe\n");
+  Table("configs/lang/Lang8.csv", "nIndex:UInteger32,sString:String\n1,{0}'s general\n");
+  LangDataProvider p;
+  p.Load();
+  for (uint32_t n : {0u, 1u, 2u, 4u, 7u, 9u}) EXPECT_EQ(p.GetLangFile(n), nullptr) << n;
+  ASSERT_NE(p.GetLangFile(3), nullptr);
+  ASSERT_NE(p.GetLangFile(8), nullptr);
+  ASSERT_NE(p.GetLangFile(3)->Item(58), nullptr);
+  EXPECT_EQ(*p.GetLangFile(3)->Item(58), "Target locked");
+  EXPECT_EQ(*p.GetLangFile(8)->Item(1), "{0}'s general");
+  EXPECT_EQ(p.GetLangFile(3)->Item(2), nullptr);
+  EXPECT_EQ(p.GetLangFile(8)->Item(58), nullptr);
+
+  // A second load of the same numbers is refused and keeps what the first read.
+  Table("configs/lang/Lang3.csv", "nIndex:UInteger32,sString:String\n58,changed\n");
+  OvyraTest::LogCapture log;
+  p.Load();
+  EXPECT_EQ(*p.GetLangFile(3)->Item(58), "Target locked");
+  EXPECT_EQ(log.Errors().size(), 2u);
+}
+
+TEST_F(Tables, RankWithoutARowIsNull) {
+  Table("configs/militaryrank/militaryRank.csv", "nId:UInteger32,sName:String\n1,[Private]\n2,[Captain]\n2,[Major]\n");
+  MilitaryDataProvider p;
+  p.Load();
+  ASSERT_NE(p.GetMilitaryInfo(1), nullptr);
+  EXPECT_EQ(p.GetMilitaryInfo(1)->sName, "[Private]");
+  EXPECT_EQ(p.GetMilitaryInfo(2)->sName, "[Major]");
+  EXPECT_EQ(p.GetMilitaryInfo(0), nullptr);
+  EXPECT_EQ(p.GetMilitaryInfo(3), nullptr);
+}
+
+TEST_F(Tables, SkillEffectsGroupByActorAndClip) {
+  Table(SkillEffectTable::kTable,
+        "Id:UInteger16,ActorId:UInteger16,AssetBundleName,AssetName\n"
+        "201,5,fx/a.prefab,Attack1\n202,5,fx/b.prefab,Born\n203,6,fx/c.prefab,Attack1\n"
+        "204,5,fx/d.prefab,Attack1\n");
+  SkillEffectTable t;
+  t.Read(DataManager::GetCSVLoader(SkillEffectTable::kTable, false));
+  ASSERT_EQ(t.Get(5).size(), 2u);
+  EXPECT_EQ(t.Get(5).at("Attack1").nEffectId, 204u);  // the later row of the clip
+  EXPECT_EQ(t.Get(5).at("Attack1").AssetBundleName, "fx/d.prefab");
+  EXPECT_EQ(t.Get(5).at("Born").nEffectId, 202u);
+  EXPECT_EQ(t.Get(6).at("Attack1").nEffectId, 203u);
+  EXPECT_TRUE(t.Get(7).empty());
+
+  // The running client hands an actor the effects of its key at Init.
+  ASSERT_TRUE(CustomActor::skillEffects);
+  SkillEffectTable& shared = SkillEffectTable::Shared();
+  SkillEffectTable saved = shared;
+  shared = t;
+  auto* m = static_cast<Monster*>(ActorMgr::CreateActor(ActorType::eMonster, 0, 9, 5, 0, 0, 0));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->m_effects.size(), 2u);
+  EXPECT_EQ(m->m_effects["Born"].nEffectId, 202u);
+  shared = saved;
+}
+
+TEST_F(Tables, SelectionMarkerByTheLocalPlayersAttackAnswer) {
+  Table("configs/effect/effect.csv",
+        "nId:UInteger32,sAssetBundle,sAssetName,bUIEffect:Boolean\n104,fx/friend.prefab,friend,false\n"
+        "107,fx/enemy.prefab,enemy,false\n");
+  Ref<GameObject> host = GameObject::Create("EffectManager");
+  Ref<EffectManager> fx(host->AddComponent<EffectManager>());
+  auto marker = [&](CustomActor* a) -> uint32_t {
+    a->m_EffectMgr = fx.Get();
+    a->destorySelectedEffect();
+    a->createSelectedEffect();
+    return a->selectedEffectIns ? a->selectedEffectIns->effectId : 0;
+  };
+
+  // Without a local player every marker is the friendly one.
+  Monster* wolf = Make(5);
+  EXPECT_EQ(marker(wolf), 104u);
+
+  ActorMgr::localPlayerId = 1;
+  Make<LocalPlayer>(1, ActorType::ePlayer);
+  auto* npc = Make<NPC>(6, ActorType::eFunNpc);
+  auto* pet = Make<Pet>(7, ActorType::ePet);
+  EXPECT_EQ(marker(wolf), 107u);
+  EXPECT_EQ(marker(npc), 104u);
+  EXPECT_EQ(marker(pet), 104u);
+
+  // An existing marker stays; the scene switched off shows none.
+  Ref<EffectInstance> first = wolf->selectedEffectIns;
+  wolf->createSelectedEffect();
+  EXPECT_EQ(wolf->selectedEffectIns, first);
+  CustomActor::smapShow = false;
+  EXPECT_EQ(marker(wolf), 0u);
+  CustomActor::smapShow = true;
+
+  // The selected target's marker is chosen again once the answer changes.
+  ActorMgr::SetCurrentSelectTarget(wolf, false);
+  wolf->UpdateSelectedEffect();
+  ASSERT_TRUE(wolf->selectedEffectIns);
+  EXPECT_EQ(wolf->selectedEffectIns->effectId, 107u);
+  wolf->battleModule->IsDie = true;
+  wolf->UpdateSelectedEffect();
+  ASSERT_TRUE(wolf->selectedEffectIns);
+  EXPECT_EQ(wolf->selectedEffectIns->effectId, 104u);
+  // An actor that is not the target loses its marker.
+  npc->UpdateSelectedEffect();
+  EXPECT_FALSE(npc->selectedEffectIns);
+}
+
+}  // namespace
