@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "resources/ResHelper.h"
+#include "scene/MateScene.h"
 
 namespace OvyraExtend {
 
@@ -212,6 +213,44 @@ int32_t ActorMgr::getCurrentTriggerId(const TriggerInfo** row) {
   return 0;
 }
 
+void ActorMgr::TriggerObject::SetValid(bool v) {
+  if (v == shown_->valid) return;
+  if (Alive(shown_->model) && shown_->model->activeSelf() != v) shown_->model->SetActive(v);
+  shown_->valid = v;
+}
+
+void ActorMgr::TriggerObject::Init() {
+  shown_->valid = !info.bDisableOnInit;
+  if (info.nShowRes == 0) return;
+  std::shared_ptr<Shown> shown = shown_;
+  const int32_t id = info.nId;
+  const Vector2 center = info.center;
+  const float dir = info.fDirDeg;
+  LoadCommonModel(CommonModelType::Other, info.nShowRes, [shown, id, center, dir](GameObject* obj) {
+    if (shown->destroyed || !Alive(obj)) return false;
+    shown->model = Ref<GameObject>(obj);
+    obj->SetActive(shown->valid);
+    Transform* tf = obj->transform();
+    try {
+      float y = tf->position().y;
+      tf->SetPosition(TerrainUtil::GetTerrainPosition(Vector3(center.x, 0, center.y), y));
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("UpdateTriggersID={0},x={1},y={2},msg:{3},traceback {4}", id, center.x, center.y, e.what(),
+                             ""));
+    }
+    tf->SetRotation(Quaternion::Euler(0, dir, 0));
+    return true;
+  });
+}
+
+void ActorMgr::TriggerObject::Destroy() {
+  shown_->destroyed = true;
+  if (!shown_->model) return;
+  Ref<GameObject> model = std::move(shown_->model);
+  shown_->model = nullptr;
+  if (Alive(model)) ReleaseCommonModel(CommonModelType::Other, info.nShowRes, model.Get());
+}
+
 void ActorMgr::UpdateLocalPlayerPosition() {
   if (lastTriggerId < 0) lastTriggerId = getCurrentTriggerId(nullptr);
 }
@@ -225,7 +264,7 @@ void ActorMgr::ResetAll() {
   localPlayer = nullptr;
   localPlayerId = 0;
   monsterPool.reset();
-  sceneTriggers.reset();
+  DestroySceneTriggers();
   lastTriggerId = -1;
   lastTriggerTime = 0;
   SelectedTarget = CurrentSelectTurns = 0;

@@ -63,13 +63,29 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     int32_t show_id_body = -1;
     int32_t show_id_weapon = -1;
   };
-  // A scene trigger of the current map.
+  // A scene trigger of the current map, with the model its row shows.
   class TriggerObject {
    public:
-    explicit TriggerObject(const TriggerInfo& row) : info(row), active(!row.bDisableOnInit) {}
-    bool IsValid() const { return active; }
+    explicit TriggerObject(const TriggerInfo& row) : info(row) { shown_->valid = !row.bDisableOnInit; }
+    bool IsValid() const { return shown_->valid; }
+    // The model follows: shown while valid.
+    void SetValid(bool v);
+    void Reset() { SetValid(!info.bDisableOnInit); }
+    // Asks the shared cache for the row's model (kind Other, id nShowRes).
+    void Init();
+    // Gives the model back; one still loading is declined when it comes.
+    void Destroy();
+    OvyraEngine::GameObject* Model() const { return shown_->model.Get(); }
     TriggerInfo info;
-    bool active;
+
+   private:
+    // Shared with the model request, which may finish after the list has moved its triggers.
+    struct Shown {
+      OvyraEngine::Ref<OvyraEngine::GameObject> model;
+      bool valid = true;
+      bool destroyed = false;
+    };
+    std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
   };
 
   // ----- instance and roots -----

@@ -332,14 +332,17 @@ std::string ActorMgr::GetCommonHeadIconPath(CommonModelType type, uint16_t model
 }
 
 void ActorMgr::LoadSceneTriggers(int32_t sceneId) {
+  DestroySceneTriggers();
   sceneTriggers.emplace();
   if (auto* p = DataManager::npcDataProvider)
     if (const auto* rows = p->GetSceneTriggers(sceneId))
-      for (const TriggerInfo& r : *rows) sceneTriggers->emplace_back(r);
+      for (const TriggerInfo& r : *rows) sceneTriggers->emplace_back(r).Init();
   lastTriggerId = -1;
 }
 
 void ActorMgr::DestroySceneTriggers() {
+  if (sceneTriggers)
+    for (TriggerObject& t : *sceneTriggers) t.Destroy();
   sceneTriggers.reset();
   lastTriggerId = -1;
 }

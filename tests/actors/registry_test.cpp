@@ -2,7 +2,10 @@
 // the registry as the network manager's actor counter.
 #include "tests/actors/actor_fixture.h"
 
+#include <array>
+
 #include "engine/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 #include "net/NetworkManager.h"
 
 using namespace actor_fixture;
@@ -143,6 +146,95 @@ TEST_F(Registry, PrivacyFlagsHidePetsFromTheThirdPlace) {
   ActorMgr::ResetAll();
   ActorMgr::Instance();
   EXPECT_FALSE(ActorMgr::bHidePet);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TriggerInfoJump, DestinationsJumpValuesAndAreas) {
+  struct Case {
+    const char* data;
+    uint8_t posSize;
+    Vector2 last;
+    std::array<int32_t, 3> up;
+    int32_t from, dest;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"4;50;0;60;55;2;65;70;1;75;1;2;3;3;4", 3, Vector2(70, 75), {1, 2, 3}, 3, 4, false},
+      {"4;50;0;60;55;2;65;0;0;0;0;2.7;-1.5;3;4", 2, Vector2(55, 65), {1, 2, -1}, 3, 4, false},
+      {"4;0;0;0;55;2;65;0;0;0;1;1;1;5;6", 0, Vector2(), {1, 1, 1}, 5, 6, false},
+      {"4;50;0;60", 1, Vector2(50, 60), {1, 1, 1}, 0, 0, true},
+      {"4;50;x;60;0;0;0;0;0;0;1;1;1;1e99;2", 1, Vector2(50, 60), {1, 1, 1}, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    OvyraTest::LogCapture log;
+    TriggerInfo t;
+    t.nId = 4;
+    t.SetData(c.data);
+    EXPECT_EQ(t.dataType, 4) << c.data;
+    EXPECT_EQ(t.posSize, c.posSize) << c.data;
+    ASSERT_EQ(t.destPos.size(), 3u) << c.data;
+    EXPECT_EQ(t.lastDestPos, c.last) << c.data;
+    EXPECT_EQ(std::to_array(t.tJumpUpIndex), c.up) << c.data;
+    EXPECT_EQ(t.fromArea, c.from) << c.data;
+    EXPECT_EQ(t.destArea, c.dest) << c.data;
+    EXPECT_EQ(log.Errors().size(), c.logged ? 1u : 0u) << c.data;
+  }
+  // Other types take no jump values.
+  TriggerInfo other;
+  other.SetData("2;50;0;60;55;2;65;70;1;75;1;2;3;3;4");
+  EXPECT_EQ(other.posSize, 0);
+  EXPECT_TRUE(other.destPos.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registry, TriggerModelsFollowTheirTriggerAndGoBackToTheCache) {
+  const std::string ab = "Props/Prefabs/Character/Other/00301.prefab";
+  auto row = [](int32_t id, bool disabled) {
+    TriggerInfo t;
+    t.nId = id;
+    t.nShowRes = 301;
+    t.fDirDeg = 90;
+    t.bDisableOnInit = disabled;
+    t.SetRect(10.5f, -4.5f, 2, 2);
+    return t;
+  };
+  ActorMgr::sceneTriggers.emplace();
+  for (int32_t id : {1, 2, 3}) ActorMgr::sceneTriggers->emplace_back(row(id, id == 2));
+  for (auto& t : *ActorMgr::sceneTriggers) t.Init();
+  ActorMgr::TriggerObject& shown = (*ActorMgr::sceneTriggers)[0];
+  ActorMgr::TriggerObject& disabled = (*ActorMgr::sceneTriggers)[1];
+  ActorMgr::TriggerObject& early = (*ActorMgr::sceneTriggers)[2];
+  EXPECT_EQ(loadsStarted[ab], 1);
+  early.Destroy();  // gone before its model came
+  Finish(ab, kPlain);
+  Frame();
+  ASSERT_TRUE(shown.Model());
+  EXPECT_TRUE(shown.Model()->activeSelf());
+  EXPECT_EQ(shown.Model()->transform()->position(), Vector3(10, 0, -4));
+  EXPECT_NEAR(shown.Model()->transform()->forward().x, 1, 1e-5);
+  ASSERT_TRUE(disabled.Model());
+  EXPECT_FALSE(disabled.Model()->activeSelf());
+  EXPECT_FALSE(early.Model());
+  EXPECT_EQ(mgr->GetModelCache(ab)->RefCount, 2);
+
+  disabled.SetValid(true);
+  EXPECT_TRUE(disabled.Model()->activeSelf());
+  disabled.Reset();
+  EXPECT_FALSE(disabled.Model()->activeSelf());
+  EXPECT_FALSE(disabled.IsValid());
+
+  GameObject* model = shown.Model();
+  ActorMgr::DestroySceneTriggers();
+  EXPECT_FALSE(ActorMgr::sceneTriggers);
+  EXPECT_EQ(mgr->GetModelCache(ab)->RefCount, 0);
+  EXPECT_FALSE(model->activeSelf());
+  EXPECT_EQ(model->transform()->parent(), ActorMgr::ModelCacheRoot()->transform());
 }
 
 }  // namespace
