@@ -18,6 +18,8 @@
 #include "app/framework/PoolEx.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
 #include "net/NetworkManager.h"
 #include "resources/ResourceManager.h"
 
@@ -58,6 +60,12 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   };
   struct ModelDestoryCache {
     OvyraEngine::Ref<OvyraEngine::GameObject> model;
+    // Set when the portrait changed the model's materials: what to put back, by position.
+    std::optional<std::vector<OvyraEngine::Ref<OvyraEngine::Renderer>>> renderers;
+    std::vector<OvyraEngine::Ref<OvyraEngine::Material>> old_materials;
+    // An assembled look's parts and, at the same positions, the bundle of each part's show row.
+    std::optional<std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>>> showObj;
+    std::optional<std::vector<std::string>> dataInfo;
     int32_t type = 0;
     uint16_t model_id = 0;
     int32_t show_id_body = -1;

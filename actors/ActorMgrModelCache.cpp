@@ -30,6 +30,18 @@ bool Offer(const ActorMgr::InstanceCallback& cb, GameObject* inst, const std::st
     return false;
   }
 }
+// A combined model has one skinned renderer under "combined" for all its parts.
+void RestoreMaterials(const ActorMgr::ModelDestoryCache& e) {
+  for (Transform* c : e.model->transform()->children()) {
+    if (c->gameObject()->name() != "combined") continue;
+    auto r = c->gameObject()->GetComponent<SkinnedMeshRenderer>();
+    if (Alive(r) && !e.old_materials.empty()) r->SetSharedMaterial(e.old_materials[0].Get());
+    return;
+  }
+  const auto& rs = *e.renderers;
+  for (size_t i = 0; i < rs.size() && i < e.old_materials.size(); ++i)
+    if (Alive(rs[i])) rs[i]->SetSharedMaterial(e.old_materials[i].Get());
+}
 }  // namespace
 
 void ActorMgr::ModelObj::OnDestroyFromPool() {
@@ -229,9 +241,19 @@ void ActorMgr::UpdateDestoryModel() {
     ModelDestoryCache e = std::move(_listDestoryModel.back());
     _listDestoryModel.pop_back();
     if (!Alive(e.model)) continue;
-    e.model->transform()->SetParent(nullptr, true);
-    e.model->transform()->SetLocalScale(Vector3(1, 1, 1));
-    ReleaseCommonModel(static_cast<CommonModelType>(e.type), e.model_id, e.model.Get());
+    if (e.renderers) {
+      RestoreMaterials(e);
+      e.model->transform()->SetParent(nullptr, true);
+      e.model->transform()->SetLocalScale(Vector3(1, 1, 1));
+      e.renderers.reset();
+    }
+    if (e.show_id_body < 0 || e.show_id_weapon < 0) {
+      ReleaseCommonModel(static_cast<CommonModelType>(e.type), e.model_id, e.model.Get());
+    } else if (e.showObj && e.dataInfo) {
+      const auto& parts = *e.showObj;
+      for (size_t i = 0; i < parts.size() && i < e.dataInfo->size(); ++i)
+        ReleaseCommonModel((*e.dataInfo)[i], std::string(), parts[i].Get());
+    }
     if (NowMs() - start > 3.0) return;
   }
 }

@@ -148,3 +148,61 @@ TEST_F(ModelCacheTest, LocationsByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelCacheTest, PortraitReleasePutsMaterialsBackAndGivesTheModelOrItsPartsBack) {
+  auto take = [&](const std::string& ab) {
+    Ref<GameObject> got;
+    mgr->LoadCommonModel(ab, "m", [&](GameObject* g) { return got = Ref<GameObject>(g), true; });
+    Finish(ab, R"({"children": [{"name": "body", "components": [{"type": "MeshRenderer",
+        "fields": {"material": {"shader": "Legacy/Diffuse"}}}]}]})");
+    mgr->UpdateReadyModel();
+    return got;
+  };
+  const std::string monster = MonsterAb(7);
+  Ref<GameObject> single = take(monster);
+  Ref<GameObject> head = take("part/head"), arm = take("part/arm");
+  Ref<GameObject> look = GameObject::Create("look");
+  head->transform()->SetParent(look->transform(), false);
+  arm->transform()->SetParent(look->transform(), false);
+
+  // The portrait view swapped the single model's material and scaled it under its stage.
+  Ref<GameObject> stage = GameObject::Create("stage");
+  single->transform()->SetParent(stage->transform(), false);
+  single->transform()->SetLocalScale(Vector3(3, 3, 3));
+  Ref<Renderer> r(single->GetComponentsInChildren<Renderer>()[0]);
+  Ref<Material> original(r->sharedMaterial());
+  r->SetSharedMaterial(MakeRef<Material>().Get());
+
+  ActorMgr::ModelDestoryCache one;
+  one.model = single;
+  one.type = static_cast<int32_t>(CommonModelType::Monster);
+  one.model_id = 7;
+  one.renderers.emplace(std::vector<Ref<Renderer>>{r});
+  one.old_materials = {original};
+  ActorMgr::ModelDestoryCache parts;
+  parts.model = look;
+  parts.show_id_body = 3;
+  parts.show_id_weapon = 1;
+  parts.showObj.emplace(std::vector<Ref<GameObject>>{head, arm});
+  parts.dataInfo.emplace(std::vector<std::string>{"part/head", "part/arm"});
+  ActorMgr::ModelDestoryCache gone;  // its model went with its scene: only forgotten
+  gone.model = GameObject::Create("gone");
+  EngineObject::DestroyImmediate(gone.model.Get());
+  mgr->CacheDestoryModel(one);
+  mgr->CacheDestoryModel(parts);
+  mgr->CacheDestoryModel(gone);
+
+  mgr->UpdateDestoryModel();
+  EXPECT_TRUE(mgr->_listDestoryModel.empty());
+  EXPECT_EQ(r->sharedMaterial(), original.Get());
+  EXPECT_EQ(single->transform()->localScale(), Vector3(1, 1, 1));
+  for (const std::string& ab : {monster, std::string("part/head"), std::string("part/arm")}) {
+    EXPECT_EQ(mgr->GetModelCache(ab)->RefCount, 0) << ab;
+    EXPECT_EQ(mgr->GetModelCache(ab)->Frees->Count(), 1) << ab;
+  }
+  EXPECT_EQ(head->transform()->parent(), ActorMgr::ModelCacheRoot()->transform());
+}
+
+}  // namespace
