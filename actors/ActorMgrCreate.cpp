@@ -125,6 +125,8 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
   // nothing to do.
   _dictActors.erase(it);
   if (a->actorType == ActorType::ePlayer && a->IsVisible()) bFroceUpdatePlayerVisible = true;
+  // Lines to this actor let go of its bones before its model goes back to the cache.
+  FireActorEvent(a.Get(), 2);
   std::erase_if(dictNpcs, [&](const auto& p) { return p.second == a.Get(); });
   std::erase_if(dictGates, [&](const auto& p) { return p.second == a.Get(); });
   auto* mon = dynamic_cast<Monster*>(a.Get());

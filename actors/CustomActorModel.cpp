@@ -66,6 +66,8 @@ void CustomActor::onModelLoaded(GameObject* new_model, int32_t) {
   RefreshAction();
   setMaterial(new_model);
   ApplyQuality(globalId_, new_model);
+  // Lines hold bones of the old body, which the cache may hand to another actor.
+  ActorMgr::FireActorEvent(this, 1);
 }
 
 void CustomActor::destroyModel() {

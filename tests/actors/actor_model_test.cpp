@@ -155,3 +155,32 @@ TEST_F(ActorModel, FlyBackClearedWhileLoadingIsNotShownAndMissingRowsCountAsZero
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActorModel, NewBodyAndRemovalRaiseTheActorsEvents) {
+  Monster* a = Make(1);
+  std::vector<std::string> seen;
+  ActorMgr::AddActorEvent(1, 1, [&](CustomActor* x) { seen.push_back(x == a && x->model ? "model" : "?"); });
+  ActorMgr::AddActorEvent(1, 2, [&](CustomActor* x) {
+    // Raised before the tear-down: the body is still the actor's.
+    seen.push_back(x == a && Alive(x->model) && x->model->transform()->parent() ? "removed" : "?");
+  });
+  a->setModelId(5, false);
+  Finish(MonsterAb(5), kBody);
+  Finish(MonsterAb(0), kPlain);
+  Frame();
+  ASSERT_TRUE(a->model);
+  size_t afterLoad = seen.size();
+  EXPECT_GE(afterLoad, 1u);
+  EXPECT_EQ(seen.back(), "model");
+  a->setModelId(5, true);
+  Frame();
+  EXPECT_EQ(seen.size(), afterLoad + 1);
+  ActorMgr::RemoveActor(1);
+  ASSERT_EQ(seen.size(), afterLoad + 2);
+  EXPECT_EQ(seen.back(), "removed");
+  for (const auto& s : seen) EXPECT_NE(s, "?");
+}
+
+}  // namespace
