@@ -14,24 +14,37 @@ using OvyraEngine::Vector3;
 namespace {
 using Opt = ActorMgr::CheckOption;
 
-float SqrDist(CustomActor* a, Vector3 c) { return (a->GetPositon() - c).sqrMagnitude(); }
+// Where the actors stand, for one query. Actor roots hang under the registry root, whose
+// matrix is taken once per query rather than once per actor; the answer is the same.
+class Positions {
+ public:
+  void Begin() {
+    OvyraEngine::GameObject* root = ActorMgr::GetRoot();
+    root_ = root ? root->transform() : nullptr;
+    if (root_) toWorld_ = root_->localToWorldMatrix();
+  }
+  Vector3 Of(CustomActor* a) const {
+    OvyraEngine::Transform* tf = a->TF;
+    if (tf && root_ && tf->parent() == root_) return toWorld_.MultiplyPoint3x4(tf->localPosition());
+    return a->GetPositon();
+  }
 
-// Kept actors (granted a slot at creation, within the keep distance) first, then by
-// distance. Sorting by this key gives a strict weak ordering, which std::sort needs.
-bool KeepLess(CustomActor* a, CustomActor* b) {
-  ActorItor::nSqrMagnitudeA = SqrDist(a, ActorItor::forEachPos);
-  ActorItor::nSqrMagnitudeB = SqrDist(b, ActorItor::forEachPos);
-  bool keepA = a->bInitVisible() && ActorItor::nSqrMagnitudeA <= ActorItor::nSqrMagnitudeDis;
-  bool keepB = b->bInitVisible() && ActorItor::nSqrMagnitudeB <= ActorItor::nSqrMagnitudeDis;
-  if (keepA != keepB) return keepA;
-  return ActorItor::nSqrMagnitudeA < ActorItor::nSqrMagnitudeB;
-}
+ private:
+  OvyraEngine::Transform* root_ = nullptr;
+  OvyraEngine::Matrix4x4 toWorld_;
+};
+Positions positions;
 
-bool PlainLess(CustomActor* a, CustomActor* b) {
-  ActorItor::nSqrMagnitudeA = SqrDist(a, ActorItor::forEachPos);
-  ActorItor::nSqrMagnitudeB = SqrDist(b, ActorItor::forEachPos);
-  return ActorItor::nSqrMagnitudeA < ActorItor::nSqrMagnitudeB;
-}
+// The sort key, read once per actor: kept actors (granted a slot at creation, within the
+// keep distance) first, then by distance. A key order is the strict weak ordering std::sort
+// needs, which comparing "kept" pairs both ways is not.
+struct Keyed {
+  bool away;
+  float sqrDist;
+  CustomActor* actor;
+  bool operator<(const Keyed& o) const { return away != o.away ? o.away : sqrDist < o.sqrDist; }
+};
+std::vector<Keyed> keyed;
 
 bool DistLess(CustomActor* a, CustomActor* b) { return a->SelectTargetDist < b->SelectTargetDist; }
 
@@ -41,7 +54,7 @@ bool TurnsLess(CustomActor* a, CustomActor* b) {
 }
 
 bool InReach(CustomActor* a, Vector3 c, float* dist) {
-  float d = Vector3::Distance(a->GetPositon(), c);
+  float d = Vector3::Distance(positions.Of(a), c);
   *dist = d;
   return d <= SkillModule::MAX_SEARCH_TARGET_DISTANCE;
 }
@@ -131,10 +144,16 @@ const ActorMgr::ForEachActorDelegate& BarColourVisit() {
 void ActorItor::SortActorsWithCenterPos(Vector3 center, std::vector<CustomActor*>* list) {
   std::vector<CustomActor*>& l = list ? *list : actorsForEach;
   forEachPos = center;
-  if (static_cast<double>(nSqrMagnitudeDis) > 0.1)
-    std::sort(l.begin(), l.end(), KeepLess);
-  else
-    std::sort(l.begin(), l.end(), PlainLess);
+  const bool keep = static_cast<double>(nSqrMagnitudeDis) > 0.1;
+  positions.Begin();
+  keyed.clear();
+  for (CustomActor* a : l) {
+    float d = (positions.Of(a) - center).sqrMagnitude();
+    keyed.push_back({keep && !(a->bInitVisible() && d <= nSqrMagnitudeDis), d, a});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < l.size(); ++i) l[i] = keyed[i].actor;
+  keyed.clear();
 }
 
 void ActorItor::SortActorsWithSelectTargetDist(std::vector<CustomActor*>* list) {
@@ -173,17 +192,19 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   forEachTargetType = targetType;
   _GetNextTargetUseNearest = useNearest;
   actorsForEach.clear();
+  positions.Begin();
   ActorMgr::ForEachActor(NextTargetVisit(), Opt::ePlayerMon);
   if (actorsForEach.empty() && forEachTargetType != 0) {
     forEachTargetType = 0;
     ActorMgr::ForEachActor(NextTargetVisit(), Opt::ePlayerMon);
   }
   if (actorsForEach.empty()) return nullptr;
-  if (useNearest) {
-    std::sort(actorsForEach.begin(), actorsForEach.end(), DistLess);
-  } else {
-    std::sort(actorsForEach.begin(), actorsForEach.end(), TurnsLess);
-  }
+  // Only the first of the order is answered.
+  auto second = actorsForEach.begin() + 1;
+  if (useNearest)
+    std::partial_sort(actorsForEach.begin(), second, actorsForEach.end(), DistLess);
+  else
+    std::partial_sort(actorsForEach.begin(), second, actorsForEach.end(), TurnsLess);
   CustomActor* result = actorsForEach.front();
   if (!useNearest) result->SelectTargetTurns = ActorMgr::CurrentSelectTurns++;
   actorsForEach.clear();
@@ -206,6 +227,7 @@ CustomActor* ActorItor::GetSkillTargetByName(const std::string& name, int32_t ta
   forEachName = name;
   forEachPos = local->GetPositon();
   actorsForEach.clear();
+  positions.Begin();
   ActorMgr::ForEachActor(SkillNameVisit(), Opt::ePlayerMon);
   if (actorsForEach.empty()) return nullptr;
   SortActorsWithSelectTargetDist(nullptr);
