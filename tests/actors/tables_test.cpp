@@ -144,4 +144,26 @@ TEST_F(Tables, SelectionMarkerByTheLocalPlayersAttackAnswer) {
   EXPECT_FALSE(npc->selectedEffectIns);
 }
 
+TEST_F(Tables, ActionPlaysItsSkillRowWhetherOrNotTheEffectTableHasItsId) {
+  Table("configs/effect/effect.csv", "nId:UInteger32,sAssetBundle,sAssetName,bUIEffect:Boolean\n104,fx/f.prefab,f,false\n");
+  Ref<GameObject> host = GameObject::Create("EffectManager");
+  Ref<EffectManager> fx(host->AddComponent<EffectManager>());
+  Monster* m = Make(5);
+  m->setModelId(5, false);
+  Finish(MonsterAb(5), kBody);
+  Finish(MonsterAb(0), kPlain);
+  Frame();
+  ASSERT_TRUE(m->ActorAnimation());
+  m->m_EffectMgr = fx.Get();
+  m->m_effects = {{"Idle", SkillEffectData{901, "fx/idle.prefab", "Idle"}},
+                  {"Run", SkillEffectData{902, "fx/run.prefab", "Run"}}};
+  m->m_effectInstances.clear();
+  m->SetAction(CustomActor::ActionType::Idle, 0, 0, 0, true, false);
+  ASSERT_TRUE(m->m_LoopEffect);
+  EXPECT_EQ(m->m_LoopEffect->effectId, 901u);
+  m->SetAction(CustomActor::ActionType::Run, 0, 0, 0, false, false);
+  ASSERT_EQ(m->m_effectInstances.size(), 1u);
+  EXPECT_EQ(m->m_effectInstances[0]->effectId, 902u);
+}
+
 }  // namespace
