@@ -47,8 +47,8 @@ TEST_F(SampleModels, MonsterBodyPlaceholderAndMountServeAnActor) {
   EXPECT_EQ(a->model->transform()->parent()->gameObject()->name(), "ride");
 }
 
-TEST_F(SampleModels, DissolveAndFlyBackSourcesParse) {
-  for (const char* file : {"mirror_00012.json", "dissolve.json"}) {
+TEST_F(SampleModels, DissolveFlyBackAndTriggerSourcesParse) {
+  for (const char* file : {"mirror_00012.json", "dissolve.json", "trigger_00301.json"}) {
     std::string json = Source(file);
     ASSERT_FALSE(json.empty()) << file;
     Ref<Template> t = Template::Parse(file, json);
