@@ -83,6 +83,24 @@ TEST_F(Itor, NextTargetReachKindsAndTurns) {
   EXPECT_EQ(ActorMgr::SelectedTarget, m3->globalId());
 }
 
+TEST_F(Itor, ManyKeptPlayersSortByDistanceAmongThemselves) {
+  // More than a small sort's threshold, shuffled: every kept pair must still compare one way.
+  std::vector<Player*> kept, far;
+  for (uint32_t i = 0; i < 40; ++i) kept.push_back(At(100 + (i * 17) % 40, 1.0f + static_cast<float>((i * 17) % 40) * 0.25f, true));
+  for (uint32_t i = 0; i < 10; ++i) far.push_back(At(200 + i, 30.0f + static_cast<float>(i), true));
+  ActorItor::SetActorCompareDisCache(20);
+  std::vector<CustomActor*> order(kept.begin(), kept.end());
+  order.insert(order.begin() + 7, far.begin(), far.end());
+  ActorItor::SortActorsWithCenterPos(local->GetPositon(), &order);
+  ASSERT_EQ(order.size(), 50u);
+  for (size_t i = 1; i < 40; ++i) EXPECT_LT(order[i - 1]->GetPositon().x, order[i]->GetPositon().x) << i;
+  for (size_t i = 40; i < 50; ++i) EXPECT_GE(order[i]->globalId(), 200u) << i;
+  ActorMgr::MaxViewPlayer = 20;
+  ActorItor::UpdatePlayerVisibility();
+  for (Player* p : kept) EXPECT_EQ(p->IsVisible(), p->GetPositon().x < 6.0f) << p->globalId();
+  EXPECT_EQ(ActorMgr::LeftViewPlayer, -30);
+}
+
 TEST_F(Itor, NamesAndTeamPoints) {
   Player* p = At(10, 4);
   p->SetRealName("Lin");
