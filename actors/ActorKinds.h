@@ -65,6 +65,10 @@ class PlayerWeddingObj : public CustomActor {
  public:
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::Other; }
+  // The announcement's extra value is the job of the player the object shows.
+  void PreInit(uint16_t nExParam) { jobConfigId = nExParam; }
+  uint16_t JobConfigId() const { return jobConfigId; }
+  uint16_t jobConfigId = 0;
 };
 
 class OffLinePlayer : public Player {};
@@ -79,7 +83,6 @@ class SceneObj : public CustomActor {
   uint16_t moduleId = 0;
 };
 
-class GateObj : public SceneObj {};
 class BonFire : public SceneObj {};
 class FamilyRoast : public SceneObj {};
 class FishObj : public SceneObj {};

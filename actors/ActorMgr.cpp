@@ -16,7 +16,7 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(ActorMgr, Behaviour, "OvyraExtend", kGameModule, kTypeNone)
 
-std::map<uint32_t, Ref<CustomActor>> ActorMgr::_dictActors;
+OrderedIdMap<uint32_t, Ref<CustomActor>> ActorMgr::_dictActors;
 std::vector<Ref<CustomActor>> ActorMgr::tempDestroyActors;
 Ref<LocalPlayer> ActorMgr::localPlayer;
 std::unique_ptr<PoolEx<Monster>> ActorMgr::monsterPool;
@@ -231,6 +231,9 @@ void ActorMgr::ResetAll() {
   visibleGlobalIdInfos.clear();
   actorEvents.clear();
   bHidePet = false;
+  showStaticShadow = true;
+  bIsWorld = false;
+  useMonPool = useDropPool = false;
   nextUpdatePlayerVisibilityTime = 0;
   bFroceUpdatePlayerVisible = false;
   ActorItor::Reset();

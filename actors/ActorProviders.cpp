@@ -67,25 +67,6 @@ void MilitaryDataProvider::Load() {
   });
 }
 
-const CSVFieldTable<ActorModelData>& ActorModelData::CSVFields() {
-  static const CSVFieldTable<ActorModelData> t = {{"Id", &ActorModelData::Id},
-                                                  {"AssetBundleName", &ActorModelData::AssetBundleName},
-                                                  {"AssetName", &ActorModelData::AssetName}};
-  return t;
-}
-
-void ActorModelDataProvider::Load() {
-  TableProvider::Load();
-  dicModelData.clear();
-  ReadRows<ActorModelData>(GetTable("configs/player/actor_model.csv"), "configs/player/actor_model.csv",
-                           [&](ActorModelData d) { dicModelData[d.Id] = std::move(d); });
-}
-
-const ActorModelData* ActorModelDataProvider::GetActorModelData(uint16_t id) const {
-  auto it = dicModelData.find(id);
-  return it == dicModelData.end() ? nullptr : &it->second;
-}
-
 const CSVFieldTable<MonsterInfo>& MonsterInfo::CSVFields() {
   static const CSVFieldTable<MonsterInfo> t = {
       {"nId", &MonsterInfo::nId},

@@ -7,13 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actors/ActorShowTables.h"
+#include "actors/GateData.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {
 
-OVYRA_TABLE_PROVIDER(GateDataProvider, "configs/scene/sceneGate.csv")
 OVYRA_TABLE_PROVIDER(PetDataProvider, "configs/advance/PetAdvance.csv")
 OVYRA_TABLE_PROVIDER(ItemDataProvider, "configs/itemclient/itemTypeModel.csv")
 OVYRA_TABLE_PROVIDER(CollectionDataProvider, "configs/collection/collection.csv")
@@ -21,22 +22,6 @@ OVYRA_TABLE_PROVIDER(MountDataProvider, "configs/mount/mountFacade.csv")
 OVYRA_TABLE_PROVIDER(WujiangDataProvider, "configs/wujiangclient/wujiang.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
-
-// A row of "configs/player/actor_model.csv".
-struct ActorModelData {
-  uint16_t Id = 0;
-  std::string AssetBundleName;
-  std::string AssetName;
-  static const CSVFieldTable<ActorModelData>& CSVFields();
-};
-
-class ActorModelDataProvider : public TableProvider {
- public:
-  ActorModelDataProvider() : TableProvider({"configs/player/actor_model.csv"}) {}
-  void Load() override;
-  const ActorModelData* GetActorModelData(uint16_t id) const;
-  std::unordered_map<uint16_t, ActorModelData> dicModelData;
-};
 
 // A row of "configs/monster/monster.csv".
 struct MonsterInfo {
@@ -105,14 +90,6 @@ class NPCDataProvider : public TableProvider {
 
  protected:
   bool CacheTable(const std::string& name) const override { return name != "configs/scene/sceneTrigger.csv"; }
-};
-
-class ActorShowDataProvider : public TableProvider {
- public:
-  ActorShowDataProvider()
-      : TableProvider({"configs/player/actor_show.csv", "configs/player/foot_print.csv", "configs/player/weapon_show.csv"}) {}
-  // Effect ids the show tables name, handed to the effect manager's preload by Build.
-  std::vector<uint32_t> effectIds;
 };
 
 // One numbered language file: display texts by index.
