@@ -43,8 +43,9 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
         if (!info || !info->bBoss) {
           SameMonster filter(configId);
           Ref<Monster> m = ActorMgr::monsterPool->Get(&filter);
+          if (!m) return MakeRef<Monster>();
           // A reused monster is shown again before it is initialised anew.
-          if (m && m->configId != 0) m->SetVisible(true);
+          if (m->configId != 0) m->SetVisible(true);
           return m;
         }
       }
