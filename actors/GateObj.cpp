@@ -69,7 +69,8 @@ void GateObj::SetPosition(Vector3 p) {
 
 void GateObj::OnEnter(CustomActor*) {
   if (stopHit) return;
-  if (Time::time() - SceneSwitcher::SceneLoadedTime() < kEnterQuietSeconds) return;
+  float loaded = sceneLoadedTime ? sceneLoadedTime() : SceneSwitcher::SceneLoadedTime();
+  if (Time::time() - loaded < kEnterQuietSeconds) return;
   Util::PCallMethod("", "PlayerEnterGate", Util::ScriptArgs{Box(globalId()), Box(configId)});
 }
 

@@ -13,6 +13,8 @@ class GateObj : public SceneObj {
   static constexpr float GATE_CHECK_DISTANCE = 2.5f;
   // How long after a scene load an entry is not announced: the player may stand on a gate.
   static constexpr float kEnterQuietSeconds = 1.5f;
+  // When the current scene became ready, on the frame clock.
+  static inline float (*sceneLoadedTime)() = nullptr;
 
   float GetOriBodyHeight() override { return 2.2f; }
   void onMouseDown() override {}
