@@ -130,6 +130,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static CustomActor* GetActor(uint32_t globalId);
   static int32_t Count() { return static_cast<int32_t>(_dictActors.size()); }
   static void ForEachActor(const ForEachActorDelegate& fn, CheckOption option);
+  // ForEachActor without the delegate, for walks run many times a frame (actors/ActorMgrVisit.h).
+  template <class F>
+  static void VisitActors(CheckOption option, F&& fn);
   // The registry as the network manager's actor counter.
   static const NetworkManager::ActorCounter& Counter();
 
@@ -255,6 +258,7 @@ class ActorMgr final : public OvyraEngine::Behaviour {
 
  private:
   void FailLoad(const std::string& abName, const std::string& why);
+  void ListReady(const std::string& abName);
   // Takes the actor out of the side tables it leads.
   static void Unlink(CustomActor* a);
   static inline ActorMgr* _instance = nullptr;

@@ -1,5 +1,6 @@
 // The shared model cache: one entry per bundle with its template, free instances and
 // waiting requests; the ready queue, the sweep and the deferred portrait releases.
+#include <algorithm>
 #include <chrono>
 
 #include "actors/ActorMgr.h"
@@ -89,7 +90,7 @@ void ActorMgr::LoadCommonModel(const std::string& abName, const std::string& ass
   }
   if (c.Frees->Count() == 0) {
     c.Callbacks.push_back(std::move(cb));
-    _listReadyModel.push_back(abName);
+    ListReady(abName);
     return;
   }
   Ref<ModelObj> free = c.Frees->Get();
@@ -98,7 +99,7 @@ void ActorMgr::LoadCommonModel(const std::string& abName, const std::string& ass
   if (!Alive(inst)) {
     // The parked copy was destroyed with its scene; serve this one from the template.
     c.Callbacks.push_back(std::move(cb));
-    _listReadyModel.push_back(abName);
+    ListReady(abName);
     return;
   }
   inst->SetActive(true);
@@ -106,6 +107,12 @@ void ActorMgr::LoadCommonModel(const std::string& abName, const std::string& ass
     EngineObject::Destroy(inst.Get());
     --c.RefCount;
   }
+}
+
+void ActorMgr::ListReady(const std::string& abName) {
+  // One entry serves all of a name's waiting requests; more would only be skipped.
+  if (std::find(_listReadyModel.begin(), _listReadyModel.end(), abName) == _listReadyModel.end())
+    _listReadyModel.push_back(abName);
 }
 
 void ActorMgr::FailLoad(const std::string& abName, const std::string& why) {
@@ -140,7 +147,7 @@ void ActorMgr::cacheCommonModel(const std::string& abName, const std::string& as
   tmpl->SetName(assetName);
   tmpl->SetActive(false);
   it->second.Object = tmpl;
-  _listReadyModel.push_back(abName);
+  ListReady(abName);
 }
 
 void ActorMgr::ReleaseCommonModel(const std::string& abName, const std::string&, GameObject* obj) {
@@ -165,14 +172,19 @@ void ActorMgr::unloadCommonModelAB(const std::string& abName) {
 
 void ActorMgr::UpdateReadyModel() {
   const double start = NowMs();
+  // A name listed many times gets its one callback past the budget once, not once per entry.
+  std::vector<std::string> served;
   for (size_t i = _listReadyModel.size(); i-- > 0;) {
     if (i >= _listReadyModel.size()) continue;  // a callback shortened the list
     std::string name = _listReadyModel[i];
+    const bool seen = std::find(served.begin(), served.end(), name) != served.end();
+    if (seen && NowMs() - start > nMaxReadyModelTick) continue;
     auto it = _dictCacheCommonModel.find(name);
     if (it == _dictCacheCommonModel.end()) {
       _listReadyModel.erase(_listReadyModel.begin() + static_cast<std::ptrdiff_t>(i));
       return;
     }
+    if (!seen) served.push_back(name);
     // Each name is served at least one callback; the budget only stops the current name.
     while (true) {
       it = _dictCacheCommonModel.find(name);

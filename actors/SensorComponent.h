@@ -45,9 +45,9 @@ class SensorComponent final : public OvyraEngine::Behaviour {
 
  private:
   void Check();
-  void Test(CustomActor* a);
-  // Candidates of one check, reused between checks.
-  std::vector<OvyraEngine::Ref<CustomActor>> candidates_;
+  void Test(CustomActor* a, bool inside);
+  // Actors found inside by one check, with their ids, reused between checks.
+  std::vector<std::pair<CustomActor*, uint32_t>> entering_;
 };
 
 }  // namespace OvyraExtend
