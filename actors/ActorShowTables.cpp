@@ -206,7 +206,7 @@ void ActorShowDataProvider::Build() {
     AppFacade* f = AppFacade::Instance();
     Ref<EffectManager> m = f ? f->GetManager<EffectManager>("EffectManager") : nullptr;
     if (!OvyraEngine::Alive(m)) {
-      if (!effectId.empty()) Debug::LogError("ActorShowDataProvider: no EffectManager to preload the footprints");
+      if (!effectId.empty()) Debug::LogWarning("ActorShowDataProvider: no EffectManager to preload the footprints");
       return;
     }
     preload = [m](uint32_t id) { m->PreLoad(id); };

@@ -156,3 +156,55 @@ TEST(LookTables, BuildPreloadsAnEffectSharedByRowsOnce) {
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sstream>
+
+#include "actors/GateData.h"
+#include "tests/support/SourceTree.h"
+
+namespace {
+
+Ref<CSVDocument> SampleTable(const char* rel) {
+  std::ifstream f(OvyraTest::SamplesDir() / rel, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return Doc(s.str());
+}
+
+// The sample package's look and gate tables load, and carry the cases the demo shows.
+TEST(LookTables, SampleTablesLoadWithTheirCases) {
+  ActorModelDataProvider models;
+  models.loadModelData(SampleTable("configs/player/actor_model.csv").Get());
+  ActorShowDataProvider shows;
+  shows.loadShowData(SampleTable("configs/player/actor_show.csv").Get());
+  shows.loadFootPrintData(SampleTable("configs/player/foot_print.csv").Get());
+  shows.loadWeaponShowData(SampleTable("configs/player/weapon_show.csv").Get());
+  for (uint16_t id = 1; id <= 4; ++id) {
+    ASSERT_TRUE(models.GetActorModelInfo(id)) << id;
+    EXPECT_TRUE(shows.GetActorShowData(id, CommonModelType::Body, 1)) << id;
+    EXPECT_TRUE(shows.GetActorShowData(id, CommonModelType::Weapon, 1)) << id;
+  }
+  EXPECT_EQ(models.GetActorModelInfo(3)->weapon_0_attach.size(), 2u);  // one weapon, two attach points
+  EXPECT_TRUE(shows.GetActorShowData(1, CommonModelType::Back, 1));
+  EXPECT_TRUE(shows.GetActorShowData(1, CommonModelType::Wing, 1));
+  EXPECT_TRUE(shows.GetActorShowData(3, CommonModelType::Body, 1)->front()->bSpeRes);
+  EXPECT_TRUE(shows.GetFootPrintInfo(1, 1));
+  EXPECT_TRUE(shows.GetFootPrintInfo(2, 1));
+  EXPECT_EQ(shows.GetFootPrintInfo(3, 8)->FootCount, 4);
+  EXPECT_FALSE(shows.GetFootPrintInfo(4, 1));  // kind 4 is skipped, its effect too
+  EXPECT_EQ(shows.effectId, (std::set<uint32_t>{501, 502, 503}));
+  ASSERT_TRUE(shows.GetWeaponShowData(1));
+
+  GateDataProvider gates;
+  auto doc = SampleTable("configs/scene/sceneGate.csv");
+  auto factory = CSVDocument::CSVDataReader<GateInfo>::Build(doc);
+  for (int32_t r = 0; r < doc->RowCount(); ++r) gates.Add(factory.Parse(doc, r));
+  const GateInfo* first = gates.GetGateToTargetScene(1001, 1002);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->nScope, 0.0f);
+  EXPECT_EQ(gates.GetGateInfo(2)->nScope, 3.0f);
+  EXPECT_TRUE(gates.GetGateInfo(2)->bVisibleTask);
+}
+
+}  // namespace
