@@ -210,7 +210,7 @@ void ActorMgr::ResetAll() {
   localPlayer = nullptr;
   localPlayerId = 0;
   monsterPool.reset();
-  sceneTriggers.reset();
+  DestroySceneTriggers();
   lastTriggerId = -1;
   lastTriggerTime = 0;
   SelectedTarget = CurrentSelectTurns = 0;

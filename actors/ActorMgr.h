@@ -68,13 +68,34 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     int32_t show_id_body = -1;
     int32_t show_id_weapon = -1;
   };
-  // A scene trigger of the current map.
+  // A scene trigger of the current map, with the model it shows when its row names one.
   class TriggerObject {
    public:
-    explicit TriggerObject(const TriggerInfo& row) : info(row), active(!row.bDisableOnInit) {}
+    explicit TriggerObject(const TriggerInfo& row)
+        : info(row), active(!row.bDisableOnInit), look(std::make_shared<Look>()) {
+      look->active = active;
+    }
     bool IsValid() const { return active; }
+    // Shows the model while the trigger is valid.
+    void SetIsValid(bool valid);
+    // Asks the shared cache for the row's model.
+    void Init();
+    // Gives the model back; one still on its way is refused when it comes.
+    void Destroy();
+    OvyraEngine::GameObject* Model() const { return look->model.Get(); }
     TriggerInfo info;
     bool active;
+    // Ground height at (x, z); false when there is none. Unset: height 0.
+    static inline std::function<bool(float x, float z, float& y)> groundHeight;
+
+   private:
+    // Shared with the model request, which may answer after the trigger is gone.
+    struct Look {
+      bool destroyed = false;
+      bool active = true;
+      OvyraEngine::Ref<OvyraEngine::GameObject> model;
+    };
+    std::shared_ptr<Look> look;
   };
 
   // ----- instance and roots -----

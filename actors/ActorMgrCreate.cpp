@@ -445,16 +445,53 @@ std::string ActorMgr::GetCommonHeadIconPath(CommonModelType type, uint16_t model
 }
 
 void ActorMgr::LoadSceneTriggers(int32_t sceneId) {
+  DestroySceneTriggers();
   sceneTriggers.emplace();
   if (auto* p = DataManager::npcDataProvider)
     if (const auto* rows = p->GetSceneTriggers(sceneId))
       for (const TriggerInfo& r : *rows) sceneTriggers->emplace_back(r);
+  for (TriggerObject& t : *sceneTriggers) t.Init();
   lastTriggerId = -1;
 }
 
 void ActorMgr::DestroySceneTriggers() {
+  if (sceneTriggers)
+    for (TriggerObject& t : *sceneTriggers) t.Destroy();
   sceneTriggers.reset();
   lastTriggerId = -1;
+}
+
+void ActorMgr::TriggerObject::SetIsValid(bool valid) {
+  active = valid;
+  look->active = valid;
+  if (Alive(look->model)) look->model->SetActive(valid);
+}
+
+void ActorMgr::TriggerObject::Init() {
+  if (info.nShowRes == 0) return;
+  std::shared_ptr<Look> l = look;
+  const TriggerInfo row = info;
+  LoadCommonModel(CommonModelType::Other, info.nShowRes, [l, row](GameObject* model) {
+    if (l->destroyed || !model) return false;
+    l->model = Ref<GameObject>(model);
+    model->SetActive(l->active);
+    float y = 0;
+    if (groundHeight && !groundHeight(row.center.x, row.center.y, y)) {
+      Debug::LogError(Format("UpdateTriggersID={0},x={1},y={2},msg:{3},traceback {4}", row.nId, row.center.x,
+                             row.center.y, "no ground under the trigger", "ActorMgr.TriggerObject.Init"));
+      y = 0;
+    }
+    model->transform()->SetPosition(Vector3(row.center.x, y, row.center.y));
+    model->transform()->SetRotation(Quaternion::Euler(Vector3(0, row.fDirDeg, 0)));
+    return true;
+  });
+}
+
+void ActorMgr::TriggerObject::Destroy() {
+  if (look->destroyed) return;
+  look->destroyed = true;
+  if (Alive(look->model)) ReleaseCommonModel(CommonModelType::Other, info.nShowRes, look->model.Get());
+  look->model = nullptr;
 }
 
 void ActorMgr::OnFireTrigger(const TriggerInfo& info) {

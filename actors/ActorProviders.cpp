@@ -160,6 +160,12 @@ void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {
     t.nShowRes = static_cast<uint16_t>(num(cRes, r));
     t.fDirDeg = static_cast<float>(num(cDir, r));
     t.bDisableOnInit = num(cInactive, r) != 0;
+    std::string why;
+    if (t.dataType == 4 && !t.SetJumpData(why)) {
+      // A half-read jump would throw the player at made-up points.
+      Debug::LogError(Format("sceneTrigger row {0}: {1}; the row is left out", t.nId, why));
+      continue;
+    }
     dicSceneTrigger[t.nSceneId].push_back(std::move(t));
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/framework/Util.h"
+#include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
 
@@ -34,6 +35,52 @@ void TriggerInfo::SetData(std::string data) {
   auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), v);
   if (ec == std::errc() && end == head.data() + head.size()) dataType = v;
   datas.assign(parts.begin() + 1, parts.end());
+}
+
+namespace {
+bool Number(const std::string& text, double& out) {
+  size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  auto [end, ec] = std::from_chars(text.data() + b, text.data() + e + 1, out);
+  return ec == std::errc() && end == text.data() + e + 1 && std::isfinite(out);
+}
+}  // namespace
+
+bool TriggerInfo::SetJumpData(std::string& error) {
+  constexpr size_t kPieces = 14;
+  if (datas.size() < kPieces) {
+    error = OvyraEngine::Format("a jump row needs {0} pieces, it has {1}", kPieces, datas.size());
+    return false;
+  }
+  double v[kPieces];
+  for (size_t i = 0; i < kPieces; ++i)
+    if (!Number(datas[i], v[i])) {
+      error = OvyraEngine::Format("jump piece {0} \"{1}\" is not a number", i, datas[i]);
+      return false;
+    }
+  destPos.clear();
+  posSize = 0;
+  lastDestPos = Vector2(0, 0);
+  for (int k = 0; k < 3; ++k) {
+    OvyraEngine::Vector3 p(static_cast<float>(v[3 * k]), static_cast<float>(v[3 * k + 1]), static_cast<float>(v[3 * k + 2]));
+    destPos.push_back(p);
+  }
+  for (int k = 0; k < 3 && destPos[k] != OvyraEngine::Vector3(0, 0, 0); ++k) {
+    posSize = static_cast<uint8_t>(k + 1);
+    lastDestPos = Vector2(destPos[k].x, destPos[k].z);
+  }
+  for (int k = 0; k < 3; ++k) {
+    double t = std::trunc(v[9 + k]);
+    int32_t idx = t > 2147483647.0 || t < -2147483648.0 ? 0 : static_cast<int32_t>(t);
+    tJumpUpIndex[k] = idx == 0 ? 1 : idx;
+  }
+  auto area = [](double d) {
+    double t = std::trunc(d);
+    return t > 2147483647.0 || t < -2147483648.0 ? 0 : static_cast<int32_t>(t);
+  };
+  fromArea = area(v[12]);
+  destArea = area(v[13]);
+  return true;
 }
 
 bool TriggerInfo::Contains(OvyraEngine::Vector3 p) const {
