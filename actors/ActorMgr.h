@@ -282,6 +282,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   void ListReady(const std::string& abName);
   // Takes the actor out of the side tables it leads.
   static void Unlink(CustomActor* a);
+  // Ids whose removal is under way.
+  static inline std::vector<uint32_t> removing_;
   static inline ActorMgr* _instance = nullptr;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> _actorMgrRoot;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> _modelCacheRoot;

@@ -1,5 +1,7 @@
 // The registry's creation and removal side, selection, visibility overrides, actor events,
 // model locations and the scene triggers of the current map.
+#include <algorithm>
+
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
@@ -84,6 +86,28 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
 }
 }  // namespace
 
+namespace {
+// The class an announcement made, for the log.
+const char* KindName(CustomActor* a) {
+  if (dynamic_cast<LocalPlayer*>(a)) return "LocalPlayer";
+  if (dynamic_cast<ArenaRobot*>(a)) return "ArenaRobot";
+  if (dynamic_cast<OffLinePlayer*>(a)) return "OffLinePlayer";
+  if (dynamic_cast<Player*>(a)) return "Player";
+  if (auto* m = dynamic_cast<Monster*>(a)) return m->IsBoss() ? "Monster (boss)" : "Monster";
+  if (dynamic_cast<TaskNpc*>(a)) return "TaskNpc";
+  if (dynamic_cast<NPC*>(a)) return "NPC";
+  if (dynamic_cast<Pet*>(a)) return "Pet";
+  if (dynamic_cast<GateObj*>(a)) return "GateObj";
+  if (dynamic_cast<BonFire*>(a)) return "BonFire";
+  if (dynamic_cast<FamilyRoast*>(a)) return "FamilyRoast";
+  if (dynamic_cast<FishObj*>(a)) return "FishObj";
+  if (dynamic_cast<SceneShowObj*>(a)) return "SceneShowObj";
+  if (dynamic_cast<Totem*>(a)) return "Totem";
+  if (dynamic_cast<PlayerWeddingObj*>(a)) return "PlayerWeddingObj";
+  return "CustomActor";
+}
+}  // namespace
+
 CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
                                    uint8_t configType, uint32_t, uint16_t nExParam) {
   Ref<CustomActor> a = MakeActor(type, subType, globalId, configId);
@@ -123,6 +147,7 @@ CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t glo
   } else {
     AddActor(a.Get());
   }
+  Debug::Log(Format("ActorMgr: made {0} {1} (table id {2})", KindName(a.Get()), globalId, configId));
   a->OnAddToManager();
   return a.Get();
 }
@@ -146,9 +171,16 @@ void ActorMgr::Unlink(CustomActor* a) {
 }
 
 bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
+  // A removal reached again from the actor's own tear-down (its scripts) does nothing more.
+  if (std::find(removing_.begin(), removing_.end(), globalId) != removing_.end()) return true;
   auto it = _dictActors.find(globalId);
   bool found = it != _dictActors.end();
   if (found) {
+    removing_.push_back(globalId);
+    struct Done {
+      uint32_t id;
+      ~Done() { std::erase(removing_, id); }
+    } done{globalId};
     Ref<CustomActor> a = it->second;
     if (!a->BeforeDestroy()) return true;
     // Out of the table first, so that a removal reached from the actor's own tear-down

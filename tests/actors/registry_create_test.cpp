@@ -293,6 +293,35 @@ TEST_F(RegistryCreate, ScriptsReachedFromASensorWalkMayCreateAndRemoveActors) {
   EXPECT_EQ(entered.size(), 6u);
 }
 
+// An actor whose tear-down reaches its own removal again (its scripts do) is torn down once.
+class SelfRemoving final : public Monster {
+ public:
+  bool BeforeDestroy() override {
+    ++asked;
+    return ActorMgr::RemoveActor(globalId());  // would ask again for ever
+  }
+  void OnDestroy() override {
+    ++destroyed;
+    again = ActorMgr::RemoveActor(globalId());
+    Monster::OnDestroy();
+  }
+  int destroyed = 0;
+  int asked = 0;
+  bool again = false;
+};
+
+TEST_F(RegistryCreate, ARemovalReachedFromTheActorsOwnTearDownDoesNothingMore) {
+  Ref<SelfRemoving> a = MakeRef<SelfRemoving>();
+  ASSERT_TRUE(a->Init(ActorType::eMonster, 40, 1, 0));
+  ActorMgr::AddActor(a.Get());
+  EXPECT_TRUE(ActorMgr::RemoveActor(40));
+  EXPECT_EQ(a->asked, 1);
+  EXPECT_EQ(a->destroyed, 1);
+  EXPECT_TRUE(a->again);
+  EXPECT_FALSE(ActorMgr::GetActor(40));
+  EXPECT_FALSE(ActorMgr::RemoveActor(40));
+}
+
 TEST_F(RegistryCreate, StaticShadowFollowsTheSwitchOnModelsAndMounts) {
   Ref<GameObject> model = Template::Parse("m", kBody)->Instantiate(nullptr);
   ActorMgr::ShowStaticShadow(false);
