@@ -143,6 +143,13 @@ CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t glo
     return nullptr;
   }
   if (auto lp = dynamic_cast<LocalPlayer*>(a.Get())) {
+    if (localPlayer && localPlayer.Get() != lp) {
+      // The earlier local player would stay in the scene with nobody holding it.
+      Debug::LogError(Format("ActorMgr.CreateActor: the local player {0} is announced again; the earlier one is removed",
+                             globalId));
+      localPlayer->OnDestroy();
+      localPlayer->DestroyGameObject();
+    }
     localPlayer = Ref<LocalPlayer>(lp);
   } else {
     AddActor(a.Get());

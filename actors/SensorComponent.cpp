@@ -43,7 +43,7 @@ bool Rigid(const Transform* t) {
 }  // namespace
 
 void SensorComponent::Check() {
-  if (!actor || !actor->TF) return;
+  if (!actor || !actor->TF || actor->IsDestroyed()) return;
   Transform* common = actor->TF->parent();
   const bool rigid = common && Rigid(common);
   const Vector3 centreLocal = actor->TF->localPosition();

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "actors/ActorMgr.h"
+#include "actors/CustomActor.h"
 #include "engine/Component.h"
 
 namespace OvyraExtend {
-
-class CustomActor;
 
 class SensorComponent final : public OvyraEngine::Behaviour {
   OVYRA_TYPE(SensorComponent)
@@ -20,14 +19,15 @@ class SensorComponent final : public OvyraEngine::Behaviour {
   ActorEnter OnActorEnter;
   ActorLeave OnActorLeave;
   double checkTime = 500;
-  CustomActor* actor = nullptr;
+  // Held, so that a sensor ticking in the frame its owner went away still finds it.
+  OvyraEngine::Ref<CustomActor> actor;
   std::vector<OvyraEngine::Ref<CustomActor>> customActor;
   float distance = 0;
   CheckOption eCheckOption = CheckOption::eLocalPlayer;
   bool manaulUpdate = false;
 
   void SetSensorInfo(CustomActor* owner, float range) {
-    actor = owner;
+    actor = OvyraEngine::Ref<CustomActor>(owner);
     distance = range;
   }
   void SetCheckTime(double t) { checkTime = t; }

@@ -173,4 +173,19 @@ TEST_F(Gates, SensorEdgesAndTheWiderNearnessTest) {
   EXPECT_TRUE(other->bInSensorList);
 }
 
+TEST_F(Gates, ASensorTickingInTheFrameItsOwnerWentAwayDoesNothing) {
+  CustomActor* owner = ActorMgr::CreateActor(ActorType::eMonster, 0, 10, 1, 0, 0, 0);
+  owner->SetPosition(Vector3(50, 0, 50));
+  auto s = owner->gameObject->AddComponent<SensorComponent>();
+  s->SetSensorInfo(owner, 5);
+  int entered = 0;
+  s->OnActorEnter = [&](CustomActor*) { ++entered; };
+  Frame();
+  ASSERT_EQ(entered, 1);  // the local player stands there
+  ActorMgr::RemoveActor(10);  // the registry lets go; the scene object goes at the frame's end
+  Frame();
+  Frame();
+  EXPECT_EQ(entered, 1);
+}
+
 }  // namespace

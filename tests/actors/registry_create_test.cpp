@@ -130,6 +130,17 @@ TEST_F(RegistryCreate, ReAnnouncedIdRemovesTheFirstActorWithItsSceneObject) {
   EXPECT_FALSE(Alive(firstGo));
 }
 
+TEST_F(RegistryCreate, ReAnnouncedLocalPlayerReplacesTheEarlierOne) {
+  ActorMgr::localPlayerId = 3;
+  Ref<CustomActor> first(Create(ActorType::ePlayer, 3));
+  Ref<GameObject> firstGo = first->gameObject;
+  CustomActor* second = Create(ActorType::ePlayer, 3);
+  EXPECT_EQ(ActorMgr::localPlayer.Get(), second);
+  Frame();
+  EXPECT_FALSE(Alive(firstGo));
+  EXPECT_EQ(ActorMgr::Count(), 0);
+}
+
 TEST_F(RegistryCreate, SecondNpcOrGateOfOneTableIdTakesTheSideTableAndKeepsIt) {
   CustomActor* g1 = Create(ActorType::eSceneObj, 10, 2, 1);
   CustomActor* g2 = Create(ActorType::eSceneObj, 11, 2, 1);
