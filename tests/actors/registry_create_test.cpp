@@ -136,6 +136,8 @@ TEST_F(RegistryCreate, ReAnnouncedLocalPlayerReplacesTheEarlierOne) {
   Ref<GameObject> firstGo = first->gameObject;
   CustomActor* second = Create(ActorType::ePlayer, 3);
   EXPECT_EQ(ActorMgr::localPlayer.Get(), second);
+  EXPECT_NE(second, first.Get());
+  EXPECT_TRUE(first->IsDestroyed()) << errors.size();
   Frame();
   EXPECT_FALSE(Alive(firstGo));
   EXPECT_EQ(ActorMgr::Count(), 0);
