@@ -63,6 +63,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   };
   struct ModelDestoryCache {
     OvyraEngine::Ref<OvyraEngine::GameObject> model;
+    // The parts of an assembled look, each given back under its row's bundle.
+    std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>> showObj;
+    std::vector<const ActorShowData*> dataInfo;
     int32_t type = 0;
     uint16_t model_id = 0;
     int32_t show_id_body = -1;

@@ -245,7 +245,16 @@ void ActorMgr::UpdateDestoryModel() {
     if (!Alive(e.model)) continue;
     e.model->transform()->SetParent(nullptr, true);
     e.model->transform()->SetLocalScale(Vector3(1, 1, 1));
-    ReleaseCommonModel(static_cast<CommonModelType>(e.type), e.model_id, e.model.Get());
+    if (e.show_id_body < 0 || e.show_id_weapon < 0) {
+      ReleaseCommonModel(static_cast<CommonModelType>(e.type), e.model_id, e.model.Get());
+    } else {
+      // Hung parts come off their bones first, so each goes back to its own bundle's pool.
+      for (size_t i = e.showObj.size(); i-- > 1;)
+        if (Alive(e.showObj[i])) e.showObj[i]->transform()->SetParent(nullptr, true);
+      for (size_t i = 0; i < e.showObj.size() && i < e.dataInfo.size(); ++i)
+        if (Alive(e.showObj[i]) && e.dataInfo[i])
+          ReleaseCommonModel(e.dataInfo[i]->AssetBundle, e.dataInfo[i]->Mesh, e.showObj[i].Get());
+    }
     if (NowMs() - start > 3.0) return;
   }
 }

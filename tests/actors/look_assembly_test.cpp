@@ -227,6 +227,32 @@ TEST_F(Looks, PlayerLookHangsEachAttachPointAndPrefixesOnce) {
   EXPECT_EQ(parts[3], "backcape");
 }
 
+TEST_F(Looks, DeferredReleaseOfAnAssembledLookGivesEachPartToItsOwnBundle) {
+  ActorMgr::PartObjects parts;
+  ActorMgr::PartRows rows;
+  GameObject* body = nullptr;
+  ASSERT_TRUE(ActorMgr::LoadPlayerModel(3, 1, 1, 1, 0, [&](GameObject* m, const auto& objs, const auto& r, uint16_t) {
+    body = m, parts = objs, rows = r;
+    return true;
+  }));
+  for (const char* ab : {"b/body", "b/sword", "b/cape"}) Finish(ab, ab == std::string("b/body") ? kRig : kPlain);
+  mgr->UpdateReadyModel();
+  ASSERT_TRUE(body);
+  ActorMgr::ModelDestoryCache e;
+  e.model = Ref<GameObject>(body);
+  for (auto* o : parts) e.showObj.emplace_back(o);
+  e.dataInfo = rows;
+  e.show_id_body = 1;
+  e.show_id_weapon = 1;
+  mgr->CacheDestoryModel(e);
+  mgr->UpdateDestoryModel();
+  for (auto [ab, frees] : {std::pair<const char*, int>{"b/body", 1}, {"b/sword", 2}, {"b/cape", 1}}) {
+    EXPECT_EQ(mgr->GetModelCache(ab)->RefCount, 0) << ab;
+    EXPECT_EQ(mgr->GetModelCache(ab)->Frees->Count(), frees) << ab;
+  }
+  EXPECT_EQ(body->transform()->Find("hand_r")->childCount(), 0);  // the sword came off
+}
+
 TEST_F(Looks, PlayerLookWithAFailedPartEndsWithoutAModelAndGivesTheOthersBack) {
   int finished = 0;
   GameObject* got = reinterpret_cast<GameObject*>(1);
