@@ -297,7 +297,7 @@ const ActorModelData* ModelRow(uint16_t modelId) {
   return p ? p->GetActorModelInfo(modelId) : nullptr;
 }
 
-// One assembly in flight: the parts delivered so far.
+// One assembly in flight with the parts it has received.
 struct Assembly {
   ActorMgr::PartRows rows;
   std::vector<Ref<GameObject>> parts;
