@@ -1,6 +1,10 @@
 #pragma once
 // The actor kinds the registry makes: body height, model kind and render layer of each.
+#include <map>
+#include <vector>
+
 #include "actors/CustomActor.h"
+#include "engine/Animation.h"
 
 namespace OvyraExtend {
 
@@ -19,6 +23,16 @@ class Player : public CustomActor {
   CommonModelType getModelType() override { return CommonModelType::Other; }
   // Acceleration time of a player's server-driven run.
   static inline float MoveAcceleratorTime = 0.2f;
+
+  // Clips added to the model's animation at run time, by the action they serve
+  // (actors/ActorPart.cpp).
+  std::map<ActionType, std::vector<OvyraEngine::Ref<OvyraEngine::AnimationClip>>> dynamicActionAnima;
+  void AddDynamicAnima(ActionType type, const std::vector<OvyraEngine::Ref<OvyraEngine::AnimationClip>>& clips);
+  void AddDynamicAnima(OvyraEngine::AnimationClip* clip);
+  void RemoveDynamicAnima(ActionType type);
+  void RemoveDynamicAnima(const std::string& clipName);
+  void ClearOldRefDynamicAnima();
+  void ReAddDynamicAnima();
 };
 
 class Monster : public CustomActor {
@@ -65,6 +79,10 @@ class PlayerWeddingObj : public CustomActor {
  public:
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::Other; }
+  // The announcement's extra value is the job of the player the object shows.
+  void PreInit(uint16_t nExParam) { jobConfigId = nExParam; }
+  uint16_t JobConfigId() const { return jobConfigId; }
+  uint16_t jobConfigId = 0;
 };
 
 class OffLinePlayer : public Player {};
@@ -79,7 +97,6 @@ class SceneObj : public CustomActor {
   uint16_t moduleId = 0;
 };
 
-class GateObj : public SceneObj {};
 class BonFire : public SceneObj {};
 class FamilyRoast : public SceneObj {};
 class FishObj : public SceneObj {};

@@ -1,5 +1,6 @@
 // The registry's instance and roots, lookups, per-frame update and scene-trigger check.
 #include "actors/ActorMgr.h"
+#include "actors/ActorMgrVisit.h"
 
 #include "actors/ActorItor.h"
 #include "actors/ActorKinds.h"
@@ -17,7 +18,7 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(ActorMgr, Behaviour, "OvyraExtend", kGameModule, kTypeNone)
 
-std::map<uint32_t, Ref<CustomActor>> ActorMgr::_dictActors;
+OrderedIdMap<uint32_t, Ref<CustomActor>> ActorMgr::_dictActors;
 std::vector<Ref<CustomActor>> ActorMgr::tempDestroyActors;
 Ref<LocalPlayer> ActorMgr::localPlayer;
 std::unique_ptr<PoolEx<Monster>> ActorMgr::monsterPool;
@@ -91,22 +92,7 @@ const NetworkManager::ActorCounter& ActorMgr::Counter() {
   return c;
 }
 
-void ActorMgr::ForEachActor(const ForEachActorDelegate& fn, CheckOption option) {
-  int32_t o = static_cast<int32_t>(option);
-  if ((o & 1) && localPlayer && fn(localPlayer.Get())) return;
-  auto visit = [&](auto&& pick) {
-    for (auto& [id, a] : _dictActors)
-      if (pick(a->actorType) && fn(a.Get())) return;
-  };
-  if (option == CheckOption::eAll)
-    visit([](ActorType) { return true; });
-  else if (o & 2)
-    visit([](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster; });
-  else if (o & 4)
-    visit([](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster || t == ActorType::eEscort; });
-  else if (o & 8)
-    visit([](ActorType t) { return t == ActorType::ePlayer; });
-}
+void ActorMgr::ForEachActor(const ForEachActorDelegate& fn, CheckOption option) { VisitActors(option, fn); }
 
 void ActorMgr::Update() {
   float time = Time::time();
@@ -271,6 +257,9 @@ void ActorMgr::ResetAll() {
   visibleGlobalIdInfos.clear();
   actorEvents.clear();
   bHidePet = false;
+  showStaticShadow = true;
+  bIsWorld = false;
+  useMonPool = useDropPool = false;
   nextUpdatePlayerVisibilityTime = 0;
   bFroceUpdatePlayerVisible = false;
   ActorItor::Reset();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actors/ActorTypes.h"
+#include "actors/OrderedIdMap.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/PoolEx.h"
 #include "engine/Component.h"
@@ -26,9 +27,13 @@
 namespace OvyraExtend {
 
 class CustomActor;
+class GateObj;
 class LocalPlayer;
 class Monster;
+class NPC;
 class Player;
+struct ActorModelData;
+struct ActorShowData;
 class ResHelper;
 
 class ActorMgr final : public OvyraEngine::Behaviour {
@@ -63,9 +68,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     // Set when the portrait changed the model's materials: what to put back, by position.
     std::optional<std::vector<OvyraEngine::Ref<OvyraEngine::Renderer>>> renderers;
     std::vector<OvyraEngine::Ref<OvyraEngine::Material>> old_materials;
-    // An assembled look's parts and, at the same positions, the bundle of each part's show row.
-    std::optional<std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>>> showObj;
-    std::optional<std::vector<std::string>> dataInfo;
+    // The parts of an assembled look, each given back under its row's bundle.
+    std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>> showObj;
+    std::vector<const ActorShowData*> dataInfo;
     int32_t type = 0;
     uint16_t model_id = 0;
     int32_t show_id_body = -1;
@@ -105,7 +110,10 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // ----- class-level state -----
   static inline std::string sAccountId;
   static inline std::string sCharID = "0";  // "0": no character yet
-  static std::map<uint32_t, OvyraEngine::Ref<CustomActor>> _dictActors;
+  // In order of announcement: searches by table id and the update passes go by it.
+  static OrderedIdMap<uint32_t, OvyraEngine::Ref<CustomActor>> _dictActors;
+  // Bumped by every filing and removal, so that a walk can tell the registry changed under it.
+  static inline uint64_t registryVersion = 0;
   static std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
   static inline uint32_t localPlayerId = 0;
   static OvyraEngine::Ref<LocalPlayer> localPlayer;
@@ -128,6 +136,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline std::map<uint32_t, bool> visibleGlobalIdInfos;
   static inline std::map<uint32_t, CustomActor*> dictNpcs;
   static inline std::map<uint32_t, CustomActor*> dictGates;
+  static inline bool showStaticShadow = true;
+  static inline bool bIsWorld = false;
   // Hooks filled by the composition root.
   static inline std::function<void(uint32_t, OvyraEngine::GameObject*)> applyActorQuality;
   static inline std::function<bool()> staticShadowOn;
@@ -148,12 +158,15 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static CustomActor* GetActor(uint32_t globalId);
   static int32_t Count() { return static_cast<int32_t>(_dictActors.size()); }
   static void ForEachActor(const ForEachActorDelegate& fn, CheckOption option);
+  // ForEachActor without the delegate, for walks run many times a frame (actors/ActorMgrVisit.h).
+  template <class F>
+  static void VisitActors(CheckOption option, F&& fn);
   // The registry as the network manager's actor counter.
   static const NetworkManager::ActorCounter& Counter();
 
   // ----- creation side -----
   static CustomActor* CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
-                                  uint8_t configType, uint32_t itemId, uint32_t extra);
+                                  uint8_t configType, uint32_t configBidId, uint16_t nExParam);
   static void AddActor(CustomActor* actor);
   static bool RemoveActor(uint32_t globalId, bool destroyGameObject = true);
   static void Clear();
@@ -163,11 +176,30 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static CustomActor* GetCurrentTarget();
   static void SetVisibleGlobalId(uint32_t globalId, bool visible);
   static bool GetVisibleInfo(uint32_t globalId);
+  static void OnDisconnect() { visibleGlobalIdInfos.clear(); }
+  static void ShowStaticShadow(bool show);
   static void ApplyShadow(CustomActor* actor);
+  static void ApplyShadow(OvyraEngine::GameObject* model);
+  static void SetIsWorldFlagAndUpdatePlayName(bool isWorld);
+  // Visits every registered actor, the local player left out, until fn answers true.
+  static void ForEachActorExceptLocal(const ForEachActorDelegate& fn);
+  static std::vector<Player*> GetAllPlayer();
+  static CustomActor* GetNpc(uint32_t npcId);
+  static const std::map<uint32_t, CustomActor*>& GetNpcList() { return dictNpcs; }
+  static GateObj* GetGate(uint32_t gateId);
+  // The first registered monster of that table id, in order of announcement.
+  static Monster* GetMonster(uint16_t configId);
+  template <class T>
+  static T* GetActor(uint32_t globalId) {
+    return dynamic_cast<T*>(GetActor(globalId));
+  }
   static void ApplyQuality(uint32_t globalId, OvyraEngine::GameObject* obj);
-  static size_t AddActorEvent(uint32_t globalId, int32_t type, OnActorEvent cb);
-  static void RemoveActorEvent(uint32_t globalId, int32_t type, size_t id);
-  static void FireActorEvent(CustomActor* actor, int32_t type);
+  static uint64_t ActorEventKey(uint32_t globalId, uint32_t type) {
+    return static_cast<uint64_t>(globalId) * 1000u + type;
+  }
+  static size_t AddActorEvent(uint32_t globalId, uint32_t type, OnActorEvent cb);
+  static void RemoveActorEvent(uint32_t globalId, uint32_t type, size_t id);
+  static void FireActorEvent(CustomActor* actor, uint32_t type);
   // Throws "unknown CommonModelType" for Body and kinds outside the enumeration.
   static std::string GetCommonModelAssetLocation(CommonModelType type, uint16_t modelId, std::string& assetName);
   static std::string GetCommonHeadIconPath(CommonModelType type, uint16_t modelId, std::string& iconName);
@@ -202,7 +234,31 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   void UpdateReadyModel();
   void UpdateDestoryModel();
   void CacheDestoryModel(ModelDestoryCache entry) { _listDestoryModel.push_back(std::move(entry)); }
-  bool LoadPlayerModel(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, std::function<bool()>) { return false; }
+  // Pre-makes free instances up to count; they never expire by age.
+  void CacheCommonModel(const std::string& abName, const std::string& assetName, int32_t count);
+  static void CacheCommonModel(CommonModelType type, uint16_t modelId, int32_t count);
+  static uint32_t GetCommonShowId(CommonModelType type, uint16_t modelId) {
+    return static_cast<uint32_t>(modelId) + static_cast<uint32_t>(type) * 65536u;
+  }
+  // A display text only: (1, 23, ..) and (12, 3, ..) give the same text, so nothing is keyed by it.
+  static std::string GetPlayerModelShowId(uint16_t modelId, int32_t body, int32_t weapon, int32_t back, int32_t wing);
+
+  // ----- player look assembly -----
+  using PartRows = std::vector<const ActorShowData*>;
+  using PartObjects = std::vector<OvyraEngine::GameObject*>;
+  // Gets the parts, or no parts at all when one of them could not be had.
+  using ShowFinish = std::function<void(const PartObjects&, const PartRows&)>;
+  using PlayerModelFinish =
+      std::function<bool(OvyraEngine::GameObject* model, const PartObjects&, const PartRows&, uint16_t bodyId)>;
+  static void loadActorShowInternal(uint16_t modelId, const PartRows& bodys, const PartRows& weapons,
+                                    const PartRows* backs, const PartRows* wings, ShowFinish finish);
+  static OvyraEngine::GameObject* attachWeapons(uint16_t modelId, const PartObjects& objs, const PartRows& rows,
+                                                std::vector<OvyraEngine::GameObject*>* weapons);
+  // False when the body or weapon rows are missing; back and wing ids without rows are left out.
+  static bool LoadPlayerModel(uint16_t modelId, uint16_t bodyId, uint16_t weaponId, uint16_t backId, uint16_t wingId,
+                              PlayerModelFinish finish);
+  static inline std::vector<OvyraEngine::GameObject*> weapon_0;
+  static inline std::vector<OvyraEngine::GameObject*> weapon_1;
   const ModelCache* GetModelCache(const std::string& abName) const {
     auto it = _dictCacheCommonModel.find(abName);
     return it == _dictCacheCommonModel.end() ? nullptr : &it->second;
@@ -230,6 +286,11 @@ class ActorMgr final : public OvyraEngine::Behaviour {
 
  private:
   void FailLoad(const std::string& abName, const std::string& why);
+  void ListReady(const std::string& abName);
+  // Takes the actor out of the side tables it leads.
+  static void Unlink(CustomActor* a);
+  // Ids whose removal is under way.
+  static inline std::vector<uint32_t> removing_;
   static inline ActorMgr* _instance = nullptr;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> _actorMgrRoot;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> _modelCacheRoot;

@@ -1,8 +1,12 @@
 // The registry's creation and removal side, selection, visibility overrides, actor events,
 // model locations and the scene triggers of the current map.
+#include <algorithm>
+
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
+#include "actors/GateObj.h"
+#include "fx/EffectManager.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "control/LocalPlayer.h"
@@ -41,8 +45,9 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
         if (!info || !info->bBoss) {
           SameMonster filter(configId);
           Ref<Monster> m = ActorMgr::monsterPool->Get(&filter);
+          if (!m) return MakeRef<Monster>();
           // A reused monster is shown again before it is initialised anew.
-          if (m && m->configId != 0) m->SetVisible(true);
+          if (m->configId != 0) m->SetVisible(true);
           return m;
         }
       }
@@ -81,11 +86,50 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
 }
 }  // namespace
 
+namespace {
+// The class an announcement made, for the log.
+const char* KindName(CustomActor* a) {
+  if (dynamic_cast<LocalPlayer*>(a)) return "LocalPlayer";
+  if (dynamic_cast<ArenaRobot*>(a)) return "ArenaRobot";
+  if (dynamic_cast<OffLinePlayer*>(a)) return "OffLinePlayer";
+  if (dynamic_cast<Player*>(a)) return "Player";
+  if (auto* m = dynamic_cast<Monster*>(a)) return m->IsBoss() ? "Monster (boss)" : "Monster";
+  if (dynamic_cast<TaskNpc*>(a)) return "TaskNpc";
+  if (dynamic_cast<NPC*>(a)) return "NPC";
+  if (dynamic_cast<Pet*>(a)) return "Pet";
+  if (dynamic_cast<GateObj*>(a)) return "GateObj";
+  if (dynamic_cast<BonFire*>(a)) return "BonFire";
+  if (dynamic_cast<FamilyRoast*>(a)) return "FamilyRoast";
+  if (dynamic_cast<FishObj*>(a)) return "FishObj";
+  if (dynamic_cast<SceneShowObj*>(a)) return "SceneShowObj";
+  if (dynamic_cast<Totem*>(a)) return "Totem";
+  if (dynamic_cast<PlayerWeddingObj*>(a)) return "PlayerWeddingObj";
+  return "CustomActor";
+}
+}  // namespace
+
 CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
-                                   uint8_t configType, uint32_t, uint32_t) {
+                                   uint8_t configType, uint32_t, uint16_t nExParam) {
   Ref<CustomActor> a = MakeActor(type, subType, globalId, configId);
   if (!a) return nullptr;
+  // A second announcement of a live id would overwrite the first actor's entry and leave it
+  // in the scene with nobody to remove it.
+  if (globalId != localPlayerId && _dictActors.count(globalId)) {
+    Debug::LogError(Format("ActorMgr.CreateActor: {0} is announced again; the earlier actor is removed", globalId));
+    RemoveActor(globalId, true);
+    if (_dictActors.count(globalId)) {
+      auto it = _dictActors.find(globalId);
+      Ref<CustomActor> old = it->second;
+      _dictActors.erase(it);
+      ++registryVersion;
+      Unlink(old.Get());
+      old->OnRemoveFromManager();
+      old->OnDestroy();
+      old->DestroyGameObject();
+    }
+  }
   if (type == ActorType::eSceneObj) a->sceneObjType = static_cast<SceneObjType>(subType);
+  if (auto* w = dynamic_cast<PlayerWeddingObj*>(a.Get())) w->PreInit(nExParam);
   bool ok = false;
   try {
     ok = a->Init(type, globalId, configId, configType);
@@ -99,10 +143,18 @@ CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t glo
     return nullptr;
   }
   if (auto lp = dynamic_cast<LocalPlayer*>(a.Get())) {
+    if (localPlayer && localPlayer.Get() != lp) {
+      // The earlier local player would stay in the scene with nobody holding it.
+      Debug::LogError(Format("ActorMgr.CreateActor: the local player {0} is announced again; the earlier one is removed",
+                             globalId));
+      localPlayer->OnDestroy();
+      localPlayer->DestroyGameObject();
+    }
     localPlayer = Ref<LocalPlayer>(lp);
   } else {
     AddActor(a.Get());
   }
+  Debug::Log(Format("ActorMgr: made {0} {1} (table id {2})", KindName(a.Get()), globalId, configId));
   a->OnAddToManager();
   return a.Get();
 }
@@ -111,52 +163,111 @@ void ActorMgr::AddActor(CustomActor* actor) {
   if (!actor) return;
   actor->SelectTargetTurns = CurrentSelectTurns;
   _dictActors[actor->globalId()] = Ref<CustomActor>(actor);
-  if (actor->actorType == ActorType::eFunNpc || actor->actorType == ActorType::eTaskNpc)
-    dictNpcs[actor->configId] = actor;
-  if (actor->sceneObjType == SceneObjType::eGate) dictGates[actor->configId] = actor;
+  ++registryVersion;
+  // A later NPC or gate of the same table id takes the side-table entry.
+  if (actor->actorType == ActorType::eFunNpc) dictNpcs[actor->configId] = actor;
+  if (actor->actorType == ActorType::eSceneObj && actor->sceneObjType == SceneObjType::eGate)
+    dictGates[actor->configId] = actor;
+}
+
+void ActorMgr::Unlink(CustomActor* a) {
+  auto npc = dictNpcs.find(a->configId);
+  if (npc != dictNpcs.end() && npc->second == a) dictNpcs.erase(npc);
+  auto gate = dictGates.find(a->configId);
+  if (gate != dictGates.end() && gate->second == a) dictGates.erase(gate);
 }
 
 bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
+  // A removal reached again from the actor's own tear-down (its scripts) does nothing more.
+  if (std::find(removing_.begin(), removing_.end(), globalId) != removing_.end()) return true;
   auto it = _dictActors.find(globalId);
-  if (it == _dictActors.end()) return false;
-  Ref<CustomActor> a = it->second;
-  if (!a->BeforeDestroy()) return true;
-  // Out of the map first, so that a removal reached from the actor's own tear-down finds
-  // nothing to do.
-  _dictActors.erase(it);
-  if (a->actorType == ActorType::ePlayer && a->IsVisible()) bFroceUpdatePlayerVisible = true;
-  // Lines to this actor let go of its bones before its model goes back to the cache.
-  FireActorEvent(a.Get(), 2);
-  std::erase_if(dictNpcs, [&](const auto& p) { return p.second == a.Get(); });
-  std::erase_if(dictGates, [&](const auto& p) { return p.second == a.Get(); });
-  auto* mon = dynamic_cast<Monster*>(a.Get());
-  if (mon && monsterPool && !mon->IsBoss()) {
-    mon->Reset();
-    monsterPool->Put(Ref<Monster>(mon));
-    mon->SetVisible(false);
-  } else {
-    a->OnRemoveFromManager();
-    a->OnDestroy();
-    if (destroyGameObject) a->DestroyGameObject();
+  bool found = it != _dictActors.end();
+  if (found) {
+    removing_.push_back(globalId);
+    struct Done {
+      uint32_t id;
+      ~Done() { std::erase(removing_, id); }
+    } done{globalId};
+    Ref<CustomActor> a = it->second;
+    if (!a->BeforeDestroy()) return true;
+    // Out of the table first, so that a removal reached from the actor's own tear-down
+    // finds nothing to do.
+    it = _dictActors.find(globalId);
+    if (it == _dictActors.end() || it->second != a) return true;
+    _dictActors.erase(it);
+    ++registryVersion;
+    if (a->actorType == ActorType::ePlayer && a->IsVisible()) bFroceUpdatePlayerVisible = true;
+    Unlink(a.Get());
+    auto* mon = dynamic_cast<Monster*>(a.Get());
+    if (mon && monsterPool && !mon->IsBoss()) {
+      mon->Reset();
+      monsterPool->Put(Ref<Monster>(mon));
+      mon->SetVisible(false);
+      Debug::Log(Format("ActorMgr: monster {0} ({1}) goes back to the pool", globalId, mon->configId));
+    } else {
+      a->OnRemoveFromManager();
+      a->OnDestroy();
+      if (destroyGameObject) a->DestroyGameObject();
+    }
   }
   if (SelectedTarget == globalId) SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
-  return true;
+  return found;
 }
 
 void ActorMgr::Clear() {
   auto all = std::move(_dictActors);
   _dictActors.clear();
+  ++registryVersion;
+  dictNpcs.clear();
+  dictGates.clear();
   for (auto& [id, a] : all) {
-    a->OnRemoveFromManager();
     a->OnDestroy();
     a->DestroyGameObject();
   }
-  dictNpcs.clear();
-  dictGates.clear();
   SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
 }
 
+void ActorMgr::ForEachActorExceptLocal(const ForEachActorDelegate& fn) {
+  std::vector<Ref<CustomActor>> snapshot;
+  snapshot.reserve(_dictActors.size());
+  for (auto& [id, a] : _dictActors) snapshot.push_back(a);
+  for (auto& a : snapshot) {
+    if (GetActor(a->globalId()) != a.Get()) continue;  // removed by an earlier visit
+    if (fn(a.Get())) return;
+  }
+}
+
+std::vector<Player*> ActorMgr::GetAllPlayer() {
+  std::vector<Player*> out;
+  for (auto& [id, a] : _dictActors)
+    if (a->actorType == ActorType::ePlayer && !a->IsDestroyed())
+      if (auto* p = dynamic_cast<Player*>(a.Get())) out.push_back(p);
+  return out;
+}
+
+CustomActor* ActorMgr::GetNpc(uint32_t npcId) {
+  auto it = dictNpcs.find(npcId);
+  return it == dictNpcs.end() ? nullptr : it->second;
+}
+
+GateObj* ActorMgr::GetGate(uint32_t gateId) {
+  auto it = dictGates.find(gateId);
+  return it == dictGates.end() ? nullptr : dynamic_cast<GateObj*>(it->second);
+}
+
+Monster* ActorMgr::GetMonster(uint16_t configId) {
+  for (auto& [id, a] : _dictActors)
+    if (a->actorType == ActorType::eMonster && a->configId == configId) return dynamic_cast<Monster*>(a.Get());
+  return nullptr;
+}
+
+void ActorMgr::SetIsWorldFlagAndUpdatePlayName(bool isWorld) {
+  bIsWorld = isWorld;
+  if (localPlayer) localPlayer->updateHeadInfo();
+}
+
 void ActorMgr::ClearMemoryProc() {
+  // Raising the reserve to the count and dropping it to 0 frees every held object.
   if (monsterPool) {
     monsterPool->set_minReserveCount(monsterPool->Count());
     monsterPool->set_minReserveCount(0);
@@ -194,20 +305,35 @@ void ActorMgr::SetVisibleGlobalId(uint32_t globalId, bool visible) {
 
 bool ActorMgr::GetVisibleInfo(uint32_t globalId) { return visibleGlobalIdInfos.find(globalId) == visibleGlobalIdInfos.end(); }
 
+namespace {
+GameObject* ShadowChild(GameObject* g) {
+  if (!Alive(g)) return nullptr;
+  for (Transform* c : g->transform()->children())
+    if (c->gameObject()->name() == "shadow") return c->gameObject();
+  return nullptr;
+}
+bool ShadowOn() { return ActorMgr::showStaticShadow && (!ActorMgr::staticShadowOn || ActorMgr::staticShadowOn()); }
+}  // namespace
+
+void ActorMgr::ShowStaticShadow(bool show) {
+  showStaticShadow = show;
+  for (auto& [id, a] : _dictActors) ApplyShadow(a.Get());
+  if (localPlayer) ApplyShadow(localPlayer.Get());
+}
+
 void ActorMgr::ApplyShadow(CustomActor* a) {
-  bool on = staticShadowOn ? staticShadowOn() : true;
-  auto child = [](const Ref<GameObject>& g) -> GameObject* {
-    if (!Alive(g)) return nullptr;
-    for (Transform* c : g->transform()->children())
-      if (c->gameObject()->name() == "shadow") return c->gameObject();
-    return nullptr;
-  };
+  if (!a) return;
+  bool on = ShadowOn();
   if (a->mountShowed && Alive(a->mountModel)) {
-    if (GameObject* s = child(a->mountModel)) s->SetActive(on);
-    if (Alive(a->modelShadow)) a->modelShadow->SetActive(false);
+    if (GameObject* s = ShadowChild(a->mountModel.Get())) s->SetActive(on);
+    if (Alive(a->model) && Alive(a->modelShadow)) a->modelShadow->SetActive(false);
   } else if (Alive(a->modelShadow)) {
     a->modelShadow->SetActive(on);
   }
+}
+
+void ActorMgr::ApplyShadow(GameObject* model) {
+  if (GameObject* s = ShadowChild(model)) s->SetActive(ShadowOn());
 }
 
 void ActorMgr::ApplyQuality(uint32_t globalId, GameObject* obj) {
@@ -215,28 +341,25 @@ void ActorMgr::ApplyQuality(uint32_t globalId, GameObject* obj) {
 }
 
 namespace {
-uint64_t EventKey(uint32_t globalId, int32_t type) {
-  return static_cast<uint64_t>(globalId) * 1000u + static_cast<uint64_t>(static_cast<uint32_t>(type));
-}
 size_t nextEventId = 1;
 }  // namespace
 
-size_t ActorMgr::AddActorEvent(uint32_t globalId, int32_t type, OnActorEvent cb) {
+size_t ActorMgr::AddActorEvent(uint32_t globalId, uint32_t type, OnActorEvent cb) {
   size_t id = nextEventId++;
-  actorEvents[EventKey(globalId, type)].emplace_back(id, std::move(cb));
+  actorEvents[ActorEventKey(globalId, type)].emplace_back(id, std::move(cb));
   return id;
 }
 
-void ActorMgr::RemoveActorEvent(uint32_t globalId, int32_t type, size_t id) {
-  auto it = actorEvents.find(EventKey(globalId, type));
+void ActorMgr::RemoveActorEvent(uint32_t globalId, uint32_t type, size_t id) {
+  auto it = actorEvents.find(ActorEventKey(globalId, type));
   if (it == actorEvents.end()) return;
   std::erase_if(it->second, [&](const auto& p) { return p.first == id; });
   if (it->second.empty()) actorEvents.erase(it);
 }
 
-void ActorMgr::FireActorEvent(CustomActor* actor, int32_t type) {
+void ActorMgr::FireActorEvent(CustomActor* actor, uint32_t type) {
   if (!actor) return;
-  auto it = actorEvents.find(EventKey(actor->globalId(), type));
+  auto it = actorEvents.find(ActorEventKey(actor->globalId(), type));
   if (it == actorEvents.end()) return;
   auto copy = it->second;
   for (auto& [id, cb] : copy)
@@ -247,7 +370,7 @@ std::string ActorMgr::GetCommonModelAssetLocation(CommonModelType type, uint16_t
   assetName = Format("{0:00000}", modelId);
   auto row = [&]() -> const ActorModelData* {
     auto* p = DataManager::actorModelDataProvider;
-    return p ? p->GetActorModelData(modelId) : nullptr;
+    return p ? p->GetActorModelInfo(modelId) : nullptr;
   };
   switch (type) {
     case CommonModelType::Monster:
@@ -300,19 +423,46 @@ std::string ActorMgr::GetCommonModelAssetLocation(CommonModelType type, uint16_t
       }
       return r->AssetBundleName;
     }
-    case CommonModelType::Weapon:
-    case CommonModelType::Back:
-    case CommonModelType::Wing:
     case CommonModelType::Shenbin:
     case CommonModelType::Shouhu:
-    case CommonModelType::Effect:
     case CommonModelType::ChangeShow: {
-      static const char* const names[] = {"", "", "", "", "WeaponShowData {0} is null", "back {0} is null", "", "WingsShowData {0} is null",
-                                          "", "Shenbin {0} is null", "Shouhu {0} is null", "", "", "ChangeShow {0} is null"};
-      const char* msg = names[static_cast<int>(type)];
-      if (*msg) Debug::LogError(Format(msg, modelId));
-      assetName.clear();
-      return std::string();
+      const ActorModelData* r = row();
+      if (!r) {
+        const char* msg = type == CommonModelType::Shenbin  ? "Shenbin {0} is null"
+                          : type == CommonModelType::Shouhu ? "Shouhu {0} is null"
+                                                            : "ChangeShow {0} is null";
+        Debug::LogError(Format(msg, modelId));
+        assetName.clear();
+        return std::string();
+      }
+      assetName = r->AssetName;
+      return r->AssetBundleName;
+    }
+    case CommonModelType::Weapon:
+    case CommonModelType::Back:
+    case CommonModelType::Wing: {
+      auto* p = DataManager::actorShowDataProvider;
+      const WeaponShowData* w = p ? p->GetWeaponShowData(modelId) : nullptr;
+      if (!w) {
+        const char* msg = type == CommonModelType::Weapon ? "WeaponShowData {0} is null"
+                          : type == CommonModelType::Back ? "back {0} is null"
+                                                          : "WingsShowData {0} is null";
+        Debug::LogError(Format(msg, modelId));
+        assetName.clear();
+        return std::string();
+      }
+      assetName = w->AssetBundle;
+      const char* folder = type == CommonModelType::Weapon ? "Weapon" : type == CommonModelType::Back ? "Back" : "Wing";
+      return Format("Props/Prefabs/Character/{0}/{1}.prefab", folder, assetName);
+    }
+    case CommonModelType::Effect: {
+      const EffectInfo* e = EffectManager::GetEffectInfo(modelId);
+      if (!e) {
+        assetName.clear();
+        return std::string();
+      }
+      assetName = e->sAsset;
+      return e->sBundle;
     }
     default:
       throw Exception("unknown CommonModelType");

@@ -128,25 +128,6 @@ void MilitaryDataProvider::Load() {
   });
 }
 
-const CSVFieldTable<ActorModelData>& ActorModelData::CSVFields() {
-  static const CSVFieldTable<ActorModelData> t = {{"Id", &ActorModelData::Id},
-                                                  {"AssetBundleName", &ActorModelData::AssetBundleName},
-                                                  {"AssetName", &ActorModelData::AssetName}};
-  return t;
-}
-
-void ActorModelDataProvider::Load() {
-  TableProvider::Load();
-  dicModelData.clear();
-  ReadRows<ActorModelData>(GetTable("configs/player/actor_model.csv"), "configs/player/actor_model.csv",
-                           [&](ActorModelData d) { dicModelData[d.Id] = std::move(d); });
-}
-
-const ActorModelData* ActorModelDataProvider::GetActorModelData(uint16_t id) const {
-  auto it = dicModelData.find(id);
-  return it == dicModelData.end() ? nullptr : &it->second;
-}
-
 const CSVFieldTable<MonsterInfo>& MonsterInfo::CSVFields() {
   static const CSVFieldTable<MonsterInfo> t = {
       {"nId", &MonsterInfo::nId},
@@ -229,6 +210,12 @@ void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {
     t.nShowRes = static_cast<uint16_t>(num(cRes, r));
     t.fDirDeg = static_cast<float>(num(cDir, r));
     t.bDisableOnInit = num(cInactive, r) != 0;
+    std::string why;
+    if (t.dataType == 4 && !t.SetJumpData(why)) {
+      // A half-read jump would throw the player at made-up points.
+      Debug::LogError(Format("sceneTrigger row {0}: {1}; the row is left out", t.nId, why));
+      continue;
+    }
     dicSceneTrigger[t.nSceneId].push_back(std::move(t));
   }
 }

@@ -7,13 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actors/ActorShowTables.h"
+#include "actors/GateData.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {
 
-OVYRA_TABLE_PROVIDER(GateDataProvider, "configs/scene/sceneGate.csv")
 OVYRA_TABLE_PROVIDER(PetDataProvider, "configs/advance/PetAdvance.csv")
 OVYRA_TABLE_PROVIDER(ItemDataProvider, "configs/itemclient/itemTypeModel.csv")
 OVYRA_TABLE_PROVIDER(CollectionDataProvider, "configs/collection/collection.csv")
@@ -129,14 +130,6 @@ class NPCDataProvider : public TableProvider {
 
  protected:
   bool CacheTable(const std::string& name) const override { return name != "configs/scene/sceneTrigger.csv"; }
-};
-
-class ActorShowDataProvider : public TableProvider {
- public:
-  ActorShowDataProvider()
-      : TableProvider({"configs/player/actor_show.csv", "configs/player/foot_print.csv", "configs/player/weapon_show.csv"}) {}
-  // Effect ids the show tables name, handed to the effect manager's preload by Build.
-  std::vector<uint32_t> effectIds;
 };
 
 // One numbered language file: display texts by index.

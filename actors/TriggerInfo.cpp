@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/framework/Util.h"
-#include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
@@ -36,51 +35,52 @@ void TriggerInfo::SetData(std::string data) {
   auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), v);
   if (ec == std::errc() && end == head.data() + head.size()) dataType = v;
   datas.assign(parts.begin() + 1, parts.end());
-  if (dataType == 4) SetJump();
 }
 
 namespace {
-// A data value as a number; 0, reported through ok, when it is not one.
-double DataNumber(const std::string& s, bool& ok) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  // Beyond a float's range counts as unreadable: the points are floats.
-  if (ec != std::errc() || end != s.data() + s.size() || !(std::fabs(v) <= 3.0e38)) {
-    ok = false;
-    return 0;
-  }
-  return v;
-}
-int32_t Truncated(double v) {
-  if (!(std::fabs(v) < 2147483648.0)) return 0;
-  return static_cast<int32_t>(std::trunc(v));
+bool Number(const std::string& text, double& out) {
+  size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  auto [end, ec] = std::from_chars(text.data() + b, text.data() + e + 1, out);
+  return ec == std::errc() && end == text.data() + e + 1 && std::isfinite(out);
 }
 }  // namespace
 
-void TriggerInfo::SetJump() {
-  constexpr size_t kJumpValues = 14;
-  bool ok = datas.size() >= kJumpValues;
-  auto value = [&](size_t i) { return i < datas.size() ? DataNumber(datas[i], ok) : 0.0; };
-  destPos.assign(3, OvyraEngine::Vector3());
-  posSize = 3;
-  for (size_t p = 0; p < 3; ++p) {
-    OvyraEngine::Vector3 v(static_cast<float>(value(p * 3)), static_cast<float>(value(p * 3 + 1)),
-                           static_cast<float>(value(p * 3 + 2)));
-    destPos[p] = v;
-    if (posSize == 3 && Util::IsZero(v.x, v.y, v.z)) posSize = static_cast<uint8_t>(p);
+bool TriggerInfo::SetJumpData(std::string& error) {
+  constexpr size_t kPieces = 14;
+  if (datas.size() < kPieces) {
+    error = OvyraEngine::Format("a jump row needs {0} pieces, it has {1}", kPieces, datas.size());
+    return false;
   }
-  for (size_t p = posSize; p < 3; ++p) destPos[p] = OvyraEngine::Vector3();
-  lastDestPos = posSize > 0 ? Vector2(destPos[posSize - 1].x, destPos[posSize - 1].z) : Vector2();
-  for (size_t k = 0; k < 3; ++k) {
-    int32_t up = Truncated(value(9 + k));
-    tJumpUpIndex[k] = up == 0 ? 1 : up;
+  double v[kPieces];
+  for (size_t i = 0; i < kPieces; ++i)
+    if (!Number(datas[i], v[i])) {
+      error = OvyraEngine::Format("jump piece {0} \"{1}\" is not a number", i, datas[i]);
+      return false;
+    }
+  destPos.clear();
+  posSize = 0;
+  lastDestPos = Vector2(0, 0);
+  for (int k = 0; k < 3; ++k) {
+    OvyraEngine::Vector3 p(static_cast<float>(v[3 * k]), static_cast<float>(v[3 * k + 1]), static_cast<float>(v[3 * k + 2]));
+    destPos.push_back(p);
   }
-  fromArea = Truncated(value(12));
-  destArea = Truncated(value(13));
-  // A short or unreadable row still loads; its missing values count as 0.
-  if (!ok)
-    OvyraEngine::Debug::LogError(OvyraEngine::Format(
-        "sceneTrigger {0}: a jump trigger needs 14 numbers after its type, its data is \"{1}\"", nId, sData));
+  for (int k = 0; k < 3 && destPos[k] != OvyraEngine::Vector3(0, 0, 0); ++k) {
+    posSize = static_cast<uint8_t>(k + 1);
+    lastDestPos = Vector2(destPos[k].x, destPos[k].z);
+  }
+  for (int k = 0; k < 3; ++k) {
+    double t = std::trunc(v[9 + k]);
+    int32_t idx = t > 2147483647.0 || t < -2147483648.0 ? 0 : static_cast<int32_t>(t);
+    tJumpUpIndex[k] = idx == 0 ? 1 : idx;
+  }
+  auto area = [](double d) {
+    double t = std::trunc(d);
+    return t > 2147483647.0 || t < -2147483648.0 ? 0 : static_cast<int32_t>(t);
+  };
+  fromArea = area(v[12]);
+  destArea = area(v[13]);
+  return true;
 }
 
 bool TriggerInfo::Contains(OvyraEngine::Vector3 p) const {

@@ -31,16 +31,16 @@ class TriggerInfo {
 
   // Fills centre, half size and corners from a row's position and size.
   void SetRect(float fPosX, float fPosZ, float fWidth, float fHeight);
-  // Splits sData into the leading integer type and the rest; a jump (type 4) also takes its
-  // destinations, jump values and areas.
+  // Splits sData into the leading integer type and the rest.
   void SetData(std::string data);
+  // A jump row's 14 pieces into its points, jump-up clips and areas; false, with the reason,
+  // when the pieces are too few or not numbers, and the row is then no jump.
+  bool SetJumpData(std::string& error);
 
   // Bounds included; the rectangle's second axis is the scene z.
   bool Contains(OvyraEngine::Vector3 point) const;
   bool Intersect(OvyraEngine::Vector2 posLineStart, OvyraEngine::Vector2 posLineEnd) const;
 
- private:
-  void SetJump();
 };
 
 }  // namespace OvyraExtend

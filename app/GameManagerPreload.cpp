@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <memory>
 
 #include "actors/ActorMgr.h"
+#include "actors/ActorShowTables.h"
 #include "app/framework/CallbackOperation.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Language.h"
@@ -153,15 +155,59 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadText, RbiState::eCompelete);
 }
 
-// Shared models come from the actor registry's common-model cache, which this client does
-// not have: the rows are skipped with a warning and the jobs end as the table expects.
+namespace {
+// Parks the preloaded instance with the cache's free ones and tops them up to count: the
+// preload itself shows nothing, so it keeps nothing.
+ActorMgr::InstanceCallback CacheInstances(std::string ab, std::string asset, int32_t count,
+                                          std::shared_ptr<int> loaded = nullptr) {
+  return [ab, asset, count, loaded](GameObject* g) {
+    if (loaded) ++*loaded;
+    if (!g) return false;
+    ActorMgr* mgr = ActorMgr::Instance();
+    mgr->ReleaseCommonModel(ab, asset, g);
+    mgr->CacheCommonModel(ab, asset, count);
+    return true;
+  };
+}
+}  // namespace
+
 Routine GameManager::LoadPlayerDefaultModel(const PreLoadInfo& info) {
-  Debug::LogWarning(Format("PreLoad LoadPlayerDefaultModel {0}: shared models are not loaded in this build", info.Arg1));
-  co_return;
+  uint16_t modelId = 0, bodyId = 0, weaponId = 0;
+  if (!ParseUnsigned(info.Arg1, modelId) || !ParseUnsigned(info.Arg2, bodyId) || !ParseUnsigned(info.Arg3, weaponId)) {
+    Debug::LogError(Format("PreLoad LoadPlayerDefaultModel {0}: model, body and weapon ids \"{0}\" \"{1}\" \"{2}\" are not all numbers",
+                           info.Arg1, info.Arg2, info.Arg3));
+    co_return;
+  }
+  auto* shows = DataManager::actorShowDataProvider;
+  auto bodys = shows ? shows->GetActorShowData(modelId, CommonModelType::Body, bodyId) : std::nullopt;
+  auto weapons = shows ? shows->GetActorShowData(modelId, CommonModelType::Weapon, weaponId) : std::nullopt;
+  if (!bodys || !weapons || bodys->empty()) co_return;
+  std::vector<const ActorShowData*> parts{bodys->front()};
+  parts.insert(parts.end(), weapons->begin(), weapons->end());
+  auto loaded = std::make_shared<int>(0);
+  const int expected = static_cast<int>(parts.size());
+  for (const ActorShowData* r : parts) {
+    if (r->AssetBundle.empty()) {
+      // The cache answers no request without a bundle; waiting for it would hold the job.
+      Debug::LogError(Format("PreLoad LoadPlayerDefaultModel {0}: a part of show {1} has no bundle", info.Arg1, bodyId));
+      ++*loaded;
+      continue;
+    }
+    ActorMgr::Instance()->LoadCommonModel(r->AssetBundle, r->Mesh,
+                                          CacheInstances(r->AssetBundle, r->Mesh, preloadPlayerModelCacheCount, loaded));
+  }
+  while (*loaded < expected) co_await NextFrame();
 }
 
 Routine GameManager::LoadMonsterDefaultModel(const PreLoadInfo& info) {
-  Debug::LogWarning(Format("PreLoad LoadMonsterDefaultModel {0}: shared models are not loaded in this build", info.Arg1));
+  uint16_t modelId = 0;
+  if (!ParseUnsigned(info.Arg1, modelId)) {
+    Debug::LogError(Format("PreLoad LoadMonsterDefaultModel {0}: the model id is not a number", info.Arg1));
+  } else {
+    std::string asset;
+    std::string ab = ActorMgr::GetCommonModelAssetLocation(CommonModelType::Monster, modelId, asset);
+    ActorMgr::Instance()->LoadCommonModel(ab, asset, CacheInstances(ab, asset, preloadDefaultMonModelCount));
+  }
   co_await NextFrame();
 }
 

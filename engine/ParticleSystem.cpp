@@ -53,6 +53,7 @@ Ref<Component> ParticleSystem::Clone() const {
   p->startLifetime = startLifetime;
   p->loop = loop;
   p->playOnAwake = playOnAwake;
+  p->scalingMode = scalingMode;
   p->SetEnabled(enabled());
   return p;
 }

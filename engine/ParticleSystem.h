@@ -14,6 +14,9 @@ class ParticleSystem final : public Behaviour {
   float startLifetime = 0;
   bool loop = false;
   bool playOnAwake = true;
+  // Whether the emitter follows the scale of its whole hierarchy or only its own.
+  enum class ScalingMode : int32_t { Hierarchy = 0, Local = 1, Shape = 2 };
+  ScalingMode scalingMode = ScalingMode::Local;
 
   void Play();
   void Stop();

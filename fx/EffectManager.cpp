@@ -116,6 +116,15 @@ Ref<EffectInstance> EffectManager::PlayEffect(uint32_t effectId, Transform* pare
                     initPos);
 }
 
+void EffectManager::PreLoad(uint32_t effectId) {
+  const EffectInfo* info = GetEffectInfo(effectId);
+  if (!info) {
+    Debug::LogError(Format("EffectManager.PreLoad: effect {0} has no row", effectId));
+    return;
+  }
+  if (auto* rm = get_ResManager()) rm->LoadPrefab(info->sBundle, std::optional<std::string>(info->sAsset), ResourceManager::ArrayAction());
+}
+
 OVYRA_TYPE_IMPL(EffectManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 }  // namespace OvyraExtend

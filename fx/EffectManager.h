@@ -52,6 +52,9 @@ class EffectManager : public Manager {
                                               OvyraEngine::Vector3 offset, LoadCallback onLoad, float speed,
                                               OvyraEngine::Vector3 direction, int qualityLevel, bool ignoreQuality,
                                               OvyraEngine::Vector3 initPos, bool bCheckUseCount);
+  // Starts loading the effect's bundle so that its first play finds it; an id without a
+  // row is logged.
+  void PreLoad(uint32_t effectId);
   // Forgets the effect table read by GetEffectInfo (tests, restarts).
   static void ResetTable();
 };

@@ -186,6 +186,7 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
     if (superseded()) co_return;
     applyAlone(true);
     report(1);
+    sceneLoadedTime_ = Time::time();
     if (func) func(true, true);
     Call(svc_.OnSameSceneChange);
     co_return;
@@ -258,6 +259,7 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
     co_await NextFrame();
     if (superseded()) co_return;
   }
+  if (success) sceneLoadedTime_ = Time::time();
   if (func) func(success, false);
   ClearUISceneInfoList();
   // The world scene replaced every added UI scene: their bundles go with them.

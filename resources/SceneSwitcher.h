@@ -122,6 +122,8 @@ class SceneSwitcher {
   // ---- logic state of the scene shown; `sceneId` moves to the logic manager (net/) with
   // the same-scene switch, which then reads and writes it there.
   static inline int sceneId = 0;  // set when a scene becomes ready
+  // Frame time at which the current world scene became ready.
+  static float SceneLoadedTime() { return sceneLoadedTime_; }
   uint32_t sceneConfigId = 0;
   std::optional<std::string> sceneAssetBundle;
   UISceneInfo* GetUISceneInfo(int id);
@@ -137,6 +139,7 @@ class SceneSwitcher {
   bool NodesReady(float x, float y) const;
   float Clock() const;
 
+  static inline float sceneLoadedTime_ = -1e9f;
   ResourceManager* rm_;
   Services svc_;
   uint64_t generation_ = 0;  // a newer LoadScene ends the one running

@@ -5,6 +5,8 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "actors/GateData.h"
+#include "app/framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -26,6 +28,11 @@ void Quiet() {
 
 // 100 players, 150 monsters and 50 scene objects; the first 100 walk back and forth.
 std::vector<CustomActor*> Populate() {
+  static GateDataProvider gates;  // the scene objects are gates, which need their row
+  GateInfo gate;
+  gate.nId = 1;
+  gates.Add(gate);
+  DataManager::gateDataProvider = &gates;
   std::vector<CustomActor*> actors;
   uint32_t id = 1;
   auto add = [&](ActorType t, int n) {

@@ -136,6 +136,11 @@ TEST_F(ActorBase, DestroyedActorRefusesALateModel) {
 
 TEST_F(ActorBase, CreateActorMakesTheKindsAndNothingForOthers) {
   ActorMgr::localPlayerId = 100;
+  GateDataProvider gates;  // a gate needs its row
+  GateInfo gate;
+  gate.nId = 1;
+  gates.Add(gate);
+  DataManager::gateDataProvider = &gates;
   struct Case {
     ActorType type;
     uint8_t sub;
@@ -164,6 +169,8 @@ TEST_F(ActorBase, CreateActorMakesTheKindsAndNothingForOthers) {
   EXPECT_TRUE(ActorMgr::localPlayer);
   EXPECT_TRUE(ActorMgr::localPlayer->UseLocalPlayerShow());
   EXPECT_EQ(ActorMgr::Count(), 4);  // the local player is held apart
+  ActorMgr::Clear();
+  DataManager::gateDataProvider = nullptr;
 }
 
 }  // namespace

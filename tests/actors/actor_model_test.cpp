@@ -110,6 +110,13 @@ TEST_F(ActorModel, BodyRidesOnTheRideNodeOrThePassengerSeat) {
   EXPECT_EQ(a->model->transform()->parent()->gameObject()->name(), "ride2");
 }
 
+ActorModelData ModelRow(uint16_t id, const char* assetName) {
+  ActorModelData d;
+  d.Id = id;
+  d.AssetName = assetName;
+  return d;
+}
+
 TEST_F(ActorModel, FlyBackStandsBehindTheActorAndTurnsWithIt) {
   CustomActor::globalNumber = [](const std::string& k) -> std::optional<double> {
     if (k == "flyBackDataX") return 0.0;
@@ -117,7 +124,7 @@ TEST_F(ActorModel, FlyBackStandsBehindTheActorAndTurnsWithIt) {
     return -1.0;
   };
   ActorModelDataProvider rows;
-  rows.dicModelData[3] = ActorModelData{3, "", "12"};
+  rows.Add(ModelRow(3, "12"));
   DataManager::actorModelDataProvider = &rows;
   Monster* a = Make(1);
   a->SetFlyBackId(3);
@@ -142,7 +149,7 @@ TEST_F(ActorModel, FlyBackStandsBehindTheActorAndTurnsWithIt) {
 
 TEST_F(ActorModel, FlyBackClearedWhileLoadingIsNotShownAndMissingRowsCountAsZero) {
   ActorModelDataProvider rows;
-  rows.dicModelData[3] = ActorModelData{3, "", "12"};
+  rows.Add(ModelRow(3, "12"));
   DataManager::actorModelDataProvider = &rows;
   Monster* a = Make(1);
   a->SetFlyBackId(3);

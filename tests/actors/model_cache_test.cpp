@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "actors/ActorShowTables.h"
 #include "engine/core/Clock.h"
 
 using namespace actor_fixture;
@@ -185,8 +186,11 @@ TEST_F(ModelCacheTest, PortraitReleasePutsMaterialsBackAndGivesTheModelOrItsPart
   parts.model = look;
   parts.show_id_body = 3;
   parts.show_id_weapon = 1;
-  parts.showObj.emplace(std::vector<Ref<GameObject>>{head, arm});
-  parts.dataInfo.emplace(std::vector<std::string>{"part/head", "part/arm"});
+  ActorShowData headRow, armRow;
+  headRow.AssetBundle = "part/head";
+  armRow.AssetBundle = "part/arm";
+  parts.showObj = {head, arm};
+  parts.dataInfo = {&headRow, &armRow};
   ActorMgr::ModelDestoryCache gone;  // its model went with its scene: only forgotten
   gone.model = GameObject::Create("gone");
   EngineObject::DestroyImmediate(gone.model.Get());

@@ -159,28 +159,29 @@ TEST(TriggerInfoJump, DestinationsJumpValuesAndAreas) {
     Vector2 last;
     std::array<int32_t, 3> up;
     int32_t from, dest;
-    bool logged;
+    bool readable;
   };
   const Case cases[] = {
-      {"4;50;0;60;55;2;65;70;1;75;1;2;3;3;4", 3, Vector2(70, 75), {1, 2, 3}, 3, 4, false},
-      {"4;50;0;60;55;2;65;0;0;0;0;2.7;-1.5;3;4", 2, Vector2(55, 65), {1, 2, -1}, 3, 4, false},
-      {"4;0;0;0;55;2;65;0;0;0;1;1;1;5;6", 0, Vector2(), {1, 1, 1}, 5, 6, false},
-      {"4;50;0;60", 1, Vector2(50, 60), {1, 1, 1}, 0, 0, true},
-      {"4;50;x;60;0;0;0;0;0;0;1;1;1;1e99;2", 1, Vector2(50, 60), {1, 1, 1}, 0, 2, true},
+      {"4;50;0;60;55;2;65;70;1;75;1;2;3;3;4", 3, Vector2(70, 75), {1, 2, 3}, 3, 4, true},
+      {"4;50;0;60;55;2;65;0;0;0;0;2.7;-1.5;3;4", 2, Vector2(55, 65), {1, 2, -1}, 3, 4, true},
+      {"4;0;0;0;55;2;65;0;0;0;1;1;1;5;6", 0, Vector2(), {1, 1, 1}, 5, 6, true},
+      {"4;50;0;60", 0, Vector2(), {}, 0, 0, false},
+      {"4;50;x;60;0;0;0;0;0;0;1;1;1;1e99;2", 0, Vector2(), {}, 0, 0, false},
   };
   for (const Case& c : cases) {
-    OvyraTest::LogCapture log;
     TriggerInfo t;
     t.nId = 4;
     t.SetData(c.data);
     EXPECT_EQ(t.dataType, 4) << c.data;
+    std::string why;
+    ASSERT_EQ(t.SetJumpData(why), c.readable) << c.data << ": " << why;
+    // A row that cannot be read is no jump: nothing of it is taken.
     EXPECT_EQ(t.posSize, c.posSize) << c.data;
-    ASSERT_EQ(t.destPos.size(), 3u) << c.data;
+    EXPECT_EQ(t.destPos.size(), c.readable ? 3u : 0u) << c.data;
     EXPECT_EQ(t.lastDestPos, c.last) << c.data;
-    EXPECT_EQ(std::to_array(t.tJumpUpIndex), c.up) << c.data;
+    if (c.readable) EXPECT_EQ(std::to_array(t.tJumpUpIndex), c.up) << c.data;
     EXPECT_EQ(t.fromArea, c.from) << c.data;
     EXPECT_EQ(t.destArea, c.dest) << c.data;
-    EXPECT_EQ(log.Errors().size(), c.logged ? 1u : 0u) << c.data;
   }
   // Other types take no jump values.
   TriggerInfo other;

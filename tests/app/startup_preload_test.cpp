@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "actors/ActorMgr.h"
+#include "actors/ActorShowTables.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Language.h"
 #include "app/framework/Util.h"
@@ -177,6 +178,60 @@ TEST_F(StartupSteps, TheNoticeFadesInAndOutOverFourSecondsBeforeTheVersionCheck)
   EXPECT_FALSE(Alive(notice));
   EXPECT_LT(image->color.a, 0.06f);
   EXPECT_EQ(log.Count("InitializeAssetBundleManager usingCrc False"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The default models go through the shared cache, the preloaded instances wait among its free
+// ones, and a part whose load fails still ends the job.
+TEST_F(StartupSteps, DefaultModelsArePreloadedIntoTheSharedCache) {
+  ActorShowDataProvider shows;
+  auto row = [](uint16_t show, const char* ab, const char* mesh) {
+    ActorShowData d;
+    d.ModelId = 3;
+    d.ShowId = show;
+    d.AssetBundle = ab;
+    d.Mesh = mesh;
+    return d;
+  };
+  shows.AddShow(row(1, "b/body", "body"), CommonModelType::Body);
+  shows.AddShow(row(1, "b/sword", "sword"), CommonModelType::Weapon);
+  shows.AddShow(row(1, "b/broken", "broken"), CommonModelType::Weapon);
+  DataManager::actorShowDataProvider = &shows;
+  std::vector<std::pair<std::string, std::function<void(const ResourceManager::Objects&)>>> loads;
+  ActorMgr::Instance()->loadAsset = [&](const std::string& ab, const std::string&,
+                                        std::function<void(const ResourceManager::Objects&)> done) {
+    loads.emplace_back(ab, std::move(done));
+  };
+  auto& rows = DataManager::globalDataProvider->PreLoadInfos;
+  rows.push_back({"LoadPlayerDefaultModel", "3", "1", "1", ""});
+  rows.push_back({"LoadMonsterDefaultModel", "5", "", "", ""});
+  auto gm = Manager();
+  gm->preloadPlayerModelCacheCount = 2;
+  gm->preloadDefaultMonModelCount = 3;
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  for (int i = 0; i < 5; ++i) Engine::Frame(0.016f);
+  ASSERT_EQ(loads.size(), 4u);
+  auto tmpl = [] {
+    return MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>{Template::Parse("t", R"({"children": []})")});
+  };
+  for (auto& [ab, done] : loads) done(ab == "b/broken" ? nullptr : tmpl());
+  ASSERT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 5000));
+  ActorMgr* mgr = ActorMgr::Instance();
+  for (auto [ab, frees] : {std::pair<const char*, int>{"b/body", 2}, {"b/sword", 2},
+                           {"Props/Prefabs/Character/Monster/00005.prefab", 3}}) {
+    const auto* c = mgr->GetModelCache(ab);
+    ASSERT_TRUE(c) << ab;
+    EXPECT_EQ(c->RefCount, 0) << ab;
+    EXPECT_EQ(c->Frees->Count(), frees) << ab;
+  }
+  EXPECT_FALSE(mgr->GetModelCache("b/broken"));
+  EXPECT_EQ(log.Count("did not finish within", LogType::Error), 0);
+  DataManager::actorShowDataProvider = nullptr;
+  ActorMgr::ResetAll();
 }
 
 }  // namespace
