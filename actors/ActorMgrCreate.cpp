@@ -197,6 +197,8 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
     _dictActors.erase(it);
     ++registryVersion;
     if (a->actorType == ActorType::ePlayer && a->IsVisible()) bFroceUpdatePlayerVisible = true;
+    // Lines to this actor let go of its bones before its model goes back to the cache.
+    FireActorEvent(a.Get(), 2);
     Unlink(a.Get());
     auto* mon = dynamic_cast<Monster*>(a.Get());
     if (mon && monsterPool && !mon->IsBoss()) {

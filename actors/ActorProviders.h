@@ -47,22 +47,6 @@ class SkillEffectTable {
   std::map<uint16_t, Effects> byActor;
 };
 
-// A row of "configs/player/actor_model.csv".
-struct ActorModelData {
-  uint16_t Id = 0;
-  std::string AssetBundleName;
-  std::string AssetName;
-  static const CSVFieldTable<ActorModelData>& CSVFields();
-};
-
-class ActorModelDataProvider : public TableProvider {
- public:
-  ActorModelDataProvider() : TableProvider({"configs/player/actor_model.csv"}) {}
-  void Load() override;
-  const ActorModelData* GetActorModelData(uint16_t id) const;
-  std::unordered_map<uint16_t, ActorModelData> dicModelData;
-};
-
 // A row of "configs/monster/monster.csv".
 struct MonsterInfo {
   enum class VisibleType : int32_t { eVisible = 0, eHide = 1, eAttackShow = 2, eSelectShow = 3 };
