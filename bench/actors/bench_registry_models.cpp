@@ -1,6 +1,6 @@
-// The registry's frame with 300 actors in their body models, beside an engine frame of 300
-// objects with an empty update each; and the ready queue serving one bundle's waiting
-// requests, beside as many plain copies of its template.
+// The registry's frame with 300 actors in their body models, beside the engine frame of the
+// same actor roots with an empty update each and the registry standing still; and the ready
+// queue serving one bundle's waiting requests, beside as many plain copies of its template.
 #include <benchmark/benchmark.h>
 
 #include <vector>
