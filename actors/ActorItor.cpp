@@ -1,6 +1,8 @@
 #include "actors/ActorItor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -15,36 +17,40 @@ namespace {
 using Opt = ActorMgr::CheckOption;
 
 // Where the actors stand, for one query. Actor roots hang under the registry root, whose
-// matrix is taken once per query rather than once per actor; the answer is the same.
+// matrix is taken once per query rather than once per actor; the answer is the same. The
+// root normally stays at the origin, and then a local position is the world one.
 class Positions {
  public:
   void Begin() {
     OvyraEngine::GameObject* root = ActorMgr::GetRoot();
     root_ = root ? root->transform() : nullptr;
     if (root_) toWorld_ = root_->localToWorldMatrix();
+    atOrigin_ = root_ && toWorld_.isIdentity();
   }
   Vector3 Of(CustomActor* a) const {
     OvyraEngine::Transform* tf = a->TF;
-    if (tf && root_ && tf->parent() == root_) return toWorld_.MultiplyPoint3x4(tf->localPosition());
-    return a->GetPositon();
+    if (!tf || !root_ || tf->parent() != root_) return a->GetPositon();
+    return atOrigin_ ? tf->localPosition() : toWorld_.MultiplyPoint3x4(tf->localPosition());
   }
 
  private:
   OvyraEngine::Transform* root_ = nullptr;
   OvyraEngine::Matrix4x4 toWorld_;
+  bool atOrigin_ = false;
 };
 Positions positions;
 
 // The sort key, read once per actor: kept actors (granted a slot at creation, within the
 // keep distance) first, then by distance. A key order is the strict weak ordering std::sort
-// needs, which comparing "kept" pairs both ways is not.
-struct Keyed {
-  bool away;
-  float sqrDist;
-  CustomActor* actor;
-  bool operator<(const Keyed& o) const { return away != o.away ? o.away : sqrDist < o.sqrDist; }
-};
-std::vector<Keyed> keyed;
+// needs, which comparing "kept" pairs both ways is not. Packed into one integer, top down:
+// the away bit, the distance's bits (a non-negative float's bits order as its value does)
+// and the actor's place in the list, so that equal keys keep their listed order.
+uint64_t SortKey(bool away, float sqrDist, size_t at) {
+  uint64_t dist = std::bit_cast<uint32_t>(sqrDist) & 0x7fffffffu;  // squares are never below zero
+  return (static_cast<uint64_t>(away) << 63) | (dist << 32) | static_cast<uint32_t>(at);
+}
+std::vector<uint64_t> keyed;
+std::vector<CustomActor*> keyedActors;
 
 bool DistLess(CustomActor* a, CustomActor* b) { return a->SelectTargetDist < b->SelectTargetDist; }
 
@@ -53,46 +59,51 @@ bool TurnsLess(CustomActor* a, CustomActor* b) {
   return a->SelectTargetDist < b->SelectTargetDist;
 }
 
+// Most actors are far off: their squared distance rules them out before the root is taken.
+// The bound sits a little above the reach squared, so the root still decides at the edge.
+constexpr float kReach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
+constexpr float kOutOfReachSqr = kReach * kReach * 1.001f;
+
 bool InReach(CustomActor* a, Vector3 c, float* dist) {
-  float d = Vector3::Distance(positions.Of(a), c);
+  Vector3 p = positions.Of(a);
+  float sq = (p - c).sqrMagnitude();
+  if (sq > kOutOfReachSqr) return false;
+  float d = std::sqrt(sq);
   *dist = d;
-  return d <= SkillModule::MAX_SEARCH_TARGET_DISTANCE;
+  return d <= kReach;
 }
 
-// The per-actor callbacks, made once.
-const ActorMgr::ForEachActorDelegate& VisibilityVisit() {
-  static const ActorMgr::ForEachActorDelegate fn = [](CustomActor* a) {
-    LocalPlayer* local = ActorMgr::localPlayer.Get();
-    if (a == local) return false;
-    if (a->actorType == ActorType::ePlayer) {
-      uint32_t team = local->GetTeamId();
-      if (team != 0 && static_cast<Player*>(a)->GetTeamId() == team) {
-        if (!a->IsVisible()) a->SetVisible(true);
-      } else {
-        ActorItor::actorsForEach.push_back(a);
-      }
-    } else if ((a->actorType == ActorType::ePet || a->actorType == ActorType::eWujiang) && !a->IsLocalPlayerGroup()) {
-      ActorItor::actorsForEach2.push_back(a);
+// The two walks that run every few frames go over the registry directly, in the order
+// ForEachActor gives (eAll and ePlayerMon), without a call through std::function per actor.
+void VisibilityVisit(CustomActor* a, LocalPlayer* local) {
+  if (a == local) return;
+  if (a->actorType == ActorType::ePlayer) {
+    uint32_t team = local->GetTeamId();
+    if (team != 0 && static_cast<Player*>(a)->GetTeamId() == team) {
+      if (!a->IsVisible()) a->SetVisible(true);
+    } else {
+      ActorItor::actorsForEach.push_back(a);
     }
-    return false;
-  };
-  return fn;
+  } else if ((a->actorType == ActorType::ePet || a->actorType == ActorType::eWujiang) && !a->IsLocalPlayerGroup()) {
+    ActorItor::actorsForEach2.push_back(a);
+  }
 }
 
-const ActorMgr::ForEachActorDelegate& NextTargetVisit() {
-  static const ActorMgr::ForEachActorDelegate fn = [](CustomActor* a) {
-    float d = 0;
-    if (!InReach(a, ActorItor::forEachPos, &d)) return false;
-    int32_t kind = ActorItor::forEachTargetType;
-    if (kind == 1 && a->actorType == ActorType::ePlayer) return false;
-    if (kind == 2 && a->actorType == ActorType::eMonster) return false;
-    LocalPlayer* local = ActorMgr::localPlayer.Get();
-    if (!local || !local->CanAttack(a, true)) return false;
-    a->SelectTargetDist = d;
-    ActorItor::actorsForEach.push_back(a);
-    return false;
-  };
-  return fn;
+void NextTargetVisit(CustomActor* a) {
+  if (a->actorType != ActorType::ePlayer && a->actorType != ActorType::eMonster) return;
+  float d = 0;
+  if (!InReach(a, ActorItor::forEachPos, &d)) return;
+  int32_t kind = ActorItor::forEachTargetType;
+  if (kind == 1 && a->actorType == ActorType::ePlayer) return;
+  if (kind == 2 && a->actorType == ActorType::eMonster) return;
+  LocalPlayer* local = ActorMgr::localPlayer.Get();
+  if (!local || !local->CanAttack(a, true)) return;
+  a->SelectTargetDist = d;
+  ActorItor::actorsForEach.push_back(a);
+}
+
+void CollectNextTargets() {
+  for (auto& [id, a] : ActorMgr::_dictActors) NextTargetVisit(a.Get());
 }
 
 const ActorMgr::ForEachActorDelegate& NameVisit() {
@@ -147,13 +158,16 @@ void ActorItor::SortActorsWithCenterPos(Vector3 center, std::vector<CustomActor*
   const bool keep = static_cast<double>(nSqrMagnitudeDis) > 0.1;
   positions.Begin();
   keyed.clear();
-  for (CustomActor* a : l) {
+  keyedActors.assign(l.begin(), l.end());
+  for (size_t i = 0; i < l.size(); ++i) {
+    CustomActor* a = l[i];
     float d = (positions.Of(a) - center).sqrMagnitude();
-    keyed.push_back({keep && !(a->bInitVisible() && d <= nSqrMagnitudeDis), d, a});
+    keyed.push_back(SortKey(keep && !(a->bInitVisible() && d <= nSqrMagnitudeDis), d, i));
   }
   std::sort(keyed.begin(), keyed.end());
-  for (size_t i = 0; i < l.size(); ++i) l[i] = keyed[i].actor;
+  for (size_t i = 0; i < l.size(); ++i) l[i] = keyedActors[static_cast<uint32_t>(keyed[i])];
   keyed.clear();
+  keyedActors.clear();
 }
 
 void ActorItor::SortActorsWithSelectTargetDist(std::vector<CustomActor*>* list) {
@@ -166,7 +180,7 @@ void ActorItor::UpdatePlayerVisibility() {
   if (!local) return;
   actorsForEach.clear();
   actorsForEach2.clear();
-  ActorMgr::ForEachActor(VisibilityVisit(), Opt::eAll);
+  for (auto& [id, a] : ActorMgr::_dictActors) VisibilityVisit(a.Get(), local);
   SortActorsWithCenterPos(local->GetPositon(), nullptr);
   ActorMgr::LeftViewPlayer = ActorMgr::MaxViewPlayer - static_cast<int32_t>(actorsForEach.size());
   for (size_t i = 0; i < actorsForEach.size(); ++i) {
@@ -193,19 +207,16 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   _GetNextTargetUseNearest = useNearest;
   actorsForEach.clear();
   positions.Begin();
-  ActorMgr::ForEachActor(NextTargetVisit(), Opt::ePlayerMon);
+  CollectNextTargets();
   if (actorsForEach.empty() && forEachTargetType != 0) {
     forEachTargetType = 0;
-    ActorMgr::ForEachActor(NextTargetVisit(), Opt::ePlayerMon);
+    CollectNextTargets();
   }
   if (actorsForEach.empty()) return nullptr;
-  // Only the first of the order is answered.
-  auto second = actorsForEach.begin() + 1;
-  if (useNearest)
-    std::partial_sort(actorsForEach.begin(), second, actorsForEach.end(), DistLess);
-  else
-    std::partial_sort(actorsForEach.begin(), second, actorsForEach.end(), TurnsLess);
-  CustomActor* result = actorsForEach.front();
+  // Only the first of the order is answered: the first least one, as a partial sort of one
+  // would put in front.
+  CustomActor* result = useNearest ? *std::min_element(actorsForEach.begin(), actorsForEach.end(), DistLess)
+                                   : *std::min_element(actorsForEach.begin(), actorsForEach.end(), TurnsLess);
   if (!useNearest) result->SelectTargetTurns = ActorMgr::CurrentSelectTurns++;
   actorsForEach.clear();
   return result;

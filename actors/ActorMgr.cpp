@@ -137,21 +137,29 @@ CustomActor* ActorMgr::SwitchTarget(bool useNearest, int32_t targetType) {
 void ActorMgr::LateUpdate() { LateUpdateActor(Time::time()); }
 
 namespace {
+// Who was registered when a walk began. Plain pointers with their ids: an entry is used only
+// after its id still finds the same actor, so one removed (and perhaps freed) by an earlier
+// actor's update is never touched. Kept between walks to spare the allocation.
+std::vector<std::pair<uint32_t, CustomActor*>> walkSnapshot;
+
 // Runs step on the local player and on a snapshot of the registry, then removes the marked
 // ones: actors made during the walk start with the next frame.
 template <class Step>
 void WalkActors(float time, Step step) {
   if (ActorMgr::localPlayer) step(ActorMgr::localPlayer.Get(), time);
   ActorMgr::tempDestroyActors.clear();
-  std::vector<Ref<CustomActor>> snapshot;
-  snapshot.reserve(ActorMgr::_dictActors.size());
-  for (auto& [id, a] : ActorMgr::_dictActors) snapshot.push_back(a);
-  for (auto& a : snapshot) {
-    // Removed by an earlier actor's update in this pass.
-    if (ActorMgr::GetActor(a->globalId()) != a.Get()) continue;
-    step(a.Get(), time);
-    if (a->IsMarkDestroy()) ActorMgr::tempDestroyActors.push_back(a);
+  std::vector<std::pair<uint32_t, CustomActor*>> snapshot = std::move(walkSnapshot);
+  snapshot.clear();
+  for (auto& [id, a] : ActorMgr::_dictActors) snapshot.emplace_back(id, a.Get());
+  for (auto [id, a] : snapshot) {
+    if (ActorMgr::GetActor(id) != a) continue;
+    // Held while it runs: its own update may take it out of the registry.
+    Ref<CustomActor> held(a);
+    step(a, time);
+    if (a->IsMarkDestroy()) ActorMgr::tempDestroyActors.push_back(std::move(held));
   }
+  snapshot.clear();
+  walkSnapshot = std::move(snapshot);
   auto marked = std::move(ActorMgr::tempDestroyActors);
   ActorMgr::tempDestroyActors.clear();
   for (auto& a : marked) ActorMgr::RemoveActor(a->globalId(), true);

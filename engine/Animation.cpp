@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/detail/World.h"
 
 namespace OvyraEngine {
 
@@ -110,12 +111,24 @@ bool Animation::IsPlaying(std::string_view name) const {
   return s && s->enabled;
 }
 
-bool Animation::AnyRendererVisible() const {
-  GameObject* go = gameObject();
-  if (!go) return false;
-  for (auto& r : go->GetComponentsInChildren<Renderer>())
-    if (r->isVisible()) return true;
+namespace {
+// Inactive subtrees hold no visible renderer, so they are not entered.
+bool AnyVisibleInTree(const GameObject* go) {
+  if (!go->IsAlive() || !go->activeSelf()) return false;
+  for (auto& c : go->components())
+    if (auto* r = dynamic_cast<const Renderer*>(c.Get()); r && r->enabled() && r->IsAlive()) return true;
+  for (Transform* t : go->transform()->children())
+    if (AnyVisibleInTree(t->gameObject())) return true;
   return false;
+}
+}  // namespace
+
+bool Animation::AnyRendererVisible() const {
+  if (visibleCheckedAt_ == World::hierarchyVersion) return anyRendererVisible_;
+  GameObject* go = gameObject();
+  anyRendererVisible_ = go && go->activeInHierarchy() && AnyVisibleInTree(go);
+  visibleCheckedAt_ = World::hierarchyVersion;
+  return anyRendererVisible_;
 }
 
 Ref<Component> Animation::Clone() const {

@@ -75,8 +75,11 @@ class Animation final : public Behaviour {
   Ref<Component> Clone() const override;
 
  private:
-  // Whether a renderer on this object or below it is visible.
+  // Whether a renderer on this object or below it is visible. Kept until the hierarchy
+  // changes: scanning every model's renderers each frame is most of a crowd's frame.
   bool AnyRendererVisible() const;
+  mutable uint64_t visibleCheckedAt_ = 0;
+  mutable bool anyRendererVisible_ = false;
   Ref<AnimationClip> clip_;
   std::vector<Ref<AnimationState>> states_;
 };

@@ -32,6 +32,7 @@ void Component::DestroyNow() {
     return;
   }
   Ref<Component> keep(this);
+  World::NoteHierarchyChange();
   if (enabledSeen_) {
     enabledSeen_ = false;
     World::Call(this, World::CallOnDisable, "OnDisable");
@@ -47,6 +48,7 @@ void Component::DestroyNow() {
 void Behaviour::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  World::NoteHierarchyChange();
   World::Refresh(this);
   if (!IsAlive() || !gameObject() || !gameObject()->activeInHierarchy()) return;
   if (on) {

@@ -59,6 +59,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool on) {
   if (!IsAlive() || on == activeSelf_) return;
+  World::NoteHierarchyChange();
   bool before = activeInHierarchy();
   activeSelf_ = on;
   bool after = activeInHierarchy();
@@ -89,6 +90,7 @@ Component* GameObject::AttachComponent(Component* c) {
     Debug::LogError(Format("The component {0} cannot be added to '{1}'", c->GetType()->FullName(), name()));
     return nullptr;
   }
+  World::NoteHierarchyChange();
   c->go_ = Ref<GameObject>(this);
   components_.emplace_back(c);
   World::Register(c);
@@ -140,6 +142,7 @@ Ref<Component> GameObject::GetComponent(const Type* type) const {
 void GameObject::DestroyNow() {
   if (!IsAlive() || destroying_) return;
   Ref<GameObject> keep(this);
+  World::NoteHierarchyChange();
   destroying_ = true;
   if (activeInHierarchy())
     for (auto& c : std::vector<Ref<Component>>(components_)) World::Deactivate(c.Get());

@@ -1,12 +1,19 @@
 #include "engine/Renderer.h"
 
 #include "engine/GameObject.h"
+#include "engine/detail/World.h"
 
 namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(Renderer, Component, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(MeshRenderer, Renderer, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(SkinnedMeshRenderer, Renderer, "OvyraEngine", kEngineModule, kTypeNone)
+
+void Renderer::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  World::NoteHierarchyChange();
+}
 
 void Renderer::SetSharedMaterial(Material* m) {
   shared_ = Ref<Material>(m);

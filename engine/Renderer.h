@@ -11,7 +11,7 @@ class Renderer : public Component {
   OVYRA_TYPE(Renderer)
  public:
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  void SetEnabled(bool on);
   Material* sharedMaterial() const { return shared_.Get(); }
   // Setting the shared material drops this renderer's private copy.
   void SetSharedMaterial(Material* m);

@@ -79,6 +79,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
                            "destroyed", name(), p->name()));
     return;
   }
+  World::NoteHierarchyChange();
   bool wasActive = go->activeInHierarchy();
   Vector3 wp = position(), ws = lossyScale();
   Quaternion wr = rotation();

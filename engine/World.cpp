@@ -215,6 +215,9 @@ void World::QueueDestroy(EngineObject* obj, float delay) {
 
 void World::RunStarts() {
   auto& s = S();
+  if (s.startsCheckedAt == hierarchyVersion && s.pendingStart.size() == s.startsLeftWaiting) return;
+  // Taken before the starts: a change they make is seen by the next pass.
+  const uint64_t version = hierarchyVersion;
   std::vector<Ref<Component>> list = std::move(s.pendingStart);
   s.pendingStart.clear();
   std::vector<Ref<Component>> rest;
@@ -228,6 +231,8 @@ void World::RunStarts() {
     Refresh(c.Get());
     Call(c.Get(), CallStart, "Start");
   }
+  s.startsCheckedAt = version;
+  s.startsLeftWaiting = rest.size();
   // Those added during this phase start next frame, after the ones still waiting.
   rest.insert(rest.end(), s.pendingStart.begin(), s.pendingStart.end());
   s.pendingStart = std::move(rest);

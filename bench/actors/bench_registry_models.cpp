@@ -1,6 +1,6 @@
-// The registry's frame with 300 actors in their body models, beside an engine frame of 300
-// objects with an empty update each; and the ready queue serving one bundle's waiting
-// requests, beside as many plain copies of its template.
+// The registry's frame with 300 actors in their body models, beside the engine frame of the
+// same actor roots with an empty update each and the registry standing still; and the ready
+// queue serving one bundle's waiting requests, beside as many plain copies of its template.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -38,8 +38,9 @@ void Quiet() {
   };
 }
 
-void BM_RegistryFrame300ActorsWithModels(benchmark::State& state) {
-  Quiet();
+// 100 players, 150 monsters and 50 scene objects in their body models, 20 of them with a
+// line to the next; every waiting model served.
+std::vector<CustomActor*> PopulateWithModels() {
   std::vector<CustomActor*> actors;
   uint32_t id = 1;
   auto add = [&](ActorType t, int n) {
@@ -57,8 +58,13 @@ void BM_RegistryFrame300ActorsWithModels(benchmark::State& state) {
   add(ActorType::eSceneObj, 50);
   for (size_t i = 0; i < 20 && i + 1 < actors.size(); ++i)
     actors[i]->lineModule->AddLine(LineInfo{static_cast<uint32_t>(i + 1), 1, actors[i + 1]->globalId()});
-  // Serve every waiting model before measuring.
   for (int f = 0; f < 100 && !ActorMgr::Instance()->_listReadyModel.empty(); ++f) Engine::Frame(kStep);
+  return actors;
+}
+
+void BM_RegistryFrame300ActorsWithModels(benchmark::State& state) {
+  Quiet();
+  std::vector<CustomActor*> actors = PopulateWithModels();
   size_t withModel = 0;
   for (CustomActor* a : actors) withModel += a->model ? 1 : 0;
   for (auto _ : state) Engine::Frame(kStep);
@@ -73,16 +79,17 @@ struct EmptyUpdate : Behaviour {
   void Update() override {}
 };
 
+// The same 300 actor roots with their models, lines and titles, each with an empty update,
+// while the registry itself stands still: what the engine's frame costs without the
+// registry's work.
 void BM_BaselineFrame300EmptyUpdates(benchmark::State& state) {
   Quiet();
-  Ref<GameObject> root = GameObject::Create("root");
-  for (int i = 0; i < 300; ++i) {
-    Ref<GameObject> o = GameObject::Create("CustomActor");
-    o->transform()->SetParent(root->transform(), false);
-    o->AddComponent<EmptyUpdate>();
-  }
+  std::vector<CustomActor*> actors = PopulateWithModels();
+  ActorMgr::Instance()->SetEnabled(false);
+  for (CustomActor* a : actors) a->TF->gameObject()->AddComponent<EmptyUpdate>();
   Engine::Frame(kStep);
   for (auto _ : state) Engine::Frame(kStep);
+  state.counters["actors"] = static_cast<double>(actors.size());
   ActorMgr::ResetAll();
   Engine::Reset();
 }

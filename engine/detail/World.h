@@ -28,6 +28,10 @@ class World {
     uint64_t runningInserts = 0;  // tells a walk that entries appeared behind its position
     uint64_t nextOrder = 1;
     std::vector<Ref<Component>> pendingStart;  // awoken, Start not yet run
+    // The hierarchy version at the last start pass and how many it left waiting: until one
+    // of them moves, the waiting ones (inactive or disabled) cannot start.
+    uint64_t startsCheckedAt = 0;
+    size_t startsLeftWaiting = 0;
     std::vector<Ref<Coroutine>> routines;      // running routines, start order
     std::vector<Ref<ScriptBehaviour>> invokers;  // behaviours with Invoke calls pending
     struct Delayed {
@@ -47,6 +51,11 @@ class World {
     bool mainThreadSet = false;
   };
   static State& S();
+  // Moves on whenever an object's active flag, parent, components or a component's enabled
+  // flag change, so answers that depend only on those can be kept between changes. Never
+  // reset, so a kept answer never matches a later world by accident.
+  static inline uint64_t hierarchyVersion = 1;
+  static void NoteHierarchyChange() { ++hierarchyVersion; }
 
   static int NextInstanceId() { return S().nextInstanceId++; }
   static void Register(GameObject* go);

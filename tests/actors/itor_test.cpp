@@ -101,6 +101,25 @@ TEST_F(Itor, ManyKeptPlayersSortByDistanceAmongThemselves) {
   EXPECT_EQ(ActorMgr::LeftViewPlayer, -30);
 }
 
+// Actor roots hang under the registry root: once that root is moved, distances are still
+// measured between world positions.
+TEST_F(Itor, MovedRegistryRootStillMeasuresInTheWorld) {
+  ActorMgr::GetRoot()->transform()->SetPosition(Vector3(50, 0, 0));
+  local->SetPosition(Vector3(0, 1, 0));
+  Monster* near = Make(30);
+  near->SetPosition(Vector3(3, 1, 0));
+  Monster* far = Make(31);
+  far->SetPosition(Vector3(53, 1, 0));  // where near would stand if local positions were taken
+  ASSERT_EQ(near->TF->parent(), ActorMgr::GetRoot()->transform());
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), near);
+  Player* shown = At(10, 2);
+  Player* hidden = At(11, 60);  // nearer than shown in the root's own space
+  ActorMgr::MaxViewPlayer = 1;
+  ActorItor::UpdatePlayerVisibility();
+  EXPECT_TRUE(shown->IsVisible());
+  EXPECT_FALSE(hidden->IsVisible());
+}
+
 TEST_F(Itor, NamesAndTeamPoints) {
   Player* p = At(10, 4);
   p->SetRealName("Lin");

@@ -270,6 +270,34 @@ TEST_F(SceneTest, DeactivatingAParentDisablesChildren) {
   EXPECT_EQ(p->updates, 2);
 }
 
+// A component that could not start (its object went inactive, or it was disabled) starts in
+// the frame after whatever lets it run, however many quiet frames passed, and also when the
+// change is made by another component's Start in the same start pass.
+TEST_F(SceneTest, WaitingComponentsStartOnceTheyMayRun) {
+  auto off = GameObject::Create("Off");
+  auto late = off->AddComponent<Probe>();
+  off->SetActive(false);
+  auto idle = GameObject::Create("Idle");
+  auto disabled = idle->AddComponent<Probe>();
+  disabled->SetEnabled(false);
+  struct Enabler : ScriptBehaviour {
+    Ref<Probe> target;
+    void Start() override { target->SetEnabled(true); }
+  };
+  auto waker = GameObject::Create("Waker");
+  for (int i = 0; i < 3; ++i) Engine::Frame(0.1f);
+  EXPECT_EQ(late->updates, 0);
+  EXPECT_EQ(disabled->updates, 0);
+  off->SetActive(true);
+  waker->AddComponent<Enabler>()->target = disabled;
+  Engine::Frame(0.1f);  // late starts; the enabler starts and lets the earlier one run
+  EXPECT_EQ(late->updates, 1);
+  EXPECT_EQ(disabled->updates, 0);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(disabled->updates, 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:Start"), 2);
+}
+
 TEST_F(SceneTest, LayerAndTag) {
   auto go = GameObject::Create("L");
   go->SetLayer(5);
