@@ -4,6 +4,7 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
+#include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
@@ -150,6 +151,7 @@ void ComposeActors() {
     return !e->gameObject || (Alive(e->gameObject) && e->gameObject->activeInHierarchy());
   };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
+  LogicMessages::Install();
 }
 
 void ComposeServices() {

@@ -22,8 +22,11 @@ class LocalPlayer : public Player {
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
   void CheckTargetSelectNotify(CustomActor*) {}
   void ForEachTeamMemPoint(const std::function<void(uint32_t, float, float)>& fn);
-  void SetTeamId(uint32_t id);
-  void SetFamilyId(uint32_t id);
+  void SetTeamId(uint32_t id) override;
+  void SetFamilyId(uint32_t id) override;
+  // The server's word that the local player's data is complete.
+  void OnReadyForRun() { readyForRun = true; }
+  bool readyForRun = false;
 
   uint32_t lockTargetId = 0;
   uint32_t skillTargetId = 0;

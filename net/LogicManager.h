@@ -1,20 +1,133 @@
 #pragma once
-// The manager of the raw synchronisation messages.
+// The manager of the raw synchronisation messages. It owns the handler table of the 59
+// client-logic message ids and the scene-level records the world views share. The handlers
+// that touch actors live in the world tier and are put into `rawMessageTable` by the
+// composition root; this layer only registers and routes them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/framework/Manager.h"
+#include "engine/Math.h"
+#include "net/ByteBuffer.h"
+#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
 class MateScene;
 
+// First damage of an actor: the player or team that owns its drops.
+struct DropTargetInfo {
+  enum class Type : int32_t { ePlayer = 0, eTeam = 1 };
+  uint32_t globalId = 0;
+  Type targetType = Type::ePlayer;
+  uint32_t targetId = 0;
+};
+
+// Script callbacks of the local player's automatic play.
+using AutoFightAction = std::function<void(bool bAutoFight)>;
+using AutoDoAction = std::function<bool()>;
+
 class LogicManager : public Manager {
   OVYRA_TYPE(LogicManager)
  public:
+  using ByteBuffer = Game::Network::ByteBuffer;
+  static constexpr uint32_t kRawMessageCount = 59;
+  using RawHandler = void (*)(LogicManager&, ByteBuffer&);
+
+  static constexpr uint32_t PlaneDistance = 1;
+  static constexpr float nNormalMiddleCameraZ = -15.5f;
+
+  LogicManager();
+
+  void Initialize() override;
+  void Uninitialize() override;
+  void RegisterHandlers();
+  void UnRegisterHandlers();
+
+  // ----- monster death -----
+  void SetMonDieNofity(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  void MonDieHandle(uint16_t monId, float screenPosX, float screenPosY);
+
+  // ----- first-damage records -----
+  void AddFirstDamageInfo(uint32_t globalId, uint32_t type, uint32_t id);
+  void RemoveFirstDamageInfo(uint32_t globalId);
+  // Whether a player (its global id and team) owns the drops of a recorded actor; records
+  // of actors that are gone are pruned on the way.
+  bool CheckActorFirstDamageInfo(uint32_t playerGlobalId, uint32_t playerTeamId);
+
+  // ----- separate areas and the packet-distance test -----
+  uint32_t calcAloneAreaEffect() const;
+  bool CheckPacketInvalid(OvyraEngine::Vector2 pos) const;
+  bool CheckPacketInvalid(float posX, float posY) const { return CheckPacketInvalid(OvyraEngine::Vector2(posX, posY)); }
+
+  // ----- hooks filled by the composition root -----
+  // The world tier's handler of each id; an empty slot reads nothing.
+  static inline std::array<RawHandler, kRawMessageCount> rawMessageTable{};
+  // Clears the actor registry and tears the local player down.
+  static inline std::function<void()> clearWorld;
+  // Whether an actor of this global id is registered (the local player included).
+  static inline std::function<bool(uint32_t)> actorExists;
+  // The local player's plane position; empty without a local player.
+  static inline std::function<std::optional<OvyraEngine::Vector2>()> localPlayerPlanePos;
+  // Connects (true) or disconnects the monster class's death event to this manager.
+  static inline std::function<void(LogicManager*, bool)> monDieEvent;
+
+  // ----- instance fields -----
+  bool bStopWeather = false;
+  std::string sceneAssetBundle;
+  uint32_t sceneConfigId = 0;
+  std::list<DropTargetInfo> listDropTargetInfo;
+  uint32_t playerAloneFlag = 0;
+  uint32_t areaAloneFlag = 0;
+  uint32_t lastAloneAreaId = 0;
+  uint32_t lastPlayerAloneAreaId = 0;
+  bool areaAloneMulEffect = false;
+  bool playerAreaMulEffect = false;
+  uint16_t citySceneId = 0;
+  float cityPosX = 0;
+  float cityPosY = 0;
+  OvyraEngine::Ref<Korvalith::LuaFunction> monDieCallBack;
+
+  // ----- class-wide fields -----
+  static inline int32_t sceneId = 0;
+  static inline uint32_t sceneMemId = 0;
+  static inline int32_t nMainPanelOrder = 10188;
+  static inline OvyraEngine::Vector4 curWeatherIntensity{};
+  static inline OvyraEngine::Vector4 srcWeatherIntensity{};
+  static inline OvyraEngine::Vector4 dstWeatherIntensity{};
+  static inline float weatherStartTime = 0;
+  static inline AutoFightAction fActionAutoFight;
+  static inline AutoDoAction fLongIdleAutoHangup;
+  static inline AutoDoAction fAutoDoAction;
+  static inline OvyraEngine::Vector3 middleVec{};
+  static inline float destMiddleCameraZ = 0;
+  static inline float destMiddleCameraZTime = 0;
+  static inline float middleCameraDiff = 0;
+  static inline OvyraEngine::Vector3 destMiddleCameraVelocity{};
+  static inline float nLastMiddleCameraZ = nNormalMiddleCameraZ;
+  static inline float midMaxCameraDistance = -20;
+  static inline float midMinCameraDistance = -5;
   // Largest plane distance from the local player at which a packet's position is accepted.
   static inline float packetInvalidDistance = 0;
   // The walk grid of the current map; null until a map's grid is there.
   static inline std::shared_ptr<OvyraExtend::MateScene> MateScene;
+  // Makes the walk grid of a new connection.
+  static inline std::function<std::shared_ptr<OvyraExtend::MateScene>()> newMateScene;
+
+ private:
+  template <uint32_t Id>
+  void OnRaw(ByteBuffer& b) {
+    if (RawHandler h = rawMessageTable[Id]) h(*this, b);
+  }
+  template <size_t... Ids>
+  void ForEachHandler(bool add, std::index_sequence<Ids...>);
+  bool registered_ = false;
 };
 
 }  // namespace OvyraExtend

@@ -22,6 +22,7 @@
 #include "fx/SoundManager.h"
 #include "platform/IOSCallBackController.h"
 #include "resources/ResourceManager.h"
+#include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
 
@@ -84,6 +85,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::areaBattleMode), bool(CustomActor::langText),
                          bool(CustomActor::globalText), bool(CustomActor::effectIsPlaying),
                          bool(CustomActor::sendRawPacket), bool(HeadTitleController::globalNumber)})
+    EXPECT_TRUE(installed);
+  // The raw client-logic messages reach the world's handlers.
+  EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
+  for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),
+                         bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent)})
     EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
