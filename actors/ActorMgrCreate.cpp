@@ -40,10 +40,12 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
             DataManager::monsterDataProvider ? DataManager::monsterDataProvider->GetMonsterInfo(configId) : nullptr;
         if (!info || !info->bBoss) {
           SameMonster filter(configId);
-          Ref<Monster> m = ActorMgr::monsterPool->Get(&filter);
-          // A reused monster is shown again before it is initialised anew.
-          if (m && m->configId != 0) m->SetVisible(true);
-          return m;
+          // An empty pool hands out nothing: a new monster is made then.
+          if (Ref<Monster> m = ActorMgr::monsterPool->Get(&filter)) {
+            // A reused monster is shown again before it is initialised anew.
+            if (m->configId != 0) m->SetVisible(true);
+            return m;
+          }
         }
       }
       return MakeRef<Monster>();

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "net/MessageDispatcher.h"
+#include "net/NetworkManager.h"
 
 namespace OvyraExtend {
 
@@ -48,7 +49,10 @@ void LogicManager::Initialize() {
 void LogicManager::Uninitialize() {
   UnRegisterHandlers();
   if (monDieEvent) monDieEvent(this, false);
+  const NetworkManager::ActorCounter* counter = NetworkManager::GetActorCounter();
+  const int32_t actors = counter ? counter->Count() : 0;
   if (clearWorld) clearWorld();
+  OvyraEngine::Debug::Log(OvyraEngine::Format("LogicManager: connection closed, {0} actors cleared", actors));
   sceneId = 0;
   listDropTargetInfo.clear();
 }

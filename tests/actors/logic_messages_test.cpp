@@ -328,6 +328,19 @@ TEST_F(RawMessages, RepeatedSelfIdKeepsOnlyTheLocalPlayerUnderItsNewId) {
   EXPECT_EQ(me->globalId(), 50u);
 }
 
+TEST_F(RawMessages, AnnouncedMonsterIsMadeWhileItsPoolIsEmpty) {
+  ActorMgr::monsterPool = std::make_unique<PoolEx<Monster>>(false);
+  Send(Msg(13).i32(70).u8(2).u8(2).u16(1).u16(100).u16(1).i8(0).i8(0).u8(0).u32(0));
+  EXPECT_TRUE(dynamic_cast<Monster*>(ActorMgr::GetActor(70)));
+  // Removed, it goes to the pool and the next announcement takes it from there.
+  Monster* first = static_cast<Monster*>(ActorMgr::GetActor(70));
+  Send(Msg(8).u32(70));
+  EXPECT_EQ(ActorMgr::monsterPool->Count(), 1);
+  Send(Msg(13).i32(71).u8(2).u8(2).u16(1).u16(100).u16(1).i8(0).i8(0).u8(0).u32(0));
+  EXPECT_EQ(ActorMgr::GetActor(71), first);
+  ActorMgr::monsterPool.reset();
+}
+
 TEST_F(RawMessages, BattleDataMaximumAndDeath) {
   struct Row {
     int64_t hp, hpMax, wantMax;
