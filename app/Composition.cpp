@@ -16,6 +16,7 @@
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
 #include "engine/PlayerPrefs.h"
+#include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
@@ -154,6 +155,23 @@ void ComposeActors() {
   LogicMessages::Install();
 }
 
+void ComposeWeather() {
+  LogicManager::weatherRains = [](int32_t id) {
+    SceneDataProvider* p = DataManager::sceneDataProvider;
+    const SceneWeatherDefine* row = p ? p->GetSceneWeatherDefine(id) : nullptr;
+    return row && row->bRain;
+  };
+  LogicManager::gameTexture = [](const std::string& name) -> Ref<Texture2D> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetTexture(name) : nullptr;
+  };
+  // The scene's directional light is the object of that name.
+  LogicManager::sceneDirectLight = []() -> Light* {
+    Ref<GameObject> g = GameObject::Find("Directional light");
+    return g ? g->GetComponent<Light>().Get() : nullptr;
+  };
+}
+
 void ComposeServices() {
   ResourceManager::GetSpeRes = [] { return Util::GetSpeRes(); };
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
@@ -182,6 +200,7 @@ void ComposeClient() {
   ComposeUtil();
   ComposeServices();
   ComposeActors();
+  ComposeWeather();
   RegisterGameBindings();
 }
 

@@ -1,7 +1,10 @@
 #include "net/LogicManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
+#include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "net/MessageDispatcher.h"
@@ -12,6 +15,7 @@ namespace OvyraExtend {
 OVYRA_TYPE_IMPL(LogicManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 using Game::Network::MessageDispatcher;
+using OvyraEngine::Vector4;
 using Game::Network::MessageHandle;
 
 LogicManager::LogicManager() = default;
@@ -116,6 +120,60 @@ bool LogicManager::CheckPacketInvalid(OvyraEngine::Vector2 pos) const {
   std::optional<OvyraEngine::Vector2> me = localPlayerPlanePos ? localPlayerPlanePos() : std::nullopt;
   if (!me) return true;
   return OvyraEngine::Vector2::Distance(*me, pos) <= packetInvalidDistance;
+}
+
+void LogicManager::Update() { UpdateWeather(); }
+
+void LogicManager::RainOn() {
+  using OvyraEngine::Shader;
+  Shader::EnableKeyword("RAIN_ENABLE");
+  OvyraEngine::Ref<OvyraEngine::Texture2D> t = gameTexture ? gameTexture("_Level0") : nullptr;
+  if (!t) OvyraEngine::Debug::LogError("gameManager.GetTexture(_Level0) is null");
+  Shader::SetGlobalTexture("_WeatherCtrlTex0", t.Get());
+}
+
+void LogicManager::RainOff() {
+  OvyraEngine::Shader::DisableKeyword("RAIN_ENABLE");
+  OvyraEngine::Shader::SetGlobalTexture("_WeatherCtrlTex0", nullptr);
+}
+
+void LogicManager::ChangeWeather(int32_t, int32_t nNewWeather) {
+  dstWeatherIntensity.x = 0;
+  dstWeatherIntensity.y = 0;
+  srcWeatherIntensity = curWeatherIntensity;
+  weatherStartTime = OvyraEngine::Time::time();
+  if (nNewWeather == 0 || !weatherRains || !weatherRains(nNewWeather)) return;
+  dstWeatherIntensity.x = 0.74f;
+  dstWeatherIntensity.y = 0.8f;
+  if (bStopWeather) return;
+  RainOn();
+}
+
+void LogicManager::UpdateWeather() {
+  if (weatherStartTime == 0) return;
+  Vector4& cur = curWeatherIntensity;
+  const Vector4& src = srcWeatherIntensity;
+  const Vector4& dst = dstWeatherIntensity;
+  if (std::fabs(cur.x - dst.x) <= 0.01f && std::fabs(cur.y - dst.y) <= 0.01f) {
+    weatherStartTime = 0;
+    if (cur.x <= 0.1f) RainOff();
+    return;
+  }
+  const float t = std::clamp(OvyraEngine::Time::time() - weatherStartTime, 0.0f, 1.0f);
+  cur.x = src.x + (dst.x - src.x) * t;
+  cur.y = src.y + (dst.y - src.y) * t;
+  cur.z = src.z + (dst.z - src.z) * t;
+  cur.w = 0;
+  OvyraEngine::Shader::SetGlobalVector("weather_intensity", cur);
+}
+
+void LogicManager::StopWeather(bool bStop) {
+  if (OvyraEngine::Light* light = sceneDirectLight ? sceneDirectLight() : nullptr) light->cullingMask = bStop ? 0 : -1;
+  bStopWeather = bStop;
+  if (bStop)
+    RainOff();
+  else if (curWeatherIntensity.x > 0.1f)
+    RainOn();
 }
 
 }  // namespace OvyraExtend

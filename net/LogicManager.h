@@ -13,7 +13,10 @@
 #include <utility>
 
 #include "app/framework/Manager.h"
+#include "engine/Light.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/bundle/Assets.h"
 #include "net/ByteBuffer.h"
 #include "script_bridge/LuaVar.h"
 
@@ -66,7 +69,21 @@ class LogicManager : public Manager {
   bool CheckPacketInvalid(OvyraEngine::Vector2 pos) const;
   bool CheckPacketInvalid(float posX, float posY) const { return CheckPacketInvalid(OvyraEngine::Vector2(posX, posY)); }
 
+  // ----- weather -----
+  // Starts a one-second blend of the rain towards the new weather's.
+  void ChangeWeather(int32_t nOldWeather, int32_t nNewWeather);
+  // Switches the weather display off (true) or back on.
+  void StopWeather(bool bStop);
+  // The per-frame blend step.
+  void UpdateWeather();
+
   // ----- hooks filled by the composition root -----
+  // Whether the weather table's row of an id rains; false without a row.
+  static inline std::function<bool(int32_t)> weatherRains;
+  // A texture of the game manager's list by name; null when it has none.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::Texture2D>(const std::string&)> gameTexture;
+  // The light component of the current scene's directional light; null when it has none.
+  static inline std::function<OvyraEngine::Light*()> sceneDirectLight;
   // The world tier's handler of each id; an empty slot reads nothing.
   static inline std::array<RawHandler, kRawMessageCount> rawMessageTable{};
   // Clears the actor registry and tears the local player down.
@@ -120,7 +137,12 @@ class LogicManager : public Manager {
   // Makes the walk grid of a new connection.
   static inline std::function<std::shared_ptr<OvyraExtend::MateScene>()> newMateScene;
 
+ protected:
+  void Update() override;
+
  private:
+  void RainOn();
+  void RainOff();
   template <uint32_t Id>
   void OnRaw(ByteBuffer& b) {
     if (RawHandler h = rawMessageTable[Id]) h(*this, b);

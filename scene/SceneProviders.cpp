@@ -17,6 +17,12 @@ const CSVFieldTable<SceneInfo>& SceneInfo::CSVFields() {
   return f;
 }
 
+const CSVFieldTable<SceneWeatherDefine>& SceneWeatherDefine::CSVFields() {
+  static const CSVFieldTable<SceneWeatherDefine> f{{"nId", &SceneWeatherDefine::nId},
+                                                   {"bRain", &SceneWeatherDefine::bRain}};
+  return f;
+}
+
 const CSVFieldTable<SceneAreaProperty>& SceneAreaProperty::CSVFields() {
   static const CSVFieldTable<SceneAreaProperty> f{{"nAreaId", &SceneAreaProperty::nAreaId},
                                                   {"nPropType", &SceneAreaProperty::nPropType},
@@ -42,6 +48,9 @@ int32_t IntParam(const std::string& s, int32_t areaId) {
 void SceneDataProvider::Load() {
   TableProvider::Load();
   for (auto& row : ReadCSVRows<SceneInfo>(GetTable("configs/scene/scene.csv"))) sceneInfos.emplace(row.nId, row);
+  weatherDefines.clear();
+  for (auto& row : ReadCSVRows<SceneWeatherDefine>(GetTable("configs/weather/weather_define.csv")))
+    weatherDefines.emplace(row.nId, row);
   sceneAreaProps.clear();
   for (auto& row : ReadCSVRows<SceneAreaProperty>(GetTable("configs/scene/sceneAreaProps.csv"))) {
     auto t = static_cast<SceneAreaPropertyType>(row.nPropType);
@@ -60,6 +69,11 @@ const SceneAreaProperty* SceneDataProvider::GetSceneAreaDataProperty(int32_t are
   for (auto& p : it->second)
     if (p.nPropType == static_cast<int32_t>(type)) return &p;
   return nullptr;
+}
+
+const SceneWeatherDefine* SceneDataProvider::GetSceneWeatherDefine(int32_t weatherId) const {
+  auto it = weatherDefines.find(weatherId);
+  return it == weatherDefines.end() ? nullptr : &it->second;
 }
 
 const SceneInfo* SceneDataProvider::GetSceneInfo(int32_t sceneId) const {

@@ -89,7 +89,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   // The raw client-logic messages reach the world's handlers.
   EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
   for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),
-                         bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent)})
+                         bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent),
+                         bool(LogicManager::weatherRains), bool(LogicManager::gameTexture),
+                         bool(LogicManager::sceneDirectLight)})
     EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
