@@ -15,6 +15,7 @@
 #include "app/framework/ManagerName.h"
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
+#include "control/AttachCamera.h"
 #include "engine/PlayerPrefs.h"
 #include "net/LogicManager.h"
 #include "net/NetworkManager.h"
@@ -155,6 +156,19 @@ void ComposeActors() {
   LogicMessages::Install();
 }
 
+void ComposeCameraRig() {
+  LogicManager::followCamera = [](GameObject* root, bool add) -> IFollowCamera* {
+    Ref<AttachCamera> a = root->GetComponent<AttachCamera>();
+    if (!a && add) a = root->AddComponent<AttachCamera>();
+    return a.Get();
+  };
+  LogicManager::sceneCameraTop = [](int32_t id) {
+    SceneDataProvider* p = DataManager::sceneDataProvider;
+    const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
+    return info && info->bCameraTop;
+  };
+}
+
 void ComposeWeather() {
   LogicManager::weatherRains = [](int32_t id) {
     SceneDataProvider* p = DataManager::sceneDataProvider;
@@ -201,6 +215,7 @@ void ComposeClient() {
   ComposeServices();
   ComposeActors();
   ComposeWeather();
+  ComposeCameraRig();
   RegisterGameBindings();
 }
 

@@ -57,6 +57,9 @@ void LogicManager::Uninitialize() {
   const int32_t actors = counter ? counter->Count() : 0;
   if (clearWorld) clearWorld();
   OvyraEngine::Debug::Log(OvyraEngine::Format("LogicManager: connection closed, {0} actors cleared", actors));
+  // The rig's objects go with their scene; only the references are dropped.
+  cameraRoot = nullptr;
+  cameraMiddle = nullptr;
   sceneId = 0;
   listDropTargetInfo.clear();
 }
@@ -122,7 +125,10 @@ bool LogicManager::CheckPacketInvalid(OvyraEngine::Vector2 pos) const {
   return OvyraEngine::Vector2::Distance(*me, pos) <= packetInvalidDistance;
 }
 
-void LogicManager::Update() { UpdateWeather(); }
+void LogicManager::Update() {
+  UpdateMiddleCamera();
+  UpdateWeather();
+}
 
 void LogicManager::RainOn() {
   using OvyraEngine::Shader;

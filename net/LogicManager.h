@@ -13,7 +13,10 @@
 #include <utility>
 
 #include "app/framework/Manager.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Light.h"
+#include "engine/Transform.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/bundle/Assets.h"
@@ -30,6 +33,17 @@ struct DropTargetInfo {
   uint32_t globalId = 0;
   Type targetType = Type::ePlayer;
   uint32_t targetId = 0;
+};
+
+// The follow camera on the camera rig's root (the local player's control supplies it).
+class IFollowCamera {
+ public:
+  virtual ~IFollowCamera() = default;
+  virtual void ResetInitParam() = 0;
+  virtual void SetTargetRootOffY(float y) = 0;
+  virtual void Rotate(OvyraEngine::Vector3 axis, float angle) = 0;
+  virtual void SetTargetRot(OvyraEngine::Vector3 euler, float time) = 0;
+  virtual void ForceFollow() = 0;
 };
 
 // Script callbacks of the local player's automatic play.
@@ -77,7 +91,30 @@ class LogicManager : public Manager {
   // The per-frame blend step.
   void UpdateWeather();
 
+  // ----- camera rig (LogicManagerCamera.cpp): root, middle object at the camera's depth,
+  // and the scene's main camera under it. Depths are the middle object's local z. -----
+  static void CreateSceneCameraRoot();
+  static void TryCreateAndRefreshCamera(int32_t nSceneId);
+  // A NaN time places the camera at once and ends a glide; 0 as the depth starts none.
+  static void SetMiddleCameraDistance(float nDistance, float time);
+  static void SetMiddleCameraDistanceDiff(float nDiffDistance);
+  // Moves the depth by distance and tilts the follow camera by angle, only when the new
+  // depth stays within the limits (bounds included).
+  static void Zoom(float distance, float angle);
+  static void ZoomMax();
+  static void UpdateMiddleCamera();
+  static OvyraEngine::Vector3 GetCameraEulerAngles();
+  // Hands the view back from another camera (a plot's) to the rig.
+  static void SetCameraFadeBack(OvyraEngine::Camera* from, float fRotTime);
+  static void SetCameraTransformImmediate(OvyraEngine::Transform* t);
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraRoot;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraMiddle;
+
   // ----- hooks filled by the composition root -----
+  // The follow camera of the rig root; with add, one is added when the root has none.
+  static inline std::function<IFollowCamera*(OvyraEngine::GameObject* root, bool add)> followCamera;
+  // Whether a map's scene-table row asks for the camera from the top.
+  static inline std::function<bool(int32_t)> sceneCameraTop;
   // Whether the weather table's row of an id rains; false without a row.
   static inline std::function<bool(int32_t)> weatherRains;
   // A texture of the game manager's list by name; null when it has none.

@@ -13,7 +13,9 @@ using OvyraEngine::Format;
 using OvyraEngine::Ref;
 
 const CSVFieldTable<SceneInfo>& SceneInfo::CSVFields() {
-  static const CSVFieldTable<SceneInfo> f{{"nId", &SceneInfo::nId}, {"sSceneFileName", &SceneInfo::sSceneFileName}};
+  static const CSVFieldTable<SceneInfo> f{{"nId", &SceneInfo::nId},
+                                          {"sSceneFileName", &SceneInfo::sSceneFileName},
+                                          {"bCameraTop", &SceneInfo::bCameraTop}};
   return f;
 }
 

@@ -12,6 +12,7 @@ namespace OvyraExtend {
 struct SceneInfo {
   int32_t nId = 0;
   std::string sSceneFileName;
+  bool bCameraTop = false;  // the map is seen from the top: the camera starts at its farthest
   static const CSVFieldTable<SceneInfo>& CSVFields();
 };
 

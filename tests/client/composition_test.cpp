@@ -91,7 +91,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),
                          bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent),
                          bool(LogicManager::weatherRains), bool(LogicManager::gameTexture),
-                         bool(LogicManager::sceneDirectLight)})
+                         bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
+                         bool(LogicManager::sceneCameraTop)})
     EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
