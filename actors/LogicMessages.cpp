@@ -10,6 +10,8 @@
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
 #include "control/LocalPlayer.h"
+#include "app/framework/DataManager.h"
+#include "scene/SceneProviders.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -676,6 +678,34 @@ void Install() {
     LocalPlayer* me = ActorMgr::localPlayer.Get();
     if (!me) return std::nullopt;
     return me->GetPlanePositon();
+  };
+  LogicManager::SceneWorld& w = LogicManager::sceneWorld;
+  w.clearActors = [] { ActorMgr::Clear(); };
+  w.localSwitchScene = [](int32_t oldId, int32_t newId) {
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->OnSwitchScene(oldId, newId);
+  };
+  w.localMateReady = [](float x, float y) {
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) {
+      me->SetPosition(x, y);
+      me->ReSetFlyBackPositon();
+      me->OnMateReady();
+    }
+  };
+  w.loadSceneTriggers = [](int32_t id) { ActorMgr::LoadSceneTriggers(id); };
+  w.localReadyForRun = [] {
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->OnReadyForRun();
+  };
+  w.localRenderForRun = [] {
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->OnRenderForRun();
+  };
+  w.stopAutoFight = [] {
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->StopAutoFight();
+  };
+  w.sceneFileName = [](int32_t id) -> std::optional<std::string> {
+    SceneDataProvider* p = DataManager::sceneDataProvider;
+    const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
+    if (!info) return std::nullopt;
+    return info->sSceneFileName;
   };
   LogicManager::monDieEvent = [](LogicManager* lm, bool on) {
     if (on)

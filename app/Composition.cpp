@@ -196,6 +196,10 @@ void ComposeServices() {
     SceneSwitcher::Services s = SceneSwitcher::LoaderServices(rm);
     s.DestroySceneTriggers = [] { ActorMgr::DestroySceneTriggers(); };
     s.ClearMemory = [] { Util::ClearMemory(); };
+    s.StopWeather = [](bool stop) {
+      if (LogicManager* logic = Live<LogicManager>(ManagerName::Logic)) logic->StopWeather(stop);
+    };
+    s.OnSameSceneChange = [] { LogicManager::OnSameSceneChange(); };
     s.SceneFileName = [](int id) -> std::optional<std::string> {
       SceneDataProvider* p = DataManager::sceneDataProvider;
       const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;

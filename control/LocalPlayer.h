@@ -26,7 +26,19 @@ class LocalPlayer : public Player {
   void SetFamilyId(uint32_t id) override;
   // The server's word that the local player's data is complete.
   void OnReadyForRun() { readyForRun = true; }
+  void OnRenderForRun() { renderForRun = true; }
+  // A map change: the new map's id; its walk grid is there once OnMateReady comes.
+  void OnSwitchScene(int32_t, int32_t newId) {
+    switchedTo = newId;
+    mateReady = false;
+  }
+  void OnMateReady() { mateReady = true; }
+  void StopAutoFight() { autoFight = false; }
   bool readyForRun = false;
+  bool renderForRun = false;
+  bool mateReady = false;
+  bool autoFight = false;
+  int32_t switchedTo = 0;
 
   uint32_t lockTargetId = 0;
   uint32_t skillTargetId = 0;

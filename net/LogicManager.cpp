@@ -46,12 +46,14 @@ void LogicManager::UnRegisterHandlers() {
 
 void LogicManager::Initialize() {
   RegisterHandlers();
+  SceneListeners(true);
   if (monDieEvent) monDieEvent(this, true);
   MateScene = newMateScene ? newMateScene() : nullptr;
 }
 
 void LogicManager::Uninitialize() {
   UnRegisterHandlers();
+  SceneListeners(false);
   if (monDieEvent) monDieEvent(this, false);
   const NetworkManager::ActorCounter* counter = NetworkManager::GetActorCounter();
   const int32_t actors = counter ? counter->Count() : 0;

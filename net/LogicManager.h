@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/framework/EventManager.h"
 #include "app/framework/Manager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -110,6 +111,30 @@ class LogicManager : public Manager {
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraRoot;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraMiddle;
 
+  // ----- scene hooks (LogicManagerScene.cpp), listeners of the event manager while
+  // connected; the events carry SceneEventArgs -----
+  void OnSwitchScene(OvyraEngine::Object* sender, EventArgs* args);
+  void OnMateReady(OvyraEngine::Object* sender, EventArgs* args);
+  void OnSceneReady(OvyraEngine::Object* sender, EventArgs* args);
+  void InitMainScene(OvyraEngine::Object*, EventArgs*) {}
+  // A load that keeps the same map.
+  static void OnSameSceneChange();
+
+  // What the scene hooks do to the world (the registry and the local player).
+  struct SceneWorld {
+    std::function<void()> clearActors;
+    std::function<void(int32_t oldId, int32_t newId)> localSwitchScene;
+    // Places the local player at the entry point and tells it the walk grid is there.
+    std::function<void(float x, float y)> localMateReady;
+    std::function<void(int32_t sceneId)> loadSceneTriggers;
+    std::function<void()> localReadyForRun;
+    std::function<void()> localRenderForRun;
+    std::function<void()> stopAutoFight;
+    // The scene file of a map; empty without a row.
+    std::function<std::optional<std::string>(int32_t)> sceneFileName;
+  };
+  static inline SceneWorld sceneWorld;
+
   // ----- hooks filled by the composition root -----
   // The follow camera of the rig root; with add, one is added when the root has none.
   static inline std::function<IFollowCamera*(OvyraEngine::GameObject* root, bool add)> followCamera;
@@ -178,6 +203,7 @@ class LogicManager : public Manager {
   void Update() override;
 
  private:
+  void SceneListeners(bool add);
   void RainOn();
   void RainOff();
   template <uint32_t Id>

@@ -92,7 +92,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent),
                          bool(LogicManager::weatherRains), bool(LogicManager::gameTexture),
                          bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
-                         bool(LogicManager::sceneCameraTop)})
+                         bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
+                         bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName)})
     EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
@@ -105,7 +106,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(s.LoadNav), bool(s.ReadPkgFile), bool(s.FireMateReady), bool(s.GetGlobalInfo),
                          bool(s.LoadLevelAsync), bool(s.PreloadResource), bool(s.PreloadSetCount),
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
-                         bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory)})
+                         bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
+                         bool(s.StopWeather), bool(s.OnSameSceneChange)})
     EXPECT_TRUE(installed);
   // The clear-memory step of a full switch is the client's purge.
   gPurges = 0;
