@@ -21,6 +21,7 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/bundle/Assets.h"
+#include "engine/ui/UIElements.h"
 #include "net/ByteBuffer.h"
 #include "script_bridge/LuaVar.h"
 
@@ -135,7 +136,34 @@ class LogicManager : public Manager {
   };
   static inline SceneWorld sceneWorld;
 
+  // ----- UI roots (LogicManagerUI.cpp). Lookups answer the cached object while it exists
+  // and look it up again by name when it is gone; the layers are made once each, while the
+  // back layer exists. Child accessors answer only what their layer made. -----
+  static OvyraEngine::GameObject* Canvas();
+  static OvyraEngine::GameObject* BackLayer();
+  static OvyraEngine::GameObject* TopLayer();
+  static OvyraEngine::Camera* UiCamera();
+  // A raw image on the back layer that takes no pointer hits.
+  static OvyraEngine::RawImage* SceneImg();
+  static void RemoveSceneImg();
+  static OvyraEngine::GameObject* PanelFloat();
+  static OvyraEngine::GameObject* HeadTitle();
+  static OvyraEngine::Transform* HeadTitleImagesTrans() { return _imageTrans.Get(); }
+  static OvyraEngine::Transform* HeadTitleTextsTrans() { return _textTrans.Get(); }
+  static OvyraEngine::Transform* HeadTitleEffectTrans() { return _effectTrans.Get(); }
+  static OvyraEngine::Transform* HeadTitleHideTrans() { return _hideTrans.Get(); }
+  static OvyraEngine::GameObject* TalkPanel();
+  static OvyraEngine::Transform* HideTalkPanel() { return _hideTalkPanelTrans.Get(); }
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _canvas, _backLayer, _topLayer;
+  static inline OvyraEngine::Ref<OvyraEngine::Camera> _uiCamera;
+  static inline OvyraEngine::Ref<OvyraEngine::RawImage> _sceneImage;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _panelFloat, _headTitle, _talkPanel;
+  static inline OvyraEngine::Ref<OvyraEngine::Transform> _hideTrans, _textTrans, _imageTrans, _effectTrans,
+      _hideTalkPanelTrans;
+
   // ----- hooks filled by the composition root -----
+  // The float tips read their layout from the new float-tip layer.
+  static inline std::function<void(OvyraEngine::GameObject*)> initFloatTipInfo;
   // The follow camera of the rig root; with add, one is added when the root has none.
   static inline std::function<IFollowCamera*(OvyraEngine::GameObject* root, bool add)> followCamera;
   // Whether a map's scene-table row asks for the camera from the top.

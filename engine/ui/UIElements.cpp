@@ -9,6 +9,7 @@ namespace OvyraEngine {
 OVYRA_TYPE_IMPL(Slider, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Text, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(RawImage, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Canvas, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
 void Slider::SetValue(float v) {
   value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
@@ -35,6 +36,15 @@ Ref<Component> RawImage::Clone() const {
   Ref<RawImage> c(new RawImage());
   c->texture = texture;
   c->color = color;
+  c->raycastTarget = raycastTarget;
+  return c;
+}
+
+Ref<Component> Canvas::Clone() const {
+  Ref<Canvas> c(new Canvas());
+  c->renderMode = renderMode;
+  c->overrideSorting = overrideSorting;
+  c->sortingOrder = sortingOrder;
   return c;
 }
 

@@ -9,6 +9,19 @@
 
 namespace OvyraEngine {
 
+// The root of a UI tree; a nested one sorts its subtree on its own.
+class Canvas final : public Behaviour {
+  OVYRA_TYPE(Canvas)
+ public:
+  enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  bool overrideSorting = false;
+  int sortingOrder = 0;
+
+ protected:
+  Ref<Component> Clone() const override;
+};
+
 class Slider final : public Behaviour {
   OVYRA_TYPE(Slider)
  public:
@@ -42,6 +55,8 @@ class RawImage final : public Behaviour {
  public:
   Ref<Texture2D> texture;
   Color color = Color::white();
+  // Whether pointer hits on the screen land on it.
+  bool raycastTarget = true;
 
  protected:
   Ref<Component> Clone() const override;
