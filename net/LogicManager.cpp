@@ -48,6 +48,8 @@ void LogicManager::Initialize() {
   RegisterHandlers();
   SceneListeners(true);
   if (monDieEvent) monDieEvent(this, true);
+  uiEventSystem = OvyraEngine::Ref<OvyraEngine::EventSystem>(OvyraEngine::EventSystem::current());
+  uiPointerEventData = OvyraEngine::MakeRef<OvyraEngine::PointerEventData>();
   MateScene = newMateScene ? newMateScene() : nullptr;
 }
 

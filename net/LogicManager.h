@@ -21,6 +21,7 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/bundle/Assets.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UIElements.h"
 #include "net/ByteBuffer.h"
 #include "script_bridge/LuaVar.h"
@@ -160,6 +161,14 @@ class LogicManager : public Manager {
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> _panelFloat, _headTitle, _talkPanel;
   static inline OvyraEngine::Ref<OvyraEngine::Transform> _hideTrans, _textTrans, _imageTrans, _effectTrans,
       _hideTalkPanelTrans;
+
+  // ----- screen-position tests: both fill the one shared hit list, which the next call of
+  // either overwrites. Without an event system nothing is over the UI. -----
+  static bool IsScreenPositionOverUI(OvyraEngine::Vector2 position);
+  static const std::vector<OvyraEngine::RaycastResult>& GetScreenPositionOverUIObjects(OvyraEngine::Vector2 position);
+  static inline OvyraEngine::Ref<OvyraEngine::EventSystem> uiEventSystem;
+  static inline OvyraEngine::Ref<OvyraEngine::PointerEventData> uiPointerEventData;
+  static inline std::vector<OvyraEngine::RaycastResult> uiRaycastResultCache;
 
   // ----- hooks filled by the composition root -----
   // The float tips read their layout from the new float-tip layer.

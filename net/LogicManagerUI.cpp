@@ -105,4 +105,16 @@ GameObject* LogicManager::TalkPanel() {
   return _talkPanel.Get();
 }
 
+const std::vector<RaycastResult>& LogicManager::GetScreenPositionOverUIObjects(Vector2 position) {
+  if (!Alive(uiEventSystem) || !uiPointerEventData) {
+    uiRaycastResultCache.clear();
+    return uiRaycastResultCache;
+  }
+  uiPointerEventData->position = position;
+  uiEventSystem->RaycastAll(*uiPointerEventData, uiRaycastResultCache);
+  return uiRaycastResultCache;
+}
+
+bool LogicManager::IsScreenPositionOverUI(Vector2 position) { return !GetScreenPositionOverUIObjects(position).empty(); }
+
 }  // namespace OvyraExtend

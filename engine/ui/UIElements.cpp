@@ -40,6 +40,25 @@ Ref<Component> RawImage::Clone() const {
   return c;
 }
 
+namespace {
+// Held, so that a canvas destroyed without its tear-down is skipped rather than read freed.
+std::vector<Ref<Canvas>>& Canvases() {
+  static std::vector<Ref<Canvas>> all;
+  return all;
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::All() {
+  std::erase_if(Canvases(), [](const Ref<Canvas>& c) { return !Alive(c); });
+  std::vector<Canvas*> out;
+  for (auto& c : Canvases()) out.push_back(c.Get());
+  return out;
+}
+void Canvas::Awake() { Canvases().push_back(Ref<Canvas>(this)); }
+void Canvas::OnDestroy() {
+  std::erase_if(Canvases(), [this](const Ref<Canvas>& c) { return c.Get() == this; });
+}
+
 Ref<Component> Canvas::Clone() const {
   Ref<Canvas> c(new Canvas());
   c->renderMode = renderMode;

@@ -1,6 +1,7 @@
 #pragma once
 // The few UI elements the start-up screens need. Headless: they keep their values.
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -17,8 +18,12 @@ class Canvas final : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   bool overrideSorting = false;
   int sortingOrder = 0;
+  // Every canvas that exists, for the pointer hits.
+  static std::vector<Canvas*> All();
 
  protected:
+  void Awake() override;
+  void OnDestroy() override;
   Ref<Component> Clone() const override;
 };
 
@@ -44,6 +49,7 @@ class Text final : public Behaviour {
   std::string text;
   Color color = Color::white();
   int fontSize = 14;
+  bool raycastTarget = true;
   Ref<Font> font;
 
  protected:

@@ -120,3 +120,58 @@ TEST_F(UIRoots, SceneImageIsNoRaycastTargetAndComesBackAfterRemoval) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScreenHits : public UIRoots {
+ protected:
+  void SetUp() override {
+    UIRoots::SetUp();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    canvas->AddComponent<Canvas>();
+    auto* r = static_cast<RectTransform*>(canvas->transform());
+    r->SetSizeDelta(Vector2(800, 600));
+    r->SetPosition(Vector3(400, 300, 0));
+    lm = GameObject::Create("GameManager")->AddComponent<LogicManager>();
+    lm->Initialize();
+  }
+  void TearDown() override {
+    lm->Uninitialize();
+    UIRoots::TearDown();
+  }
+  // A raw image of 100 x 50 pixels centred on the point.
+  Ref<RawImage> Image(const char* name, Vector2 centre) {
+    Ref<GameObject> go = GameObject::Create(name);
+    go->transform()->SetParent(canvas->transform(), false);
+    Ref<RectTransform> r = go->AddComponent<RectTransform>();
+    r->SetSizeDelta(Vector2(100, 50));
+    r->SetPosition(Vector3(centre.x, centre.y, 0));
+    return go->AddComponent<RawImage>();
+  }
+  Ref<LogicManager> lm;
+};
+
+TEST_F(ScreenHits, PointsOverTargetsThatTakeHits) {
+  Ref<RawImage> a = Image("A", Vector2(100, 100));
+  Ref<RawImage> b = Image("B", Vector2(120, 110));
+  EXPECT_FALSE(LogicManager::IsScreenPositionOverUI(Vector2(500, 500)));
+  EXPECT_TRUE(LogicManager::uiRaycastResultCache.empty());
+  const auto& hits = LogicManager::GetScreenPositionOverUIObjects(Vector2(110, 105));
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(&hits, &LogicManager::uiRaycastResultCache);  // the one shared list
+  EXPECT_TRUE(LogicManager::IsScreenPositionOverUI(Vector2(60, 80)));
+  EXPECT_EQ(LogicManager::uiRaycastResultCache.size(), 1u);
+  // No raycast target, disabled, inactive: no hit.
+  a->raycastTarget = false;
+  b->SetEnabled(false);
+  EXPECT_FALSE(LogicManager::IsScreenPositionOverUI(Vector2(110, 105)));
+  b->SetEnabled(true);
+  b->gameObject()->SetActive(false);
+  EXPECT_FALSE(LogicManager::IsScreenPositionOverUI(Vector2(110, 105)));
+  // Under a world-space canvas: no hit either.
+  b->gameObject()->SetActive(true);
+  canvas->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  EXPECT_FALSE(LogicManager::IsScreenPositionOverUI(Vector2(110, 105)));
+}
+
+}  // namespace
