@@ -45,12 +45,15 @@ void LogicManager::UnRegisterHandlers() {
 }
 
 void LogicManager::Initialize() {
+  // A second start without a tear-down between must not double the listeners.
+  const bool first = !registered_;
   RegisterHandlers();
-  SceneListeners(true);
+  if (first) SceneListeners(true);
   if (monDieEvent) monDieEvent(this, true);
   uiEventSystem = OvyraEngine::Ref<OvyraEngine::EventSystem>(OvyraEngine::EventSystem::current());
   uiPointerEventData = OvyraEngine::MakeRef<OvyraEngine::PointerEventData>();
-  MateScene = newMateScene ? newMateScene() : nullptr;
+  // Without a maker the grid the scene loader gave stays.
+  if (newMateScene) MateScene = newMateScene();
 }
 
 void LogicManager::Uninitialize() {

@@ -7,6 +7,7 @@
 
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
+#include "scene/MateScene.h"
 
 using namespace logic_fixture;
 
@@ -399,10 +400,15 @@ TEST_F(RawMessages, ReconnectLeavesOneHandlerPerId) {
   auto& d = MessageDispatcher::CltLogicDispatcher();
   lm->Uninitialize();
   for (uint32_t id = 0; id < LogicManager::kRawMessageCount; ++id) EXPECT_EQ(d.HandlerCount(id), 0u) << id;
+  // The walk grid the scene loader gave stays across a reconnection.
+  auto grid = std::make_shared<MateScene>();
+  LogicManager::MateScene = grid;
   lm->Initialize();
   lm->Uninitialize();
   lm->Initialize();
   lm->Initialize();
+  EXPECT_EQ(LogicManager::MateScene, grid);
+  LogicManager::MateScene.reset();
   for (uint32_t id = 0; id < LogicManager::kRawMessageCount; ++id) EXPECT_EQ(d.HandlerCount(id), 1u) << id;
   // One message, one effect (the tear-downs took the local player away).
   me = AddLocal(1);

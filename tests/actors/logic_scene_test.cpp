@@ -109,6 +109,7 @@ TEST_F(SceneHooks, ListenersFollowTheConnection) {
   EXPECT_EQ(events->HandlerCount("OnSceneReady"), 0u);
   me = AddLocal(1);
   lm->Initialize();
+  lm->Initialize();
   EXPECT_EQ(events->HandlerCount("OnSceneReady"), 1u);
   Ref<SceneEventArgs> args = MakeRef<SceneEventArgs>(0, 1003, 0, 0);
   events->FireEvent("OnSceneReady", nullptr, args.Get());
