@@ -2,6 +2,9 @@
 // client's subsystems. Everything here is installed before the start hook runs.
 #include "app/Composition.h"
 
+#include <limits>
+#include <optional>
+
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
@@ -161,6 +164,23 @@ void ComposeCameraRig() {
     Ref<AttachCamera> a = root->GetComponent<AttachCamera>();
     if (!a && add) a = root->AddComponent<AttachCamera>();
     return a.Get();
+  };
+  // A type-1 scene trigger turns the follow camera to its first two values (degrees about
+  // x and y), over the third in seconds when it gives one, else at once.
+  ActorMgr::turnCamera = [](const TriggerInfo& t) {
+    if (!Alive(LogicManager::cameraRoot)) return;
+    Ref<AttachCamera> follow = LogicManager::cameraRoot->GetComponent<AttachCamera>();
+    if (!follow) return;
+    auto value = [&](size_t i) -> std::optional<float> {
+      if (i >= t.datas.size()) return std::nullopt;
+      try {
+        return std::stof(t.datas[i]);
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    };
+    follow->SetTargetRot(Vector3(value(0).value_or(0), value(1).value_or(0), 0),
+                         value(2).value_or(std::numeric_limits<float>::quiet_NaN()));
   };
   LogicManager::sceneCameraTop = [](int32_t id) {
     SceneDataProvider* p = DataManager::sceneDataProvider;

@@ -93,7 +93,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(LogicManager::weatherRains), bool(LogicManager::gameTexture),
                          bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
                          bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
-                         bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName)})
+                         bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName),
+                         bool(ActorMgr::turnCamera)})
     EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "actors/ActorMgr.h"
+#include "actors/TriggerInfo.h"
 #include "control/AttachCamera.h"
 #include "engine/AudioListener.h"
 #include "engine/Camera.h"
@@ -141,6 +143,21 @@ TEST_F(CameraRig, HandBackFromAnotherCamera) {
   LogicManager::SetCameraTransformImmediate(plot->transform());
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 90, 1e-3);
   EXPECT_NEAR(Vector3::Distance(camera->transform()->position(), Vector3(-4, 1, 6)), 0, 1e-3);
+}
+
+TEST_F(CameraRig, TurnTriggerTurnsTheFollowCamera) {
+  Build();
+  ASSERT_TRUE(ActorMgr::turnCamera);
+  TriggerInfo turn;
+  turn.SetData("1;20;135;0.5");
+  ActorMgr::turnCamera(turn);
+  for (int i = 0; i < 12; ++i) Engine::Frame(0.05f);
+  EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 135, 1e-2);
+  EXPECT_NEAR(LogicManager::GetCameraEulerAngles().x, 20, 1e-2);
+  TriggerInfo now;
+  now.SetData("1;0;10");  // no time: at once
+  ActorMgr::turnCamera(now);
+  EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 10, 1e-2);
 }
 
 TEST_F(CameraRig, SceneWithoutMainCameraGetsNoRig) {
