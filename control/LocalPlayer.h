@@ -1,6 +1,7 @@
 #pragma once
 // The local player as the registry holds it.
 #include "actors/ActorKinds.h"
+#include "net/LogicManager.h"
 
 namespace OvyraExtend {
 
@@ -34,6 +35,8 @@ class LocalPlayer : public Player {
   }
   void OnMateReady() { mateReady = true; }
   void StopAutoFight() { autoFight = false; }
+  // In the equip state the camera comes 1.5 units closer.
+  void RefreshMiddleCameraDistance(bool equipState) { LogicManager::SetMiddleCameraDistanceDiff(equipState ? -1.5f : 0); }
   bool readyForRun = false;
   bool renderForRun = false;
   bool mateReady = false;

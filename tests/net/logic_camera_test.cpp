@@ -8,6 +8,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/TriggerInfo.h"
 #include "control/AttachCamera.h"
+#include "control/LocalPlayer.h"
 #include "engine/AudioListener.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -85,10 +86,16 @@ TEST_F(CameraRig, ZoomStaysWithinItsBoundsIncluded) {
   EXPECT_FLOAT_EQ(Z(), -5);
   LogicManager::Zoom(0.01f, 0);
   EXPECT_FLOAT_EQ(Z(), -5);
-  // The offset shifts both bounds.
-  LogicManager::middleCameraDiff = -1.5f;
+  // The equip state's offset glides the camera closer and shifts both bounds.
+  Ref<LocalPlayer> me = MakeRef<LocalPlayer>();
+  me->RefreshMiddleCameraDistance(true);
+  EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, -1.5f);
+  EXPECT_FLOAT_EQ(LogicManager::destMiddleCameraZ, -6.5f);
+  EXPECT_FLOAT_EQ(LogicManager::destMiddleCameraZTime, 0.3f);
   LogicManager::ZoomMax();
   EXPECT_FLOAT_EQ(Z(), -21.5f);
+  me->RefreshMiddleCameraDistance(false);
+  EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, 0);
 }
 
 TEST_F(CameraRig, GlidesEndShiftAndCancel) {
