@@ -2,6 +2,8 @@
 // The actor kinds the registry makes: body height, model kind and render layer of each.
 #include <map>
 #include <vector>
+#include <functional>
+#include <string>
 
 #include "actors/CustomActor.h"
 #include "engine/Animation.h"
@@ -33,6 +35,48 @@ class Player : public CustomActor {
   void RemoveDynamicAnima(const std::string& clipName);
   void ClearOldRefDynamicAnima();
   void ReAddDynamicAnima();
+  // ----- description values sent by the server (PlayerDesc.cpp) -----
+  enum class DescType : uint8_t {
+    eBody = 1, eWeapon, eMount, eMountState, ePlayerState, eTeam, eFamily, eFamilyPos, eTouxian, eEvil,
+    eLockTarget, eCamp, eBack, eCelebrity, eFlyback, eTitle, eWings, eJianQi, eFootPrint, eAnQi,
+    eShowHeadImg, eMagicJobState, dressFootPrint, eFollowRide,
+  };
+  void SetName(const std::string& name) override;
+  using CustomActor::SetName;
+  void SetBodyAndWeapon(uint16_t body, uint16_t weapon, uint16_t back, uint16_t wings, uint16_t jianqi, bool updateShow);
+  void SetPlayerState(uint32_t state, uint8_t value);
+  void UpdatePlayerState(uint32_t state, uint8_t value) { SetPlayerState(state, value); }
+  void SetEquipMountId(uint16_t id, bool updateShow);
+  virtual void SetTeamId(uint32_t id);
+  virtual void SetFamilyId(uint32_t id);
+  void UpdateMountState(uint16_t value, bool updateShow);
+  void SetTouxianId(uint32_t id) { touxianId = id; }
+  void SetEvil(uint32_t v) { nEvil = v; }
+  void SetCeleBrity(uint16_t v) { nCeleBrity = v; }
+  void SetCharId(uint64_t id) { nCharId = id; }
+  void SetFlybackId(uint16_t id, bool updateShow);
+  void SetTitleId(uint32_t id) { titleId = id; }
+  void SetWingsId(uint16_t id, bool updateShow);
+  void SetJianQiId(uint16_t id, bool updateShow);
+  void SetAnQiId(uint16_t id, bool updateShow);
+  void SetFootPrintId(uint16_t id, bool) { footprintId = id; }
+  void SetDressFootPrintId(uint32_t id) { dressFootprintId = id; }
+  void SetFamilyPos(uint8_t pos) { familyPos = pos; }
+  void SetFamilyName(const std::string& n) { familyName = n; }
+  void SetFamilyPosName(const std::string& n) { familyPosName = n; }
+  void UpdatePlayerDesc(DescType descType, uint32_t value);
+  void SetAnger(int8_t v) { anger = v; }
+  void SetMilitaryNameId(uint16_t id);
+  void ChangeHeadImage(uint32_t v) { headImage = v; }
+  bool HasPlayerState(uint32_t bits) const { return (playerState & bits) != 0; }
+
+  uint16_t body = 0, weapon = 0, back = 0, wingsId = 0, jianqiId = 0, anqiId = 0, footprintId = 0;
+  uint16_t equipMountId = 0, mountState = 0, nCeleBrity = 0, militaryId = 0;
+  uint32_t playerState = 0, touxianId = 0, nEvil = 0, titleId = 0, dressFootprintId = 0, headImage = 0;
+  uint8_t playerStateValue = 0, familyPos = 0;
+  int8_t anger = 0;
+  uint64_t nCharId = 0;
+  std::string familyName, familyPosName, militaryName;
 };
 
 class Monster : public CustomActor {
@@ -44,6 +88,15 @@ class Monster : public CustomActor {
   bool IsBoss() const;
   bool IsOfficialArrestMonster() const;
   const MonsterInfo* monsterInfo = nullptr;
+
+  enum class DescType : uint8_t { eOwnerGlobalId = 1, eMonsterState, eMonFollowerId, eDynamicValue, eShowHeadImg };
+  void UpdateMonsterDesc(DescType descType, uint32_t value);
+  void SetFirstShow() { firstShow = true; }
+  void SetFirstShowEffect() { firstShowEffect = true; }
+  // Raised when a monster dies: its table id and its position as the UI camera sees it.
+  static inline std::function<void(uint16_t, float, float)> OnMonDie;
+  uint32_t monsterState = 0, followerId = 0, dynamicValue = 0, headImage = 0;
+  bool firstShow = false, firstShowEffect = false;
 };
 
 class NPC : public CustomActor {
@@ -62,6 +115,13 @@ class Pet : public CustomActor {
     CustomActor::SetOwnerGlobalId(id);
     CheckInitVisibility();
   }
+  enum class DescType : uint8_t { eOwnerGlobalId = 1, eShowBodyId, eQuaValue, eSkillEffect };
+  void UpdatePetDesc(DescType descType, uint32_t value);
+  void SetPetBodyId(uint16_t id) { petBodyId = id; }
+  void SetPetQuaValue(uint16_t v) { petQuaValue = v; }
+  void SetPetSkillEffect(uint8_t v) { petSkillEffect = v; }
+  uint16_t petBodyId = 0, petQuaValue = 0;
+  uint8_t petSkillEffect = 0;
 };
 
 class Totem : public CustomActor {
@@ -77,6 +137,11 @@ class ArenaRobot : public Player {
 
 class PlayerWeddingObj : public CustomActor {
  public:
+  void UpdateWeddingObjDesc(uint8_t descType, uint32_t value) {
+    if (descType == 3) followerId = value;
+    if (descType == 4) dynamicValue = value;
+  }
+  uint32_t followerId = 0, dynamicValue = 0;
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::Other; }
   // The announcement's extra value is the job of the player the object shows.
@@ -100,6 +165,10 @@ class SceneObj : public CustomActor {
 class BonFire : public SceneObj {};
 class FamilyRoast : public SceneObj {};
 class FishObj : public SceneObj {};
-class SceneShowObj : public SceneObj {};
+class SceneShowObj : public SceneObj {
+ public:
+  void SetDiAppearTime(int32_t leftTime) { nLeftTime = leftTime; }
+  int32_t nLeftTime = 0;
+};
 
 }  // namespace OvyraExtend

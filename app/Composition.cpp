@@ -2,8 +2,12 @@
 // client's subsystems. Everything here is installed before the start hook runs.
 #include "app/Composition.h"
 
+#include <limits>
+#include <optional>
+
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
+#include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
@@ -14,7 +18,9 @@
 #include "app/framework/ManagerName.h"
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
+#include "control/AttachCamera.h"
 #include "engine/PlayerPrefs.h"
+#include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
@@ -156,6 +162,54 @@ void ComposeActors() {
   };
   ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
+  LogicMessages::Install();
+}
+
+void ComposeCameraRig() {
+  LogicManager::followCamera = [](GameObject* root, bool add) -> IFollowCamera* {
+    Ref<AttachCamera> a = root->GetComponent<AttachCamera>();
+    if (!a && add) a = root->AddComponent<AttachCamera>();
+    return a.Get();
+  };
+  // A type-1 scene trigger turns the follow camera to its first two values (degrees about
+  // x and y), over the third in seconds when it gives one, else at once.
+  ActorMgr::turnCamera = [](const TriggerInfo& t) {
+    if (!Alive(LogicManager::cameraRoot)) return;
+    Ref<AttachCamera> follow = LogicManager::cameraRoot->GetComponent<AttachCamera>();
+    if (!follow) return;
+    auto value = [&](size_t i) -> std::optional<float> {
+      if (i >= t.datas.size()) return std::nullopt;
+      try {
+        return std::stof(t.datas[i]);
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    };
+    follow->SetTargetRot(Vector3(value(0).value_or(0), value(1).value_or(0), 0),
+                         value(2).value_or(std::numeric_limits<float>::quiet_NaN()));
+  };
+  LogicManager::sceneCameraTop = [](int32_t id) {
+    SceneDataProvider* p = DataManager::sceneDataProvider;
+    const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
+    return info && info->bCameraTop;
+  };
+}
+
+void ComposeWeather() {
+  LogicManager::weatherRains = [](int32_t id) {
+    SceneDataProvider* p = DataManager::sceneDataProvider;
+    const SceneWeatherDefine* row = p ? p->GetSceneWeatherDefine(id) : nullptr;
+    return row && row->bRain;
+  };
+  LogicManager::gameTexture = [](const std::string& name) -> Ref<Texture2D> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetTexture(name) : nullptr;
+  };
+  // The scene's directional light is the object of that name.
+  LogicManager::sceneDirectLight = []() -> Light* {
+    Ref<GameObject> g = GameObject::Find("Directional light");
+    return g ? g->GetComponent<Light>().Get() : nullptr;
+  };
 }
 
 void ComposeServices() {
@@ -168,6 +222,10 @@ void ComposeServices() {
     SceneSwitcher::Services s = SceneSwitcher::LoaderServices(rm);
     s.DestroySceneTriggers = [] { ActorMgr::DestroySceneTriggers(); };
     s.ClearMemory = [] { Util::ClearMemory(); };
+    s.StopWeather = [](bool stop) {
+      if (LogicManager* logic = Live<LogicManager>(ManagerName::Logic)) logic->StopWeather(stop);
+    };
+    s.OnSameSceneChange = [] { LogicManager::OnSameSceneChange(); };
     s.SceneFileName = [](int id) -> std::optional<std::string> {
       SceneDataProvider* p = DataManager::sceneDataProvider;
       const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
@@ -186,6 +244,8 @@ void ComposeClient() {
   ComposeUtil();
   ComposeServices();
   ComposeActors();
+  ComposeWeather();
+  ComposeCameraRig();
   RegisterGameBindings();
 }
 

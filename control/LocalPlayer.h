@@ -1,6 +1,7 @@
 #pragma once
 // The local player as the registry holds it.
 #include "actors/ActorKinds.h"
+#include "net/LogicManager.h"
 
 namespace OvyraExtend {
 
@@ -22,8 +23,25 @@ class LocalPlayer : public Player {
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
   void CheckTargetSelectNotify(CustomActor*) {}
   void ForEachTeamMemPoint(const std::function<void(uint32_t, float, float)>& fn);
-  void SetTeamId(uint32_t id);
-  void SetFamilyId(uint32_t id);
+  void SetTeamId(uint32_t id) override;
+  void SetFamilyId(uint32_t id) override;
+  // The server's word that the local player's data is complete.
+  void OnReadyForRun() { readyForRun = true; }
+  void OnRenderForRun() { renderForRun = true; }
+  // A map change: the new map's id; its walk grid is there once OnMateReady comes.
+  void OnSwitchScene(int32_t, int32_t newId) {
+    switchedTo = newId;
+    mateReady = false;
+  }
+  void OnMateReady() { mateReady = true; }
+  void StopAutoFight() { autoFight = false; }
+  // In the equip state the camera comes 1.5 units closer.
+  void RefreshMiddleCameraDistance(bool equipState) { LogicManager::SetMiddleCameraDistanceDiff(equipState ? -1.5f : 0); }
+  bool readyForRun = false;
+  bool renderForRun = false;
+  bool mateReady = false;
+  bool autoFight = false;
+  int32_t switchedTo = 0;
 
   uint32_t lockTargetId = 0;
   uint32_t skillTargetId = 0;

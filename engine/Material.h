@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/EngineObject.h"
+#include "engine/Math.h"
 #include "engine/bundle/Assets.h"
 
 namespace OvyraEngine {
@@ -17,6 +19,20 @@ class Shader final : public EngineObject {
   explicit Shader(std::string name) { SetName(std::move(name)); }
   // One shared shader per name, made on first use.
   static Ref<Shader> Find(std::string_view name);
+
+  // The renderer's global shader state (ShaderGlobals.cpp): keywords and named globals that
+  // every material sees. Unset globals read as zero, none or empty. Main thread only.
+  static void EnableKeyword(std::string_view keyword);
+  static void DisableKeyword(std::string_view keyword);
+  static bool IsKeywordEnabled(std::string_view keyword);
+  static void SetGlobalTexture(std::string_view name, Texture2D* texture);
+  static Texture2D* GetGlobalTexture(std::string_view name);
+  static void SetGlobalVector(std::string_view name, Vector4 value);
+  static Vector4 GetGlobalVector(std::string_view name);
+  static void SetGlobalMatrix(std::string_view name, const Matrix4x4& value);
+  static Matrix4x4 GetGlobalMatrix(std::string_view name);
+  static void SetGlobalVectorArray(std::string_view name, const std::vector<Vector4>& values);
+  static std::vector<Vector4> GetGlobalVectorArray(std::string_view name);
 };
 
 class Material final : public EngineObject {

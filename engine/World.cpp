@@ -470,6 +470,7 @@ void Engine::Reset() {
   detail::ResetTime();
   detail::InputReset();
   detail::ApplicationReset();
+  detail::ResetShaderGlobals();
 }
 static const bool kResetRegistered =
     ProcessState::OnReset("engine world", ProcessState::Layer::Engine, &Engine::Reset) &&

@@ -1,20 +1,255 @@
 #pragma once
-// The manager of the raw synchronisation messages.
+// The manager of the raw synchronisation messages. It owns the handler table of the 59
+// client-logic message ids and the scene-level records the world views share. The handlers
+// that touch actors live in the world tier and are put into `rawMessageTable` by the
+// composition root; this layer only registers and routes them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
+#include "app/framework/EventManager.h"
 #include "app/framework/Manager.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Light.h"
+#include "engine/Transform.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
+#include "engine/bundle/Assets.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIElements.h"
+#include "net/ByteBuffer.h"
+#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
 class MateScene;
 
+// First damage of an actor: the player or team that owns its drops.
+struct DropTargetInfo {
+  enum class Type : int32_t { ePlayer = 0, eTeam = 1 };
+  uint32_t globalId = 0;
+  Type targetType = Type::ePlayer;
+  uint32_t targetId = 0;
+};
+
+// The follow camera on the camera rig's root (the local player's control supplies it).
+class IFollowCamera {
+ public:
+  virtual ~IFollowCamera() = default;
+  virtual void ResetInitParam() = 0;
+  virtual void SetTargetRootOffY(float y) = 0;
+  virtual void Rotate(OvyraEngine::Vector3 axis, float angle) = 0;
+  virtual void SetTargetRot(OvyraEngine::Vector3 euler, float time) = 0;
+  virtual void ForceFollow() = 0;
+};
+
+// Script callbacks of the local player's automatic play.
+using AutoFightAction = std::function<void(bool bAutoFight)>;
+using AutoDoAction = std::function<bool()>;
+
 class LogicManager : public Manager {
   OVYRA_TYPE(LogicManager)
  public:
+  using ByteBuffer = Game::Network::ByteBuffer;
+  static constexpr uint32_t kRawMessageCount = 59;
+  using RawHandler = void (*)(LogicManager&, ByteBuffer&);
+
+  static constexpr uint32_t PlaneDistance = 1;
+  static constexpr float nNormalMiddleCameraZ = -15.5f;
+
+  LogicManager();
+
+  void Initialize() override;
+  void Uninitialize() override;
+  void RegisterHandlers();
+  void UnRegisterHandlers();
+
+  // ----- monster death -----
+  void SetMonDieNofity(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  void MonDieHandle(uint16_t monId, float screenPosX, float screenPosY);
+
+  // ----- first-damage records -----
+  void AddFirstDamageInfo(uint32_t globalId, uint32_t type, uint32_t id);
+  void RemoveFirstDamageInfo(uint32_t globalId);
+  // Whether a player (its global id and team) owns the drops of a recorded actor; records
+  // of actors that are gone are pruned on the way.
+  bool CheckActorFirstDamageInfo(uint32_t playerGlobalId, uint32_t playerTeamId);
+
+  // ----- separate areas and the packet-distance test -----
+  uint32_t calcAloneAreaEffect() const;
+  bool CheckPacketInvalid(OvyraEngine::Vector2 pos) const;
+  bool CheckPacketInvalid(float posX, float posY) const { return CheckPacketInvalid(OvyraEngine::Vector2(posX, posY)); }
+
+  // ----- weather -----
+  // Starts a one-second blend of the rain towards the new weather's.
+  void ChangeWeather(int32_t nOldWeather, int32_t nNewWeather);
+  // Switches the weather display off (true) or back on.
+  void StopWeather(bool bStop);
+  // The per-frame blend step.
+  void UpdateWeather();
+
+  // ----- camera rig (LogicManagerCamera.cpp): root, middle object at the camera's depth,
+  // and the scene's main camera under it. Depths are the middle object's local z. -----
+  static void CreateSceneCameraRoot();
+  static void TryCreateAndRefreshCamera(int32_t nSceneId);
+  // A NaN time places the camera at once and ends a glide; 0 as the depth starts none.
+  static void SetMiddleCameraDistance(float nDistance, float time);
+  static void SetMiddleCameraDistanceDiff(float nDiffDistance);
+  // Moves the depth by distance and tilts the follow camera by angle, only when the new
+  // depth stays within the limits (bounds included).
+  static void Zoom(float distance, float angle);
+  static void ZoomMax();
+  static void UpdateMiddleCamera();
+  static OvyraEngine::Vector3 GetCameraEulerAngles();
+  // Hands the view back from another camera (a plot's) to the rig.
+  static void SetCameraFadeBack(OvyraEngine::Camera* from, float fRotTime);
+  static void SetCameraTransformImmediate(OvyraEngine::Transform* t);
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraRoot;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraMiddle;
+
+  // ----- scene hooks (LogicManagerScene.cpp), listeners of the event manager while
+  // connected; the events carry SceneEventArgs -----
+  void OnSwitchScene(OvyraEngine::Object* sender, EventArgs* args);
+  void OnMateReady(OvyraEngine::Object* sender, EventArgs* args);
+  void OnSceneReady(OvyraEngine::Object* sender, EventArgs* args);
+  void InitMainScene(OvyraEngine::Object*, EventArgs*) {}
+  // A load that keeps the same map.
+  static void OnSameSceneChange();
+
+  // What the scene hooks do to the world (the registry and the local player).
+  struct SceneWorld {
+    std::function<void()> clearActors;
+    std::function<void(int32_t oldId, int32_t newId)> localSwitchScene;
+    // Places the local player at the entry point and tells it the walk grid is there.
+    std::function<void(float x, float y)> localMateReady;
+    std::function<void(int32_t sceneId)> loadSceneTriggers;
+    std::function<void()> localReadyForRun;
+    std::function<void()> localRenderForRun;
+    std::function<void()> stopAutoFight;
+    // The scene file of a map; empty without a row.
+    std::function<std::optional<std::string>(int32_t)> sceneFileName;
+  };
+  static inline SceneWorld sceneWorld;
+
+  // ----- UI roots (LogicManagerUI.cpp). Lookups answer the cached object while it exists
+  // and look it up again by name when it is gone; the layers are made once each, while the
+  // back layer exists. Child accessors answer only what their layer made. -----
+  static OvyraEngine::GameObject* Canvas();
+  static OvyraEngine::GameObject* BackLayer();
+  static OvyraEngine::GameObject* TopLayer();
+  static OvyraEngine::Camera* UiCamera();
+  // A raw image on the back layer that takes no pointer hits.
+  static OvyraEngine::RawImage* SceneImg();
+  static void RemoveSceneImg();
+  static OvyraEngine::GameObject* PanelFloat();
+  static OvyraEngine::GameObject* HeadTitle();
+  static OvyraEngine::Transform* HeadTitleImagesTrans() { return _imageTrans.Get(); }
+  static OvyraEngine::Transform* HeadTitleTextsTrans() { return _textTrans.Get(); }
+  static OvyraEngine::Transform* HeadTitleEffectTrans() { return _effectTrans.Get(); }
+  static OvyraEngine::Transform* HeadTitleHideTrans() { return _hideTrans.Get(); }
+  static OvyraEngine::GameObject* TalkPanel();
+  static OvyraEngine::Transform* HideTalkPanel() { return _hideTalkPanelTrans.Get(); }
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _canvas, _backLayer, _topLayer;
+  static inline OvyraEngine::Ref<OvyraEngine::Camera> _uiCamera;
+  static inline OvyraEngine::Ref<OvyraEngine::RawImage> _sceneImage;
+  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _panelFloat, _headTitle, _talkPanel;
+  static inline OvyraEngine::Ref<OvyraEngine::Transform> _hideTrans, _textTrans, _imageTrans, _effectTrans,
+      _hideTalkPanelTrans;
+
+  // ----- screen-position tests: both fill the one shared hit list, which the next call of
+  // either overwrites. Without an event system nothing is over the UI. -----
+  static bool IsScreenPositionOverUI(OvyraEngine::Vector2 position);
+  static const std::vector<OvyraEngine::RaycastResult>& GetScreenPositionOverUIObjects(OvyraEngine::Vector2 position);
+  static inline OvyraEngine::Ref<OvyraEngine::EventSystem> uiEventSystem;
+  static inline OvyraEngine::Ref<OvyraEngine::PointerEventData> uiPointerEventData;
+  static inline std::vector<OvyraEngine::RaycastResult> uiRaycastResultCache;
+
+  // ----- hooks filled by the composition root -----
+  // The float tips read their layout from the new float-tip layer.
+  static inline std::function<void(OvyraEngine::GameObject*)> initFloatTipInfo;
+  // The follow camera of the rig root; with add, one is added when the root has none.
+  static inline std::function<IFollowCamera*(OvyraEngine::GameObject* root, bool add)> followCamera;
+  // Whether a map's scene-table row asks for the camera from the top.
+  static inline std::function<bool(int32_t)> sceneCameraTop;
+  // Whether the weather table's row of an id rains; false without a row.
+  static inline std::function<bool(int32_t)> weatherRains;
+  // A texture of the game manager's list by name; null when it has none.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::Texture2D>(const std::string&)> gameTexture;
+  // The light component of the current scene's directional light; null when it has none.
+  static inline std::function<OvyraEngine::Light*()> sceneDirectLight;
+  // The world tier's handler of each id; an empty slot reads nothing.
+  static inline std::array<RawHandler, kRawMessageCount> rawMessageTable{};
+  // Clears the actor registry and tears the local player down.
+  static inline std::function<void()> clearWorld;
+  // Whether an actor of this global id is registered (the local player included).
+  static inline std::function<bool(uint32_t)> actorExists;
+  // The local player's plane position; empty without a local player.
+  static inline std::function<std::optional<OvyraEngine::Vector2>()> localPlayerPlanePos;
+  // Connects (true) or disconnects the monster class's death event to this manager.
+  static inline std::function<void(LogicManager*, bool)> monDieEvent;
+
+  // ----- instance fields -----
+  bool bStopWeather = false;
+  std::string sceneAssetBundle;
+  uint32_t sceneConfigId = 0;
+  std::list<DropTargetInfo> listDropTargetInfo;
+  uint32_t playerAloneFlag = 0;
+  uint32_t areaAloneFlag = 0;
+  uint32_t lastAloneAreaId = 0;
+  uint32_t lastPlayerAloneAreaId = 0;
+  bool areaAloneMulEffect = false;
+  bool playerAreaMulEffect = false;
+  uint16_t citySceneId = 0;
+  float cityPosX = 0;
+  float cityPosY = 0;
+  OvyraEngine::Ref<Korvalith::LuaFunction> monDieCallBack;
+
+  // ----- class-wide fields -----
+  static inline int32_t sceneId = 0;
+  static inline uint32_t sceneMemId = 0;
+  static inline int32_t nMainPanelOrder = 10188;
+  static inline OvyraEngine::Vector4 curWeatherIntensity{};
+  static inline OvyraEngine::Vector4 srcWeatherIntensity{};
+  static inline OvyraEngine::Vector4 dstWeatherIntensity{};
+  static inline float weatherStartTime = 0;
+  static inline AutoFightAction fActionAutoFight;
+  static inline AutoDoAction fLongIdleAutoHangup;
+  static inline AutoDoAction fAutoDoAction;
+  static inline OvyraEngine::Vector3 middleVec{};
+  static inline float destMiddleCameraZ = 0;
+  static inline float destMiddleCameraZTime = 0;
+  static inline float middleCameraDiff = 0;
+  static inline OvyraEngine::Vector3 destMiddleCameraVelocity{};
+  static inline float nLastMiddleCameraZ = nNormalMiddleCameraZ;
+  static inline float midMaxCameraDistance = -20;
+  static inline float midMinCameraDistance = -5;
   // Largest plane distance from the local player at which a packet's position is accepted.
   static inline float packetInvalidDistance = 0;
   // The walk grid of the current map; null until a map's grid is there.
   static inline std::shared_ptr<OvyraExtend::MateScene> MateScene;
+  // Makes the walk grid of a new connection.
+  static inline std::function<std::shared_ptr<OvyraExtend::MateScene>()> newMateScene;
+
+ protected:
+  void Update() override;
+
+ private:
+  void SceneListeners(bool add);
+  void RainOn();
+  void RainOff();
+  template <uint32_t Id>
+  void OnRaw(ByteBuffer& b) {
+    if (RawHandler h = rawMessageTable[Id]) h(*this, b);
+  }
+  template <size_t... Ids>
+  void ForEachHandler(bool add, std::index_sequence<Ids...>);
+  bool registered_ = false;
 };
 
 }  // namespace OvyraExtend

@@ -7,38 +7,44 @@ MessageDispatcher& MessageDispatcher::CltLogicDispatcher() {
   return d;
 }
 
+const MessageDispatcher::List* MessageDispatcher::ListOf(uint32_t protoId) const {
+  if (protoId < m_byteHandlers.size()) return &m_byteHandlers[protoId];
+  auto it = m_lstHandlers.find(protoId);
+  return it == m_lstHandlers.end() ? nullptr : &it->second;
+}
+
 void MessageDispatcher::RegisterHandler(uint32_t protoId, MessageHandle handler) {
-  m_lstHandlers[protoId].push_back(std::make_shared<const MessageHandle>(std::move(handler)));
+  auto h = std::make_shared<const MessageHandle>(std::move(handler));
+  if (protoId < m_byteHandlers.size())
+    m_byteHandlers[protoId].push_back(std::move(h));
+  else
+    m_lstHandlers[protoId].push_back(std::move(h));
 }
 
 void MessageDispatcher::UnregisterHandler(uint32_t protoId, const MessageHandle& handler) {
+  auto removeFirst = [&](List& list) {
+    for (auto h = list.begin(); h != list.end(); ++h) {
+      if (**h == handler) {
+        list.erase(h);
+        return;
+      }
+    }
+  };
+  if (protoId < m_byteHandlers.size()) return removeFirst(m_byteHandlers[protoId]);
   auto it = m_lstHandlers.find(protoId);
   if (it == m_lstHandlers.end()) return;
-  auto& list = it->second;
-  for (auto h = list.begin(); h != list.end(); ++h) {
-    if (**h == handler) {
-      list.erase(h);
-      break;
-    }
-  }
-  if (list.empty()) m_lstHandlers.erase(it);
+  removeFirst(it->second);
+  if (it->second.empty()) m_lstHandlers.erase(it);
 }
 
 void MessageDispatcher::Dispatch(ByteBuffer& buffer) {
-  uint32_t id = buffer.ReadByte();
-  // Handlers may register or remove handlers of this id while it runs: the list is
-  // looked up again and its count read again at every step.
-  for (size_t index = 0;; ++index) {
-    auto it = m_lstHandlers.find(id);
-    if (it == m_lstHandlers.end() || index >= it->second.size()) return;
-    std::shared_ptr<const MessageHandle> h = it->second[index];
+  // Handlers may register or remove handlers of this id while it runs: the list's count is
+  // read again at every step, and the handler in hand is kept alive while it runs.
+  const List& list = m_byteHandlers[buffer.ReadByte()];
+  for (size_t index = 0; index < list.size(); ++index) {
+    std::shared_ptr<const MessageHandle> h = list[index];
     (*h)(buffer);
   }
-}
-
-size_t MessageDispatcher::HandlerCount(uint32_t protoId) const {
-  auto it = m_lstHandlers.find(protoId);
-  return it == m_lstHandlers.end() ? 0 : it->second.size();
 }
 
 }  // namespace OvyraExtend::Game::Network

@@ -1,5 +1,6 @@
 #pragma once
 // Routes raw packets to their handlers by the first byte. Main thread only.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,11 +49,16 @@ class MessageDispatcher {
   // Reads the id byte and calls every handler of it, in registration order, on the same buffer.
   void Dispatch(ByteBuffer& buffer);
 
-  size_t HandlerCount(uint32_t protoId) const;
-  bool HasId(uint32_t protoId) const { return m_lstHandlers.count(protoId) != 0; }
+  size_t HandlerCount(uint32_t protoId) const { return ListOf(protoId) ? ListOf(protoId)->size() : 0; }
+  bool HasId(uint32_t protoId) const { return HandlerCount(protoId) != 0; }
 
  private:
-  std::unordered_map<uint32_t, std::vector<std::shared_ptr<const MessageHandle>>> m_lstHandlers;
+  using List = std::vector<std::shared_ptr<const MessageHandle>>;
+  const List* ListOf(uint32_t protoId) const;
+  // A dispatched id is one byte: those lists sit in an array, found without hashing on the
+  // per-packet path; larger ids can be registered but never arrive.
+  std::array<List, 256> m_byteHandlers;
+  std::unordered_map<uint32_t, List> m_lstHandlers;
 };
 
 }  // namespace OvyraExtend::Game::Network

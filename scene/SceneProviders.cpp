@@ -13,7 +13,15 @@ using OvyraEngine::Format;
 using OvyraEngine::Ref;
 
 const CSVFieldTable<SceneInfo>& SceneInfo::CSVFields() {
-  static const CSVFieldTable<SceneInfo> f{{"nId", &SceneInfo::nId}, {"sSceneFileName", &SceneInfo::sSceneFileName}};
+  static const CSVFieldTable<SceneInfo> f{{"nId", &SceneInfo::nId},
+                                          {"sSceneFileName", &SceneInfo::sSceneFileName},
+                                          {"bCameraTop", &SceneInfo::bCameraTop}};
+  return f;
+}
+
+const CSVFieldTable<SceneWeatherDefine>& SceneWeatherDefine::CSVFields() {
+  static const CSVFieldTable<SceneWeatherDefine> f{{"nId", &SceneWeatherDefine::nId},
+                                                   {"bRain", &SceneWeatherDefine::bRain}};
   return f;
 }
 
@@ -42,6 +50,9 @@ int32_t IntParam(const std::string& s, int32_t areaId) {
 void SceneDataProvider::Load() {
   TableProvider::Load();
   for (auto& row : ReadCSVRows<SceneInfo>(GetTable("configs/scene/scene.csv"))) sceneInfos.emplace(row.nId, row);
+  weatherDefines.clear();
+  for (auto& row : ReadCSVRows<SceneWeatherDefine>(GetTable("configs/weather/weather_define.csv")))
+    weatherDefines.emplace(row.nId, row);
   sceneAreaProps.clear();
   for (auto& row : ReadCSVRows<SceneAreaProperty>(GetTable("configs/scene/sceneAreaProps.csv"))) {
     auto t = static_cast<SceneAreaPropertyType>(row.nPropType);
@@ -60,6 +71,11 @@ const SceneAreaProperty* SceneDataProvider::GetSceneAreaDataProperty(int32_t are
   for (auto& p : it->second)
     if (p.nPropType == static_cast<int32_t>(type)) return &p;
   return nullptr;
+}
+
+const SceneWeatherDefine* SceneDataProvider::GetSceneWeatherDefine(int32_t weatherId) const {
+  auto it = weatherDefines.find(weatherId);
+  return it == weatherDefines.end() ? nullptr : &it->second;
 }
 
 const SceneInfo* SceneDataProvider::GetSceneInfo(int32_t sceneId) const {

@@ -12,7 +12,15 @@ namespace OvyraExtend {
 struct SceneInfo {
   int32_t nId = 0;
   std::string sSceneFileName;
+  bool bCameraTop = false;  // the map is seen from the top: the camera starts at its farthest
   static const CSVFieldTable<SceneInfo>& CSVFields();
+};
+
+// A row of "configs/weather/weather_define.csv".
+struct SceneWeatherDefine {
+  int32_t nId = 0;
+  bool bRain = false;
+  static const CSVFieldTable<SceneWeatherDefine>& CSVFields();
 };
 
 enum class SceneAreaPropertyType : int32_t { eNone = 0, eSafe = 1, eRevived = 2, eBattleMode = 3, ePKValue = 9 };
@@ -41,7 +49,9 @@ class SceneDataProvider : public TableProvider {
   const SceneInfo* GetSceneInfo(int32_t sceneId) const;
   // Null when the area or the property does not exist.
   const SceneAreaProperty* GetSceneAreaDataProperty(int32_t areaId, SceneAreaPropertyType type) const;
+  const SceneWeatherDefine* GetSceneWeatherDefine(int32_t weatherId) const;
   std::map<int32_t, SceneInfo> sceneInfos;
+  std::map<int32_t, SceneWeatherDefine> weatherDefines;
   std::map<int32_t, std::vector<SceneAreaProperty>> sceneAreaProps;
 };
 

@@ -6,6 +6,7 @@
 
 #include "actors/CustomActor.h"
 #include "script_bridge/LuaDLL.h"
+#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
@@ -28,6 +29,28 @@ struct Export2Lua {
   static void UpdateSelectedEffect();
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
   static void SetFuncType(int32_t funcType, bool hangUpLock);
+
+  // ----- the logic manager's script forms (Export2LuaLogic.cpp) -----
+  static void SetMiddleCameraDistance(float distance, float time);
+  static void SetMonDieNofity(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  static void SetMainPanelOrder(int32_t order);
+  // Only a change of weather starts a blend.
+  static void SetWeahterChange(int32_t oldWeather, int32_t newWeather);
+  static void SetUISceneLightParmLerp(OvyraEngine::GameObject* go, OvyraEngine::GameObject* go1,
+                                      OvyraEngine::GameObject* go2, float time);
+  // The map's and the local player's separate-area masks; ignored while no walk grid exists.
+  static void SetAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEffect);
+  static void SetActorAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEffect);
+  // Raise the scene events the logic manager and the scripts listen to.
+  static void OnSwitchScene(int32_t oldId, int32_t newId);
+  static void OnMateReady(int32_t newId, int32_t x, int32_t y);
+  static void OnSceneReady(int32_t oldId, int32_t newId, int32_t x, int32_t y);
+  static void InitMainScene();
+  static void RegisteAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  static void RegisteIdleAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  static void RegisteAutoDoAction(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  // Stops the actor's move when it is one the actor started itself.
+  static void StopMove(uint32_t globalId);
 };
 
 // "ImageUtilExport": the portrait functions' global table.

@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "engine/Animation.h"
+#include "engine/AudioListener.h"
+#include "engine/Camera.h"
+#include "engine/Light.h"
 #include "engine/Collider.h"
 #include "engine/Renderer.h"
 #include "engine/core/Exception.h"
@@ -78,6 +81,25 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       c->size = vec("size", c->size);
       c->center = vec("center", c->center);
     };
+    // Scene objects' camera, light and listener; fields of another kind keep the default.
+    auto num = [](const json& f, const char* key, float d) { return f.contains(key) && f[key].is_number() ? f[key].get<float>() : d; };
+    auto integer = [](const json& f, const char* key, int d) {
+      return f.contains(key) && f[key].is_number_integer() ? f[key].get<int>() : d;
+    };
+    m["Camera"] = [num, integer](GameObject& go, const json& f) {
+      auto c = go.AddComponent<Camera>();
+      c->fieldOfView = num(f, "fieldOfView", c->fieldOfView);
+      c->depth = num(f, "depth", c->depth);
+      c->cullingMask = integer(f, "cullingMask", c->cullingMask);
+    };
+    m["Light"] = [num, integer](GameObject& go, const json& f) {
+      auto l = go.AddComponent<Light>();
+      const int type = integer(f, "type", static_cast<int>(l->type));
+      if (type >= 0 && type <= 2) l->type = static_cast<LightType>(type);
+      l->intensity = num(f, "intensity", l->intensity);
+      l->cullingMask = integer(f, "cullingMask", l->cullingMask);
+    };
+    m["AudioListener"] = [](GameObject& go, const json&) { go.AddComponent<AudioListener>(); };
     return m;
   }();
   return f;

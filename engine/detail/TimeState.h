@@ -23,6 +23,8 @@ void ResetTime();
 void InputBeginFrame();
 void InputReset();
 void ApplicationReset();
+// The global shader keywords and values (ShaderGlobals.cpp).
+void ResetShaderGlobals();
 // True once when Application::Quit was asked for and the quit hooks should run now.
 bool ApplicationTakeQuit();
 bool ApplicationQuitDelivered();

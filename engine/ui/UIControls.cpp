@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/bundle/Template.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UIElements.h"
 
 namespace OvyraEngine {
@@ -65,7 +66,19 @@ void RegisterUITemplateComponents() {
       auto t = go.AddComponent<Text>();
       if (f.contains("text") && f["text"].is_string()) t->text = f["text"].get<std::string>();
     });
-    Template::RegisterComponent("RawImage", [](GameObject& go, const nlohmann::json&) { go.AddComponent<RawImage>(); });
+    Template::RegisterComponent("RawImage", [](GameObject& go, const nlohmann::json& f) {
+      auto r = go.AddComponent<RawImage>();
+      if (f.contains("raycastTarget") && f["raycastTarget"].is_boolean()) r->raycastTarget = f["raycastTarget"].get<bool>();
+    });
+    Template::RegisterComponent("Canvas", [](GameObject& go, const nlohmann::json& f) {
+      auto c = go.AddComponent<Canvas>();
+      if (f.contains("renderMode") && f["renderMode"].is_number_integer()) {
+        const int mode = f["renderMode"].get<int>();
+        if (mode >= 0 && mode <= 2) c->renderMode = static_cast<Canvas::RenderMode>(mode);
+      }
+      if (f.contains("sortingOrder") && f["sortingOrder"].is_number_integer()) c->sortingOrder = f["sortingOrder"].get<int>();
+    });
+    Template::RegisterComponent("EventSystem", [](GameObject& go, const nlohmann::json&) { go.AddComponent<EventSystem>(); });
     Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json&) { go.AddComponent<Slider>(); });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();

@@ -1,8 +1,8 @@
 #pragma once
 // Button and font of the start-up screens, headless: a button keeps its click listeners
 // (Click() stands in for the pointer), a font the characters asked to be in its glyph
-// texture. RegisterUITemplateComponents lets templates name "Button", "Text", "RawImage" and
-// "Slider".
+// texture. RegisterUITemplateComponents lets templates name "Button", "Text", "RawImage",
+// "Canvas", "EventSystem" and "Slider".
 #include <functional>
 #include <set>
 #include <string>

@@ -9,6 +9,7 @@ namespace OvyraEngine {
 OVYRA_TYPE_IMPL(Slider, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Text, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(RawImage, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Canvas, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
 void Slider::SetValue(float v) {
   value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
@@ -35,6 +36,34 @@ Ref<Component> RawImage::Clone() const {
   Ref<RawImage> c(new RawImage());
   c->texture = texture;
   c->color = color;
+  c->raycastTarget = raycastTarget;
+  return c;
+}
+
+namespace {
+// Held, so that a canvas destroyed without its tear-down is skipped rather than read freed.
+std::vector<Ref<Canvas>>& Canvases() {
+  static std::vector<Ref<Canvas>> all;
+  return all;
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::All() {
+  std::erase_if(Canvases(), [](const Ref<Canvas>& c) { return !Alive(c); });
+  std::vector<Canvas*> out;
+  for (auto& c : Canvases()) out.push_back(c.Get());
+  return out;
+}
+void Canvas::Awake() { Canvases().push_back(Ref<Canvas>(this)); }
+void Canvas::OnDestroy() {
+  std::erase_if(Canvases(), [this](const Ref<Canvas>& c) { return c.Get() == this; });
+}
+
+Ref<Component> Canvas::Clone() const {
+  Ref<Canvas> c(new Canvas());
+  c->renderMode = renderMode;
+  c->overrideSorting = overrideSorting;
+  c->sortingOrder = sortingOrder;
   return c;
 }
 

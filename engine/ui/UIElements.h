@@ -1,6 +1,7 @@
 #pragma once
 // The few UI elements the start-up screens need. Headless: they keep their values.
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -8,6 +9,23 @@
 #include "engine/ui/UIControls.h"
 
 namespace OvyraEngine {
+
+// The root of a UI tree; a nested one sorts its subtree on its own.
+class Canvas final : public Behaviour {
+  OVYRA_TYPE(Canvas)
+ public:
+  enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  bool overrideSorting = false;
+  int sortingOrder = 0;
+  // Every canvas that exists, for the pointer hits.
+  static std::vector<Canvas*> All();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+  Ref<Component> Clone() const override;
+};
 
 class Slider final : public Behaviour {
   OVYRA_TYPE(Slider)
@@ -31,6 +49,7 @@ class Text final : public Behaviour {
   std::string text;
   Color color = Color::white();
   int fontSize = 14;
+  bool raycastTarget = true;
   Ref<Font> font;
 
  protected:
@@ -42,6 +61,8 @@ class RawImage final : public Behaviour {
  public:
   Ref<Texture2D> texture;
   Color color = Color::white();
+  // Whether pointer hits on the screen land on it.
+  bool raycastTarget = true;
 
  protected:
   Ref<Component> Clone() const override;

@@ -22,6 +22,7 @@
 #include "fx/SoundManager.h"
 #include "platform/IOSCallBackController.h"
 #include "resources/ResourceManager.h"
+#include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
 
@@ -87,6 +88,16 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(CustomActor::skillEffects), bool(ActorMgr::applyActorQuality),
                          bool(ActorMgr::privateToggleSetting)})
     EXPECT_TRUE(installed);
+  // The raw client-logic messages reach the world's handlers.
+  EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
+  for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),
+                         bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent),
+                         bool(LogicManager::weatherRains), bool(LogicManager::gameTexture),
+                         bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
+                         bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
+                         bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName),
+                         bool(ActorMgr::turnCamera)})
+    EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
@@ -98,7 +109,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(s.LoadNav), bool(s.ReadPkgFile), bool(s.FireMateReady), bool(s.GetGlobalInfo),
                          bool(s.LoadLevelAsync), bool(s.PreloadResource), bool(s.PreloadSetCount),
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
-                         bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory)})
+                         bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
+                         bool(s.StopWeather), bool(s.OnSameSceneChange)})
     EXPECT_TRUE(installed);
   // The clear-memory step of a full switch is the client's purge.
   gPurges = 0;

@@ -21,7 +21,13 @@
 
 #include <fmt/format.h>
 
+#include "actors/ActorKinds.h"
+#include "actors/ActorMgr.h"
+#include "app/Commands.h"
 #include "app/framework/Facade.h"
+#include "app/framework/NotiConst.h"
+#include "control/LocalPlayer.h"
+#include "net/LogicManager.h"
 #include "app/framework/ManagerName.h"
 #include "app/LuaManager.h"
 #include "engine/core/ProcessState.h"
@@ -29,6 +35,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "net/GameConnection.h"
+#include "net/MessageDispatcher.h"
 #include "net/rpc/LuaRpc.h"
 #include "script_bridge/LuaTimer.h"
 #include "tests/net/NetTestSupport.h"
@@ -196,6 +203,50 @@ TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
     EXPECT_TRUE(f.checkOk);
   }
   EXPECT_TRUE(gate.WaitClientGone());
+}
+
+TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection) {
+  AppFacade* f = AppFacade::Instance();
+  f->RegisterCommand(NotiConst::INIT_MANAGERS, CommandOf<InitCommond>());
+  f->RegisterCommand(NotiConst::UNINIT_MANAGERS, CommandOf<UninitCommand>());
+  Ref<LogicManager> logic = f->AddManager<LogicManager>(ManagerName::Logic);
+  // What the registry holds when the connection ends, just before the world is cleared.
+  std::vector<std::string> atClose;
+  int closes = 0;
+  auto clear = LogicManager::clearWorld;
+  LogicManager::clearWorld = [&] {
+    ++closes;
+    for (auto& [id, a] : ActorMgr::_dictActors)
+      atClose.push_back(fmt::format("{} {} {}", id, static_cast<int>(a->actorType), a->configId));
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) {
+      Vector2 p = me->GetPlanePositon();
+      atClose.push_back(fmt::format("local {} at {:.2f} {:.2f}", me->globalId(), p.x, p.y));
+    }
+    if (auto* wolf = ActorMgr::GetActor(2001)) atClose.push_back(fmt::format("wolf speed {:.2f}", wolf->Speed()));
+    clear();
+  };
+
+  GateSim gate;
+  std::string error;
+  for (const char* script : {"demo.gatesim", "world.gatesim"})
+    ASSERT_TRUE(gate.ApplyScript(ReadText(Source() / "tools" / "gatesim" / script), &error)) << error;
+  ASSERT_TRUE(gate.Start());
+  ASSERT_EQ(Eval("NetDemo.Run('" + Address(gate) + "')"), "true");
+  ASSERT_TRUE(FramesUntil("NetDemo.closed"));
+  LogicManager::clearWorld = clear;
+
+  EXPECT_EQ(Eval("NetDemo.result"), "answered");
+  EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "local 1001 at 20.00 20.00", "wolf speed 4.50"}));
+  for (const char* made : {"actor 1001 created: Player 1", "actor 2001 created: Monster 1", "actor 2002 created: Monster 2",
+                           "actor 3001 created: SceneObj 1"})
+    EXPECT_TRUE(Info(made)) << made;
+  EXPECT_EQ(ActorMgr::Count(), 0);
+  EXPECT_FALSE(ActorMgr::localPlayer);
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  // The handlers are off with the connection.
+  EXPECT_EQ(Game::Network::MessageDispatcher::CltLogicDispatcher().HandlerCount(13), 0u);
 }
 
 TEST_F(NetDemoLogin, EveryLoginWithoutAnAnswerEndsLoggedAndClosed) {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "net/GateProtocol.h"
 #include "net/PacketEncryptor.h"
@@ -306,6 +307,11 @@ void GateSim::AddReply(bool requestRaw, Bytes prefix, bool replyRaw, Bytes reply
   replies_.push_back(Reply{requestRaw, std::move(prefix), replyRaw, std::move(reply), dropAfter});
 }
 
+void GateSim::AddReplyPause(bool requestRaw, Bytes prefix, int pauseMs) {
+  std::lock_guard<std::mutex> g(lock_);
+  replies_.push_back(Reply{requestRaw, std::move(prefix), true, {}, false, pauseMs});
+}
+
 void GateSim::AddOnConnect(Bytes frameBytes) {
   std::lock_guard<std::mutex> g(lock_);
   onConnect_.push_back(std::move(frameBytes));
@@ -433,6 +439,7 @@ void GateSim::HandleFrame(const ClientFrame& f) {
     }
   }
   for (auto& r : matches) {
+    if (r.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.pauseMs));
     if (!r.reply.empty()) {
       Bytes frame = GateCodec::PacketFrame(r.replyRaw, r.reply);
       WriteAll(frame.data(), frame.size());
@@ -552,6 +559,10 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
       return fail("on needs a kind and a hex prefix");
     if (verb == "drop") {
       AddReply(reqRaw, prefix, true, {}, true);
+    } else if (verb == "pause") {
+      int ms = 0;
+      if (!(in >> ms) || ms <= 0 || ms > 10000) return fail("pause needs milliseconds (1 to 10000)");
+      AddReplyPause(reqRaw, prefix, ms);
     } else if (verb == "reply") {
       std::string k2, rest;
       if (!(in >> k2) || !kindOf(k2, repRaw)) return fail("reply needs a kind");
@@ -559,7 +570,7 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
       if (!ParseHex(rest, reply)) return fail("reply needs hex bytes");
       AddReply(reqRaw, prefix, repRaw, reply, false);
     } else {
-      return fail("on ... needs reply or drop");
+      return fail("on ... needs reply, pause or drop");
     }
   } else if (cmd == "send") {
     // send <raw|script> <hex>: sent to each client when it connects.

@@ -70,7 +70,11 @@ class GateSim {
   void SetStall(bool on) { stall_.store(on); }
   // Answer a request: when a client frame of that kind arrives whose payload starts with
   // prefix, send reply (a packet of replyRaw's kind), or drop the client when dropAfter.
+  // Every reply whose prefix matches is sent, in the order they were added.
   void AddReply(bool requestRaw, Bytes prefix, bool replyRaw, Bytes reply, bool dropAfter = false);
+  // Among the replies to such a request, wait this long before sending the next one, so
+  // that the client takes what came before in an earlier frame.
+  void AddReplyPause(bool requestRaw, Bytes prefix, int pauseMs);
   // Frames sent to each new client right after the init key.
   void AddOnConnect(Bytes frameBytes);
 
@@ -118,6 +122,7 @@ class GateSim {
     bool replyRaw;
     Bytes reply;
     bool dropAfter;
+    int pauseMs = 0;
   };
 
   void Run();

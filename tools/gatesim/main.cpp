@@ -1,7 +1,8 @@
 // gatesim: the gate simulator as a process. Listens on 127.0.0.1, prints "PORT <n>" on
 // its first output line, and runs until it is signalled (or, with --exit-on-eof, until
 // its standard input closes).
-//   gatesim [--port N] [--script FILE] [--quiet] [--exit-on-eof]
+//   gatesim [--port N] [--script FILE]... [--quiet] [--exit-on-eof]
+// Several scripts apply in the order given.
 // Script lines are described in docs/formats/gate.md.
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/gatesim/GateSim.h"
 
@@ -23,7 +25,7 @@ void OnSignal(int) { gStop = 1; }
 
 int main(int argc, char** argv) {
   uint16_t port = 0;
-  std::string scriptPath;
+  std::vector<std::string> scriptPaths;
   bool quiet = false;
   bool exitOnEof = false;
   for (int i = 1; i < argc; ++i) {
@@ -31,18 +33,18 @@ int main(int argc, char** argv) {
     if (a == "--port" && i + 1 < argc) {
       port = static_cast<uint16_t>(std::atoi(argv[++i]));
     } else if (a == "--script" && i + 1 < argc) {
-      scriptPath = argv[++i];
+      scriptPaths.push_back(argv[++i]);
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a == "--exit-on-eof") {
       exitOnEof = true;
     } else {
-      std::fprintf(stderr, "usage: gatesim [--port N] [--script FILE] [--quiet] [--exit-on-eof]\n");
+      std::fprintf(stderr, "usage: gatesim [--port N] [--script FILE]... [--quiet] [--exit-on-eof]\n");
       return 2;
     }
   }
   GateSimulator::GateSim sim;
-  if (!scriptPath.empty()) {
+  for (const std::string& scriptPath : scriptPaths) {
     std::ifstream f(scriptPath);
     if (!f) {
       std::fprintf(stderr, "gatesim: cannot read %s\n", scriptPath.c_str());

@@ -1,6 +1,6 @@
 -- A login against the gate: declare the protocols and a protobuf schema, connect, send a
 -- protobuf-typed hello and the login as remote calls once the gate's packet key is in, log
--- the gate's answers, then disconnect. Every
+-- the gate's answers, stay for the world the gate sends after the login, then disconnect. Every
 -- way it can end is logged, and a gate that never answers ends it at the time-out.
 --
 --   require("NetDemo").Run("127.0.0.1:7001")   -- or the address in DEMO_GATE
@@ -13,6 +13,9 @@ local NetDemo = {}
 local CONNECTED, CONNECT_FAILURE, DISCONNECTED, INIT_KEY, SERVER_NOT_READY = 101, 102, 103, 104, 105
 
 NetDemo.defaultTimeoutMs = 3000
+-- After an accepted login the gate may send the world, ending with the notice "world sent";
+-- the connection stays this long for it.
+NetDemo.worldWaitMs = 1500
 -- How the last run ended: nil while it runs (or never ran), else "answered", "refused",
 -- "unreachable", "dropped" or "timeout". `closed` turns true once the connection is gone.
 NetDemo.result = nil
@@ -32,14 +35,28 @@ message Hello { string text = 1; uint32 build = 2; }
 local function log(text) Debug.Log("network demo: " .. text) end
 local function fail(text) Debug.LogError("network demo: " .. text) end
 
-local function finish(result)
-  if NetDemo.result then return end
-  NetDemo.result = result
+local function stopTimer()
   if timer then
     LuaTimer.Delete(timer)
     timer = nil
   end
+end
+
+local function finish(result)
+  if NetDemo.result then return end
+  NetDemo.result = result
+  stopTimer()
   if not NetDemo.closed then net:Disconnect() end
+end
+
+-- The login was accepted: stay for the world, or until the wait ends.
+local function awaitWorld()
+  NetDemo.result = "answered"
+  stopTimer()
+  timer = LuaTimer.Add(NetDemo.worldWaitMs, function()
+    timer = nil
+    if not NetDemo.closed then net:Disconnect() end
+  end)
 end
 
 Network = Network or {}
@@ -79,7 +96,7 @@ local function onLoginAck(conn, ok, text, level)
     log("a late login answer is ignored")
   elseif ok then
     log(string.format("login answered: accepted, \"%s\", level %d", text, level))
-    finish("answered")
+    awaitWorld()
   else
     fail(string.format("login answered: refused, \"%s\"", text))
     finish("refused")
@@ -88,6 +105,10 @@ end
 
 local function onNotice(conn, text)
   log("notice from the gate: " .. text)
+  if text == "world sent" and NetDemo.result == "answered" and not NetDemo.closed then
+    stopTimer()
+    net:Disconnect()
+  end
 end
 
 -- Protocol tables are fixed for the life of the script state, so they are declared once.

@@ -1,0 +1,109 @@
+// The script forms of the logic manager's operations: camera depth, monster deaths, weather,
+// lighting blends, separate areas, the scene events and the automatic-play callbacks.
+#include <exception>
+
+#include "actors/ActorMgr.h"
+#include "app/framework/EventManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+#include "net/LogicManager.h"
+#include "scene/SceneLighting.h"
+#include "script_api/Export2Lua.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+namespace {
+template <class M>
+M* Manager(const char* name) {
+  AppFacade* f = AppFacade::Instance();
+  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
+  return Alive(m) ? m.Get() : nullptr;
+}
+LogicManager* Logic() { return Manager<LogicManager>(ManagerName::Logic); }
+
+void Fire(const char* name, int32_t oldId, int32_t newId, int32_t x, int32_t y) {
+  EventManager* events = Manager<EventManager>(ManagerName::Event);
+  if (!events) return;
+  Ref<SceneEventArgs> args = MakeRef<SceneEventArgs>(oldId, newId, x, y);
+  events->FireEvent(name, nullptr, args.Get());
+}
+
+// A script callback's error is logged and answers false; the caller goes on.
+bool CallScript(const Ref<Korvalith::LuaFunction>& f, const char* what, const std::vector<Ref<Object>>& args) {
+  try {
+    Ref<Object> r = f->call(args);
+    auto* b = dynamic_cast<Boxed<bool>*>(r.Get());
+    return b && b->value;
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("{0}: {1}", what, e.what()));
+    return false;
+  }
+}
+}  // namespace
+
+void Export2Lua::SetMiddleCameraDistance(float distance, float time) { LogicManager::SetMiddleCameraDistance(distance, time); }
+
+void Export2Lua::SetMonDieNofity(Ref<Korvalith::LuaFunction> func) {
+  if (LogicManager* lm = Logic()) lm->SetMonDieNofity(std::move(func));
+}
+
+void Export2Lua::SetMainPanelOrder(int32_t order) { LogicManager::nMainPanelOrder = order; }
+
+void Export2Lua::SetWeahterChange(int32_t oldWeather, int32_t newWeather) {
+  if (oldWeather == newWeather) return;
+  if (LogicManager* lm = Logic()) lm->ChangeWeather(oldWeather, newWeather);
+}
+
+void Export2Lua::SetUISceneLightParmLerp(GameObject* go, GameObject* go1, GameObject* go2, float time) {
+  LerpLightParm::SetUISceneLightParmLerp(go, go1, go2, time);
+}
+
+void Export2Lua::SetAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEffect) {
+  LogicManager* lm = Logic();
+  if (!lm || !LogicManager::MateScene) return;
+  lm->areaAloneFlag = flag;
+  lm->lastAloneAreaId = lastAreaId;
+  lm->areaAloneMulEffect = mulEffect;
+}
+
+void Export2Lua::SetActorAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEffect) {
+  LogicManager* lm = Logic();
+  if (!lm || !LogicManager::MateScene) return;
+  lm->playerAloneFlag = flag;
+  lm->lastPlayerAloneAreaId = lastAreaId;
+  lm->playerAreaMulEffect = mulEffect;
+}
+
+void Export2Lua::OnSwitchScene(int32_t oldId, int32_t newId) { Fire("OnSwitchScene", oldId, newId, 0, 0); }
+void Export2Lua::OnMateReady(int32_t newId, int32_t x, int32_t y) { Fire("OnMateReady", 0, newId, x, y); }
+void Export2Lua::OnSceneReady(int32_t oldId, int32_t newId, int32_t x, int32_t y) { Fire("OnSceneReady", oldId, newId, x, y); }
+void Export2Lua::InitMainScene() { Fire("InitMainScene", 0, 0, 0, 0); }
+
+void Export2Lua::RegisteAutoFight(Ref<Korvalith::LuaFunction> func) {
+  LogicManager::fActionAutoFight = func ? AutoFightAction([func](bool on) {
+    CallScript(func, "AutoFightAction", {Box(on)});
+  })
+                                        : AutoFightAction();
+}
+
+void Export2Lua::RegisteIdleAutoFight(Ref<Korvalith::LuaFunction> func) {
+  LogicManager::fLongIdleAutoHangup =
+      func ? AutoDoAction([func] { return CallScript(func, "fLongIdleAutoHangup", {}); }) : AutoDoAction();
+}
+
+void Export2Lua::RegisteAutoDoAction(Ref<Korvalith::LuaFunction> func) {
+  LogicManager::fAutoDoAction =
+      func ? AutoDoAction([func] { return CallScript(func, "fAutoDoAction", {}); }) : AutoDoAction();
+}
+
+void Export2Lua::StopMove(uint32_t globalId) {
+  CustomActor* a = ActorMgr::GetActor(globalId);
+  if (a && a->IsInitiativeMoving()) a->StopMove(true);
+}
+
+}  // namespace OvyraExtend
