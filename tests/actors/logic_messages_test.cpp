@@ -451,7 +451,7 @@ TEST_F(RawMessages, ForeignKindReportsAreLimitedPerIdAndSecond) {
 TEST_F(RawMessages, MonsterDeathReachesNothingWithoutACallback) {
   ASSERT_TRUE(Monster::OnMonDie);
   Monster::OnMonDie(3, 1, 2);  // no callback stored: nothing happens, nothing is logged
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(errors.empty()) << errors.front();
   lm->Uninitialize();
   EXPECT_FALSE(Monster::OnMonDie);
   lm->Initialize();
