@@ -64,12 +64,15 @@ struct Closure<D, R(A...)> {
       } restore{L, top};
       int h = KorvalithObject::pushTry(L);
       (Kit::Push(L, args), ...);
-      if (!adapter->pcall(static_cast<int>(sizeof...(A)), h)) {
-        // The error function has reported the script's error.
-        if constexpr (!std::is_void_v<R>) return R{};
-        else return;
+      // A failed call has been reported by the error function. Without a result it counts
+      // as done; with one, the missing result is the conversion failure the invoker sees,
+      // so a failed comparison or predicate is never taken for an answer.
+      bool called = adapter->pcall(static_cast<int>(sizeof...(A)), h);
+      (void)called;
+      if constexpr (!std::is_void_v<R>) {
+        if (!called) lua_settop(L, h);
+        return ReadResult<R>(L, h + 1);
       }
-      if constexpr (!std::is_void_v<R>) return ReadResult<R>(L, h + 1);
     };
   }
 };

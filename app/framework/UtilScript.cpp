@@ -108,14 +108,26 @@ void Util::Log(const std::string& text) { Debug::Log(text); }
 void Util::LogWarning(const std::string& text) { Debug::LogWarning(text); }
 void Util::LogError(const std::string& text) { Debug::LogError(text); }
 
-void Util::AddClearMemoryAction(ClearMemoryAction action) {
+namespace {
+Ref<Callables::ClearMemoryAction> WrapClearMemory(Util::ClearMemoryAction action) {
+  if (!action) return nullptr;
+  return MakeDelegate<Callables::ClearMemoryAction>(action, reinterpret_cast<const void*>(action));
+}
+}  // namespace
+
+void Util::AddClearMemoryAction(ClearMemoryAction action) { AddClearMemoryAction(WrapClearMemory(action)); }
+
+void Util::AddClearMemoryAction(const Ref<Callables::ClearMemoryAction>& action) {
   if (!_ClearMemProcs) _ClearMemProcs.emplace();
   _ClearMemProcs->push_back(action);
 }
 
-void Util::RemoveClearMemoryAction(ClearMemoryAction action) {
+void Util::RemoveClearMemoryAction(ClearMemoryAction action) { RemoveClearMemoryAction(WrapClearMemory(action)); }
+
+void Util::RemoveClearMemoryAction(const Ref<Callables::ClearMemoryAction>& action) {
   if (!_ClearMemProcs) return;
-  auto it = std::find(_ClearMemProcs->begin(), _ClearMemProcs->end(), action);
+  auto it = std::find_if(_ClearMemProcs->begin(), _ClearMemProcs->end(),
+                         [&](const auto& a) { return Callables::SameCallable(a.Get(), action.Get()); });
   if (it != _ClearMemProcs->end()) _ClearMemProcs->erase(it);
 }
 
@@ -126,9 +138,9 @@ void Util::ClearMemory() {
   }
   if (_ClearMemProcs) {
     // A callback may unregister itself: walk a copy.
-    std::vector<ClearMemoryAction> procs = *_ClearMemProcs;
+    auto procs = *_ClearMemProcs;
     for (auto it = procs.rbegin(); it != procs.rend(); ++it)
-      if (*it) (*it)();
+      if (*it) (*it)->Invoke();
   }
   // Native objects go when their last reference does, so there is no heap to collect or
   // finalizers to wait for; what is left is the engine's table of loaded assets.

@@ -14,19 +14,29 @@
 
 namespace OvyraEngine {
 
+// The registered type of an element: a list of Ref<Sprite> holds Sprites.
+template <class T>
+const Type* ElementTypeOf() {
+  if constexpr (IsRef<T>::value)
+    return TypeOf<typename IsRef<T>::Pointee>();
+  else
+    return TypeOf<T>();
+}
+
 template <class T>
 class List final : public ListBase {
  public:
   List() = default;
   explicit List(std::vector<T> v) : items(std::move(v)) {}
-  const Type* GetType() const override {
+  const Type* GetType() const override { return StaticType(); }
+  static const Type* StaticType() {
     static const Type* t = Type::RegisterGeneric(
-        {"List<" + TypeOf<T>()->Name() + ">", "Ovyra.Collections.Generic", kCoreModule, Object::StaticType(),
+        {"List<" + ElementTypeOf<T>()->Name() + ">", "Ovyra.Collections.Generic", kCoreModule, Object::StaticType(),
          kTypeGeneric, nullptr},
-        {TypeOf<T>()});
+        {ElementTypeOf<T>()});
     return t;
   }
-  const Type* ItemType() const override { return TypeOf<T>(); }
+  const Type* ItemType() const override { return ElementTypeOf<T>(); }
 
   int Count() const override { return static_cast<int>(items.size()); }
   void Add(T v) { items.push_back(std::move(v)); }
@@ -58,7 +68,15 @@ class List final : public ListBase {
     Check(i);
     items[static_cast<size_t>(i)] = std::move(v);
   }
-  Ref<TypedArray<T>> ToArray() const { return MakeRef<TypedArray<T>>(items); }
+  // Values and texts in a typed array, objects in an object array of the element type.
+  auto ToArray() const {
+    if constexpr (IsRef<T>::value) {
+      std::vector<Ref<Object>> objects(items.begin(), items.end());
+      return MakeRef<ObjectArray>(ElementTypeOf<T>(), std::move(objects));
+    } else {
+      return MakeRef<TypedArray<T>>(items);
+    }
+  }
   Ref<Object> GetItem(int i) const override { return Box(Get(i)); }
   void SetItem(int i, const Ref<Object>& v) override { Set(i, Unbox<T>(v)); }
 

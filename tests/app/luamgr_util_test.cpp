@@ -405,16 +405,12 @@ TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {
     n = 0
     tm = LuaHelper.GetTimerManager()
     tm:StartLuaTimer(0.5, function() n = n + 1 end)
-    info = TimerInfo("FromScript", nil)
-    tm:AddTimerEvent(info)
-    tm:StopTimerEvent(info)
-    paused = info.stop
   )");
   for (int i = 0; i < 6; ++i) Engine::Frame(0.1f);
   Run("tm:StopLuaTimer() assert(n == 2, n)");
-  Run("assert(paused == true, tostring(paused))");
   Run("tm.Interval = 3 assert(tm.Interval == 3, tostring(tm.Interval))");
-  EXPECT_EQ(tm->Objects().size(), 1u);
+  // Timer records are made by native code only: scripts have no class for them.
+  Run("assert(TimerInfo == nil)");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
