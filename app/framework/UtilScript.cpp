@@ -25,13 +25,16 @@ KorvalithState* Script() {
   return st && !st->IsClosed() ? st : nullptr;
 }
 
-// Remembers which script function a float listener was made for.
-class ScriptFloatListener final : public FloatListener {
- public:
-  explicit ScriptFloatListener(Ref<LuaFunction> f)
-      : FloatListener([f](float v) { f->callWith(v); }), fun(std::move(f)) {}
-  Ref<LuaFunction> fun;
-};
+// A script function's identity as a listener: the function value itself, which stays the
+// same for every reference to it and lives while a listener holds one.
+const void* ScriptIdentity(const Ref<LuaFunction>& f) {
+  lua_State* L = f->L();
+  if (!L) return nullptr;
+  f->push(L);
+  const void* p = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  return p;
+}
 
 }  // namespace
 
@@ -90,18 +93,12 @@ std::string Util::GetFamilyPosName(uint8_t pos) {
 
 void Util::AddLuaEvent(FloatEvent& event, const Ref<LuaFunction>& fun) {
   if (!fun) return;
-  event.AddListener(MakeRef<ScriptFloatListener>(fun));
+  event.AddListener(ScriptIdentity(fun), [fun](float v) { fun->callWith(v); });
 }
 
 void Util::RemoveLuaEvent(FloatEvent& event, const Ref<LuaFunction>& fun) {
   if (!fun) return;
-  for (const auto& l : event.listeners()) {
-    auto* s = dynamic_cast<ScriptFloatListener*>(l.Get());
-    if (s && (s->fun.Get() == fun.Get() || Korvalith::LuaVar::Equals(s->fun.Get(), fun.Get()))) {
-      event.RemoveListener(s);
-      return;
-    }
-  }
+  if (const void* id = ScriptIdentity(fun)) event.RemoveListener(id);
 }
 
 void Util::Log(const std::string& text) { Debug::Log(text); }

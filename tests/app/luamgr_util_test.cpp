@@ -268,7 +268,7 @@ TEST_F(LuaManagerUtilTest, RemoveLuaEventRemovesTheListenerItNames) {
   Util::RemoveLuaEvent(ev, Fn("onValue"));  // a fresh reference to the same function
   ev.Invoke(0.75f);
   Run("assert(#got == 1 and got[1] == 0.5, #got)");
-  EXPECT_EQ(ev.listeners().size(), 1u);
+  EXPECT_EQ(ev.Count(), 1u);
 }
 
 class Ticked final : public EngineObject, public ITimerBehaviour {
