@@ -5,6 +5,7 @@
 
 #include "app/framework/Callables.h"
 #include "bindings/GameBindings.h"
+#include "engine/bundle/Assets.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/List.h"
 #include "script_bridge/BindKit.h"

@@ -3,15 +3,25 @@
 // signature. A script function converts to exactly one of them (LuaDelegation); owners
 // store them, combine them and remove them by identity. Objects a callable passes on are
 // pushed to the script as objects, engine objects as handles (nil once destroyed).
+//
+// The classes named here are declared only: a file that converts or invokes a callable
+// includes the classes it passes. This header stays light, as the framework's own headers
+// include it.
 #include <cstdint>
 #include <string>
 
-#include "engine/EngineObject.h"
-#include "engine/bundle/Assets.h"
-#include "engine/core/Boxed.h"
-#include "engine/core/Collections.h"
 #include "engine/core/Delegate.h"
-#include "script_bridge/LuaVar.h"
+
+namespace OvyraEngine {
+class EngineObject;
+class Sprite;
+class Texture2D;
+class ObjectList;
+class ObjectArray;
+}  // namespace OvyraEngine
+namespace Korvalith {
+class LuaTable;
+}
 
 namespace OvyraExtend {
 

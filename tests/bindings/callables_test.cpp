@@ -10,6 +10,8 @@
 #include "app/framework/Util.h"
 #include "bindings/GameBindings.h"
 #include "engine/GameObject.h"
+#include "engine/bundle/Assets.h"
+#include "engine/core/Collections.h"
 #include "fx/EffectManager.h"
 #include "script_bridge/LuaDelegation.h"
 #include "tests/script_bridge/BridgeFixture.h"
