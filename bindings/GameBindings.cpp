@@ -16,9 +16,6 @@ const Type* StaticClass(const char* name) { return Kit::StaticClassType(name, ""
 
 namespace {
 
-void UtilLog(std::string s) { Util::Log(s); }
-void UtilLogWarning(std::string s) { Util::LogWarning(s); }
-void UtilLogError(std::string s) { Util::LogError(s); }
 Ref<Object> UtilPCall(std::string module, std::string func) { return Util::PCallMethod(module, func); }
 
 const Kit::MemberDecl kTimerManager[] = {
@@ -33,9 +30,9 @@ const Kit::MemberDecl kTimerManager[] = {
     Kit::Prop("Interval", &Kit::Method<&TimerManager::Interval>, &Kit::Method<&TimerManager::SetInterval>),
 };
 const Kit::MemberDecl kUtil[] = {
-    Kit::Fn("Log_s", &Kit::Static<&UtilLog>),
-    Kit::Fn("LogWarning_s", &Kit::Static<&UtilLogWarning>),
-    Kit::Fn("LogError_s", &Kit::Static<&UtilLogError>),
+    Kit::Fn("Log_s", &Kit::Static<&Util::Log>),
+    Kit::Fn("LogWarning_s", &Kit::Static<&Util::LogWarning>),
+    Kit::Fn("LogError_s", &Kit::Static<&Util::LogError>),
     Kit::Fn("PCallMethod_s", &Kit::Static<&UtilPCall>),
     Kit::Fn("ClearMemory_s", &Kit::Static<&Util::ClearMemory>),
     Kit::Fn("AddClearMemoryAction_s",

@@ -223,4 +223,13 @@ TEST_F(CallablesTest, ClearMemoryActionsFromScriptsAndNativeCode) {
   OvyraExtend::Util::_ClearMemProcs.reset();
 }
 
+TEST_F(CallablesTest, UtilLogsFromScriptsAtTheirLevels) {
+  OvyraExtend::BindUtil(L);
+  log.Clear();
+  ASSERT_EQ(Run("Util.Log('plain') Util.LogWarning('careful') Util.LogError('broken')"), "");
+  EXPECT_EQ(log.Texts(LogType::Log), std::vector<std::string>{"plain"});
+  EXPECT_EQ(log.Texts(LogType::Warning), std::vector<std::string>{"careful"});
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"broken"});
+}
+
 }  // namespace callables_test
