@@ -147,7 +147,7 @@ class LuaDelegation : public KorvalithObject {
     Ref<Object> cached = adapter->d();
     if (cached) {
       if (cached->GetType() != D::StaticType()) throw TypeMismatch(cached.Get(), D::StaticType());
-      return Ref<D>(static_cast<D*>(cached.Get()));
+      return Ref<D>::Adopt(static_cast<D*>(cached.Detach()));
     }
     Ref<D> made = OvyraEngine::MakeDelegate<D>(delegation_detail::Closure<D, typename D::Signature>::Make(adapter),
                                                adapter.Get());

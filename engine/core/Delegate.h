@@ -32,9 +32,7 @@ struct DelegateCell {
     if (!target) return nullptr;
     target->AddRef();
     if (target->RefCount() < 2) return nullptr;  // already on its way out
-    Ref<Object> r(target);
-    target->Release();
-    return r;
+    return Ref<Object>::Adopt(target);
   }
   void Clear() {
     std::lock_guard<std::mutex> g(lock);
