@@ -5,18 +5,39 @@
 namespace OvyraExtend {
 
 enum class FloatTipType : int32_t {
+  eExp = 0,
   eBaoji = 1,
   eShanbi = 2,
   eNum = 3,
   eRecover = 4,
   eBeiBaoji = 5,
+  eBeiShanghai = 6,
   eXiShou = 7,
+  eFireSkill = 8,
   eWuJiang = 9,
   eCostHuDun = 10,
   eInvincible = 11,
 };
 
-enum class NumTextType : int32_t { eRed = 0, eBlue = 1, eGreen = 2, eYellow = 3, eDeepYellow = 4, ePurple = 15 };
+enum class NumTextType : int32_t {
+  eRed = 0,
+  eBlue = 1,
+  eGreen = 2,
+  eYellow = 3,
+  eDeepYellow = 4,
+  ePower = 5,
+  eFightPower = 6,
+  eVip = 7,
+  ePactLevel = 8,
+  eNine = 9,
+  eTen = 10,
+  ePowerChange = 11,
+  eExp = 12,
+  eVip2 = 13,
+  eUIPower = 14,
+  ePurple = 15,
+  Count = 16,
+};
 
 enum class DamageSource : int32_t { eStruck = 0, eDebuff = 1, eFanShang = 2 };
 

@@ -1,13 +1,26 @@
 // The game's registration list "Korvalith.BindCustom" in its fixed order, with the binding
-// tables of the start-up code's own classes, and the engine's lists.
+// tables of the start-up code's own classes, and the engine's lists. Every class comes
+// after the bound classes it derives from; parents are the registry's bases.
 #include "app/AppBindings.h"
 
+#include "actors/ActorTypes.h"
+#include "actors/FloatTipTypes.h"
+#include "app/FrameComponents.h"
+#include "app/GameManager.h"
 #include "app/LuaHelper.h"
 #include "app/LuaManager.h"
+#include "app/framework/EventManager.h"
+#include "app/framework/ObjectPoolManager.h"
 #include "app/framework/TimerManager.h"
-#include "net/NetworkManager.h"
 #include "bindings/GameBindings.h"
 #include "bindings/engine/BindOvyra.h"
+#include "fx/SettingManager.h"
+#include "fx/SoundManager.h"
+#include "net/LogicManager.h"
+#include "net/NetworkManager.h"
+#include "resources/ResourceManager.h"
+#include "scene/FullscreenImageScaler.h"
+#include "scene/QualityManager.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 
@@ -15,6 +28,7 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
+using Kit::kNoMembers;
 
 namespace {
 
@@ -31,21 +45,124 @@ const Kit::MemberDecl kLuaHelper[] = {
     Kit::Fn("GetLuaManager_s", &Kit::Static<&LuaHelper::GetLuaManager>),
 };
 
-void BindLuaManager(lua_State* L) {
-  Kit::RegisterClass(L, {"LuaManager", LuaManager::StaticType(), ScriptBehaviour::StaticType(), nullptr, kLuaManager});
-}
 void BindLuaHelper(lua_State* L) {
   Kit::RegisterClass(L, {"LuaHelper", StaticClass("LuaHelper"), nullptr, nullptr, kLuaHelper});
 }
 
+// ---- enumerations, each with every name of its C++ enumeration
+
+#define OVYRA_ENUM_NAME(E, n) {#n, static_cast<int>(E::n)}
+const Kit::EnumValueDecl kQualityLevels[] = {
+    OVYRA_ENUM_NAME(QualityLevels, None), OVYRA_ENUM_NAME(QualityLevels, Low),
+    OVYRA_ENUM_NAME(QualityLevels, Medium), OVYRA_ENUM_NAME(QualityLevels, High)};
+const Kit::EnumValueDecl kFloatTipType[] = {
+    OVYRA_ENUM_NAME(FloatTipType, eExp),         OVYRA_ENUM_NAME(FloatTipType, eBaoji),
+    OVYRA_ENUM_NAME(FloatTipType, eShanbi),      OVYRA_ENUM_NAME(FloatTipType, eNum),
+    OVYRA_ENUM_NAME(FloatTipType, eRecover),     OVYRA_ENUM_NAME(FloatTipType, eBeiBaoji),
+    OVYRA_ENUM_NAME(FloatTipType, eBeiShanghai), OVYRA_ENUM_NAME(FloatTipType, eXiShou),
+    OVYRA_ENUM_NAME(FloatTipType, eFireSkill),   OVYRA_ENUM_NAME(FloatTipType, eWuJiang),
+    OVYRA_ENUM_NAME(FloatTipType, eCostHuDun),   OVYRA_ENUM_NAME(FloatTipType, eInvincible)};
+const Kit::EnumValueDecl kNumTextType[] = {
+    OVYRA_ENUM_NAME(NumTextType, eRed),         OVYRA_ENUM_NAME(NumTextType, eBlue),
+    OVYRA_ENUM_NAME(NumTextType, eGreen),       OVYRA_ENUM_NAME(NumTextType, eYellow),
+    OVYRA_ENUM_NAME(NumTextType, eDeepYellow),  OVYRA_ENUM_NAME(NumTextType, ePower),
+    OVYRA_ENUM_NAME(NumTextType, eFightPower),  OVYRA_ENUM_NAME(NumTextType, eVip),
+    OVYRA_ENUM_NAME(NumTextType, ePactLevel),   OVYRA_ENUM_NAME(NumTextType, eNine),
+    OVYRA_ENUM_NAME(NumTextType, eTen),         OVYRA_ENUM_NAME(NumTextType, ePowerChange),
+    OVYRA_ENUM_NAME(NumTextType, eExp),         OVYRA_ENUM_NAME(NumTextType, eVip2),
+    OVYRA_ENUM_NAME(NumTextType, eUIPower),     OVYRA_ENUM_NAME(NumTextType, ePurple),
+    OVYRA_ENUM_NAME(NumTextType, Count)};
+const Kit::EnumValueDecl kCommonModelType[] = {
+    OVYRA_ENUM_NAME(CommonModelType, Monster),    OVYRA_ENUM_NAME(CommonModelType, NPC),
+    OVYRA_ENUM_NAME(CommonModelType, Other),      OVYRA_ENUM_NAME(CommonModelType, Ride),
+    OVYRA_ENUM_NAME(CommonModelType, Weapon),     OVYRA_ENUM_NAME(CommonModelType, Back),
+    OVYRA_ENUM_NAME(CommonModelType, FlyBack),    OVYRA_ENUM_NAME(CommonModelType, Wing),
+    OVYRA_ENUM_NAME(CommonModelType, JianQi),     OVYRA_ENUM_NAME(CommonModelType, Shenbin),
+    OVYRA_ENUM_NAME(CommonModelType, Shouhu),     OVYRA_ENUM_NAME(CommonModelType, Effect),
+    OVYRA_ENUM_NAME(CommonModelType, Body),       OVYRA_ENUM_NAME(CommonModelType, ChangeShow),
+    OVYRA_ENUM_NAME(CommonModelType, Treasure),   OVYRA_ENUM_NAME(CommonModelType, eActorModel)};
+#undef OVYRA_ENUM_NAME
+
+template <Kit::Name ScriptName, const auto& Values>
+void BindEnum(lua_State* L) {
+  Kit::RegisterEnum(L, ScriptName.text, Values);
+}
+
 }  // namespace
+
+std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
+  using G = GameTypes;
+  return {
+      &BindListInt,                                                                  // 1
+      &BindDictIntStr,
+      &BindDictStrObject,
+      &BindString,
+      &BindExport2Lua,                                                               // 5
+      &BindLuaHelper,
+      &Kit::Bind<"LuaHandle", LuaHandle, kNoMembers>,
+      &Kit::Bind<"LuaCSVObject", LuaCSVObject, kNoMembers>,
+      &Kit::Bind<"ResourceManager", ResourceManager, kNoMembers>,
+      &BindEventManager,                                                             // 10
+      &Kit::Bind<"GameManager", GameManager, kNoMembers>,
+      &Kit::Bind<"LogicManager", LogicManager, kNoMembers>,
+      &Kit::Bind<"LuaManager", LuaManager, kLuaManager>,
+      &BindNetworkManager,
+      &Kit::Bind<"ObjectPoolManager", ObjectPoolManager, kNoMembers>,                // 15
+      &Kit::Bind<"SoundManager", SoundManager, kNoMembers>,
+      &BindTimerManager,
+      &BindEnum<"QualityLevels", kQualityLevels>,
+      &Kit::BindType<"ActorShowImageUtil", &G::ActorShowImageUtil, kNoMembers>,
+      &Kit::BindType<"CharCreateShow", &G::CharCreateShow, kNoMembers>,              // 20
+      &Kit::BindType<"EffectFade", &G::EffectFade, kNoMembers>,
+      &BindUtil,
+      &Kit::Bind<"SettingManager", SettingManager, kNoMembers>,
+      &Kit::Bind<"QualityManager", QualityManager, kNoMembers>,
+      &Kit::BindType<"ListBox", &G::ListBox, kNoMembers>,                            // 25
+      &Kit::BindType<"ListItem", &G::ListItem, kNoMembers>,
+      &Kit::BindType<"LuaListBox", &G::LuaListBox, kNoMembers>,
+      &Kit::BindType<"LuaListItem", &G::LuaListItem, kNoMembers>,
+      &BindListData,
+      &Kit::BindType<"ListBoxUnequalHeight", &G::ListBoxUnequalHeight, kNoMembers>,  // 30
+      &Kit::BindType<"ListBoxVHeight", &G::ListBoxVHeight, kNoMembers>,
+      &Kit::Bind<"UpdateComponent", UpdateComponent, kNoMembers>,
+      &Kit::Bind<"LateUpdateComponent", LateUpdateComponent, kNoMembers>,
+      &Kit::BindType<"UISpriteAnimation", &G::UISpriteAnimation, kNoMembers>,
+      &BindListSprite,                                                               // 35
+      &Kit::Bind<"FPSCounter", FPSCounter, kNoMembers>,
+      &BindEnum<"FloatTipType", kFloatTipType>,
+      &Kit::BindType<"FloatTip", &G::PanelFloatTip, kNoMembers>,
+      &BindEnum<"NumTextType", kNumTextType>,
+      &Kit::BindType<"NumText", &G::NumText, kNoMembers>,                            // 40
+      &Kit::BindType<"EffectInstance", &G::EffectInstance, kNoMembers>,
+      &Kit::BindType<"UIEffectInstance", &G::UIEffectInstance, kNoMembers>,
+      &Kit::BindType<"MapComponent", &G::MapComponent, kNoMembers>,
+      &Kit::BindType<"UIParticleMask", &G::UIParticleMask, kNoMembers>,
+      &Kit::BindType<"ImageFocus", &G::ImageFocus, kNoMembers>,                      // 45
+      &BindEnum<"CommonModelType", kCommonModelType>,
+      &Kit::BindType<"QenRichText", &G::QenRichText, kNoMembers>,
+      &Kit::BindType<"LuaRichText", &G::LuaRichText, kNoMembers>,
+      &Kit::BindType<"WordArt", &G::WordArt, kNoMembers>,
+      &Kit::Bind<"FullscreenImageScaler", FullscreenImageScaler, kNoMembers>,        // 50
+      &Kit::BindType<"UGUIPassEvent", &G::UGUIPassEvent, kNoMembers>,
+      &Kit::Bind<"LuaAnimationCallBack", LuaAnimationCallBack, kNoMembers>,
+      &Kit::BindType<"MoveObject2Object", &G::MoveObject2Object, kNoMembers>,
+      &Kit::BindType<"MoveCamera", &G::MoveCamera, kNoMembers>,
+      &Kit::BindType<"UIAudioSession", &G::UIAudioSession, kNoMembers>,              // 55
+      &Kit::BindType<"AudioSession", &G::AudioSession, kNoMembers>,
+      &Kit::BindType<"ActorShowImage", &G::ActorShowImage, kNoMembers>,
+      &Kit::BindType<"UIGradient", &G::UIGradient, kNoMembers>,
+      &Kit::BindType<"RingGraphic", &G::RingGraphic, kNoMembers>,
+      &Kit::BindType<"PhotoComponent", &G::PhotoComponent, kNoMembers>,              // 60
+      &Kit::BindType<"UISceneModelUitl", &G::UISceneModelUitl, kNoMembers>,
+      &Kit::BindType<"UISceneModel", &G::UISceneModel, kNoMembers>,
+      &BindListString,
+      &Kit::BindType<"ShadowUISceneCamera", &G::ShadowUISceneCamera, kNoMembers>,    // 64
+  };
+}
 
 void RegisterGameBindings() {
   Korvalith::RegisterEngineBindLists();
-  Korvalith::BindLists::Register(kGameModule, "Korvalith.BindCustom", [] {
-    return std::vector<Korvalith::BindFunction>{&BindTimerManager, &BindTimerInfo, &BindLuaManager, &BindUtil,
-                                                &BindExport2Lua, &BindLuaHelper, &BindNetworkManager};
-  });
+  Korvalith::BindLists::Register(kGameModule, "Korvalith.BindCustom", &BindCustom::GetBindList);
 }
 
 }  // namespace OvyraExtend

@@ -59,8 +59,7 @@ void BindExport2Lua(lua_State* L) {
 }
 
 void BindNetworkManager(lua_State* L) {
-  // No binding registers Manager, so the class has no parent chain.
-  Kit::RegisterClass(L, {"NetworkManager", NetworkManager::StaticType(), Manager::StaticType(), nullptr, kNetworkManager});
+  Kit::Bind<"NetworkManager", NetworkManager, kNetworkManager>(L);
 }
 
 }  // namespace OvyraExtend

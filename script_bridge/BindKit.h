@@ -214,6 +214,11 @@ void Push(lua_State* L, const T& v) {
   else if constexpr (OvyraEngine::IsOptional<D>::value && !std::is_same_v<D, std::optional<std::string>>) {
     if (v) Push(L, *v); else lua_pushnil(L);
   }
+  else if constexpr (IsOpt<D>::value)
+    Push(L, v.value);  // a by-reference argument that may be left out goes back as its value
+  else if constexpr (std::is_pointer_v<D> && std::is_const_v<std::remove_pointer_t<D>> &&
+                     std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>)
+    KorvalithObject::pushValue(L, const_cast<Object*>(static_cast<const Object*>(v)));  // a type, for one
   else if constexpr (requires { KorvalithObject::pushValue(L, v); })
     KorvalithObject::pushValue(L, v);
   else
@@ -587,13 +592,26 @@ struct Name {
 };
 
 // A class's bind function made from its declaration table, so a registration list names
-// it directly: Kit::Bind<"OvyraEngine.Transform", Transform, Component, kTransform>.
-// Parent void links the bridge base object; Members is a table of static storage.
-template <Name ScriptName, class C, class Parent, const auto& Members, LuaCSFunction Ctor = nullptr>
+// it directly: Kit::Bind<"OvyraEngine.Transform", Transform, kTransform>. The parent link
+// is the registry's base of the class: a base no list registers (Manager) leaves it
+// without one, Object links the bridge base object. Members is a table of static storage.
+template <Name ScriptName, class C, const auto& Members, LuaCSFunction Ctor = nullptr>
 void Bind(lua_State* L) {
-  const Type* parent = nullptr;
-  if constexpr (!std::is_void_v<Parent>) parent = OvyraEngine::TypeOf<Parent>();
-  RegisterClass(L, {ScriptName.text, OvyraEngine::TypeOf<C>(), parent, Ctor, Members});
+  const Type* type = OvyraEngine::TypeOf<C>();
+  RegisterClass(L, {ScriptName.text, type, type->BaseType(), Ctor, Members});
+}
+// The same for a class known to scripts only by its registry descriptor so far.
+template <Name ScriptName, const Type* (*TypeFn)(), const auto& Members, LuaCSFunction Ctor = nullptr>
+void BindType(lua_State* L) {
+  const Type* type = TypeFn();
+  RegisterClass(L, {ScriptName.text, type, type->BaseType(), Ctor, Members});
+}
+inline constexpr std::span<const MemberDecl> kNoMembers{};
+
+// The registry descriptor of a class whose members come later: its names and base, the
+// same descriptor its class's own registration answers once it exists.
+inline const Type* ClassType(const char* name, const char* ns, const char* module, const Type* base) {
+  return Type::Register({name, ns, module, base, OvyraEngine::kTypeNone, nullptr});
 }
 
 // A class's script face as registration left it: every member reachable from the class

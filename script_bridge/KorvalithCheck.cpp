@@ -3,6 +3,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -204,7 +205,7 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
     KorvalithState* st = KorvalithState::get(L);
     Ref<LuaDelegate> d;
     if (st && st->delgateMap.TryGetValue(r, d) && d) {
-      v = d;
+      v = std::move(d);
       return true;
     }
   } else {

@@ -64,12 +64,15 @@ struct Closure<D, R(A...)> {
       } restore{L, top};
       int h = KorvalithObject::pushTry(L);
       (Kit::Push(L, args), ...);
-      if (!adapter->pcall(static_cast<int>(sizeof...(A)), h)) {
-        // The error function has reported the script's error.
-        if constexpr (!std::is_void_v<R>) return R{};
-        else return;
+      // A failed call has been reported by the error function. Without a result it counts
+      // as done; with one, the missing result is the conversion failure the invoker sees,
+      // so a failed comparison or predicate is never taken for an answer.
+      bool called = adapter->pcall(static_cast<int>(sizeof...(A)), h);
+      (void)called;
+      if constexpr (!std::is_void_v<R>) {
+        if (!called) lua_settop(L, h);
+        return ReadResult<R>(L, h + 1);
       }
-      if constexpr (!std::is_void_v<R>) return ReadResult<R>(L, h + 1);
     };
   }
 };
@@ -84,6 +87,12 @@ class LuaDelegation : public KorvalithObject {
   template <class D>
   static bool checkDelegate(lua_State* L, int p, Ref<D>& out, int& op) {
     p = LuaInterface::LuaDLL::lua_absindex(L, p);
+    if (lua_type(L, p) == LUA_TFUNCTION) {
+      // The common case: a plain function replaces, and is looked up where it stands.
+      op = 0;
+      out = Adapt<D>(L, p);
+      return true;
+    }
     int top = lua_gettop(L);
     op = extractFunction(L, p);
     struct Restore {
@@ -112,17 +121,7 @@ class LuaDelegation : public KorvalithObject {
       }
       default: throw OvyraEngine::Exception("expect valid Delegate");
     }
-    Ref<LuaDelegate> adapter;
-    checkType(L, -1, adapter);
-    Ref<Object> cached = adapter->d();
-    if (cached) {
-      if (cached->GetType() != D::StaticType()) throw TypeMismatch(cached.Get(), D::StaticType());
-      out = Ref<D>(static_cast<D*>(cached.Get()));
-      return true;
-    }
-    Ref<D> made = OvyraEngine::MakeDelegate<D>(delegation_detail::Closure<D, typename D::Signature>::Make(adapter), adapter.Get());
-    adapter->SetD(made.Get());
-    out = made;
+    out = Adapt<D>(L, lua_gettop(L));
     return true;
   }
 
@@ -140,6 +139,22 @@ class LuaDelegation : public KorvalithObject {
   }
 
  private:
+  // The callable of the function at p: the one its adapter made, of exactly type D, or a new one.
+  template <class D>
+  static Ref<D> Adapt(lua_State* L, int p) {
+    Ref<LuaDelegate> adapter;
+    checkType(L, p, adapter);
+    Ref<Object> cached = adapter->d();
+    if (cached) {
+      if (cached->GetType() != D::StaticType()) throw TypeMismatch(cached.Get(), D::StaticType());
+      return Ref<D>::Adopt(static_cast<D*>(cached.Detach()));
+    }
+    Ref<D> made = OvyraEngine::MakeDelegate<D>(delegation_detail::Closure<D, typename D::Signature>::Make(adapter),
+                                               adapter.Get());
+    adapter->SetD(made.Get());
+    return made;
+  }
+
   static OvyraEngine::InvalidCastException TypeMismatch(const Object* got, const Type* want) {
     return OvyraEngine::InvalidCastException(
         OvyraEngine::Format("type mismatch: expect {0}, got {1}", want->Name(), got->GetType()->Name()));

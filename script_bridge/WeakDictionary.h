@@ -24,9 +24,7 @@ struct WeakCell {
     if (!target) return nullptr;
     target->AddRef();
     if (target->RefCount() < 2) return nullptr;  // it was already on its way out
-    OvyraEngine::Ref<V> r(static_cast<V*>(target));
-    target->Release();
-    return r;
+    return OvyraEngine::Ref<V>::Adopt(static_cast<V*>(target));
   }
   void Clear() {
     std::lock_guard<std::mutex> g(lock);

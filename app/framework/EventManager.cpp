@@ -9,6 +9,15 @@ OVYRA_TYPE_IMPL(SceneEventArgs, EventArgs, "", OvyraEngine::kGameModule, OvyraEn
 OVYRA_TYPE_IMPL(SkillEventArgs, EventArgs, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 OVYRA_TYPE_IMPL(EventManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
+EventHandler EventHandler::FromCallable(const OvyraEngine::Ref<Callables::EventHandler>& callable) {
+  static const int invoke = 0;  // one method identity for every callable target
+  return EventHandler(
+      [callable](OvyraEngine::Object* sender, EventArgs* args) {
+        callable->Invoke(OvyraEngine::Ref<OvyraEngine::Object>(sender), OvyraEngine::Ref<EventArgs>(args));
+      },
+      callable.Get(), reinterpret_cast<uintptr_t>(&invoke));
+}
+
 void EventManager::AddEventListener(const std::string& eventName, EventHandler handler) {
   auto next = std::make_shared<std::vector<EventHandler>>();
   if (auto it = dictEv.find(eventName); it != dictEv.end()) *next = *it->second;

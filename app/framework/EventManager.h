@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/Callables.h"
 #include "app/framework/Manager.h"
 
 namespace OvyraExtend {
@@ -44,6 +45,9 @@ class EventHandler {
       : fn_(fn), target_(nullptr), method_(reinterpret_cast<uintptr_t>(fn)) {}
   // Any callable under an explicit identity (a script function's reference, for example).
   EventHandler(Fn fn, const void* target, uintptr_t method) : fn_(std::move(fn)), target_(target), method_(method) {}
+  // A script's callable: the callable is the target, so converting the same function again
+  // (which gives the same callable) removes this registration.
+  static EventHandler FromCallable(const OvyraEngine::Ref<Callables::EventHandler>& callable);
   // obj->method(sender, args).
   template <class C>
   static EventHandler Bind(C* obj, void (C::*method)(OvyraEngine::Object*, EventArgs*)) {
@@ -78,8 +82,14 @@ class EventManager : public Manager {
   OVYRA_TYPE(EventManager)
  public:
   void AddEventListener(const std::string& eventName, EventHandler handler);
+  void AddEventListener(const std::string& eventName, const OvyraEngine::Ref<Callables::EventHandler>& handler) {
+    if (handler) AddEventListener(eventName, EventHandler::FromCallable(handler));
+  }
   // Removes the last registration equal to the handler; the name's entry goes with its last handler.
   void RemoveEventListener(const std::string& eventName, const EventHandler& handler);
+  void RemoveEventListener(const std::string& eventName, const OvyraEngine::Ref<Callables::EventHandler>& handler) {
+    if (handler) RemoveEventListener(eventName, EventHandler::FromCallable(handler));
+  }
   // Calls the handlers registered when the fire starts, in order; a handler's exception
   // reaches the caller and the rest do not run.
   void FireEvent(const std::string& eventName, OvyraEngine::Object* sender = nullptr, EventArgs* args = nullptr);

@@ -1,44 +1,30 @@
 #pragma once
 // An engine event carrying one float (slider values, progress and the like) whose
 // listeners can be told apart, so that one added for a script function can be removed.
+#include <cstddef>
 #include <functional>
-#include <vector>
+#include <utility>
 
-#include "engine/core/Object.h"
+#include "engine/core/Event.h"
 
 namespace OvyraExtend {
 
-class FloatListener : public OvyraEngine::Object {
- public:
-  explicit FloatListener(std::function<void(float)> f) : fn(std::move(f)) {}
-  std::function<void(float)> fn;
-};
-
 class FloatEvent {
  public:
-  void AddListener(OvyraEngine::Ref<FloatListener> l) {
-    if (l) listeners_.push_back(std::move(l));
-  }
-  // The first registration of exactly that listener.
-  void RemoveListener(const FloatListener* l) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-      if (it->Get() == l) {
-        listeners_.erase(it);
-        return;
-      }
-    }
-  }
-  void RemoveAllListeners() { listeners_.clear(); }
+  using Id = OvyraEngine::Event<float>::Id;
+  Id AddListener(std::function<void(float)> fn) { return event_.Add(std::move(fn)); }
+  // Removable by its identity (a script function, an owner).
+  Id AddListener(const void* identity, std::function<void(float)> fn) { return event_.Add(identity, std::move(fn)); }
+  bool RemoveListener(Id id) { return event_.Remove(id); }
+  // The last registration under that identity.
+  bool RemoveListener(const void* identity) { return event_.Remove(identity); }
+  void RemoveAllListeners() { event_.Clear(); }
   // Listeners added or removed while it runs take effect from the next call.
-  void Invoke(float v) const {
-    auto copy = listeners_;
-    for (auto& l : copy)
-      if (l->fn) l->fn(v);
-  }
-  const std::vector<OvyraEngine::Ref<FloatListener>>& listeners() const { return listeners_; }
+  void Invoke(float v) const { event_.Invoke(v); }
+  size_t Count() const { return event_.Count(); }
 
  private:
-  std::vector<OvyraEngine::Ref<FloatListener>> listeners_;
+  OvyraEngine::Event<float> event_;
 };
 
 }  // namespace OvyraExtend

@@ -16,6 +16,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
+#include "app/framework/Callables.h"
 #include "app/framework/FloatEvent.h"
 #include "engine/core/Object.h"
 
@@ -139,6 +140,7 @@ class Util {
   // Script calls, logging and memory (implemented in UtilScript.cpp).
   // ======================================================================================
 
+  // The native form of a clear-memory action; scripts hand Callables::ClearMemoryAction.
   using ClearMemoryAction = void (*)();
   using ScriptArgs = std::vector<OvyraEngine::Ref<OvyraEngine::Object>>;
 
@@ -162,8 +164,13 @@ class Util {
   static void LogError(const std::string& text);
 
   // ===== Memory =====
+  // The list holds callables; a native function is wrapped under its own address, so
+  // removing it again finds the same entry.
   static void AddClearMemoryAction(ClearMemoryAction action);
+  static void AddClearMemoryAction(const OvyraEngine::Ref<Callables::ClearMemoryAction>& action);
+  // The first registration of an equal callable (same targets), when the list exists.
   static void RemoveClearMemoryAction(ClearMemoryAction action);
+  static void RemoveClearMemoryAction(const OvyraEngine::Ref<Callables::ClearMemoryAction>& action);
   // Two script collections, the callbacks last registered first, then the engine side.
   static void ClearMemory();
   static OvyraEngine::Ref<OvyraEngine::GameObject> TracedInstantiateGo(OvyraEngine::GameObject* original,
@@ -194,7 +201,7 @@ class Util {
   static void TracedDestroyImmediate(OvyraEngine::EngineObject* obj, bool allowDestroyingAssets = false);
   static void TracedDestroyObject(OvyraEngine::EngineObject* obj, float delay = 0.0f) { TracedDestroy(obj, delay); }
 
-  static inline std::optional<std::vector<ClearMemoryAction>> _ClearMemProcs;
+  static inline std::optional<std::vector<OvyraEngine::Ref<Callables::ClearMemoryAction>>> _ClearMemProcs;
   // Reports a new object to the profiler tracer, when one records.
   static void RecordAlloc(OvyraEngine::EngineObject* obj, const std::string& category);
   static inline std::map<uint8_t, std::string> familyPosName;

@@ -25,13 +25,16 @@ KorvalithState* Script() {
   return st && !st->IsClosed() ? st : nullptr;
 }
 
-// Remembers which script function a float listener was made for.
-class ScriptFloatListener final : public FloatListener {
- public:
-  explicit ScriptFloatListener(Ref<LuaFunction> f)
-      : FloatListener([f](float v) { f->callWith(v); }), fun(std::move(f)) {}
-  Ref<LuaFunction> fun;
-};
+// A script function's identity as a listener: the function value itself, which stays the
+// same for every reference to it and lives while a listener holds one.
+const void* ScriptIdentity(const Ref<LuaFunction>& f) {
+  lua_State* L = f->L();
+  if (!L) return nullptr;
+  f->push(L);
+  const void* p = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  return p;
+}
 
 }  // namespace
 
@@ -90,32 +93,38 @@ std::string Util::GetFamilyPosName(uint8_t pos) {
 
 void Util::AddLuaEvent(FloatEvent& event, const Ref<LuaFunction>& fun) {
   if (!fun) return;
-  event.AddListener(MakeRef<ScriptFloatListener>(fun));
+  event.AddListener(ScriptIdentity(fun), [fun](float v) { fun->callWith(v); });
 }
 
 void Util::RemoveLuaEvent(FloatEvent& event, const Ref<LuaFunction>& fun) {
   if (!fun) return;
-  for (const auto& l : event.listeners()) {
-    auto* s = dynamic_cast<ScriptFloatListener*>(l.Get());
-    if (s && (s->fun.Get() == fun.Get() || Korvalith::LuaVar::Equals(s->fun.Get(), fun.Get()))) {
-      event.RemoveListener(s);
-      return;
-    }
-  }
+  if (const void* id = ScriptIdentity(fun)) event.RemoveListener(id);
 }
 
 void Util::Log(const std::string& text) { Debug::Log(text); }
 void Util::LogWarning(const std::string& text) { Debug::LogWarning(text); }
 void Util::LogError(const std::string& text) { Debug::LogError(text); }
 
-void Util::AddClearMemoryAction(ClearMemoryAction action) {
+namespace {
+Ref<Callables::ClearMemoryAction> WrapClearMemory(Util::ClearMemoryAction action) {
+  if (!action) return nullptr;
+  return MakeDelegate<Callables::ClearMemoryAction>(action, reinterpret_cast<const void*>(action));
+}
+}  // namespace
+
+void Util::AddClearMemoryAction(ClearMemoryAction action) { AddClearMemoryAction(WrapClearMemory(action)); }
+
+void Util::AddClearMemoryAction(const Ref<Callables::ClearMemoryAction>& action) {
   if (!_ClearMemProcs) _ClearMemProcs.emplace();
   _ClearMemProcs->push_back(action);
 }
 
-void Util::RemoveClearMemoryAction(ClearMemoryAction action) {
+void Util::RemoveClearMemoryAction(ClearMemoryAction action) { RemoveClearMemoryAction(WrapClearMemory(action)); }
+
+void Util::RemoveClearMemoryAction(const Ref<Callables::ClearMemoryAction>& action) {
   if (!_ClearMemProcs) return;
-  auto it = std::find(_ClearMemProcs->begin(), _ClearMemProcs->end(), action);
+  auto it = std::find_if(_ClearMemProcs->begin(), _ClearMemProcs->end(),
+                         [&](const auto& a) { return Callables::SameCallable(a.Get(), action.Get()); });
   if (it != _ClearMemProcs->end()) _ClearMemProcs->erase(it);
 }
 
@@ -126,9 +135,9 @@ void Util::ClearMemory() {
   }
   if (_ClearMemProcs) {
     // A callback may unregister itself: walk a copy.
-    std::vector<ClearMemoryAction> procs = *_ClearMemProcs;
+    auto procs = *_ClearMemProcs;
     for (auto it = procs.rbegin(); it != procs.rend(); ++it)
-      if (*it) (*it)();
+      if (*it) (*it)->Invoke();
   }
   // Native objects go when their last reference does, so there is no heap to collect or
   // finalizers to wait for; what is left is the engine's table of loaded assets.

@@ -33,7 +33,7 @@ void DebugLog(std::string m) { Debug::Log(m); }
 void DebugLogWarning(std::string m) { Debug::LogWarning(m); }
 void DebugLogError(std::string m) { Debug::LogError(m); }
 
-const std::span<const Kit::MemberDecl> kNoMembers;
+using Kit::kNoMembers;
 const Kit::MemberDecl kObject[] = {
     Kit::Prop("name", &Kit::Method<&EngineObject::name>, &Kit::Method<&EngineObject::SetName>),
     Kit::Fn("GetInstanceID", &Kit::Method<&EngineObject::GetInstanceID>),
@@ -186,13 +186,33 @@ void BindRectTransform(lua_State* L) {
 
 }  // namespace
 
+// The UI toolkit's bases that game classes derive from; their members come with the UI
+// toolkit's bindings.
+const Type* EngineUI::BaseMeshEffect() {
+  static const Type* t = Kit::ClassType("BaseMeshEffect", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
+  return t;
+}
+const Type* EngineUI::Shadow() {
+  static const Type* t = Kit::ClassType("Shadow", "OvyraEngine.UI", kEngineModule, BaseMeshEffect());
+  return t;
+}
+const Type* EngineUI::Mask() {
+  static const Type* t = Kit::ClassType("Mask", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
+  return t;
+}
+const Type* EngineUI::MaskableGraphic() {
+  static const Type* t =
+      Kit::ClassType("MaskableGraphic", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
+  return t;
+}
+
 std::vector<BindFunction> BindOvyra::GetBindList() {
-  return {&Kit::Bind<"OvyraEngine.Object", EngineObject, void, kObject>,
-          &Kit::Bind<"OvyraEngine.Component", Component, EngineObject, kComponent>,
-          &Kit::Bind<"OvyraEngine.Behaviour", Behaviour, Component, kBehaviour>,
-          &Kit::Bind<"OvyraEngine.ScriptBehaviour", ScriptBehaviour, Behaviour, kNoMembers>,
-          &Kit::Bind<"OvyraEngine.Transform", Transform, Component, kTransform>,
-          &Kit::Bind<"OvyraEngine.GameObject", GameObject, EngineObject, kGameObject, &GameObjectNew>,
+  return {&Kit::Bind<"OvyraEngine.Object", EngineObject, kObject>,
+          &Kit::Bind<"OvyraEngine.Component", Component, kComponent>,
+          &Kit::Bind<"OvyraEngine.Behaviour", Behaviour, kBehaviour>,
+          &Kit::Bind<"OvyraEngine.ScriptBehaviour", ScriptBehaviour, kNoMembers>,
+          &Kit::Bind<"OvyraEngine.Transform", Transform, kTransform>,
+          &Kit::Bind<"OvyraEngine.GameObject", GameObject, kGameObject, &GameObjectNew>,
           &BindTime,
           &BindDebug,
           &BindVector2,
@@ -202,7 +222,13 @@ std::vector<BindFunction> BindOvyra::GetBindList() {
           &BindColor};
 }
 
-std::vector<BindFunction> BindOvyraUI::GetBindList() { return {&BindRectTransform}; }
+std::vector<BindFunction> BindOvyraUI::GetBindList() {
+  return {&BindRectTransform,
+          &Kit::BindType<"OvyraEngine.UI.Mask", &EngineUI::Mask, kNoMembers>,
+          &Kit::BindType<"OvyraEngine.UI.MaskableGraphic", &EngineUI::MaskableGraphic, kNoMembers>,
+          &Kit::BindType<"OvyraEngine.UI.BaseMeshEffect", &EngineUI::BaseMeshEffect, kNoMembers>,
+          &Kit::BindType<"OvyraEngine.UI.Shadow", &EngineUI::Shadow, kNoMembers>};
+}
 
 // The engine layer has no tweening classes.
 std::vector<BindFunction> BindDll::GetBindList() { return {}; }

@@ -2,8 +2,9 @@
 // Typed callables: a counted object holding an invocation list, as a multicast delegate.
 // Each callable type is declared once by name and signature:
 //
-//   OVYRA_DELEGATE(IntAction, void(int32_t), "Game")      // in a header
-//   OVYRA_DELEGATE_IMPL(IntAction, "Game")                 // in one source
+//   OVYRA_DELEGATE(IntAction, void(int32_t))                          // in a header
+//   OVYRA_DELEGATE_IMPL(IntAction, "Game")                            // in one source
+//   OVYRA_DELEGATE_IMPL_AS(IntAction, "Action<Int32>", "Ovyra")       // a script name of its own
 //
 // Combine and Remove make new objects and leave their arguments alone. Entries keep the
 // identity of what they were made from (a script function's adapter, an owner), so a
@@ -31,9 +32,7 @@ struct DelegateCell {
     if (!target) return nullptr;
     target->AddRef();
     if (target->RefCount() < 2) return nullptr;  // already on its way out
-    Ref<Object> r(target);
-    target->Release();
-    return r;
+    return Ref<Object>::Adopt(target);
   }
   void Clear() {
     std::lock_guard<std::mutex> g(lock);
@@ -142,10 +141,11 @@ Ref<D> RemoveDelegate(const Ref<D>& a, const Ref<D>& b) {
   class Name final : public ::OvyraEngine::Delegate<Signature> { \
     OVYRA_TYPE(Name)                                             \
   };
-#define OVYRA_DELEGATE_IMPL(Name, Namespace)                                                             \
-  const ::OvyraEngine::Type* Name::StaticType() {                                                        \
+#define OVYRA_DELEGATE_IMPL_AS(Class, Name, Namespace)                                                   \
+  const ::OvyraEngine::Type* Class::StaticType() {                                                       \
     static const ::OvyraEngine::Type* t = ::OvyraEngine::Type::Register(                                 \
-        {#Name, Namespace, ::OvyraEngine::kGameModule, ::OvyraEngine::MulticastDelegateRoot(),           \
+        {Name, Namespace, ::OvyraEngine::kGameModule, ::OvyraEngine::MulticastDelegateRoot(),            \
          ::OvyraEngine::kTypeDelegate, nullptr});                                                        \
     return t;                                                                                            \
   }
+#define OVYRA_DELEGATE_IMPL(Name, Namespace) OVYRA_DELEGATE_IMPL_AS(Name, #Name, Namespace)

@@ -14,19 +14,29 @@
 
 namespace OvyraEngine {
 
+// The registered type of an element: a list of Ref<Sprite> holds Sprites.
+template <class T>
+const Type* ElementTypeOf() {
+  if constexpr (IsRef<T>::value)
+    return TypeOf<typename IsRef<T>::Pointee>();
+  else
+    return TypeOf<T>();
+}
+
 template <class T>
 class List final : public ListBase {
  public:
   List() = default;
   explicit List(std::vector<T> v) : items(std::move(v)) {}
-  const Type* GetType() const override {
+  const Type* GetType() const override { return StaticType(); }
+  static const Type* StaticType() {
     static const Type* t = Type::RegisterGeneric(
-        {"List<" + TypeOf<T>()->Name() + ">", "Ovyra.Collections.Generic", kCoreModule, Object::StaticType(),
+        {"List<" + ElementTypeOf<T>()->Name() + ">", "Ovyra.Collections.Generic", kCoreModule, Object::StaticType(),
          kTypeGeneric, nullptr},
-        {TypeOf<T>()});
+        {ElementTypeOf<T>()});
     return t;
   }
-  const Type* ItemType() const override { return TypeOf<T>(); }
+  const Type* ItemType() const override { return ElementTypeOf<T>(); }
 
   int Count() const override { return static_cast<int>(items.size()); }
   void Add(T v) { items.push_back(std::move(v)); }
@@ -58,18 +68,27 @@ class List final : public ListBase {
     Check(i);
     items[static_cast<size_t>(i)] = std::move(v);
   }
-  Ref<TypedArray<T>> ToArray() const { return MakeRef<TypedArray<T>>(items); }
+  // Values and texts in a typed array, objects in an object array of the element type.
+  auto ToArray() const {
+    if constexpr (IsRef<T>::value) {
+      std::vector<Ref<Object>> objects(items.begin(), items.end());
+      return MakeRef<ObjectArray>(ElementTypeOf<T>(), std::move(objects));
+    } else {
+      return MakeRef<TypedArray<T>>(items);
+    }
+  }
   Ref<Object> GetItem(int i) const override { return Box(Get(i)); }
   void SetItem(int i, const Ref<Object>& v) override { Set(i, Unbox<T>(v)); }
 
-  // Sorts a copy with a sort that stays inside the list whatever the comparison answers
-  // (not a strict weak ordering, inconsistent, or throwing), and keeps it only when every
-  // comparison succeeded: a failing one leaves the list as it was, and is rethrown.
+  // Sorts a copy, stably, and keeps it only when every comparison succeeded: a failing one
+  // leaves the list as it was, and is rethrown. The library's sorts may read outside the
+  // range when the comparison is no strict weak ordering (a script's may answer anything),
+  // so the merge here takes each next element from a side that still has one.
   template <class Compare>
   void Sort(Compare&& compare) {
     std::vector<T> copy = items;
     std::exception_ptr failure;
-    std::stable_sort(copy.begin(), copy.end(), [&](const T& a, const T& b) {
+    MergeSort(copy, [&](const T& a, const T& b) {
       if (failure) return false;
       try {
         return compare(a, b) < 0;
@@ -142,6 +161,22 @@ class List final : public ListBase {
 
  private:
   [[noreturn]] static void ThrowRange(const char* text) { throw ArgumentOutOfRangeException(text); }
+  // Bottom-up and stable: the right element goes first only when it is less.
+  template <class Less>
+  static void MergeSort(std::vector<T>& v, Less&& less) {
+    const size_t n = v.size();
+    std::vector<T> out(n);
+    for (size_t width = 1; width < n; width *= 2) {
+      for (size_t lo = 0; lo < n; lo += 2 * width) {
+        size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+        size_t i = lo, j = mid, k = lo;
+        while (i < mid && j < hi) out[k++] = less(v[j], v[i]) ? std::move(v[j++]) : std::move(v[i++]);
+        while (i < mid) out[k++] = std::move(v[i++]);
+        while (j < hi) out[k++] = std::move(v[j++]);
+      }
+      v.swap(out);
+    }
+  }
   void Check(int i) const {
     if (i < 0 || i >= Count())
       ThrowRange("Index was out of range. Must be non-negative and less than the size of the collection.");

@@ -55,6 +55,14 @@ class Ref {
   explicit operator bool() const noexcept { return p_ != nullptr; }
   void Reset() noexcept { Ref().Swap(*this); }
   void Swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+  // Takes over a count the caller already holds, as a weak handle's lock has raised it.
+  static Ref Adopt(T* p) noexcept {
+    Ref r;
+    r.p_ = p;
+    return r;
+  }
+  // Gives up the pointer with its count, which the caller then owns.
+  T* Detach() noexcept { return std::exchange(p_, nullptr); }
   friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.p_ == b.p_; }
   friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
 

@@ -40,13 +40,6 @@ void Font::RequestCharactersInTexture(std::string_view s) {
   }
 }
 
-void Button::ClickedEvent::Invoke() {
-  // Listeners may add or clear listeners while they run.
-  auto copy = listeners_;
-  for (auto& fn : copy)
-    if (fn) fn();
-}
-
 void Button::Click() {
   if (!IsAlive() || !interactable || !isActiveAndEnabled()) return;
   onClick.Invoke();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/core/Event.h"
 
 namespace OvyraEngine {
 
@@ -31,15 +32,21 @@ class Font final : public EngineObject {
 class Button final : public Behaviour {
   OVYRA_TYPE(Button)
  public:
+  // Listeners added or removed while the click runs take effect from the next click.
   class ClickedEvent {
    public:
-    void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t count() const { return listeners_.size(); }
-    void Invoke();
+    using Id = Event<>::Id;
+    Id AddListener(std::function<void()> fn) { return event_.Add(std::move(fn)); }
+    // Removable by its identity (its owner, or the callable it stands for).
+    Id AddListener(const void* identity, std::function<void()> fn) { return event_.Add(identity, std::move(fn)); }
+    bool RemoveListener(Id id) { return event_.Remove(id); }
+    bool RemoveListener(const void* identity) { return event_.Remove(identity); }
+    void RemoveAllListeners() { event_.Clear(); }
+    size_t count() const { return event_.Count(); }
+    void Invoke() const { event_.Invoke(); }
 
    private:
-    std::vector<std::function<void()>> listeners_;
+    Event<> event_;
   };
 
   ClickedEvent onClick;

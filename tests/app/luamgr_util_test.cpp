@@ -268,7 +268,7 @@ TEST_F(LuaManagerUtilTest, RemoveLuaEventRemovesTheListenerItNames) {
   Util::RemoveLuaEvent(ev, Fn("onValue"));  // a fresh reference to the same function
   ev.Invoke(0.75f);
   Run("assert(#got == 1 and got[1] == 0.5, #got)");
-  EXPECT_EQ(ev.listeners().size(), 1u);
+  EXPECT_EQ(ev.Count(), 1u);
 }
 
 class Ticked final : public EngineObject, public ITimerBehaviour {
@@ -405,16 +405,12 @@ TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {
     n = 0
     tm = LuaHelper.GetTimerManager()
     tm:StartLuaTimer(0.5, function() n = n + 1 end)
-    info = TimerInfo("FromScript", nil)
-    tm:AddTimerEvent(info)
-    tm:StopTimerEvent(info)
-    paused = info.stop
   )");
   for (int i = 0; i < 6; ++i) Engine::Frame(0.1f);
   Run("tm:StopLuaTimer() assert(n == 2, n)");
-  Run("assert(paused == true, tostring(paused))");
   Run("tm.Interval = 3 assert(tm.Interval == 3, tostring(tm.Interval))");
-  EXPECT_EQ(tm->Objects().size(), 1u);
+  // Timer records are made by native code only: scripts have no class for them.
+  Run("assert(TimerInfo == nil)");
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 

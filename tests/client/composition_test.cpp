@@ -25,6 +25,7 @@
 #include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
+#include "script_bridge/KorvalithBind.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -118,6 +119,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   s.ClearMemory();
   Util::RemoveClearMemoryAction(&CountPurge);
   EXPECT_EQ(gPurges, 1);
+
+  // The scripts' classes: the engine's lists and the game's 64 entries are filed.
+  for (const char* list : {"Korvalith.BindOvyra", "Korvalith.BindOvyraUI"})
+    EXPECT_FALSE(Korvalith::BindLists::GetBindList(kGameModule, list).empty()) << list;
+  EXPECT_EQ(Korvalith::BindLists::GetBindList(kGameModule, "Korvalith.BindCustom").size(), 64u);
 
   // Start hook steps 11 and 17: the iOS receiver exists, the bundle cache is uncompressed.
   EXPECT_TRUE(GameObject::Find(IOSCallBackController::ObjectName));

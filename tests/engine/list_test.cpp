@@ -25,6 +25,15 @@ TEST(ListTest, SortStaysInsideTheListAndKeepsItWhenAComparisonFails) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(sorted, expected);
 
+  // "Less" except at every third call: an insertion step that trusts the first answer walks
+  // off the front of the range. The sort must stay inside it and lose nothing.
+  auto odd = MakeRef<List<int32_t>>(start);
+  long answers = 0;
+  odd->Sort([&](int32_t, int32_t) { return answers++ % 3 != 0 ? -1 : 1; });
+  sorted = odd->items;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, expected);
+
   // A comparison that fails part-way leaves the list exactly as it was.
   auto kept = MakeRef<List<int32_t>>(start);
   int calls = 0;

@@ -15,6 +15,14 @@ function Main()
   local from = Vector3.New(0, 0, 0)
   local to = Vector3.New(3, 0, 4)
   Debug.Log(string.format("distance %s to %s is %.1f", tostring(from), tostring(to), Vector3.Distance(from, to)))
+  -- The game's platform list with script callables, and one of its enumerations.
+  local levels = ListInt()
+  for _, v in ipairs({30, 10, 40, 20}) do levels:Add(v) end
+  levels:Sort(function(a, b) return a - b end)
+  local sorted = {}
+  for i = 0, levels.Count - 1 do sorted[#sorted + 1] = levels:get_Item(i) end
+  Debug.Log("sorted " .. table.concat(sorted, " ") .. ", first above 15 is " ..
+            levels:Find(function(v) return v > 15 end) .. ", quality Medium is " .. QualityLevels.Medium)
   local beats = 0
   LuaTimer.Add(500, 500, function(id)
     beats = beats + 1

@@ -1,0 +1,203 @@
+// The platform collections and the string type under the game's short script names:
+// "ListInt", "ListData", "ListSprite", "ListString", "DictIntStr", "DictStrObject", "String".
+#include <algorithm>
+#include <cctype>
+
+#include "app/framework/Callables.h"
+#include "bindings/GameBindings.h"
+#include "engine/bundle/Assets.h"
+#include "engine/core/Dictionary.h"
+#include "engine/core/List.h"
+#include "script_bridge/BindKit.h"
+#include "script_bridge/LuaDelegation.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+namespace Kit = Korvalith::Kit;
+
+namespace {
+
+// A list's members that take a callable, and its index members. A missing callable is the
+// platform's argument-null failure, not a call through null.
+template <class T, class Action, class Comparison, class Predicate>
+struct ListFace {
+  using L = List<T>;
+  using Self = Kit::Self<L>;
+
+  template <class D>
+  static const D& Need(const Ref<D>& f, const char* name) {
+    if (!f) throw ArgumentNullException(Format("Value cannot be null.\nParameter name: {0}", name));
+    return *f;
+  }
+  static auto Match(const Ref<Predicate>& p) {
+    const Predicate& f = Need(p, "match");
+    return [&f](const T& v) { return f.Invoke(v); };
+  }
+
+  static T GetItem(Self l, int32_t i) { return l->Get(i); }
+  static void SetItem(Self l, int32_t i, T v) { l->Set(i, std::move(v)); }
+  static void ForEach(Self l, Ref<Action> a) {
+    const Action& f = Need(a, "action");
+    l->ForEach([&f](const T& v) { f.Invoke(v); });
+  }
+  static void Sort(Self l, Ref<Comparison> c) {
+    const Comparison& f = Need(c, "comparison");
+    l->Sort([&f](const T& a, const T& b) { return f.Invoke(a, b); });
+  }
+  static bool Exists(Self l, Ref<Predicate> p) { return l->Exists(Match(p)); }
+  static T Find(Self l, Ref<Predicate> p) { return l->Find(Match(p)); }
+  static Ref<L> FindAll(Self l, Ref<Predicate> p) { return l->FindAll(Match(p)); }
+  static int32_t FindIndex(Self l, Ref<Predicate> p) { return l->FindIndex(Match(p)); }
+  static T FindLast(Self l, Ref<Predicate> p) { return l->FindLast(Match(p)); }
+  static int32_t FindLastIndex(Self l, Ref<Predicate> p) { return l->FindLastIndex(Match(p)); }
+  static int32_t RemoveAll(Self l, Ref<Predicate> p) { return l->RemoveAll(Match(p)); }
+  static bool TrueForAll(Self l, Ref<Predicate> p) { return l->TrueForAll(Match(p)); }
+
+  static constexpr Kit::MemberDecl kMembers[] = {
+      Kit::Fn("Add", &Kit::Method<&L::Add>),
+      Kit::Fn("Insert", &Kit::Method<&L::Insert>),
+      Kit::Fn("Remove", &Kit::Method<&L::Remove>),
+      Kit::Fn("RemoveAt", &Kit::Method<&L::RemoveAt>),
+      Kit::Fn("Clear", &Kit::Method<&L::Clear>),
+      Kit::Fn("Contains", &Kit::Method<&L::Contains>),
+      Kit::Fn("IndexOf", &Kit::Method<&L::IndexOf>),
+      Kit::Fn("ToArray", &Kit::Method<&L::ToArray>),
+      Kit::Fn("get_Item", &Kit::Static<&GetItem>),
+      Kit::Fn("set_Item", &Kit::Static<&SetItem>),
+      Kit::Fn("ForEach", &Kit::Static<&ForEach>),
+      Kit::Fn("Sort", &Kit::Static<&Sort>),
+      Kit::Fn("Exists", &Kit::Static<&Exists>),
+      Kit::Fn("Find", &Kit::Static<&Find>),
+      Kit::Fn("FindAll", &Kit::Static<&FindAll>),
+      Kit::Fn("FindIndex", &Kit::Static<&FindIndex>),
+      Kit::Fn("FindLast", &Kit::Static<&FindLast>),
+      Kit::Fn("FindLastIndex", &Kit::Static<&FindLastIndex>),
+      Kit::Fn("RemoveAll", &Kit::Static<&RemoveAll>),
+      Kit::Fn("TrueForAll", &Kit::Static<&TrueForAll>),
+      Kit::Prop("Count", &Kit::Method<&L::Count>, nullptr),
+  };
+};
+
+using ListIntFace = ListFace<int32_t, Callables::IntAction, Callables::IntComparison, Callables::IntPredicate>;
+using ListDataFace = ListFace<Ref<Korvalith::LuaTable>, Callables::LuaTableAction, Callables::LuaTableComparison,
+                              Callables::LuaTablePredicate>;
+using ListSpriteFace =
+    ListFace<Ref<Sprite>, Callables::SpriteAction, Callables::SpriteComparison, Callables::SpritePredicate>;
+using ListStringFace =
+    ListFace<std::string, Callables::StringAction, Callables::StringComparison, Callables::StringPredicate>;
+
+template <class K, class V>
+struct DictFace {
+  using D = Dictionary<K, V>;
+  using Self = Kit::Self<D>;
+  static V GetItem(Self d, K key) { return d->Get(key); }
+  static void SetItem(Self d, K key, V v) { d->Set(std::move(key), std::move(v)); }
+  // The value goes back after the result, as a by-reference argument; scripts may leave it out.
+  static bool TryGetValue(Self d, K key, Kit::Opt<V>& value) { return d->TryGetValue(key, value.value); }
+
+  static constexpr Kit::MemberDecl kMembers[] = {
+      Kit::Fn("Add", &Kit::Method<&D::Add>),
+      Kit::Fn("Remove", &Kit::Method<&D::Remove>),
+      Kit::Fn("ContainsKey", &Kit::Method<&D::ContainsKey>),
+      Kit::Fn("TryGetValue", &Kit::Static<&TryGetValue>),
+      Kit::Fn("Clear", &Kit::Method<&D::Clear>),
+      Kit::Fn("get_Item", &Kit::Static<&GetItem>),
+      Kit::Fn("set_Item", &Kit::Static<&SetItem>),
+      Kit::Prop("Count", &Kit::Method<&D::Count>, nullptr),
+  };
+};
+using DictIntStrFace = DictFace<int32_t, std::string>;
+using DictStrObjectFace = DictFace<std::string, Ref<EngineObject>>;
+
+// ---- the string type: members take the string first, as scripts hold plain strings
+
+// Length in UTF-16 units: one per character, two for one beyond the basic plane.
+int32_t StrLength(std::string_view s) {
+  int32_t n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    n += c >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+bool StrIsNullOrEmpty(std::optional<std::string> s) { return !s || s->empty(); }
+bool StrContains(std::string_view s, std::string_view v) { return s.find(v) != std::string_view::npos; }
+bool StrStartsWith(std::string_view s, std::string_view v) { return s.starts_with(v); }
+bool StrEndsWith(std::string_view s, std::string_view v) { return s.ends_with(v); }
+std::string StrReplace(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty()) throw ArgumentException("String cannot be of zero length.\nParameter name: oldValue");
+  std::string out;
+  size_t at = 0;
+  for (size_t hit; (hit = s.find(from, at)) != std::string_view::npos; at = hit + from.size()) {
+    out.append(s.substr(at, hit - at));
+    out.append(to);
+  }
+  out.append(s.substr(at));
+  return out;
+}
+bool IsSpace(unsigned char c) { return std::isspace(c) != 0; }
+// Splits at every character of separators (white space when it is empty); empty parts stay.
+Ref<List<std::string>> StrSplit(std::string_view s, Kit::Opt<std::string> separators) {
+  const std::string& sep = separators.value;
+  auto isSep = [&](char c) { return sep.empty() ? IsSpace(static_cast<unsigned char>(c)) : sep.find(c) != std::string::npos; };
+  auto out = MakeRef<List<std::string>>();
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || isSep(s[i])) {
+      out->Add(std::string(s.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+std::string StrTrim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsSpace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && IsSpace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+// Letters of the basic Latin range only; other characters pass unchanged.
+std::string StrToLower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return c < 0x80 ? std::tolower(c) : c; });
+  return s;
+}
+std::string StrToUpper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return c < 0x80 ? std::toupper(c) : c; });
+  return s;
+}
+
+constexpr Kit::MemberDecl kString[] = {
+    Kit::Fn<&StrLength>("Length"),         Kit::Fn<&StrIsNullOrEmpty>("IsNullOrEmpty"),
+    Kit::Fn<&StrContains>("Contains"),     Kit::Fn<&StrStartsWith>("StartsWith"),
+    Kit::Fn<&StrEndsWith>("EndsWith"),     Kit::Fn<&StrReplace>("Replace"),
+    Kit::Fn<&StrSplit>("Split"),           Kit::Fn<&StrTrim>("Trim"),
+    Kit::Fn<&StrToLower>("ToLower"),       Kit::Fn<&StrToUpper>("ToUpper"),
+};
+
+}  // namespace
+
+void BindListInt(lua_State* L) {
+  Kit::Bind<"ListInt", List<int32_t>, ListIntFace::kMembers, &Kit::Constructor<List<int32_t>>>(L);
+}
+void BindDictIntStr(lua_State* L) {
+  Kit::Bind<"DictIntStr", DictIntStrFace::D, DictIntStrFace::kMembers, &Kit::Constructor<DictIntStrFace::D>>(L);
+}
+void BindDictStrObject(lua_State* L) {
+  Kit::Bind<"DictStrObject", DictStrObjectFace::D, DictStrObjectFace::kMembers,
+            &Kit::Constructor<DictStrObjectFace::D>>(L);
+}
+void BindString(lua_State* L) {
+  Kit::Bind<"String", std::string, kString, &Kit::Constructor<std::string, Kit::Opt<std::string>>>(L);
+}
+void BindListData(lua_State* L) {
+  Kit::Bind<"ListData", ListDataFace::L, ListDataFace::kMembers, &Kit::Constructor<ListDataFace::L>>(L);
+}
+void BindListSprite(lua_State* L) {
+  Kit::Bind<"ListSprite", ListSpriteFace::L, ListSpriteFace::kMembers, &Kit::Constructor<ListSpriteFace::L>>(L);
+}
+void BindListString(lua_State* L) {
+  Kit::Bind<"ListString", ListStringFace::L, ListStringFace::kMembers, &Kit::Constructor<ListStringFace::L>>(L);
+}
+
+}  // namespace OvyraExtend
