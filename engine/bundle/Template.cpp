@@ -5,6 +5,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Collider.h"
+#include "engine/LineRenderer.h"
 #include "engine/Renderer.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -63,6 +64,9 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
     };
     m["SkinnedMeshRenderer"] = [renderer](GameObject& go, const json& fields) {
       renderer(*go.AddComponent<SkinnedMeshRenderer>(), fields);
+    };
+    m["LineRenderer"] = [renderer](GameObject& go, const json& fields) {
+      renderer(*go.AddComponent<LineRenderer>(), fields);
     };
     m["BoxCollider"] = [](GameObject& go, const json& fields) {
       auto c = go.AddComponent<BoxCollider>();
