@@ -42,12 +42,6 @@ struct FlyBackData {
   double PosZ = 0;
 };
 
-// An action's start effect (a row of the skill effect table).
-struct SkillEffectData {
-  uint32_t nEffectId = 0;
-  std::string AssetName;
-};
-
 class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, public IPoolExObject {
  public:
   enum class ActionType : int32_t {

@@ -165,8 +165,8 @@ void CustomActor::playAction(const std::string& name, float time, float cross, b
     m_ActorAnimation->Play(name);
   auto it = m_effects.find(name);
   if (it == m_effects.end() || !m_EffectMgr) return;
-  Ref<EffectInstance> e = m_EffectMgr->PlayEffect(it->second.nEffectId, TF, true, Vector3(), nullptr, s->speed, Vector3(),
-                                                  static_cast<int>(GetEffectQualityLevel()), false, Vector3(), false);
+  Ref<EffectInstance> e = m_EffectMgr->PlayEffect(it->second, TF, true, Vector3(), nullptr, s->speed, Vector3(),
+                                                  static_cast<int>(GetEffectQualityLevel()), false, Vector3());
   if (!e) return;
   if (loop) {
     m_LoopEffect = e;

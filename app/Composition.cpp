@@ -16,6 +16,7 @@
 #include "app/framework/Util.h"
 #include "engine/PlayerPrefs.h"
 #include "net/NetworkManager.h"
+#include "fx/EffectDataProvider.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
@@ -146,8 +147,10 @@ void ComposeActors() {
     return i->StringValue;
   };
   // An effect plays while it loads and while its instance is shown.
-  CustomActor::effectIsPlaying = [](EffectInstance* e) {
-    return !e->gameObject || (Alive(e->gameObject) && e->gameObject->activeInHierarchy());
+  CustomActor::effectIsPlaying = [](EffectInstance* e) { return e->IsPlaying(); };
+  CustomActor::skillEffects = [](uint16_t actorId) {
+    const EffectDataProvider* p = DataManager::effectDataProvider;
+    return p ? p->GetSkillEffects(actorId) : std::map<std::string, SkillEffectData>{};
   };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
 }
