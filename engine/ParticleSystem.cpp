@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 
 namespace OvyraEngine {
 
@@ -11,12 +12,25 @@ OVYRA_TYPE_IMPL(ParticleSystemRenderer, Renderer, "OvyraEngine", kEngineModule, 
 OVYRA_TYPE_IMPL(TrailRenderer, Renderer, "OvyraEngine", kEngineModule, kTypeNone)
 
 namespace {
+// Every live particle system in the objects below (not on the object itself), depth first.
+// Runs each frame for every effect: walks the tree in place, without a result list.
+template <class F>
+void ForEachBelow(const Transform* t, F& f) {
+  for (const Transform* c : t->children()) {
+    for (const Ref<Component>& comp : c->gameObject()->components())
+      if (comp->GetType() == ParticleSystem::StaticType() && comp->IsAlive()) f(static_cast<ParticleSystem&>(*comp));
+    ForEachBelow(c, f);
+  }
+}
 template <class F>
 void ForBelow(const ParticleSystem& self, F&& f) {
   GameObject* go = self.gameObject();
   if (!go) return;
-  for (auto& p : go->GetComponentsInChildren<ParticleSystem>(true))
-    if (p.Get() != &self) f(*p);
+  ForEachBelow(go->transform(), f);
+  // Further systems on the same object.
+  for (const Ref<Component>& comp : go->components())
+    if (comp.Get() != &self && comp->GetType() == ParticleSystem::StaticType() && comp->IsAlive())
+      f(static_cast<ParticleSystem&>(*comp));
 }
 }  // namespace
 

@@ -20,33 +20,39 @@ class Effect;
 class EffectList;
 
 class EffectInstance final : public OvyraEngine::Object {
+  // Intrusive links of the effect list the instance is in. They and the fields the late
+  // pass reads come first, so that the pass touches one cache line per instance.
+  EffectInstance* prev_ = nullptr;
+  EffectInstance* next_ = nullptr;
+  EffectList* list_ = nullptr;
+
  public:
   using LoadCallback = std::function<void(EffectInstance*)>;
 
-  OvyraEngine::Ref<OvyraEngine::GameObject> obj;
-  OvyraEngine::Ref<OvyraEngine::ParticleSystem> particle_system;
-  std::string particle_system_path;
-  OvyraEngine::Ref<OvyraEngine::Transform> parent;
+  int32_t state = 0;
+  bool IsUnmanaged = false;
   bool attach_positon = false;
   bool attach_rotation = false;
-  bool IsUnmanaged = false;
-  float speed = 0;
-  int32_t state = 0;
-  OvyraEngine::Vector3 initPos;
-  OvyraEngine::Ref<OvyraEngine::Transform> EffectMgrRoot;
-  OvyraEngine::Ref<OvyraEngine::Transform> EffectTarget;
-  OvyraEngine::Vector3 EffectOffset;
-  OvyraEngine::Vector3 EffectDir;
-  CommonEffectData EffectData;
-  bool hasEffectData = false;
-  LoadCallback OnLoadCallBack;
   float endTime = 0;
+  OvyraEngine::Ref<OvyraEngine::GameObject> obj;
+  OvyraEngine::Ref<OvyraEngine::ParticleSystem> particle_system;
+  OvyraEngine::Ref<OvyraEngine::Transform> parent;
+  OvyraEngine::Vector3 EffectOffset;
+  float speed = 0;
+  OvyraEngine::Vector3 initPos;
+  OvyraEngine::Vector3 EffectDir;
   float scale = 0;
   float alpha = 0;
   bool bScaleChangeModel = true;
   bool sortingOrderChange = false;
+  bool hasEffectData = false;
   int nAddLayerValue = 0;
+  OvyraEngine::Ref<OvyraEngine::Transform> EffectMgrRoot;
+  OvyraEngine::Ref<OvyraEngine::Transform> EffectTarget;
   OvyraEngine::Ref<Effect> effect;
+  LoadCallback OnLoadCallBack;
+  std::string particle_system_path;
+  CommonEffectData EffectData;
 
   LoadState State() const { return static_cast<LoadState>(state); }
   void InitEffectObject(Effect* e);
@@ -86,10 +92,6 @@ class EffectInstance final : public OvyraEngine::Object {
 
   std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>> particle_system_all;
   bool particle_system_collected = false;
-  // Intrusive links of the effect list the instance is in.
-  EffectInstance* prev_ = nullptr;
-  EffectInstance* next_ = nullptr;
-  EffectList* list_ = nullptr;
 };
 
 // A list of instances that moves nodes without allocating; it holds a reference to each.
