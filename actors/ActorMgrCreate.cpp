@@ -121,6 +121,8 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
   if (it == _dictActors.end()) return false;
   Ref<CustomActor> a = it->second;
   if (!a->BeforeDestroy()) return true;
+  // Lines to and from the actor let go of its body before it is torn down or pooled.
+  FireActorEvent(a.Get(), 2);
   // Out of the map first, so that a removal reached from the actor's own tear-down finds
   // nothing to do.
   _dictActors.erase(it);

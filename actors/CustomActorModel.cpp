@@ -66,6 +66,8 @@ void CustomActor::onModelLoaded(GameObject* new_model, int32_t) {
   RefreshAction();
   setMaterial(new_model);
   ApplyQuality(globalId_, new_model);
+  // Lines re-attach their ends to the new body: the old one goes back to the shared cache.
+  ActorMgr::FireActorEvent(this, 1);
 }
 
 void CustomActor::destroyModel() {
