@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/Animation.h"
+#include "engine/Audio.h"
 #include "engine/Collider.h"
 #include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -92,6 +93,11 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       p->maxParticles = static_cast<int>(num("maxParticles", static_cast<float>(p->maxParticles)));
       p->emissionRateOverTime = num("rateOverTime", p->emissionRateOverTime);
       p->startColor.a = num("startAlpha", p->startColor.a);
+    };
+    m["AudioSource"] = [](GameObject& go, const json& fields) {
+      auto a = go.AddComponent<AudioSource>();
+      if (fields.contains("loop") && fields["loop"].is_boolean()) a->loop = fields["loop"].get<bool>();
+      if (fields.contains("volume") && fields["volume"].is_number()) a->volume = fields["volume"].get<float>();
     };
     m["BoxCollider"] = [](GameObject& go, const json& fields) {
       auto c = go.AddComponent<BoxCollider>();
