@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actors/CustomActor.h"
+#include "fx/UISoundManager.h"
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
@@ -28,6 +29,14 @@ struct Export2Lua {
   static void UpdateSelectedEffect();
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
   static void SetFuncType(int32_t funcType, bool hangUpLock);
+
+  // Effects and sounds for scripts.
+  static void OnSwitchScene();
+  static void CheckReleasedEffect();
+  static void ProcessEffectVisible(OvyraEngine::GameObject* model, const std::string& animName);
+  // A UI sound at the effect volume, and a plot line at full volume.
+  static OvyraEngine::Ref<UIAudioSession> PlaySound(const std::string& name);
+  static OvyraEngine::Ref<UIAudioSession> PlayPlotSound(const std::string& name);
 };
 
 // "ImageUtilExport": the portrait functions' global table.

@@ -1,0 +1,122 @@
+#include "fx/UISoundManager.h"
+
+#include <algorithm>
+
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(UISoundManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+OVYRA_TYPE_IMPL(UIAudioSession, Object, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+AudioSession* UIAudioSession::session() const {
+  return session_ && session_->generation == generation_ ? session_.Get() : nullptr;
+}
+
+void UIAudioSession::SetSession(AudioSession* s) {
+  session_ = Ref<AudioSession>(s);
+  generation_ = s ? s->generation : 0;
+}
+
+bool UIAudioSession::IsPlaying() const {
+  AudioSession* s = session();
+  return s && s->IsPlaying();
+}
+
+void UIAudioSession::Destroy() {
+  AppFacade* f = AppFacade::Instance();
+  Ref<UISoundManager> m = f ? f->GetManager<UISoundManager>(ManagerName::UISound) : nullptr;
+  if (Alive(m))
+    m->DestroyUIAudioSession(this);
+  else
+    DestroyFromManager(nullptr);
+}
+
+void UIAudioSession::DestroyFromManager(UISoundManager*) {
+  if (!session_) {
+    Debug::LogWarning("UIAudioSession DestroyFromManager again");
+    return;
+  }
+  Ref<UIAudioSession> keep(this);
+  if (DestroyCallback cb = std::move(destroyCallback)) {
+    destroyCallback = nullptr;
+    cb(this);
+  }
+  if (Ref<Korvalith::LuaFunction> fn = std::move(luaDestroyCallback)) {
+    luaDestroyCallback = nullptr;
+    try {
+      fn->call();
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("UIAudioSession destroy callback: {0}", e.what()));
+    }
+  }
+  // A record that went back to the pool serves another sound now: it is not ours to mark.
+  if (AudioSession* s = session()) s->Destroyed = true;
+  session_.Reset();
+}
+
+SoundManager* UISoundManager::Sounds() {
+  if (!Alive(m_sound_manager)) {
+    AppFacade* f = AppFacade::Instance();
+    m_sound_manager = f ? f->GetManager<SoundManager>(ManagerName::Sound) : nullptr;
+  }
+  return Alive(m_sound_manager) ? m_sound_manager.Get() : nullptr;
+}
+
+Ref<UIAudioSession> UISoundManager::PlaySound(SoundType type, const std::string& name, bool fullVolume) {
+  SoundManager* sounds = Sounds();
+  if (!sounds) return nullptr;
+  Ref<AudioSession> s =
+      sounds->PlaySound(type, name, false, nullptr, Vector3(), 0, true, fullVolume, SoundFuncType::eCommon);
+  if (!s) return nullptr;
+  Ref<UIAudioSession> w = pool.Get();
+  w->SetSession(s.Get());
+  m_uiAudioSessions.push_back(w);
+  return w;
+}
+
+void UISoundManager::DestroyUIAudioSession(UIAudioSession* uiAudioSession) {
+  if (!uiAudioSession) return;
+  Ref<UIAudioSession> keep(uiAudioSession);
+  uiAudioSession->DestroyFromManager(this);
+  auto it = std::find_if(m_uiAudioSessions.begin(), m_uiAudioSessions.end(),
+                         [&](const Ref<UIAudioSession>& w) { return w.Get() == uiAudioSession; });
+  if (it == m_uiAudioSessions.end()) return;
+  // During the walk the slot is emptied instead, so that no index moves under it.
+  if (walking_)
+    it->Reset();
+  else
+    m_uiAudioSessions.erase(it);
+}
+
+size_t UISoundManager::Count() const {
+  return static_cast<size_t>(std::count_if(m_uiAudioSessions.begin(), m_uiAudioSessions.end(),
+                                           [](const Ref<UIAudioSession>& w) { return bool(w); }));
+}
+
+void UISoundManager::Update() {
+  // Destroy callbacks may start sounds (appended after the walk's range) or destroy other
+  // wrappers (their slots emptied): the walk visits each wrapper of its range once.
+  walking_ = true;
+  for (size_t i = m_uiAudioSessions.size(); i-- > 0;) {
+    Ref<UIAudioSession> w = m_uiAudioSessions[i];
+    if (!w || w->IsPlaying()) continue;
+    w->DestroyFromManager(this);
+    m_uiAudioSessions[i].Reset();
+  }
+  walking_ = false;
+  std::erase_if(m_uiAudioSessions, [](const Ref<UIAudioSession>& w) { return !w; });
+}
+
+void UISoundManager::DropReferences() {
+  m_uiAudioSessions.clear();
+  m_sound_manager.Reset();
+  Manager::DropReferences();
+}
+
+}  // namespace OvyraExtend
