@@ -354,9 +354,7 @@ void EffectManager::Init() {
 }
 
 void EffectManager::ClearMemory() {
-  AppFacade* f = AppFacade::Instance();
-  Ref<EffectManager> m = f ? f->GetManager<EffectManager>(ManagerName::Effect) : nullptr;
-  if (Alive(m)) m->UpdateEffectInfo(true);
+  if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
 }
 
 }  // namespace OvyraExtend

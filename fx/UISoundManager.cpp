@@ -29,9 +29,7 @@ bool UIAudioSession::IsPlaying() const {
 }
 
 void UIAudioSession::Destroy() {
-  AppFacade* f = AppFacade::Instance();
-  Ref<UISoundManager> m = f ? f->GetManager<UISoundManager>(ManagerName::UISound) : nullptr;
-  if (Alive(m))
+  if (auto* m = AppFacade::LiveManager<UISoundManager>(ManagerName::UISound))
     m->DestroyUIAudioSession(this);
   else
     DestroyFromManager(nullptr);
@@ -61,10 +59,8 @@ void UIAudioSession::DestroyFromManager(UISoundManager*) {
 }
 
 SoundManager* UISoundManager::Sounds() {
-  if (!Alive(m_sound_manager)) {
-    AppFacade* f = AppFacade::Instance();
-    m_sound_manager = f ? f->GetManager<SoundManager>(ManagerName::Sound) : nullptr;
-  }
+  if (!Alive(m_sound_manager))
+    m_sound_manager = Ref<SoundManager>(AppFacade::LiveManager<SoundManager>(ManagerName::Sound));
   return Alive(m_sound_manager) ? m_sound_manager.Get() : nullptr;
 }
 

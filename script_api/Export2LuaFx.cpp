@@ -12,9 +12,7 @@ using namespace OvyraEngine;
 namespace {
 template <class M>
 M* Live(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
+  return AppFacade::LiveManager<M>(name);
 }
 }  // namespace
 
