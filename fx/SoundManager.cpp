@@ -167,6 +167,7 @@ void SoundManager::DropReferences() {
   audioAssets.clear();
   extSources.clear();
   bgmSession.Reset();
+  mainCamera_.Reset();
   pool2d.clear();
   pool3d.clear();
   loadClip = nullptr;
@@ -424,7 +425,10 @@ void SoundManager::Update() {
 
 void SoundManager::UpdateNow() {
   if (Alive(ActorMgr::localPlayer)) root->transform()->SetLocalPosition(ActorMgr::localPlayer->GetPositon());
-  if (Camera* cam = Camera::main()) {
+  // The engine finds the main camera by a scan of every component: keep it while it stays one.
+  if (!Alive(mainCamera_) || !mainCamera_->isActiveAndEnabled() || !mainCamera_->gameObject()->CompareTag("MainCamera"))
+    mainCamera_ = Ref<Camera>(Camera::main());
+  if (Camera* cam = mainCamera_.Get()) {
     Vector3 e = cam->transform()->eulerAngles();
     if (e != lastEulerAngles) {
       root->transform()->SetLocalRotation(Quaternion::Euler(Vector3(0, e.y, 0)));

@@ -13,6 +13,7 @@
 #include "app/framework/Manager.h"
 #include "app/framework/ObjectPool.h"
 #include "engine/Audio.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "fx/SoundMgrInterFace.h"
@@ -170,7 +171,7 @@ class SoundManager : public Manager, public SoundMgrInterFace {
   std::vector<AudioSession*> removeSession;
   std::vector<const std::string*> removeAssets;
   float nextUpdateTime = 0;
-  std::set<std::string> refusedNames_;
+  OvyraEngine::Ref<OvyraEngine::Camera> mainCamera_;
 };
 
 }  // namespace OvyraExtend
