@@ -1,7 +1,5 @@
 #include "fx/UISoundManager.h"
 
-#include <algorithm>
-
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "engine/core/Log.h"
@@ -45,14 +43,7 @@ void UIAudioSession::DestroyFromManager(UISoundManager*) {
     destroyCallback = nullptr;
     cb(this);
   }
-  if (Ref<Korvalith::LuaFunction> fn = std::move(luaDestroyCallback)) {
-    luaDestroyCallback = nullptr;
-    try {
-      fn->call();
-    } catch (const std::exception& e) {
-      Debug::LogError(Format("UIAudioSession destroy callback: {0}", e.what()));
-    }
-  }
+  CallDestroyFunction(luaDestroyCallback, "UIAudioSession");
   // A record that went back to the pool serves another sound now: it is not ours to mark.
   if (AudioSession* s = session()) s->Destroyed = true;
   session_.Reset();
@@ -72,7 +63,7 @@ Ref<UIAudioSession> UISoundManager::PlaySound(SoundType type, const std::string&
   if (!s) return nullptr;
   Ref<UIAudioSession> w = pool.Get();
   w->SetSession(s.Get());
-  m_uiAudioSessions.push_back(w);
+  m_uiAudioSessions.PushBack(w);
   return w;
 }
 
@@ -80,37 +71,16 @@ void UISoundManager::DestroyUIAudioSession(UIAudioSession* uiAudioSession) {
   if (!uiAudioSession) return;
   Ref<UIAudioSession> keep(uiAudioSession);
   uiAudioSession->DestroyFromManager(this);
-  auto it = std::find_if(m_uiAudioSessions.begin(), m_uiAudioSessions.end(),
-                         [&](const Ref<UIAudioSession>& w) { return w.Get() == uiAudioSession; });
-  if (it == m_uiAudioSessions.end()) return;
-  // During the walk the slot is emptied instead, so that no index moves under it.
-  if (walking_)
-    it->Reset();
-  else
-    m_uiAudioSessions.erase(it);
-}
-
-size_t UISoundManager::Count() const {
-  return static_cast<size_t>(std::count_if(m_uiAudioSessions.begin(), m_uiAudioSessions.end(),
-                                           [](const Ref<UIAudioSession>& w) { return bool(w); }));
+  m_uiAudioSessions.Remove(uiAudioSession);
 }
 
 void UISoundManager::Update() {
-  // Destroy callbacks may start sounds (appended after the walk's range) or destroy other
-  // wrappers (their slots emptied): the walk visits each wrapper of its range once.
-  walking_ = true;
-  for (size_t i = m_uiAudioSessions.size(); i-- > 0;) {
-    Ref<UIAudioSession> w = m_uiAudioSessions[i];
-    if (!w || w->IsPlaying()) continue;
-    w->DestroyFromManager(this);
-    m_uiAudioSessions[i].Reset();
-  }
-  walking_ = false;
-  std::erase_if(m_uiAudioSessions, [](const Ref<UIAudioSession>& w) { return !w; });
+  m_uiAudioSessions.Walk([](UIAudioSession& w) { return !w.IsPlaying(); },
+                         [this](UIAudioSession& w) { w.DestroyFromManager(this); });
 }
 
 void UISoundManager::DropReferences() {
-  m_uiAudioSessions.clear();
+  m_uiAudioSessions.Clear();
   m_sound_manager.Reset();
   Manager::DropReferences();
 }

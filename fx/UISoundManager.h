@@ -9,6 +9,7 @@
 #include "app/framework/Manager.h"
 #include "app/framework/ObjectPool.h"
 #include "fx/SoundManager.h"
+#include "fx/WrapperList.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
@@ -41,7 +42,7 @@ class UISoundManager : public Manager {
  public:
   OvyraEngine::Ref<UIAudioSession> PlaySound(SoundType type, const std::string& name, bool fullVolume);
   void DestroyUIAudioSession(UIAudioSession* uiAudioSession);
-  size_t Count() const;
+  size_t Count() const { return m_uiAudioSessions.Count(); }
   // The sound manager to play through; the facade's "SoundManager" unless given.
   void UseSoundManager(SoundManager* m) { m_sound_manager = OvyraEngine::Ref<SoundManager>(m); }
 
@@ -53,9 +54,8 @@ class UISoundManager : public Manager {
 
  private:
   SoundManager* Sounds();
-  std::vector<OvyraEngine::Ref<UIAudioSession>> m_uiAudioSessions;
+  WrapperList<UIAudioSession> m_uiAudioSessions;
   OvyraEngine::Ref<SoundManager> m_sound_manager;
-  bool walking_ = false;
 };
 
 }  // namespace OvyraExtend
