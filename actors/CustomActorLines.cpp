@@ -7,6 +7,7 @@
 #include "app/framework/DataManager.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/bundle/Template.h"
 #include "fx/LightningChain.h"
 
 namespace OvyraExtend {
@@ -50,8 +51,15 @@ void CustomActor::loadLineAsset(const LineData& data, std::function<void(GameObj
       data.AssetBundleName, data.AssetName,
       [done](const ResourceManager::Objects& objs) {
         Ref<GameObject> go;
-        if (objs && objs->Length() > 0) go = DynamicRefCast<GameObject>(objs->items[0]);
+        Ref<Template> asset;
+        if (objs && objs->Length() > 0) {
+          go = DynamicRefCast<GameObject>(objs->items[0]);
+          asset = DynamicRefCast<Template>(objs->items[0]);
+        }
+        // A bundle's template is built once to read its renderer's material, then dropped.
+        if (!go && asset) go = asset->Instantiate();
         done(go.Get());
+        if (asset && Alive(go)) EngineObject::Destroy(go.Get());
         return true;  // the helper keeps the bundle for the actor's lifetime
       },
       [done](const std::string&, const std::optional<std::string>&) { done(nullptr); });

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/bundle/Template.h"
 #include "engine/core/TextFormat.h"
 #include "resources/ResourceLoaderManager.h"
 #include "scene/QualityManager.h"
@@ -102,8 +103,12 @@ void EffectManager::LoadEffect(const Ref<Effect>& effect) {
 
 void EffectManager::OnEffectLoaded(const Ref<Effect>& effect, const ResourceManager::Objects& objs) {
   Ref<GameObject> tpl;
-  if (objs && objs->Length() > 0) tpl = DynamicRefCast<GameObject>(objs->items[0]);
-  if (!tpl) {
+  Ref<Template> asset;
+  if (objs && objs->Length() > 0) {
+    tpl = DynamicRefCast<GameObject>(objs->items[0]);
+    asset = DynamicRefCast<Template>(objs->items[0]);
+  }
+  if (!tpl && !asset) {
     Debug::LogError(Format("Load EffectError {0}, {1}", effect->path, effect->name));
     effect->loadState = LoadState::LoadError;
   } else {
@@ -115,13 +120,20 @@ void EffectManager::OnEffectLoaded(const Ref<Effect>& effect, const ResourceMana
       if (unloadBundle) unloadBundle(effect->path);
       return;
     }
-    tpl->SetActive(false);
-    Ref<GameObject> clone = Util::TracedInstantiate(tpl.Get(), "Effect");
+    Ref<GameObject> clone;
+    if (tpl) {
+      tpl->SetActive(false);
+      clone = Util::TracedInstantiate(tpl.Get(), "Effect");
+    } else if ((clone = asset->Instantiate(m_effects_parent.Get()))) {
+      // A bundle's template builds the object itself: hidden at once, so that clones start hidden.
+      clone->SetActive(false);
+      Util::RecordAlloc(clone.Get(), "Effect");
+    }
     if (!clone) {
       Debug::LogError(Format("Load EffectError {0}, {1}", effect->path, effect->name));
       effect->loadState = LoadState::LoadError;
     } else {
-      clone->SetName(tpl->name());
+      clone->SetName(tpl ? tpl->name() : asset->name());
       clone->transform()->SetParent(m_effects_parent.Get(), false);
       effect->hasParticleSystem = true;
       effect->particle_system_path.clear();

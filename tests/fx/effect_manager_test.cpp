@@ -209,6 +209,27 @@ TEST_F(EffectManagerTest, AFailedLoadKeepsFailingUntilReleasedThenLoadsAgain) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(EffectManagerTest, ABundlesTemplateFindsItsParticleSystemAndTrail) {
+  OvyraTest::LogCapture log;
+  Ref<EffectInstance> i = Play(1, true);
+  ArriveTemplate(R"({"children": [{"name": "core", "components": [{"type": "ParticleSystem", "fields": {"loop": true}}]},
+                                  {"name": "tail", "components": [{"type": "TrailRenderer"}]}]})");
+  Effect* e = Pooled("fx/loop", "loop_h");
+  EXPECT_EQ(e->loadState, LoadState::OK);
+  EXPECT_EQ(e->particle_system_path, "core");
+  EXPECT_TRUE(e->IsTrailRenderer);
+  EXPECT_EQ(e->baseobj->name(), "loop_h|fx/loop");
+  EXPECT_FALSE(e->baseobj->activeSelf());
+  ASSERT_TRUE(i->particle_system);
+  EXPECT_TRUE(i->IsPlaying());
+  EXPECT_TRUE(i->obj->activeSelf());
+  EXPECT_TRUE(log.Errors().empty());
+  // Without any particle system the effect is still shown, with the error logged.
+  Play(2, true);
+  ArriveTemplate(R"({"children": [{"name": "mesh"}]})");
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"can not find particle system in fx/once name=once_h"}));
+}
+
 TEST_F(EffectManagerTest, AnEffectReleasedWhileLoadingGivesItsBundleBackOnArrival) {
   Ref<EffectInstance> i = Play(1, true);
   i->Destory();

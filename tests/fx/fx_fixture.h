@@ -13,6 +13,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/bundle/Template.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "fx/EffectManager.h"
@@ -94,6 +95,14 @@ class EffectFixture : public ::testing::Test {
     ResourceManager::Objects objs;
     if (obj) objs = MakeRef<ObjectArray>(GameObject::StaticType(), std::vector<Ref<Object>>{Ref<Object>(obj.Get())});
     p.done(objs);
+  }
+  // Completes the oldest pending load with a bundle's template built from JSON.
+  void ArriveTemplate(const char* json) {
+    ASSERT_FALSE(pending.empty());
+    PendingLoad p = std::move(pending.front());
+    pending.erase(pending.begin());
+    Ref<OvyraEngine::Template> t = OvyraEngine::Template::Parse(p.asset, json);
+    p.done(MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>{t}));
   }
   Ref<EffectInstance> Play(uint32_t id, bool unmanaged, Vector3 at = Vector3(), Transform* parent = nullptr,
                            EffectInstance::LoadCallback cb = nullptr, bool check = false) {
