@@ -178,12 +178,10 @@ bool EffectInstance::IsPlaying() const {
   return particle_system->IsAlive(true);
 }
 
-void EffectInstance::PreLoad(bool bNoClip) {
+void EffectInstance::PreLoad(bool) {
   if (effect) effect->IsPreLoad = true;
-  if (hasEffectData && EffectData.uiEffect && Alive(obj)) {
-    if (!dynamic_cast<RectTransform*>(obj->transform())) obj->AddComponent<RectTransform>();
-    if (!bNoClip && addUIParticle) addUIParticle(obj.Get());
-  }
+  if (hasEffectData && EffectData.uiEffect && Alive(obj) && !dynamic_cast<RectTransform*>(obj->transform()))
+    obj->AddComponent<RectTransform>();
 }
 
 const std::vector<Ref<ParticleSystem>>* EffectInstance::GetParticleSystemAll() {

@@ -81,9 +81,6 @@ class EffectInstance final : public OvyraEngine::Object {
   void ChangeParentPos();
   void SetUIParent(OvyraEngine::Transform* uiParent);
 
-  // Hook: a UI particle component added to a preloaded UI effect (filled by the UI effects).
-  static inline std::function<void(OvyraEngine::GameObject*)> addUIParticle;
-
  private:
   friend class EffectList;
   void Place();
