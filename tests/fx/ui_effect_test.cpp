@@ -1,5 +1,7 @@
 // UI effects: unmanaged whatever the quality, wrapped for scripts, removed once finished.
+#include "engine/Application.h"
 #include "fx/UIEffectManager.h"
+#include "fx/UIParticleScale.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -76,6 +78,28 @@ TEST_F(UIEffects, DestroyCallbacksThatPlayOrDestroyDuringTheWalkSkipAndRepeatNot
   for (auto& w : ws) EXPECT_EQ(calls[w.Get()], 1);
   ASSERT_TRUE(started);
   EXPECT_EQ(calls.count(started.Get()), 0u);
+}
+
+TEST_F(UIEffects, ParticleScalesShrinkOnlyOnNarrowerScreens) {
+  ScreenFacts saved = Screen::Facts();
+  struct Case {
+    int w, h;
+    float factor;
+  } cases[] = {{1334, 750, 1.0f}, {1920, 1080, 1.0f}, {2400, 1080, 1.0f}, {1024, 768, 0.7496f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    ScreenFacts f = saved;
+    f.width = c.w;
+    f.height = c.h;
+    Screen::SetFacts(f);
+    Ref<GameObject> fx = Template(true);
+    fx->transform()->GetChild(0)->SetLocalScale(Vector3(2, 2, 2));
+    fx->AddComponent<UIParticleScale>();
+    Frame();
+    EXPECT_NEAR(fx->transform()->localScale().x, c.factor, 1e-3f);
+    EXPECT_NEAR(fx->transform()->GetChild(0)->localScale().y, 2 * c.factor, 2e-3f);
+  }
+  Screen::SetFacts(saved);
 }
 
 }  // namespace
