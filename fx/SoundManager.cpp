@@ -257,7 +257,7 @@ void SoundManager::GetSoundObject(AudioSession& s) {
     if (!go->GetComponent<AudioSource>()) go->AddComponent<AudioSource>();
   }
   s.bInitBy3DSound = is3D;
-  go->transform()->SetParent(playingRoot->transform(), false);
+  if (Alive(playingRoot)) go->transform()->SetParent(playingRoot->transform(), false);
   go->SetActive(true);
   s.Obj = go;
   s.Source = go->GetComponent<AudioSource>();
@@ -402,7 +402,7 @@ bool SoundManager::GetCurrentPlayHurtState() {
 void SoundManager::RemoveSession(AudioSession& s) {
   if (Alive(s.Source)) s.Source->Stop();
   if (Alive(s.Obj)) {
-    s.Obj->transform()->SetParent(cacheRoot->transform(), false);
+    if (Alive(cacheRoot)) s.Obj->transform()->SetParent(cacheRoot->transform(), false);
     (s.bInitBy3DSound ? pool3d : pool2d).push_back(s.Obj);
   }
   RemoveExtSource(static_cast<uint32_t>(s.Type), s.Handle);
@@ -424,6 +424,7 @@ void SoundManager::Update() {
 }
 
 void SoundManager::UpdateNow() {
+  if (!Alive(root)) return;
   if (Alive(ActorMgr::localPlayer)) root->transform()->SetLocalPosition(ActorMgr::localPlayer->GetPositon());
   // The engine finds the main camera by a scan of every component: keep it while it stays one.
   if (!Alive(mainCamera_) || !mainCamera_->isActiveAndEnabled() || !mainCamera_->gameObject()->CompareTag("MainCamera"))
