@@ -424,16 +424,18 @@ void SoundManager::Update() {
 }
 
 void SoundManager::UpdateNow() {
-  if (!Alive(root)) return;
-  if (Alive(ActorMgr::localPlayer)) root->transform()->SetLocalPosition(ActorMgr::localPlayer->GetPositon());
-  // The engine finds the main camera by a scan of every component: keep it while it stays one.
-  if (!Alive(mainCamera_) || !mainCamera_->isActiveAndEnabled() || !mainCamera_->gameObject()->CompareTag("MainCamera"))
-    mainCamera_ = Ref<Camera>(Camera::main());
-  if (Camera* cam = mainCamera_.Get()) {
-    Vector3 e = cam->transform()->eulerAngles();
-    if (e != lastEulerAngles) {
-      root->transform()->SetLocalRotation(Quaternion::Euler(Vector3(0, e.y, 0)));
-      lastEulerAngles = e;
+  if (Alive(root)) {
+    if (Alive(ActorMgr::localPlayer)) root->transform()->SetLocalPosition(ActorMgr::localPlayer->GetPositon());
+    // The engine finds the main camera by a scan of every component: keep it while it stays one.
+    if (!Alive(mainCamera_) || !mainCamera_->isActiveAndEnabled() ||
+        !mainCamera_->gameObject()->CompareTag("MainCamera"))
+      mainCamera_ = Ref<Camera>(Camera::main());
+    if (Camera* cam = mainCamera_.Get()) {
+      Vector3 e = cam->transform()->eulerAngles();
+      if (e != lastEulerAngles) {
+        root->transform()->SetLocalRotation(Quaternion::Euler(Vector3(0, e.y, 0)));
+        lastEulerAngles = e;
+      }
     }
   }
   const float now = Time::time();
