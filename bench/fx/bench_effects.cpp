@@ -119,7 +119,9 @@ BENCHMARK(BM_UpdateEffectInfo500)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainActivateAndPlace(benchmark::State& state) {
   World w;
-  Ref<GameObject> go = GameObject::Create("fx");
+  // The object a request is served with: the effect's own clone, particle system included.
+  Ref<EffectInstance> inst = w.mgr->PlayEffect(1, nullptr, true, Vector3(), nullptr, 1, Vector3(), 3, false, Vector3(), false);
+  Ref<GameObject> go = inst->obj;
   go->SetActive(false);
   float x = 0;
   for (auto _ : state) {
