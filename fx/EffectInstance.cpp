@@ -3,6 +3,7 @@
 #include "app/framework/Util.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "fx/UIParticle.h"
 
 namespace OvyraExtend {
 
@@ -178,10 +179,11 @@ bool EffectInstance::IsPlaying() const {
   return particle_system->IsAlive(true);
 }
 
-void EffectInstance::PreLoad(bool) {
+void EffectInstance::PreLoad(bool bNoClip) {
   if (effect) effect->IsPreLoad = true;
-  if (hasEffectData && EffectData.uiEffect && Alive(obj) && !dynamic_cast<RectTransform*>(obj->transform()))
-    obj->AddComponent<RectTransform>();
+  if (!hasEffectData || !EffectData.uiEffect || !Alive(obj)) return;
+  if (!dynamic_cast<RectTransform*>(obj->transform())) obj->AddComponent<RectTransform>();
+  if (!bNoClip && !obj->GetComponent<UIParticle>()) obj->AddComponent<UIParticle>();
 }
 
 const std::vector<Ref<ParticleSystem>>* EffectInstance::GetParticleSystemAll() {

@@ -1,5 +1,7 @@
 #include "fx/UIEffectManager.h"
 
+#include "fx/UIParticle.h"
+
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
@@ -88,15 +90,19 @@ Ref<UIEffectInstance> UIEffectManager::PlayEffect(const CommonEffectData& effect
   if (!effects) return nullptr;
   Ref<UIEffectInstance> w = pool.Get();
   auto once = std::make_shared<UIEffectInstance::LoadCallback>(std::move(finish));
-  (void)NoClip;  // masks are not clipped headless: the UI particle component is not added
   Ref<EffectInstance> inst = effects->PlayEffect(
       effectData, parent, true, offset,
-      [w, once](EffectInstance* loaded) {
+      [w, once, NoClip](EffectInstance* loaded) {
         w->SetEffectInstance(loaded);
         if (UIEffectInstance::LoadCallback cb = std::move(*once)) {
           *once = nullptr;
           cb(w.Get());
         }
+        if (NoClip || !Alive(loaded->obj)) return;
+        if (auto clip = loaded->obj->GetComponent<UIParticle>())
+          clip->Refresh();
+        else
+          loaded->obj->AddComponent<UIParticle>();
       },
       1.0f, Vector3(), 0, true, Vector3());
   if (!inst) {

@@ -1,0 +1,17 @@
+#include "engine/ui/Mask.h"
+
+namespace OvyraEngine {
+
+OVYRA_TYPE_IMPL(Mask, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Canvas, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+
+Ref<Component> Mask::Clone() const {
+  Ref<Mask> m(new Mask());
+  m->showMaskGraphic = showMaskGraphic;
+  m->SetEnabled(enabled());
+  return m;
+}
+
+Ref<Component> Canvas::Clone() const { return Ref<Canvas>(new Canvas()); }
+
+}  // namespace OvyraEngine
