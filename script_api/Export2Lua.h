@@ -34,6 +34,8 @@ struct Export2Lua {
   static void OnSwitchScene();
   static void CheckReleasedEffect();
   static void ProcessEffectVisible(OvyraEngine::GameObject* model, const std::string& animName);
+  // After a UI mask moved or was resized.
+  static void ResetMask(OvyraEngine::GameObject* obj);
   // A UI sound at the effect volume, and a plot line at full volume.
   static OvyraEngine::Ref<UIAudioSession> PlaySound(const std::string& name);
   static OvyraEngine::Ref<UIAudioSession> PlayPlotSound(const std::string& name);

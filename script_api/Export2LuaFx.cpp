@@ -3,6 +3,7 @@
 #include "app/framework/ManagerName.h"
 #include "fx/EffectComponents.h"
 #include "fx/EffectManager.h"
+#include "fx/UIParticle.h"
 #include "script_api/Export2Lua.h"
 
 namespace OvyraExtend {
@@ -27,6 +28,8 @@ void Export2Lua::CheckReleasedEffect() {
 void Export2Lua::ProcessEffectVisible(GameObject* model, const std::string& animName) {
   EffectAnimaControl::ProcessEffectVisible(model, animName);
 }
+
+void Export2Lua::ResetMask(GameObject* obj) { UIParticle::ResetMask(obj); }
 
 Ref<UIAudioSession> Export2Lua::PlaySound(const std::string& name) {
   auto* m = Live<UISoundManager>(ManagerName::UISound);
