@@ -6,6 +6,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "actors/GateObj.h"
+#include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
@@ -458,13 +459,14 @@ std::string ActorMgr::GetCommonModelAssetLocation(CommonModelType type, uint16_t
       return Format("Props/Prefabs/Character/{0}/{1}.prefab", folder, assetName);
     }
     case CommonModelType::Effect: {
-      const EffectInfo* e = EffectManager::GetEffectInfo(modelId);
+      const EffectDataProvider* table = DataManager::effectDataProvider;
+      const CommonEffectData* e = table ? table->GetEffectInfo(modelId) : nullptr;
       if (!e) {
         assetName.clear();
         return std::string();
       }
-      assetName = e->sAsset;
-      return e->sBundle;
+      assetName = e->AssetName;
+      return e->AssetBundleName;
     }
     default:
       throw Exception("unknown CommonModelType");

@@ -43,51 +43,6 @@ double CellNumber(const Ref<CSVDocument::Column>& c, int32_t r) {
 }
 }  // namespace
 
-const CSVFieldTable<SkillEffectData>& SkillEffectData::CSVFields() {
-  static const CSVFieldTable<SkillEffectData> t = {{"Id", &SkillEffectData::nEffectId},
-                                                   {"AssetBundleName", &SkillEffectData::AssetBundleName},
-                                                   {"AssetName", &SkillEffectData::AssetName}};
-  return t;
-}
-
-void SkillEffectTable::Read(const Ref<CSVDocument>& doc) {
-  byActor.clear();
-  if (!doc) return;
-  Ref<CSVDocument::Column> actor = doc->GetColumn("ActorId");
-  int32_t row = 0;
-  ReadRows<SkillEffectData>(doc, kTable, [&](SkillEffectData d) {
-    double v = CellNumber(actor, row++);
-    // Cut to 16 bits; a value no integer holds counts as 0.
-    auto id = std::isfinite(v) && std::fabs(v) < 9e18 ? static_cast<uint16_t>(static_cast<int64_t>(v)) : uint16_t{0};
-    std::string clip = d.AssetName;
-    byActor[id][clip] = std::move(d);
-  });
-}
-
-const SkillEffectTable::Effects& SkillEffectTable::Get(uint16_t actorId) const {
-  static const Effects none;
-  auto it = byActor.find(actorId);
-  return it == byActor.end() ? none : it->second;
-}
-
-namespace {
-std::unique_ptr<SkillEffectTable>& SharedSkillEffects() {
-  static std::unique_ptr<SkillEffectTable> t;
-  return t;
-}
-const bool kSkillEffectsReset = OvyraEngine::ProcessState::OnReset(
-    "skill effect table", OvyraEngine::ProcessState::Layer::World, [] { SharedSkillEffects().reset(); });
-}  // namespace
-
-SkillEffectTable& SkillEffectTable::Shared() {
-  auto& t = SharedSkillEffects();
-  if (!t) {
-    t = std::make_unique<SkillEffectTable>();
-    t->Read(DataManager::GetCSVLoader(kTable, false));
-  }
-  return *t;
-}
-
 const CSVFieldTable<LangDataDefine::LanguageData>& LangDataDefine::LanguageData::CSVFields() {
   static const CSVFieldTable<LanguageData> t = {{"nIndex", &LanguageData::nIndex}, {"sString", &LanguageData::sString}};
   return t;

@@ -23,30 +23,6 @@ OVYRA_TABLE_PROVIDER(WujiangDataProvider, "configs/wujiangclient/wujiang.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
 
-// An action's effect: a row of "configs/skill/skill_effect.csv". `AssetName` is also the
-// clip that shows it; `nEffectId` (column "Id") is its effect-table row.
-struct SkillEffectData {
-  uint32_t nEffectId = 0;
-  std::string AssetBundleName;
-  std::string AssetName;
-  static const CSVFieldTable<SkillEffectData>& CSVFields();
-};
-
-// The skill effect table grouped by "ActorId" and keyed by clip; a later row of the same
-// actor and clip replaces the earlier one.
-class SkillEffectTable {
- public:
-  using Effects = std::map<std::string, SkillEffectData>;
-  static constexpr const char* kTable = "configs/skill/skill_effect.csv";
-  // Replaces the rows with those of the document; a bad column is logged and ends the rows.
-  void Read(const OvyraEngine::Ref<CSVDocument>& doc);
-  // The actor's effects, empty when it has none.
-  const Effects& Get(uint16_t actorId) const;
-  // The client's table, read on first use.
-  static SkillEffectTable& Shared();
-  std::map<uint16_t, Effects> byActor;
-};
-
 // A row of "configs/monster/monster.csv".
 struct MonsterInfo {
   enum class VisibleType : int32_t { eVisible = 0, eHide = 1, eAttackShow = 2, eSelectShow = 3 };

@@ -43,6 +43,8 @@ struct FlyBackData {
   double PosZ = 0;
 };
 
+struct LineData;
+
 class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, public IPoolExObject {
  public:
   enum class ActionType : int32_t {
@@ -81,6 +83,9 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   struct ActorLineInfo {
     OvyraEngine::Ref<OvyraEngine::GameObject> gameObject;
     OnActorEvent selfActorModelEvent, selfActorDestroyEvent, actorModelEvent, actorDestroyEvent;
+    // The registry's ids of the four subscriptions, valid while the callback is set.
+    size_t selfModelEventId = 0, selfDestroyEventId = 0, modelEventId = 0, destroyEventId = 0;
+    uint32_t destId = 0;  // the actor the line goes to
   };
   struct ActorLineTimeLimitInfo : ActorLineInfo {
     float disappearTime = 0;
@@ -371,10 +376,20 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   void SetFlyBackId(uint16_t flybackId);
   OvyraEngine::Vector3 FlyBackPosition() const;
   static OvyraEngine::Transform* FlyRootTf();
-  // Lines start and stop their effects once line effects are drawn.
-  void PlayLineEffect(const LineInfo&) {}
-  void RemoveLineEffect(uint32_t) {}
-  void loadLineEffect() {}
+  // ----- line effects -----
+  void PlayLineEffect(const LineInfo& lineInfo);
+  void PlayLineLimitTimeEffect(const LineInfo& lineInfo, float nTime);
+  void RemoveLineEffect(const LineInfo& lineInfo) { RemoveLineEffect(lineInfo.lineId); }
+  void RemoveLineEffect(uint32_t lineId);
+  void loadLineEffect();
+  void clearLineEffect() {}
+  void _AddLineInfo(OvyraEngine::GameObject* obj, const LineData& data, const LineInfo& lineInfo, ActorLineInfo& record);
+  void _removeLineEffect(const LineInfo& lineInfo, ActorLineInfo& record);
+  void loadLineAsset(const LineData& data, std::function<void(OvyraEngine::GameObject*)> done);
+  // How line assets arrive; the actor's resource helper unless a test drives them by hand.
+  static inline std::function<void(CustomActor* actor, const std::string& bundle, const std::string& asset,
+                                   std::function<void(OvyraEngine::GameObject*)> done)>
+      lineAssetLoader;
   void destroyDelayObjects();
   void AddDelayDestroy(OvyraEngine::GameObject* obj, float delayTime);
   // Destroys the delayed objects whose time has come.

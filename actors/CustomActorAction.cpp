@@ -165,11 +165,8 @@ void CustomActor::playAction(const std::string& name, float time, float cross, b
     m_ActorAnimation->Play(name);
   auto it = m_effects.find(name);
   if (it == m_effects.end() || !m_EffectMgr) return;
-  // The skill row names its own asset; its id need not be an effect-table row.
-  const SkillEffectData& row = it->second;
-  Ref<EffectInstance> e =
-      m_EffectMgr->PlayEffect(EffectInfo{row.nEffectId, row.AssetBundleName, row.AssetName, false}, TF, true, Vector3(),
-                              nullptr, s->speed, Vector3(), static_cast<int>(GetEffectQualityLevel()), false, Vector3());
+  Ref<EffectInstance> e = m_EffectMgr->PlayEffect(it->second, TF, true, Vector3(), nullptr, s->speed, Vector3(),
+                                                  static_cast<int>(GetEffectQualityLevel()), false, Vector3());
   if (!e) return;
   if (loop) {
     m_LoopEffect = e;

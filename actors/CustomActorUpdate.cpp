@@ -47,17 +47,6 @@ void CustomActor::processAttack(float) {
 
 void CustomActor::updateDelayDestroyObjects() { updateDelayDestroy(Time::time()); }
 
-void CustomActor::updateDestroyLine(bool forceRemove) {
-  if (!m_lineTimeLimitObjects) return;
-  float now = Time::time();
-  auto& lines = *m_lineTimeLimitObjects;
-  for (size_t i = lines.size(); i-- > 0;) {
-    if (!forceRemove && lines[i].disappearTime > now) continue;
-    if (Alive(lines[i].gameObject)) EngineObject::Destroy(lines[i].gameObject.Get());
-    lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
-  }
-}
-
 void CustomActor::updateFlyBackModelPos() {
   if (!Alive(flyBackModel) || !flyBackModelTf) return;
   Vector3 goal = FlyBackPosition();

@@ -22,6 +22,7 @@
 #include "engine/PlayerPrefs.h"
 #include "net/LogicManager.h"
 #include "net/NetworkManager.h"
+#include "fx/EffectDataProvider.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
@@ -153,10 +154,11 @@ void ComposeActors() {
     return i->StringValue;
   };
   // An effect plays while it loads and while its instance is shown.
-  CustomActor::effectIsPlaying = [](EffectInstance* e) {
-    return !e->gameObject || (Alive(e->gameObject) && e->gameObject->activeInHierarchy());
+  CustomActor::effectIsPlaying = [](EffectInstance* e) { return e->IsPlaying(); };
+  CustomActor::skillEffects = [](uint16_t actorId) {
+    const EffectDataProvider* p = DataManager::effectDataProvider;
+    return p ? p->GetSkillEffects(actorId) : std::map<std::string, SkillEffectData>{};
   };
-  CustomActor::skillEffects = [](uint16_t key) { return SkillEffectTable::Shared().Get(key); };
   ActorMgr::applyActorQuality = [](uint32_t globalId, GameObject* obj) {
     if (QualityManager* q = Live<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(globalId, obj);
   };

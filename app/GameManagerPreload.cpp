@@ -298,7 +298,8 @@ Routine GameManager::LoadCommonEffect(const PreLoadInfo& info) {
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     noClip = a == "true";
   }
-  const EffectInfo* effect = EffectManager::GetEffectInfo(effectId);
+  const EffectDataProvider* table = DataManager::effectDataProvider;
+  const CommonEffectData* effect = table ? table->GetEffectInfo(effectId) : nullptr;
   auto* effects = get_EffectManager();
   if (!effect || !effects) {
     Debug::LogError(Format("PreLoad LoadCommonEffect: no effect {0}", effectId));
@@ -306,14 +307,20 @@ Routine GameManager::LoadCommonEffect(const PreLoadInfo& info) {
     co_return;
   }
   auto arrived = std::make_shared<uint32_t>(0);
+  CommonEffectData row = *effect;
   for (uint32_t i = 0; i < count; ++i)
-    effects->PlayEffect(*effect, nullptr, false, Vector3(), [arrived, noClip](EffectInstance* inst) {
+    effects->PlayEffect(row, nullptr, false, Vector3(), [arrived, noClip](EffectInstance* inst) {
       ++*arrived;
-      if (!inst) return;
       inst->PreLoad(noClip);
       inst->Destory();
-    }, 1.0f, Vector3(), -1, false, Vector3());
-  while (*arrived < count) co_await NextFrame();
+    }, 1.0f, Vector3(), static_cast<int>(QualityLevels::None), false, Vector3());
+  // A failed load never calls back: its instances count as arrived.
+  const std::string variant = effects->getEffectName(row, static_cast<int>(QualityLevels::None), false);
+  auto failed = [&] {
+    const Effect* e = effects->FindEffect(row.AssetBundleName, variant);
+    return !e || e->loadState == LoadState::LoadError;
+  };
+  while (*arrived < count && !failed()) co_await NextFrame();
 }
 
 void GameManager::ApplyTuningValues() {

@@ -26,6 +26,7 @@ Material::Material(const Material& source)
       shader_(source.shader_),
       floats_(source.floats_),
       textures_(source.textures_),
+      vectors_(source.vectors_),
       keywords_(source.keywords_) {
   SetName(source.name());
 }

@@ -52,6 +52,12 @@ class Material final : public EngineObject {
   bool HasProperty(std::string_view name) const;
   void SetTexture(std::string_view name, Texture2D* t) { textures_[std::string(name)] = Ref<Texture2D>(t); }
   Texture2D* GetTexture(std::string_view name) const;
+  void SetVector(std::string_view name, Vector4 v) { vectors_[std::string(name)] = v; }
+  // Zero for a property never set.
+  Vector4 GetVector(std::string_view name) const {
+    auto it = vectors_.find(name);
+    return it == vectors_.end() ? Vector4() : it->second;
+  }
 
   void EnableKeyword(std::string_view k) { keywords_.emplace(k); }
   void DisableKeyword(std::string_view k);
@@ -61,6 +67,7 @@ class Material final : public EngineObject {
   Ref<Shader> shader_;
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, Ref<Texture2D>, std::less<>> textures_;
+  std::map<std::string, Vector4, std::less<>> vectors_;
   std::set<std::string, std::less<>> keywords_;
 };
 

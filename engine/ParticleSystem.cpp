@@ -2,12 +2,56 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
 
 namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(ParticleSystem, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
-void ParticleSystem::Play() {
+OVYRA_TYPE_IMPL(ParticleSystemRenderer, Renderer, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(TrailRenderer, Renderer, "OvyraEngine", kEngineModule, kTypeNone)
+
+namespace {
+// Every live particle system in the objects below (not on the object itself), depth first.
+// Runs each frame for every effect: walks the tree in place, without a result list.
+template <class F>
+void ForEachBelow(const Transform* t, F& f) {
+  for (const Transform* c : t->children()) {
+    for (const Ref<Component>& comp : c->gameObject()->components())
+      if (comp->GetType() == ParticleSystem::StaticType() && comp->IsAlive()) f(static_cast<ParticleSystem&>(*comp));
+    ForEachBelow(c, f);
+  }
+}
+template <class F>
+void ForBelow(const ParticleSystem& self, F&& f) {
+  GameObject* go = self.gameObject();
+  if (!go) return;
+  ForEachBelow(go->transform(), f);
+  // Further systems on the same object.
+  for (const Ref<Component>& comp : go->components())
+    if (comp.Get() != &self && comp->GetType() == ParticleSystem::StaticType() && comp->IsAlive())
+      f(static_cast<ParticleSystem&>(*comp));
+}
+}  // namespace
+
+void ParticleSystem::Play(bool withChildren) {
+  PlaySelf();
+  if (withChildren) ForBelow(*this, [](ParticleSystem& p) { p.PlaySelf(); });
+}
+
+void ParticleSystem::Stop(bool withChildren) {
+  StopSelf();
+  if (withChildren) ForBelow(*this, [](ParticleSystem& p) { p.StopSelf(); });
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+  if (AliveSelf()) return true;
+  bool any = false;
+  if (withChildren) ForBelow(*this, [&](ParticleSystem& p) { any = any || p.AliveSelf(); });
+  return any;
+}
+
+void ParticleSystem::PlaySelf() {
   if (playing_) return;
   playing_ = true;
   stopped_ = false;
@@ -15,7 +59,7 @@ void ParticleSystem::Play() {
   afterStop_ = 0;
 }
 
-void ParticleSystem::Stop() {
+void ParticleSystem::StopSelf() {
   if (!playing_) return;
   playing_ = false;
   afterStop_ = 0;
@@ -23,14 +67,14 @@ void ParticleSystem::Stop() {
 
 bool ParticleSystem::isPlaying() const { return playing_; }
 
-bool ParticleSystem::IsAlive(bool) const { return playing_ || (!stopped_ && afterStop_ < startLifetime); }
+bool ParticleSystem::AliveSelf() const { return playing_ || (!stopped_ && afterStop_ < startLifetime); }
 
 void ParticleSystem::Start() {
-  if (playOnAwake) Play();
+  if (playOnAwake) PlaySelf();
 }
 
 void ParticleSystem::Update() {
-  float dt = Time::deltaTime();
+  float dt = Time::deltaTime() * simulationSpeed;
   if (playing_) {
     time_ += dt;
     if (time_ >= duration) {
@@ -53,9 +97,26 @@ Ref<Component> ParticleSystem::Clone() const {
   p->startLifetime = startLifetime;
   p->loop = loop;
   p->playOnAwake = playOnAwake;
+  p->simulationSpeed = simulationSpeed;
   p->scalingMode = scalingMode;
+  p->startColor = startColor;
+  p->maxParticles = maxParticles;
+  p->emissionRateOverTime = emissionRateOverTime;
+  p->emissionRateIsConstant = emissionRateIsConstant;
   p->SetEnabled(enabled());
   return p;
+}
+
+Ref<Component> ParticleSystemRenderer::Clone() const {
+  Ref<ParticleSystemRenderer> r(new ParticleSystemRenderer());
+  CopyTo(*r);
+  return r;
+}
+
+Ref<Component> TrailRenderer::Clone() const {
+  Ref<TrailRenderer> r(new TrailRenderer());
+  CopyTo(*r);
+  return r;
 }
 
 }  // namespace OvyraEngine

@@ -44,6 +44,7 @@ void Renderer::CopyTo(Renderer& r) const {
   // Copies share the source's material until they make their own.
   r.shared_ = shared_;
   r.enabled_ = enabled_;
+  r.sortingOrder = sortingOrder;
 }
 
 Ref<Component> MeshRenderer::Clone() const {

@@ -22,6 +22,7 @@ class Renderer : public Component {
   bool HasInstanceMaterial() const { return Alive(instance_); }
   // Enabled and active in the hierarchy.
   bool isVisible() const;
+  int sortingOrder = 0;
 
  protected:
   void CopyTo(Renderer& r) const;

@@ -192,6 +192,14 @@ Rect RectTransform::rect() const {
   return Rect(-Vector2::Scale(pivot_, size), size);
 }
 
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+  Rect r = rect();
+  corners[0] = TransformPoint(Vector3(r.xMin(), r.yMin(), 0));
+  corners[1] = TransformPoint(Vector3(r.xMin(), r.yMax(), 0));
+  corners[2] = TransformPoint(Vector3(r.xMax(), r.yMax(), 0));
+  corners[3] = TransformPoint(Vector3(r.xMax(), r.yMin(), 0));
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = static_cast<int>(axis);
   sizeDelta_[i] = size - ParentSize()[i] * (anchorMax_[i] - anchorMin_[i]);

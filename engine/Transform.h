@@ -101,6 +101,8 @@ class RectTransform final : public Transform {
   void SetOffsetMax(Vector2 v);
   // The rectangle in local space: parent size times the anchor span plus sizeDelta.
   Rect rect() const;
+  // The rectangle's corners in world space: bottom left, top left, top right, bottom right.
+  void GetWorldCorners(Vector3 corners[4]) const;
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
   // The local position follows the anchored position and the parent's rectangle.

@@ -1,130 +1,372 @@
 #include "fx/EffectManager.h"
 
-#include <map>
-#include <memory>
-
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
+#include "app/framework/Util.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
-#include "engine/core/ProcessState.h"
+#include "engine/bundle/Template.h"
 #include "engine/core/TextFormat.h"
-#include "resources/ResourceManager.h"
+#include "resources/ResourceLoaderManager.h"
+#include "scene/QualityManager.h"
 
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-void EffectInstance::PreLoad(bool bNoClip) {
-  preloaded = true;
-  noClip = bNoClip;
-  if (isUIEffect && Alive(gameObject)) gameObject->AddComponent<RectTransform>();
+OVYRA_TYPE_IMPL(EffectManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+void EffectManager::Awake() {
+  Ref<GameObject> root = GameObject::Create("Effects Parent");
+  EngineObject::DontDestroyOnLoad(root.Get());
+  m_effects_parent = root->transform();
+  _dead.reserve(64);
+  releaseEffects.reserve(16);
+  m_traceEffectList.reserve(32);
+  if (!loadAsset)
+    loadAsset = [this](const std::string& bundle, const std::string& asset,
+                       std::function<void(const ResourceManager::Objects&)> done) {
+      if (auto* rm = get_ResManager()) {
+        rm->LoadPrefab(bundle, std::optional<std::string>(asset), std::move(done));
+        return;
+      }
+      Debug::LogError(Format("EffectManager: no resource manager to load {0} of {1}", asset, bundle));
+      done(nullptr);
+    };
+  if (!unloadBundle)
+    unloadBundle = [this](const std::string& bundle) {
+      if (auto* rm = get_ResManager()) rm->UnloadAssetBundle(bundle, true);
+    };
 }
 
-void EffectInstance::Destory() {
-  if (Alive(gameObject)) EngineObject::Destroy(gameObject.Get());
-  gameObject.Reset();
+void EffectManager::DropReferences() {
+  // Instances and their effects hold each other; the links go with the manager.
+  for (auto& [bundle, names] : m_pool)
+    for (auto& [name, e] : names) {
+      for (EffectList* l : {&e->used, &e->free}) {
+        while (Ref<EffectInstance> i = l->PopFront()) i->effect.Reset();
+      }
+    }
+  m_pool.clear();
+  for (auto& t : m_traceEffectList) t->Instance.Reset();
+  m_traceEffectList.clear();
+  loadAsset = nullptr;
+  unloadBundle = nullptr;
+  Manager::DropReferences();
 }
 
-namespace {
+int EffectManager::CurrentLevel() {
+  auto* q = get_QualityManager();
+  int level = q ? q->qualityLevel() : 0;
+  // Before the quality manager has taken its level (start-up preloads run first), the
+  // stored setting decides, so that low-end devices never keep the high variants.
+  if (level == 0) level = PlayerPrefs::GetInt(QualityManager::kQualityKey, 0);
+  return level;
+}
 
-struct EffectRow {
-  uint32_t nId = 0;
-  std::string sAssetBundle;
-  std::string sAssetName;
-  bool bUIEffect = false;
-  static const CSVFieldTable<EffectRow>& CSVFields() {
-    static const CSVFieldTable<EffectRow> t{{"nId", &EffectRow::nId},
-                                            {"sAssetBundle", &EffectRow::sAssetBundle},
-                                            {"sAssetName", &EffectRow::sAssetName},
-                                            {"bUIEffect", &EffectRow::bUIEffect}};
-    return t;
+const std::string& EffectManager::getEffectName(const CommonEffectData& data, int qualityLevels, bool ignoreQuality) {
+  if (ignoreQuality || data.uiEffect) return data.AssetName;
+  int level = qualityLevels != 0 ? qualityLevels : CurrentLevel();
+  if (level == 1) return data.AssetName_L;
+  if (level == 2) return data.AssetName_M;
+  return data.AssetName_H;
+}
+
+Effect* EffectManager::FindEffect(const std::string& bundle, const std::string& name) const {
+  auto b = m_pool.find(bundle);
+  if (b == m_pool.end()) return nullptr;
+  auto n = b->second.find(name);
+  return n == b->second.end() ? nullptr : n->second.Get();
+}
+
+Effect* EffectManager::TryGetEffect(const std::string& bundle, const std::string& name) {
+  if (Effect* e = FindEffect(bundle, name)) return e;
+  Ref<Effect> e = MakeRef<Effect>();
+  e->path = bundle;
+  e->name = name;
+  e->loadState = LoadState::Loading;
+  m_pool[bundle][name] = e;
+  LoadEffect(e);
+  return e.Get();
+}
+
+void EffectManager::LoadEffect(const Ref<Effect>& effect) {
+  if (!loadAsset) return;
+  Ref<EffectManager> self(this);
+  loadAsset(effect->path, effect->name, [self, effect](const ResourceManager::Objects& objs) {
+    if (Alive(self)) self->OnEffectLoaded(effect, objs);
+  });
+}
+
+void EffectManager::OnEffectLoaded(const Ref<Effect>& effect, const ResourceManager::Objects& objs) {
+  Ref<GameObject> tpl;
+  Ref<Template> asset;
+  if (objs && objs->Length() > 0) {
+    tpl = DynamicRefCast<GameObject>(objs->items[0]);
+    asset = DynamicRefCast<Template>(objs->items[0]);
   }
-};
-
-std::unique_ptr<std::map<uint32_t, EffectInfo>>& Table() {
-  static std::unique_ptr<std::map<uint32_t, EffectInfo>> t;
-  return t;
+  if (!tpl && !asset) {
+    Debug::LogError(Format("Load EffectError {0}, {1}", effect->path, effect->name));
+    effect->loadState = LoadState::LoadError;
+  } else {
+    effect->loadState = LoadState::OK;
+    auto b = m_pool.find(effect->path);
+    bool pooled = b != m_pool.end() && b->second.count(effect->name) && b->second[effect->name].Get() == effect.Get();
+    if (!pooled) {
+      // Released while it loaded: only the bundle reference is given back.
+      if (unloadBundle) unloadBundle(effect->path);
+      return;
+    }
+    Ref<GameObject> clone;
+    if (tpl) {
+      tpl->SetActive(false);
+      clone = Util::TracedInstantiate(tpl.Get(), "Effect");
+    } else if ((clone = asset->Instantiate(m_effects_parent.Get()))) {
+      // A bundle's template builds the object itself: hidden at once, so that clones start hidden.
+      clone->SetActive(false);
+      Util::RecordAlloc(clone.Get(), "Effect");
+    }
+    if (!clone) {
+      Debug::LogError(Format("Load EffectError {0}, {1}", effect->path, effect->name));
+      effect->loadState = LoadState::LoadError;
+    } else {
+      clone->SetName(tpl ? tpl->name() : asset->name());
+      clone->transform()->SetParent(m_effects_parent.Get(), false);
+      effect->hasParticleSystem = true;
+      effect->particle_system_path.clear();
+      if (!clone->GetComponent<ParticleSystem>()) {
+        effect->hasParticleSystem = false;
+        for (Transform* c : clone->transform()->children())
+          if (c->gameObject()->GetComponent<ParticleSystem>()) {
+            effect->particle_system_path = c->gameObject()->name();
+            effect->hasParticleSystem = true;
+            break;
+          }
+        if (!effect->hasParticleSystem)
+          Debug::LogError("can not find particle system in " + effect->path + " name=" + effect->name);
+      }
+      effect->baseobj = clone;
+      effect->IsTrailRenderer = !clone->GetComponentsInChildren<TrailRenderer>(true).empty();
+      clone->SetName(Format("{0}|{1}", effect->name, effect->path));
+    }
+  }
+  // Load callbacks may request effects and change these lists: walk a copy, and skip the
+  // instances that left their list meanwhile.
+  std::vector<Ref<EffectInstance>> used, free;
+  for (EffectInstance* i = effect->used.First(); i; i = EffectList::Next(i)) used.emplace_back(i);
+  for (EffectInstance* i = effect->free.First(); i; i = EffectList::Next(i)) free.emplace_back(i);
+  for (auto& i : used) {
+    if (!effect->used.Contains(i.Get())) continue;
+    i->InitEffectObject(effect.Get());
+    i->__Setup();
+  }
+  for (auto& i : free)
+    if (effect->free.Contains(i.Get())) i->InitEffectObject(effect.Get());
 }
 
-}  // namespace
+Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEffectData& effectData, Transform* target,
+                                                  Vector3 offset, bool isUnmanaged, LoadCallback finish, float speed,
+                                                  Vector3 dir, Vector3 initPos) {
+  Ref<Effect> keep(effect);
+  Ref<EffectInstance> inst;
+  if (!effect->free.Empty()) {
+    inst = effect->free.PopFront();
+  } else if (effectData.uiEffect) {
+    inst = MakeRef<EffectInstance>();
+  } else if (effect->used.Count() < MaxInstanceSize) {
+    if (effect->used.Count() >= MaxAllocSize) return nullptr;
+    inst = MakeRef<EffectInstance>();
+  } else {
+    EffectInstance* oldest = effect->used.First();
+    if (!oldest->IsUnmanaged) {
+      inst = effect->used.Remove(oldest);
+      inst->__Discard();
+    } else if (effect->used.Count() >= MaxAllocSize) {
+      return nullptr;
+    } else {
+      inst = MakeRef<EffectInstance>();
+    }
+  }
+  inst->EffectMgrRoot = m_effects_parent;
+  inst->EffectTarget = Ref<Transform>(target);
+  inst->EffectData = effectData;
+  inst->hasEffectData = true;
+  inst->IsUnmanaged = isUnmanaged;
+  inst->EffectOffset = offset;
+  inst->EffectDir = dir;
+  inst->OnLoadCallBack = std::move(finish);
+  inst->state = static_cast<int32_t>(LoadState::Loading);
+  inst->speed = speed;
+  inst->initPos = initPos;
+  inst->InitEffectObject(effect);
+  inst->__Setup();
+  effect->used.PushBack(inst.Get());
+  return inst;
+}
+
+Ref<EffectInstance> EffectManager::PlayEffect(uint32_t effId, Transform* parent, bool isUnmanaged, Vector3 offset,
+                                              LoadCallback finish, float speed, Vector3 dir, int qualityLevels,
+                                              bool ignoreQuality, Vector3 initPos, bool bCheckUseCount) {
+  if (bCheckUseCount && nUseTotolEffect >= nMaxUseTotolEffect) return nullptr;
+  const EffectDataProvider* p = DataManager::effectDataProvider;
+  const CommonEffectData* row = p ? p->GetEffectInfo(effId) : nullptr;
+  if (!row) return nullptr;
+  return PlayEffect(*row, parent, isUnmanaged, offset, std::move(finish), speed, dir, qualityLevels, ignoreQuality,
+                    initPos);
+}
+
+Ref<EffectInstance> EffectManager::PlayEffect(const CommonEffectData& effectData, Transform* parent, bool isUnmanaged,
+                                              Vector3 offset, LoadCallback finish, float speed, Vector3 dir,
+                                              int qualityLevels, bool ignoreQuality, Vector3 initPos) {
+  if (!Alive(m_effects_parent)) return nullptr;
+  Effect* effect = TryGetEffect(effectData.AssetBundleName, getEffectName(effectData, qualityLevels, ignoreQuality));
+  Transform* target = parent;
+  if (parent && !effectData.AttachBone.empty())
+    if (Transform* bone = parent->Find(effectData.AttachBone)) target = bone;
+  Ref<EffectInstance> inst =
+      CreateInstance(effect, effectData, target, offset, isUnmanaged, std::move(finish), speed, dir, initPos);
+  return isUnmanaged ? inst : nullptr;
+}
+
+void EffectManager::TraceEffect(Vector3 startPos, Vector3 targetPos, uint32_t effectId, float speed, int qualityLevels,
+                                LoadCallback finish) {
+  if (Util::IsZero(speed)) return;
+  Vector3 diff = targetPos - startPos;
+  float distance = diff.magnitude();
+  if (distance < 0.1f) return;
+  Ref<EffectInstance> inst = PlayEffect(effectId, nullptr, true, Vector3(), std::move(finish), 1.0f, Vector3(),
+                                        qualityLevels, false, startPos, false);
+  if (!inst) return;
+  Ref<TraceEffectData> rec = TraceEffectDataPool::Get();
+  float now = Time::time();
+  rec->StartPos = startPos;
+  rec->EndPos = targetPos;
+  rec->StartTime = now;
+  rec->EndTime = now + distance / speed;
+  rec->Speed = speed;
+  rec->Instance = inst;
+  rec->Dir = diff.normalized();
+  rec->Rot = Quaternion::LookRotation(rec->Dir, Vector3::up());
+  m_traceEffectList.push_back(std::move(rec));
+}
+
+void EffectManager::releaseTraceEffects() {
+  for (auto& rec : m_traceEffectList) {
+    if (rec->Instance) rec->Instance->__Discard();
+    rec->Instance.Reset();
+    TraceEffectDataPool::Put(std::move(rec));
+  }
+  m_traceEffectList.clear();
+}
+
+void EffectManager::PreLoad(uint32_t effId) {
+  const EffectDataProvider* p = DataManager::effectDataProvider;
+  const CommonEffectData* row = p ? p->GetEffectInfo(effId) : nullptr;
+  if (!row) return;
+  Game::ResourceLoader::ResourceLoaderManager::PreloadResource(row->AssetBundleName, nullptr);
+}
+
+void EffectManager::Release(Effect& e) {
+  while (Ref<EffectInstance> i = e.free.PopFront()) {
+    if (Alive(i->obj)) Util::TracedDestroy(i->obj.Get());
+    i->obj.Reset();
+    i->effect.Reset();
+  }
+  if (Alive(e.baseobj)) {
+    Util::TracedDestroy(e.baseobj.Get());
+    e.baseobj.Reset();
+    if (unloadBundle) unloadBundle(e.path);
+  }
+  Ref<DestroyInfo> info = DestroyPool.Get();
+  info->Name = e.name;
+  info->Path = e.path;
+  releaseEffects.push_back(std::move(info));
+}
+
+void EffectManager::UpdateEffectInfo(bool onlyCheck) {
+  const float now = Time::time();
+  nUseTotolEffect = 0;
+  for (size_t i = m_traceEffectList.size(); i-- > 0;) {
+    TraceEffectData& rec = *m_traceEffectList[i];
+    EffectInstance* inst = rec.Instance.Get();
+    if (!inst || now >= rec.EndTime || !inst->IsPlaying()) {
+      if (inst) inst->__Discard();
+      rec.Instance.Reset();
+      TraceEffectDataPool::Put(std::move(m_traceEffectList[i]));
+      m_traceEffectList.erase(m_traceEffectList.begin() + static_cast<ptrdiff_t>(i));
+      continue;
+    }
+    if (onlyCheck || inst->State() != LoadState::OK || !Alive(inst->obj)) continue;
+    Vector3 pos = rec.StartPos + rec.Dir * ((now - rec.StartTime) * rec.Speed);
+    inst->EffectOffset = pos;
+    inst->obj->transform()->SetLocalRotation(rec.Rot);
+    inst->obj->transform()->SetLocalPosition(pos);
+  }
+  nUseTotolEffect += static_cast<int32_t>(m_traceEffectList.size());
+
+  for (auto& [bundle, names] : m_pool)
+    for (auto& [name, ref] : names) {
+      Effect& e = *ref;
+      if (e.used.Empty()) {
+        if (!e.IsPreLoad && (now > e.RecoveryTime || onlyCheck)) {
+          Release(e);
+        } else {
+          while (e.free.Count() > static_cast<size_t>(std::max(MaxCacheSize, 0))) {
+            Ref<EffectInstance> last = e.free.PopBack();
+            if (Alive(last->obj)) Util::TracedDestroy(last->obj.Get());
+            last->obj.Reset();
+            last->effect.Reset();
+          }
+        }
+        continue;
+      }
+      _dead.clear();
+      for (EffectInstance* i = e.used.First(); i; i = EffectList::Next(i)) {
+        if (i->endTime != 0 && i->endTime < now) i->__Discard();
+        if (!i->__IsValid()) {
+          _dead.push_back(i);
+          continue;
+        }
+        if (onlyCheck || !Alive(i->obj)) continue;
+        Transform* target = i->parent.Get();
+        if (!Alive(target)) continue;
+        GameObject* tgo = target->gameObject();
+        if (Alive(tgo) && tgo->activeSelf() != i->obj->activeSelf()) i->obj->SetActive(tgo->activeSelf());
+        if (i->attach_positon) i->obj->transform()->SetLocalPosition(target->position() + i->EffectOffset);
+        if (i->attach_rotation) i->obj->transform()->SetLocalRotation(target->rotation());
+      }
+      for (EffectInstance* d : _dead) {
+        Ref<EffectInstance> node = e.used.Remove(d);
+        bool kept = Alive(node->obj);
+        if (kept) e.free.PushBack(node.Get());
+        e.RecoveryTime = now + RecoveryTime;
+        node->__Discard();
+        if (!kept) node->effect.Reset();
+      }
+      _dead.clear();
+      nUseTotolEffect += static_cast<int32_t>(e.used.Count());
+    }
+
+  for (auto& info : releaseEffects) {
+    auto b = m_pool.find(info->Path);
+    if (b != m_pool.end()) b->second.erase(info->Name);
+    DestroyPool.Put(std::move(info));
+  }
+  releaseEffects.clear();
+}
 
 void EffectManager::Init() {
   if (DataManager::globalDataProvider)
     if (const GlobalInfo* g = DataManager::globalDataProvider->GetGlobalInfo("nAndroidMaxEffectCount"))
       MaxCacheSize = g->IntegerValue;
+  Util::AddClearMemoryAction(&EffectManager::ClearMemory);
 }
 
-const EffectInfo* EffectManager::GetEffectInfo(uint32_t effectId) {
-  auto& t = Table();
-  if (!t) {
-    t = std::make_unique<std::map<uint32_t, EffectInfo>>();
-    if (auto doc = DataManager::GetCSVLoader("configs/effect/effect.csv", true)) {
-      try {
-        for (const EffectRow& r : ReadCSVRows<EffectRow>(doc))
-          t->emplace(r.nId, EffectInfo{r.nId, r.sAssetBundle, r.sAssetName, r.bUIEffect});
-      } catch (const Exception& e) {
-        Debug::LogError(Format("effect.csv: {0}", e.Text()));
-      }
-    }
-  }
-  auto it = t->find(effectId);
-  return it == t->end() ? nullptr : &it->second;
+void EffectManager::ClearMemory() {
+  if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
 }
-
-void EffectManager::ResetTable() { Table().reset(); }
-static const bool kResetRegistered =
-    ProcessState::OnReset("effect table", ProcessState::Layer::World, &EffectManager::ResetTable);
-
-Ref<EffectInstance> EffectManager::PlayEffect(const EffectInfo& info, Transform* parent, bool unmanaged, Vector3 offset,
-                                              LoadCallback onLoad, float, Vector3, int, bool, Vector3 initPos) {
-  Ref<EffectInstance> inst = MakeRef<EffectInstance>();
-  inst->effectId = info.nId;
-  inst->isUIEffect = info.bUIEffect;
-  auto* rm = get_ResManager();
-  if (!rm) {
-    if (onLoad) onLoad(nullptr);
-    return unmanaged ? inst : nullptr;
-  }
-  Ref<Transform> keepParent(parent);
-  rm->LoadPrefab(info.sBundle, std::optional<std::string>(info.sAsset),
-                 [inst, onLoad, keepParent, offset, initPos](const ResourceManager::Objects& objs) {
-                   Ref<GameObject> tpl;
-                   if (objs && objs->Length() > 0) tpl = DynamicRefCast<GameObject>(objs->items[0]);
-                   if (!tpl) {
-                     Debug::LogError(Format("PlayEffect {0}: its template did not load", inst->effectId));
-                     if (onLoad) onLoad(nullptr);
-                     return;
-                   }
-                   inst->gameObject = EngineObject::Instantiate(tpl.Get());
-                   if (inst->gameObject) {
-                     if (Alive(keepParent)) inst->gameObject->transform()->SetParent(keepParent.Get(), false);
-                     inst->gameObject->transform()->SetLocalPosition(initPos + offset);
-                   }
-                   if (onLoad) onLoad(inst.Get());
-                 });
-  return unmanaged ? inst : nullptr;
-}
-
-Ref<EffectInstance> EffectManager::PlayEffect(uint32_t effectId, Transform* parent, bool unmanaged, Vector3 offset,
-                                              LoadCallback onLoad, float speed, Vector3 direction, int qualityLevel,
-                                              bool ignoreQuality, Vector3 initPos, bool) {
-  const EffectInfo* info = GetEffectInfo(effectId);
-  if (!info) return nullptr;
-  return PlayEffect(*info, parent, unmanaged, offset, std::move(onLoad), speed, direction, qualityLevel, ignoreQuality,
-                    initPos);
-}
-
-void EffectManager::PreLoad(uint32_t effectId) {
-  const EffectInfo* info = GetEffectInfo(effectId);
-  if (!info) {
-    Debug::LogError(Format("EffectManager.PreLoad: effect {0} has no row", effectId));
-    return;
-  }
-  if (auto* rm = get_ResManager()) rm->LoadPrefab(info->sBundle, std::optional<std::string>(info->sAsset), ResourceManager::ArrayAction());
-}
-
-OVYRA_TYPE_IMPL(EffectManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
 }  // namespace OvyraExtend

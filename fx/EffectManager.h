@@ -1,62 +1,107 @@
 #pragma once
+// Plays the world's particle effects: loads each effect's template once, clones instances
+// from it, caps and recycles them, flies trace effects and releases effects out of use.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/framework/Manager.h"
+#include "app/framework/ObjectPool.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "fx/EffectDataProvider.h"
+#include "fx/EffectInstance.h"
+#include "resources/ResourceManager.h"
 
 namespace OvyraExtend {
 
-// One played effect; the load callback receives it once its template has arrived.
-class EffectInstance final : public OvyraEngine::Object {
- public:
-  uint32_t effectId = 0;
-  bool isUIEffect = false;
-  bool preloaded = false;
-  bool noClip = false;
-  OvyraEngine::Ref<OvyraEngine::GameObject> gameObject;
-  // Marks the effect preloaded; a UI effect gets its rectangle.
-  void PreLoad(bool bNoClip);
-  // Releases the instance.
-  void Destory();
+struct TraceEffectData final : OvyraEngine::Object {
+  OvyraEngine::Vector3 StartPos, EndPos, Dir;
+  OvyraEngine::Quaternion Rot;
+  OvyraEngine::Ref<EffectInstance> Instance;
+  float StartTime = 0, EndTime = 0, Speed = 0;
 };
 
-// The effect row the preload plays ("configs/effect/effect.csv": id, bundle, asset, UI flag).
-struct EffectInfo {
-  uint32_t nId = 0;
-  std::string sBundle;
-  std::string sAsset;
-  bool bUIEffect = false;
+struct TraceEffectDataPool {
+  static OvyraEngine::Ref<TraceEffectData> Get() { return pool.Get(); }
+  static void Put(OvyraEngine::Ref<TraceEffectData> d) { pool.Put(std::move(d)); }
+  static inline Game::ObjectPool::TSObjectPool<TraceEffectData> pool{true};
+};
+
+struct DestroyInfo final : OvyraEngine::Object {
+  std::string Name;
+  std::string Path;
 };
 
 class EffectManager : public Manager {
   OVYRA_TYPE(EffectManager)
  public:
-  using LoadCallback = std::function<void(EffectInstance*)>;
+  using LoadCallback = EffectInstance::LoadCallback;
 
-  // Effect cache limit; the start-up takes "nAndroidMaxEffectCount" of the global table.
   static inline int32_t MaxCacheSize = 10;
-  static void Init();
-  // The record of an effect id from the effect table, or null.
-  static const EffectInfo* GetEffectInfo(uint32_t effectId);
-  // Loads the effect's template and calls back with the instance once it is there (with
-  // null when the load failed). Managed effects are owned here; returns the instance only
-  // when unmanaged.
-  OvyraEngine::Ref<EffectInstance> PlayEffect(const EffectInfo& info, OvyraEngine::Transform* parent, bool unmanaged,
-                                              OvyraEngine::Vector3 offset, LoadCallback onLoad, float speed,
-                                              OvyraEngine::Vector3 direction, int qualityLevel, bool ignoreQuality,
-                                              OvyraEngine::Vector3 initPos);
-  // By effect id: null for an id without a row.
-  OvyraEngine::Ref<EffectInstance> PlayEffect(uint32_t effectId, OvyraEngine::Transform* parent, bool unmanaged,
-                                              OvyraEngine::Vector3 offset, LoadCallback onLoad, float speed,
-                                              OvyraEngine::Vector3 direction, int qualityLevel, bool ignoreQuality,
+  static inline uint32_t MaxInstanceSize = 10;
+  static inline float RecoveryTime = 20.0f;
+  static inline int32_t nUseTotolEffect = 0;
+  // The quality level's budget; the quality handler replaces it when a level is applied.
+  static inline int32_t nMaxUseTotolEffect = 1000;
+  static inline uint32_t MaxAllocSize = 20;
+
+  // By id: null with the budget test failing, for an id without a row, or when managed.
+  OvyraEngine::Ref<EffectInstance> PlayEffect(uint32_t effId, OvyraEngine::Transform* parent, bool isUnmanaged,
+                                              OvyraEngine::Vector3 offset, LoadCallback finish, float speed,
+                                              OvyraEngine::Vector3 dir, int qualityLevels, bool ignoreQuality,
                                               OvyraEngine::Vector3 initPos, bool bCheckUseCount);
-  // Starts loading the effect's bundle so that its first play finds it; an id without a
-  // row is logged.
-  void PreLoad(uint32_t effectId);
-  // Forgets the effect table read by GetEffectInfo (tests, restarts).
-  static void ResetTable();
+  // A given row; the instance only when unmanaged.
+  OvyraEngine::Ref<EffectInstance> PlayEffect(const CommonEffectData& effectData, OvyraEngine::Transform* parent,
+                                              bool isUnmanaged, OvyraEngine::Vector3 offset, LoadCallback finish,
+                                              float speed, OvyraEngine::Vector3 dir, int qualityLevels,
+                                              bool ignoreQuality, OvyraEngine::Vector3 initPos);
+  void TraceEffect(OvyraEngine::Vector3 startPos, OvyraEngine::Vector3 targetPos, uint32_t effectId, float speed,
+                   int qualityLevels, LoadCallback finish);
+  void OnSwitchScene() { releaseTraceEffects(); }
+  void PreLoad(uint32_t effId);
+  void UpdateEffectInfo(bool onlyCheck);
+  static void Init();
+  static void ClearMemory();
+
+  const std::string& getEffectName(const CommonEffectData& data, int qualityLevels, bool ignoreQuality);
+  Effect* TryGetEffect(const std::string& bundle, const std::string& name);
+  // The pooled effect, or null; never starts a load.
+  Effect* FindEffect(const std::string& bundle, const std::string& name) const;
+  OvyraEngine::Transform* effectsParent() const { return m_effects_parent.Get(); }
+  const std::map<std::string, std::map<std::string, OvyraEngine::Ref<Effect>>>& pool() const { return m_pool; }
+  size_t TraceCount() const { return m_traceEffectList.size(); }
+
+  // How templates arrive and bundles go back; the resource manager's unless replaced.
+  std::function<void(const std::string& bundle, const std::string& asset,
+                     std::function<void(const ResourceManager::Objects&)> done)>
+      loadAsset;
+  std::function<void(const std::string& bundle)> unloadBundle;
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override { UpdateEffectInfo(false); }
+  void DropReferences() override;
+
+ private:
+  void LoadEffect(const OvyraEngine::Ref<Effect>& effect);
+  void OnEffectLoaded(const OvyraEngine::Ref<Effect>& effect, const ResourceManager::Objects& objs);
+  OvyraEngine::Ref<EffectInstance> CreateInstance(Effect* effect, const CommonEffectData& effectData,
+                                                  OvyraEngine::Transform* target, OvyraEngine::Vector3 offset,
+                                                  bool isUnmanaged, LoadCallback finish, float speed,
+                                                  OvyraEngine::Vector3 dir, OvyraEngine::Vector3 initPos);
+  void releaseTraceEffects();
+  void Release(Effect& effect);
+  int CurrentLevel();
+
+  std::map<std::string, std::map<std::string, OvyraEngine::Ref<Effect>>> m_pool;
+  OvyraEngine::Ref<OvyraEngine::Transform> m_effects_parent;
+  std::vector<OvyraEngine::Ref<TraceEffectData>> m_traceEffectList;
+  std::vector<EffectInstance*> _dead;
+  std::vector<OvyraEngine::Ref<DestroyInfo>> releaseEffects;
+  Game::ObjectPool::TSObjectPool<DestroyInfo> DestroyPool{true};
 };
 
 }  // namespace OvyraExtend

@@ -6,7 +6,7 @@
 #include "app/framework/DataManager.h"
 #include "app/framework/GlobalDataProvider.h"
 #include "app/framework/Util.h"
-#include "engine/AudioListener.h"
+#include "engine/Audio.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "net/LogicManager.h"

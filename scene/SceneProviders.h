@@ -55,7 +55,6 @@ class SceneDataProvider : public TableProvider {
   std::map<int32_t, std::vector<SceneAreaProperty>> sceneAreaProps;
 };
 
-OVYRA_TABLE_PROVIDER(EffectDataProvider, "configs/effect/effect.csv", "configs/skill/skill_effect.csv")
 OVYRA_TABLE_PROVIDER(TitleDataProvider, "configs/title/titleConfig.csv")
 
 struct PlotEventDefine {

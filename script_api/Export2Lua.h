@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actors/CustomActor.h"
+#include "fx/UISoundManager.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/LuaVar.h"
 
@@ -51,6 +52,15 @@ struct Export2Lua {
   static void RegisteAutoDoAction(OvyraEngine::Ref<Korvalith::LuaFunction> func);
   // Stops the actor's move when it is one the actor started itself.
   static void StopMove(uint32_t globalId);
+  // Effects and sounds for scripts.
+  static void OnSwitchScene();
+  static void CheckReleasedEffect();
+  static void ProcessEffectVisible(OvyraEngine::GameObject* model, const std::string& animName);
+  // After a UI mask moved or was resized.
+  static void ResetMask(OvyraEngine::GameObject* obj);
+  // A UI sound at the effect volume, and a plot line at full volume.
+  static OvyraEngine::Ref<UIAudioSession> PlaySound(const std::string& name);
+  static OvyraEngine::Ref<UIAudioSession> PlayPlotSound(const std::string& name);
 };
 
 // "ImageUtilExport": the portrait functions' global table.

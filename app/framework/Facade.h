@@ -66,6 +66,13 @@ class Facade {
 class AppFacade final : public Facade {
  public:
   static AppFacade* Instance();
+  // The live manager registered under the name on the running facade, or null.
+  template <class T>
+  static T* LiveManager(const std::string& name) {
+    AppFacade* f = Instance();
+    OvyraEngine::Ref<T> m = f ? f->template GetManager<T>(name) : nullptr;
+    return OvyraEngine::Alive(m) ? m.Get() : nullptr;
+  }
   void InitFramework() override;
   // The start-up command, set by the composition root before the facade is first made.
   static inline CommandClass startUpCommand;

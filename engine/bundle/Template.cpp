@@ -4,10 +4,12 @@
 #include <unordered_map>
 
 #include "engine/Animation.h"
-#include "engine/AudioListener.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/Collider.h"
+#include "engine/LineRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -48,6 +50,8 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
     };
     auto renderer = [](Renderer& r, const json& fields) {
       if (fields.contains("enabled")) r.SetEnabled(fields.value("enabled", true));
+      if (fields.contains("sortingOrder") && fields["sortingOrder"].is_number_integer())
+        r.sortingOrder = fields["sortingOrder"].get<int>();
       if (!fields.contains("material")) return;
       const json& m = fields["material"];
       if (!m.is_object()) throw ArgumentException("renderer: \"material\" is not an object");
@@ -66,6 +70,36 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
     };
     m["SkinnedMeshRenderer"] = [renderer](GameObject& go, const json& fields) {
       renderer(*go.AddComponent<SkinnedMeshRenderer>(), fields);
+    };
+    m["LineRenderer"] = [renderer](GameObject& go, const json& fields) {
+      renderer(*go.AddComponent<LineRenderer>(), fields);
+    };
+    m["ParticleSystemRenderer"] = [renderer](GameObject& go, const json& fields) {
+      renderer(*go.AddComponent<ParticleSystemRenderer>(), fields);
+    };
+    m["TrailRenderer"] = [renderer](GameObject& go, const json& fields) {
+      renderer(*go.AddComponent<TrailRenderer>(), fields);
+    };
+    m["ParticleSystem"] = [](GameObject& go, const json& fields) {
+      auto p = go.AddComponent<ParticleSystem>();
+      auto num = [&](const char* key, float d) {
+        return fields.contains(key) && fields[key].is_number() ? fields[key].get<float>() : d;
+      };
+      p->duration = num("duration", p->duration);
+      p->startLifetime = num("startLifetime", p->startLifetime);
+      auto flag = [&](const char* key, bool d) {
+        return fields.contains(key) && fields[key].is_boolean() ? fields[key].get<bool>() : d;
+      };
+      p->loop = flag("loop", p->loop);
+      p->playOnAwake = flag("playOnAwake", p->playOnAwake);
+      p->maxParticles = static_cast<int>(num("maxParticles", static_cast<float>(p->maxParticles)));
+      p->emissionRateOverTime = num("rateOverTime", p->emissionRateOverTime);
+      p->startColor.a = num("startAlpha", p->startColor.a);
+    };
+    m["AudioSource"] = [](GameObject& go, const json& fields) {
+      auto a = go.AddComponent<AudioSource>();
+      if (fields.contains("loop") && fields["loop"].is_boolean()) a->loop = fields["loop"].get<bool>();
+      if (fields.contains("volume") && fields["volume"].is_number()) a->volume = fields["volume"].get<float>();
     };
     m["BoxCollider"] = [](GameObject& go, const json& fields) {
       auto c = go.AddComponent<BoxCollider>();

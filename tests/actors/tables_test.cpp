@@ -1,11 +1,14 @@
 // The language, rank and skill effect tables, read from a package folder the test writes;
 // and what the actors take from them: action effects, the selection marker's effect rows.
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "actor_fixture.h"
 #include "app/framework/DataManager.h"
+#include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -22,20 +25,29 @@ class Tables : public ActorFixture {
     savedPath = DataManager::csvPath;
     DataManager::localCSV = true;
     DataManager::csvPath = dir.string();
-    EffectManager::ResetTable();
   }
   void TearDown() override {
-    EffectManager::ResetTable();
+    DataManager::effectDataProvider = savedEffects;
     DataManager::Reset();
     DataManager::localCSV = savedLocal;
     DataManager::csvPath = savedPath;
     ActorFixture::TearDown();
   }
   void Table(const std::string& name, const std::string& text) { dir.Write("data/" + name, text); }
+  // The effect tables written so far, as the client's provider.
+  void LoadEffectTables() {
+    if (!std::filesystem::exists(dir.path() / "data" / EffectDataProvider::kSkillEffectTable))
+      Table(EffectDataProvider::kSkillEffectTable, "ActorId:UInteger16,Id:UInteger16,AssetBundleName,AssetName\n");
+    effects = std::make_unique<EffectDataProvider>();
+    effects->Load();
+    DataManager::effectDataProvider = effects.get();
+  }
 
   OvyraTest::TempDir dir{"actor-tables"};
   bool savedLocal = false;
   std::optional<std::string> savedPath;
+  std::unique_ptr<EffectDataProvider> effects;
+  EffectDataProvider* savedEffects = DataManager::effectDataProvider;
 };
 
 TEST_F(Tables, LanguageFilesThreeAndEightOnlyAndTheLaterRowWins) {
@@ -71,43 +83,31 @@ TEST_F(Tables, RankWithoutARowIsNull) {
   EXPECT_EQ(p.GetMilitaryInfo(3), nullptr);
 }
 
-TEST_F(Tables, SkillEffectsGroupByActorAndClip) {
-  Table(SkillEffectTable::kTable,
-        "Id:UInteger16,ActorId:UInteger16,AssetBundleName,AssetName\n"
-        "201,5,fx/a.prefab,Attack1\n202,5,fx/b.prefab,Born\n203,6,fx/c.prefab,Attack1\n"
-        "204,5,fx/d.prefab,Attack1\n");
-  SkillEffectTable t;
-  t.Read(DataManager::GetCSVLoader(SkillEffectTable::kTable, false));
-  ASSERT_EQ(t.Get(5).size(), 2u);
-  EXPECT_EQ(t.Get(5).at("Attack1").nEffectId, 204u);  // the later row of the clip
-  EXPECT_EQ(t.Get(5).at("Attack1").AssetBundleName, "fx/d.prefab");
-  EXPECT_EQ(t.Get(5).at("Born").nEffectId, 202u);
-  EXPECT_EQ(t.Get(6).at("Attack1").nEffectId, 203u);
-  EXPECT_TRUE(t.Get(7).empty());
-
-  // The running client hands an actor the effects of its key at Init.
+TEST_F(Tables, AnActorTakesTheSkillEffectsOfItsKeyAtInit) {
+  Table(EffectDataProvider::kEffectTable, "Id:UInteger16,AssetBundleName,AssetName\n");
+  Table(EffectDataProvider::kSkillEffectTable,
+        "ActorId:UInteger16,Id:UInteger16,AssetBundleName,AssetName\n"
+        "5,201,fx/a.prefab,Attack1\n5,202,fx/b.prefab,Born\n6,203,fx/c.prefab,Attack1\n");
+  LoadEffectTables();
   ASSERT_TRUE(CustomActor::skillEffects);
-  SkillEffectTable& shared = SkillEffectTable::Shared();
-  SkillEffectTable saved = shared;
-  shared = t;
   auto* m = static_cast<Monster*>(ActorMgr::CreateActor(ActorType::eMonster, 0, 9, 5, 0, 0, 0));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->m_effects.size(), 2u);
-  EXPECT_EQ(m->m_effects["Born"].nEffectId, 202u);
-  shared = saved;
+  EXPECT_EQ(m->m_effects["Born"].Id, 202u);
 }
 
 TEST_F(Tables, SelectionMarkerByTheLocalPlayersAttackAnswer) {
   Table("configs/effect/effect.csv",
-        "nId:UInteger32,sAssetBundle,sAssetName,bUIEffect:Boolean\n104,fx/friend.prefab,friend,false\n"
-        "107,fx/enemy.prefab,enemy,false\n");
+        "Id:UInteger16,AssetBundleName,AssetName\n104,fx/friend.prefab,friend\n"
+        "107,fx/enemy.prefab,enemy\n");
+  LoadEffectTables();
   Ref<GameObject> host = GameObject::Create("EffectManager");
   Ref<EffectManager> fx(host->AddComponent<EffectManager>());
   auto marker = [&](CustomActor* a) -> uint32_t {
     a->m_EffectMgr = fx.Get();
     a->destorySelectedEffect();
     a->createSelectedEffect();
-    return a->selectedEffectIns ? a->selectedEffectIns->effectId : 0;
+    return a->selectedEffectIns ? a->selectedEffectIns->EffectData.Id : 0;
   };
 
   // Without a local player every marker is the friendly one.
@@ -134,18 +134,19 @@ TEST_F(Tables, SelectionMarkerByTheLocalPlayersAttackAnswer) {
   ActorMgr::SetCurrentSelectTarget(wolf, false);
   wolf->UpdateSelectedEffect();
   ASSERT_TRUE(wolf->selectedEffectIns);
-  EXPECT_EQ(wolf->selectedEffectIns->effectId, 107u);
+  EXPECT_EQ(wolf->selectedEffectIns->EffectData.Id, 107u);
   wolf->battleModule->IsDie = true;
   wolf->UpdateSelectedEffect();
   ASSERT_TRUE(wolf->selectedEffectIns);
-  EXPECT_EQ(wolf->selectedEffectIns->effectId, 104u);
+  EXPECT_EQ(wolf->selectedEffectIns->EffectData.Id, 104u);
   // An actor that is not the target loses its marker.
   npc->UpdateSelectedEffect();
   EXPECT_FALSE(npc->selectedEffectIns);
 }
 
 TEST_F(Tables, ActionPlaysItsSkillRowWhetherOrNotTheEffectTableHasItsId) {
-  Table("configs/effect/effect.csv", "nId:UInteger32,sAssetBundle,sAssetName,bUIEffect:Boolean\n104,fx/f.prefab,f,false\n");
+  Table("configs/effect/effect.csv", "Id:UInteger16,AssetBundleName,AssetName\n104,fx/f.prefab,f\n");
+  LoadEffectTables();
   Ref<GameObject> host = GameObject::Create("EffectManager");
   Ref<EffectManager> fx(host->AddComponent<EffectManager>());
   Monster* m = Make(5);
@@ -155,15 +156,22 @@ TEST_F(Tables, ActionPlaysItsSkillRowWhetherOrNotTheEffectTableHasItsId) {
   Frame();
   ASSERT_TRUE(m->ActorAnimation());
   m->m_EffectMgr = fx.Get();
-  m->m_effects = {{"Idle", SkillEffectData{901, "fx/idle.prefab", "Idle"}},
-                  {"Run", SkillEffectData{902, "fx/run.prefab", "Run"}}};
+  auto row = [](uint16_t id, const char* bundle, const char* asset) {
+    SkillEffectData d;
+    d.Id = id;
+    d.AssetBundleName = bundle;
+    d.AssetName = asset;
+    d.BuildVariantNames();
+    return d;
+  };
+  m->m_effects = {{"Idle", row(901, "fx/idle.prefab", "Idle")}, {"Run", row(902, "fx/run.prefab", "Run")}};
   m->m_effectInstances.clear();
   m->SetAction(CustomActor::ActionType::Idle, 0, 0, 0, true, false);
   ASSERT_TRUE(m->m_LoopEffect);
-  EXPECT_EQ(m->m_LoopEffect->effectId, 901u);
+  EXPECT_EQ(m->m_LoopEffect->EffectData.Id, 901u);
   m->SetAction(CustomActor::ActionType::Run, 0, 0, 0, false, false);
   ASSERT_EQ(m->m_effectInstances.size(), 1u);
-  EXPECT_EQ(m->m_effectInstances[0]->effectId, 902u);
+  EXPECT_EQ(m->m_effectInstances[0]->EffectData.Id, 902u);
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 #include "app/framework/DataManager.h"
 #include "app/framework/Language.h"
 #include "app/framework/Util.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "engine/PlayerPrefs.h"
 #include "fx/EffectManager.h"
+#include "scene/QualityManager.h"
 #include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "fx/SoundManager.h"
@@ -107,6 +111,38 @@ TEST_F(StartupSteps, UnknownActionsAndBadEffectRowsEndWithAnErrorAndTheRestRuns)
   EXPECT_EQ(log.Count("-=--- cost time LoadCommonEffectnot-a-number, "), 1);
   EXPECT_EQ(log.Count("-=--- cost time LoadCommonEffect424242, "), 1);
   EXPECT_EQ(HeadTitleControllerPool::instance().minReserveCount(), 60);
+}
+
+TEST_F(StartupSteps, CommonEffectsPreloadTheStoredQualitysVariantAndAFailedLoadEndsTheJob) {
+  EffectDataProvider table;
+  CommonEffectData row;
+  row.Id = 5;
+  row.AssetBundleName = "fx/common";
+  row.AssetName = "Glow";
+  row.BuildVariantNames();
+  table.m_effects.Set(5, row);
+  DataManager::effectDataProvider = &table;
+  PlayerPrefs::SetInt(QualityManager::kQualityKey, 1);  // the quality manager has no level yet
+  Ref<EffectManager> effects = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
+  std::vector<std::function<void(const ResourceManager::Objects&)>> waiting;
+  std::vector<std::string> asked;
+  effects->loadAsset = [&](const std::string&, const std::string& asset,
+                           std::function<void(const ResourceManager::Objects&)> done) {
+    asked.push_back(asset);
+    waiting.push_back(std::move(done));
+  };
+  DataManager::globalDataProvider->PreLoadInfos.push_back({"LoadCommonEffect", "5", "2", "", ""});
+  auto gm = Manager();
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  ASSERT_TRUE(Until([&] { return !waiting.empty(); }, 0.016f, 50));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Glow_l"}));
+  waiting.front()(nullptr);  // no callback comes of a failed load: the job must not wait for one
+  EXPECT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 50));
+  EXPECT_EQ(log.Count("Load EffectError fx/common, Glow_l", LogType::Error), 1);
+  AppFacade::Instance()->RemoveManager(ManagerName::Effect);
+  DataManager::effectDataProvider = nullptr;
+  PlayerPrefs::DeleteAll();
 }
 
 // Every row's job is made before any runs; the jobs take their first step in the job loop,

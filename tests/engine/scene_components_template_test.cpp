@@ -2,7 +2,7 @@
 // keeps the component's default.
 #include <gtest/gtest.h>
 
-#include "engine/AudioListener.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

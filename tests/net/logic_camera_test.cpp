@@ -9,7 +9,7 @@
 #include "actors/TriggerInfo.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
-#include "engine/AudioListener.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,0 +1,137 @@
+#pragma once
+// One playing effect: a clone of an effect's template with its particle systems, placed at a
+// point or on a target, and what a requester may change on it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Transform.h"
+#include "fx/EffectDataProvider.h"
+
+namespace OvyraExtend {
+
+enum class LoadState : int32_t { OK = 0, Loading = 1, LoadError = 2, Destoryed = 3 };
+
+class Effect;
+class EffectList;
+
+class EffectInstance final : public OvyraEngine::Object {
+  // Intrusive links of the effect list the instance is in. They and the fields the late
+  // pass reads come first, so that the pass touches one cache line per instance.
+  EffectInstance* prev_ = nullptr;
+  EffectInstance* next_ = nullptr;
+  EffectList* list_ = nullptr;
+
+ public:
+  using LoadCallback = std::function<void(EffectInstance*)>;
+
+  int32_t state = 0;
+  bool IsUnmanaged = false;
+  bool attach_positon = false;
+  bool attach_rotation = false;
+  float endTime = 0;
+  OvyraEngine::Ref<OvyraEngine::GameObject> obj;
+  OvyraEngine::Ref<OvyraEngine::ParticleSystem> particle_system;
+  OvyraEngine::Ref<OvyraEngine::Transform> parent;
+  OvyraEngine::Vector3 EffectOffset;
+  float speed = 0;
+  OvyraEngine::Vector3 initPos;
+  OvyraEngine::Vector3 EffectDir;
+  float scale = 0;
+  float alpha = 0;
+  bool bScaleChangeModel = true;
+  bool sortingOrderChange = false;
+  bool hasEffectData = false;
+  int nAddLayerValue = 0;
+  OvyraEngine::Ref<OvyraEngine::Transform> EffectMgrRoot;
+  OvyraEngine::Ref<OvyraEngine::Transform> EffectTarget;
+  OvyraEngine::Ref<Effect> effect;
+  LoadCallback OnLoadCallBack;
+  std::string particle_system_path;
+  CommonEffectData EffectData;
+
+  LoadState State() const { return static_cast<LoadState>(state); }
+  void InitEffectObject(Effect* e);
+  void __Setup();
+  void __Discard();
+  void Destory() { __Discard(); }
+  bool __IsValid() const;
+  bool IsPlaying() const;
+  void PreLoad(bool bNoClip);
+  // Null without a main particle system; collected once.
+  const std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>>* GetParticleSystemAll();
+  void ApplyEndTime();
+  void SetScale(float fScale);
+  void SetKeepModelScale(float fScale);
+  void SetRootScale(float fScale);
+  void SetAlpha(float fAlpha);
+  void SetEndTime(float time);
+  bool IsPassEndTime(float curTime);
+  void SetVisible(bool bVisible);
+  void SetSortOrder(int sortingOrder);
+  void SetIncrSortOrder(int sortingOrder);
+  void SetOffset(OvyraEngine::Vector3 value);
+  void SetPosition(OvyraEngine::Vector3 pos);
+  OvyraEngine::Vector3 GetPosition() const;
+  void Translate(OvyraEngine::Vector3 move);
+  void ChangeParentPos();
+  void SetUIParent(OvyraEngine::Transform* uiParent);
+
+ private:
+  friend class EffectList;
+  void Place();
+  void FindMainParticleSystem();
+  bool MainLoops() const { return particle_system && particle_system->loop; }
+
+  std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>> particle_system_all;
+  bool particle_system_collected = false;
+};
+
+// A list of instances that moves nodes without allocating; it holds a reference to each.
+class EffectList {
+ public:
+  EffectList() = default;
+  EffectList(const EffectList&) = delete;
+  EffectList& operator=(const EffectList&) = delete;
+  ~EffectList() { Clear(); }
+  EffectInstance* First() const { return head_; }
+  static EffectInstance* Next(const EffectInstance* i) { return i->next_; }
+  size_t Count() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  bool Contains(const EffectInstance* i) const { return i && i->list_ == this; }
+  void PushBack(EffectInstance* i);
+  // The instance leaves the list; the caller gets the list's reference with it.
+  OvyraEngine::Ref<EffectInstance> Remove(EffectInstance* i);
+  OvyraEngine::Ref<EffectInstance> PopFront() { return head_ ? Remove(head_) : nullptr; }
+  OvyraEngine::Ref<EffectInstance> PopBack() { return tail_ ? Remove(tail_) : nullptr; }
+  void Clear() {
+    while (head_) Remove(head_);
+  }
+
+ private:
+  EffectInstance* head_ = nullptr;
+  EffectInstance* tail_ = nullptr;
+  size_t count_ = 0;
+};
+
+// One loaded variant of an effect row.
+class Effect final : public OvyraEngine::Object {
+ public:
+  std::string path;
+  std::string name;
+  OvyraEngine::Ref<OvyraEngine::GameObject> baseobj;
+  std::string particle_system_path;
+  bool hasParticleSystem = false;  // false: particle_system_path is null
+  LoadState loadState = LoadState::Loading;
+  EffectList free;
+  EffectList used;
+  float RecoveryTime = 0;
+  bool IsPreLoad = false;
+  bool IsTrailRenderer = false;
+};
+
+}  // namespace OvyraExtend

@@ -1,0 +1,88 @@
+#include "fx/UISoundManager.h"
+
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(UISoundManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+OVYRA_TYPE_IMPL(UIAudioSession, Object, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+AudioSession* UIAudioSession::session() const {
+  return session_ && session_->generation == generation_ ? session_.Get() : nullptr;
+}
+
+void UIAudioSession::SetSession(AudioSession* s) {
+  session_ = Ref<AudioSession>(s);
+  generation_ = s ? s->generation : 0;
+}
+
+bool UIAudioSession::IsPlaying() const {
+  AudioSession* s = session();
+  return s && s->IsPlaying();
+}
+
+void UIAudioSession::Destroy() {
+  if (auto* m = AppFacade::LiveManager<UISoundManager>(ManagerName::UISound))
+    m->DestroyUIAudioSession(this);
+  else
+    DestroyFromManager(nullptr);
+}
+
+void UIAudioSession::DestroyFromManager(UISoundManager*) {
+  if (!session_) {
+    Debug::LogWarning("UIAudioSession DestroyFromManager again");
+    return;
+  }
+  Ref<UIAudioSession> keep(this);
+  if (DestroyCallback cb = std::move(destroyCallback)) {
+    destroyCallback = nullptr;
+    cb(this);
+  }
+  CallDestroyFunction(luaDestroyCallback, "UIAudioSession");
+  // A record that went back to the pool serves another sound now: it is not ours to mark.
+  if (AudioSession* s = session()) s->Destroyed = true;
+  session_.Reset();
+}
+
+SoundManager* UISoundManager::Sounds() {
+  if (!Alive(m_sound_manager))
+    m_sound_manager = Ref<SoundManager>(AppFacade::LiveManager<SoundManager>(ManagerName::Sound));
+  return Alive(m_sound_manager) ? m_sound_manager.Get() : nullptr;
+}
+
+Ref<UIAudioSession> UISoundManager::PlaySound(SoundType type, const std::string& name, bool fullVolume) {
+  SoundManager* sounds = Sounds();
+  if (!sounds) return nullptr;
+  Ref<AudioSession> s =
+      sounds->PlaySound(type, name, false, nullptr, Vector3(), 0, true, fullVolume, SoundFuncType::eCommon);
+  if (!s) return nullptr;
+  Ref<UIAudioSession> w = pool.Get();
+  w->SetSession(s.Get());
+  m_uiAudioSessions.PushBack(w);
+  return w;
+}
+
+void UISoundManager::DestroyUIAudioSession(UIAudioSession* uiAudioSession) {
+  if (!uiAudioSession) return;
+  Ref<UIAudioSession> keep(uiAudioSession);
+  uiAudioSession->DestroyFromManager(this);
+  m_uiAudioSessions.Remove(uiAudioSession);
+}
+
+void UISoundManager::Update() {
+  m_uiAudioSessions.Walk([](UIAudioSession& w) { return !w.IsPlaying(); },
+                         [this](UIAudioSession& w) { w.DestroyFromManager(this); });
+}
+
+void UISoundManager::DropReferences() {
+  m_uiAudioSessions.Clear();
+  m_sound_manager.Reset();
+  Manager::DropReferences();
+}
+
+}  // namespace OvyraExtend

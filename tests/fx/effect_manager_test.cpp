@@ -1,0 +1,273 @@
+// The effect manager: variants, caps, recycling, flying effects, release and failed loads.
+#include <cstdlib>
+#include <new>
+
+#include "app/framework/Util.h"
+#include "tests/fx/fx_fixture.h"
+#include "tests/support/LogCapture.h"
+
+using namespace fx_fixture;
+
+namespace {
+
+using EffectManagerTest = EffectFixture;
+
+TEST_F(EffectManagerTest, VariantFollowsLevelStoredQualityAndUIRows) {
+  CommonEffectData world = *table.GetEffectInfo(1);
+  CommonEffectData ui = *table.GetEffectInfo(3);
+  struct Case {
+    const CommonEffectData* row;
+    int level, stored;
+    bool ignore;
+    const char* name;
+  } cases[] = {
+      {&world, 0, 2, false, "loop_m"}, {&world, 0, 1, false, "loop_l"}, {&world, 0, 0, false, "loop_h"},
+      {&world, 1, 2, false, "loop_l"}, {&world, 2, 1, false, "loop_m"}, {&world, 3, 1, false, "loop_h"},
+      {&world, 7, 1, false, "loop_h"}, {&world, 1, 1, true, "loop"},    {&ui, 1, 1, false, "card"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row->AssetName << " level " << c.level << " stored " << c.stored);
+    PlayerPrefs::SetInt(QualityManager::kQualityKey, c.stored);
+    EXPECT_EQ(mgr->getEffectName(*c.row, c.level, c.ignore), c.name);
+  }
+}
+
+TEST_F(EffectManagerTest, ManagedRequestsRecycleTheOldestAtTheInstanceCap) {
+  Play(1, false);
+  Arrive(Template(true));
+  Effect* e = Pooled("fx/loop", "loop_h");
+  ASSERT_TRUE(e);
+  for (int i = 1; i < 10; ++i) EXPECT_FALSE(Play(1, false, Vector3(static_cast<float>(i), 0, 0)));
+  EXPECT_EQ(e->used.Count(), 10u);
+  EffectInstance* oldest = e->used.First();
+  GameObject* oldObj = oldest->obj.Get();
+  Play(1, false, Vector3(50, 0, 0));
+  EXPECT_EQ(e->used.Count(), 10u);
+  // The oldest vanished and was replayed at the new place, as the newest.
+  EXPECT_NE(e->used.First(), oldest);
+  EXPECT_TRUE(e->used.Contains(oldest));
+  EXPECT_TRUE(oldObj->activeSelf());
+  EXPECT_EQ(oldObj->transform()->position(), Vector3(50, 0, 0));
+  EXPECT_EQ(loads.size(), 1u);
+}
+
+TEST_F(EffectManagerTest, UnmanagedOldestLetsTheListGrowToTheAllocationCap) {
+  for (bool managedLast : {false, true}) {
+    SCOPED_TRACE(managedLast ? "managed 21st" : "unmanaged 21st");
+    std::vector<Ref<EffectInstance>> held;
+    for (int i = 0; i < 20; ++i) held.push_back(Play(2, true));
+    if (!managedLast) Arrive(Template(true));
+    Effect* e = Pooled("fx/once", "once_h");
+    for (auto& h : held) EXPECT_TRUE(h);
+    EXPECT_EQ(e->used.Count(), 20u);
+    EXPECT_FALSE(Play(2, !managedLast));
+    EXPECT_EQ(e->used.Count(), 20u);
+    for (auto& h : held) h->Destory();
+    Frame();
+  }
+}
+
+TEST_F(EffectManagerTest, UIRowsAreNeverCapped) {
+  std::vector<Ref<EffectInstance>> held;
+  for (int i = 0; i < 30; ++i) held.push_back(Play(3, true));
+  for (auto& h : held) EXPECT_TRUE(h);
+  EXPECT_EQ(Pooled("PropsUI/card", "card")->used.Count(), 30u);
+}
+
+TEST_F(EffectManagerTest, ManagedRequestAnswersNullWhilePlayingAndTheBudgetRefuses) {
+  int called = 0;
+  EXPECT_FALSE(Play(1, false, Vector3(), nullptr, [&](EffectInstance*) { ++called; }));
+  Arrive(Template(true));
+  EXPECT_EQ(called, 1);
+  EXPECT_TRUE(Pooled("fx/loop", "loop_h")->used.First()->IsPlaying());
+  Frame();
+  EXPECT_EQ(EffectManager::nUseTotolEffect, 1);
+  EffectManager::nMaxUseTotolEffect = 1;
+  EXPECT_FALSE(Play(1, true, Vector3(), nullptr, nullptr, true));
+  EXPECT_EQ(Pooled("fx/loop", "loop_h")->used.Count(), 1u);
+  EXPECT_TRUE(Play(1, true, Vector3(), nullptr, nullptr, false));
+  EXPECT_FALSE(Play(999, true));
+}
+
+TEST_F(EffectManagerTest, TraceEffectsFlyAndEndAtTheirTime) {
+  mgr->TraceEffect(Vector3(), Vector3(), 1, 0, 3, nullptr);
+  mgr->TraceEffect(Vector3(), Vector3(0.05f, 0, 0), 1, 5, 3, nullptr);
+  EXPECT_EQ(mgr->TraceCount(), 0u);
+  EXPECT_TRUE(pending.empty());
+
+  mgr->TraceEffect(Vector3(0, 0, 0), Vector3(10, 0, 0), 1, 5, 3, nullptr);
+  ASSERT_EQ(mgr->TraceCount(), 1u);
+  Frame();  // still loading: nothing to move
+  Arrive(Template(true));
+  Effect* e = Pooled("fx/loop", "loop_h");
+  GameObject* obj = e->used.First()->obj.Get();
+  float start = Time::time() - 0.1f;
+  EXPECT_EQ(obj->transform()->position(), Vector3(0, 0, 0));  // shown at the start point
+  Frame();
+  EXPECT_NEAR(obj->transform()->position().x, (Time::time() - start) * 5, 1e-3f);
+  EXPECT_EQ(obj->transform()->forward(), Vector3(1, 0, 0));
+  FramesTo(start + 1.9f);
+  EXPECT_EQ(mgr->TraceCount(), 1u);
+  for (int k = 0; k < 5 && mgr->TraceCount() > 0; ++k) Frame();
+  EXPECT_EQ(mgr->TraceCount(), 0u);
+  EXPECT_GE(Time::time(), start + 2.0f);  // the first late update at or after the arrival
+  EXPECT_LT(Time::time() - 0.1f, start + 2.0f);
+  EXPECT_FALSE(obj->activeSelf());
+
+  // A scene switch ends flyers but not attached effects.
+  Ref<GameObject> target = GameObject::Create("target");
+  Ref<EffectInstance> attached = Play(1, true, Vector3(), target->transform());
+  mgr->TraceEffect(Vector3(0, 0, 0), Vector3(10, 0, 0), 1, 5, 3, nullptr);
+  mgr->OnSwitchScene();
+  EXPECT_EQ(mgr->TraceCount(), 0u);
+  EXPECT_TRUE(attached->IsPlaying());
+}
+
+TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
+  Ref<EffectInstance> i = Play(1, true);
+  Arrive(Template(true));
+  FramesTo(1.0f);
+  i->Destory();
+  Frame();  // the last instance left at T
+  const float T = Time::time();
+  Effect* e = Pooled("fx/loop", "loop_h");
+  ASSERT_EQ(e->free.Count(), 1u);
+  FramesTo(T + 10);
+  // Reused at T + 10: the release moves to T + 30.
+  Ref<EffectInstance> again = Play(1, true);
+  EXPECT_EQ(again.Get(), i.Get());
+  EXPECT_EQ(e->free.Count(), 0u);
+  Frame();
+  again->Destory();
+  Frame();
+  const float T2 = Time::time();
+  FramesTo(T2 + 19);
+  EXPECT_TRUE(Pooled("fx/loop", "loop_h"));
+  FramesTo(T2 + 20);
+  Frame();
+  EXPECT_FALSE(Pooled("fx/loop", "loop_h"));
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"fx/loop"}));
+  // The next request loads it again.
+  Play(1, true);
+  EXPECT_EQ(loads["fx/loop:loop_h"], 2);
+}
+
+TEST_F(EffectManagerTest, OnlyCheckReleasesAtOnceButMovesNothingAndPreloadsStay) {
+  Ref<GameObject> target = GameObject::Create("target");
+  CommonEffectData follow = *table.GetEffectInfo(1);
+  follow.AttachPositon = true;
+  Ref<EffectInstance> f = mgr->PlayEffect(follow, target->transform(), true, Vector3(), nullptr, 1, Vector3(), 3,
+                                          false, Vector3());
+  Ref<EffectInstance> loose = Play(2, true);
+  Arrive(Template(true));
+  Arrive(Template(true));
+  loose->Destory();
+  target->transform()->SetPosition(Vector3(4, 0, 0));
+  mgr->UpdateEffectInfo(true);  // recycles the discarded instance
+  EXPECT_EQ(Pooled("fx/once", "once_h")->free.Count(), 1u);
+  mgr->UpdateEffectInfo(true);
+  EXPECT_FALSE(Pooled("fx/once", "once_h")) << "released at once";
+  EXPECT_EQ(f->obj->transform()->position(), Vector3(0, 0, 0)) << "nothing moved";
+  mgr->UpdateEffectInfo(false);
+  EXPECT_EQ(f->obj->transform()->position(), Vector3(4, 0, 0));
+
+  // 15 preloaded instances: 10 stay free, and the effect is never released.
+  std::vector<Ref<EffectInstance>> held;
+  for (int i = 0; i < 15; ++i) held.push_back(Play(3, true));
+  Arrive(Template(true));
+  for (auto& h : held) {
+    h->PreLoad(true);
+    h->Destory();
+  }
+  Frame();
+  Frame();
+  Effect* ui = Pooled("PropsUI/card", "card");
+  EXPECT_EQ(ui->free.Count(), 10u);
+  FramesTo(Time::time() + 25);
+  mgr->UpdateEffectInfo(true);
+  EXPECT_EQ(Pooled("PropsUI/card", "card"), ui);
+}
+
+TEST_F(EffectManagerTest, AFailedLoadKeepsFailingUntilReleasedThenLoadsAgain) {
+  OvyraTest::LogCapture log;
+  int calls = 0;
+  Ref<EffectInstance> i = Play(1, true, Vector3(), nullptr, [&](EffectInstance*) { ++calls; });
+  Arrive(nullptr);
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Load EffectError fx/loop, loop_h"}));
+  EXPECT_EQ(i->State(), LoadState::LoadError);
+  EXPECT_FALSE(i->IsPlaying());
+  for (int k = 0; k < 3; ++k) {
+    FramesTo(Time::time() + 15);
+    Ref<EffectInstance> j = Play(1, true, Vector3(), nullptr, [&](EffectInstance*) { ++calls; });
+    EXPECT_EQ(j->State(), LoadState::LoadError);
+  }
+  EXPECT_EQ(loads["fx/loop:loop_h"], 1);
+  FramesTo(Time::time() + 20.2f);
+  EXPECT_FALSE(Pooled("fx/loop", "loop_h"));
+  Play(1, true);
+  EXPECT_EQ(loads["fx/loop:loop_h"], 2);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(EffectManagerTest, ABundlesTemplateFindsItsParticleSystemAndTrail) {
+  OvyraTest::LogCapture log;
+  Ref<EffectInstance> i = Play(1, true);
+  ArriveTemplate(R"({"children": [{"name": "core", "components": [{"type": "ParticleSystem", "fields": {"loop": true}}]},
+                                  {"name": "tail", "components": [{"type": "TrailRenderer"}]}]})");
+  Effect* e = Pooled("fx/loop", "loop_h");
+  EXPECT_EQ(e->loadState, LoadState::OK);
+  EXPECT_EQ(e->particle_system_path, "core");
+  EXPECT_TRUE(e->IsTrailRenderer);
+  EXPECT_EQ(e->baseobj->name(), "loop_h|fx/loop");
+  EXPECT_FALSE(e->baseobj->activeSelf());
+  ASSERT_TRUE(i->particle_system);
+  EXPECT_TRUE(i->IsPlaying());
+  EXPECT_TRUE(i->obj->activeSelf());
+  EXPECT_TRUE(log.Errors().empty());
+  // Without any particle system the effect is still shown, with the error logged.
+  Play(2, true);
+  ArriveTemplate(R"({"children": [{"name": "mesh"}]})");
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"can not find particle system in fx/once name=once_h"}));
+}
+
+TEST_F(EffectManagerTest, AnEffectReleasedWhileLoadingGivesItsBundleBackOnArrival) {
+  Ref<EffectInstance> i = Play(1, true);
+  i->Destory();
+  Frame();
+  FramesTo(Time::time() + 20.2f);
+  EXPECT_FALSE(Pooled("fx/loop", "loop_h"));
+  EXPECT_TRUE(unloaded.empty());
+  Arrive(Template(true));
+  EXPECT_EQ(unloaded, (std::vector<std::string>{"fx/loop"}));
+  EXPECT_FALSE(i->obj);
+}
+
+TEST_F(EffectManagerTest, LoadCallbacksThatRequestEffectsSeeEveryWaitingInstanceOnce) {
+  int calls = 0;
+  std::vector<Ref<EffectInstance>> extra;
+  for (int k = 0; k < 3; ++k)
+    Play(1, true, Vector3(), nullptr, [&](EffectInstance*) {
+      ++calls;
+      extra.push_back(Play(1, true));
+    });
+  Arrive(Template(true));
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(extra.size(), 3u);
+  Effect* e = Pooled("fx/loop", "loop_h");
+  EXPECT_EQ(e->used.Count(), 6u);
+  for (EffectInstance* i = e->used.First(); i; i = EffectList::Next(i)) EXPECT_EQ(i->State(), LoadState::OK);
+}
+
+TEST_F(EffectManagerTest, InitRegistersTheClearMemoryActionAtEveryCall) {
+  auto count = [] { return Util::_ClearMemProcs ? static_cast<int>(Util::_ClearMemProcs->size()) : 0; };
+  int before = count();
+  EffectManager::Init();
+  EffectManager::Init();
+  EXPECT_EQ(count(), before + 2);
+  // Both entries are the effect manager's: removing it twice gives the list back as it was.
+  Util::RemoveClearMemoryAction(&EffectManager::ClearMemory);
+  Util::RemoveClearMemoryAction(&EffectManager::ClearMemory);
+  EXPECT_EQ(count(), before);
+}
+
+}  // namespace
