@@ -27,8 +27,9 @@ void* Open(std::string_view bytes, const std::string& name, CMateSceneFileHeader
 
 template <class T>
 int32_t CopyOut(void* handle, T* dst, std::vector<T> Grid::*field) {
-  if (!handle || !dst) return 0;
+  if (!handle) return 0;
   const auto& v = static_cast<Grid*>(handle)->*field;
+  if (!dst && !v.empty()) return 0;
   std::copy(v.begin(), v.end(), dst);
   return 1;
 }
@@ -58,10 +59,7 @@ int32_t MSL_readNavTrianglesData(void* handle, MSLNavTriangle* triangles) {
   return CopyOut(handle, triangles, &Grid::triangles);
 }
 int32_t MSL_readNavRectsData(void* handle, MSLNavRect* rects, uint16_t* indexs) {
-  if (!handle || !rects || (!indexs && !static_cast<Grid*>(handle)->indexs.empty())) return 0;
-  CopyOut(handle, rects, &Grid::rects);
-  if (indexs) CopyOut(handle, indexs, &Grid::indexs);
-  return 1;
+  return CopyOut(handle, rects, &Grid::rects) && CopyOut(handle, indexs, &Grid::indexs) ? 1 : 0;
 }
 
 void MSL_Free(void* handle) { delete static_cast<Grid*>(handle); }

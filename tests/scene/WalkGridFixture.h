@@ -18,6 +18,13 @@ inline std::shared_ptr<OvyraExtend::MateScene> LoadGrid(const OvyraTools::Block:
   return LoadGrid(OvyraTools::Block::Write(p));
 }
 
+// A w x h grid with a flat floor at height y over every cell.
+inline OvyraTools::Block::Plan FlatPlan(uint32_t w, uint32_t h, float y = 0) {
+  OvyraTools::Block::Plan p(w, h);
+  p.AddQuad(0, 0, static_cast<float>(w), static_cast<float>(h), y, y);
+  return p;
+}
+
 // 32 x 32: a wall at x = 15 for z 8..24, a floor at height 2 over z < 16, a ramp from
 // height 2 at x 24 to 6 at x 28 over z 20..24, a cell (5, 20) half covered by a sloped
 // triangle, the fallback height 7 at (20, 28).
