@@ -15,12 +15,16 @@
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "net/NetworkManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
+#include "net/LogicManager.h"
+#include "scene/MateScene.h"
 #include "scene/SceneProviders.h"
 #include "skills/SkillProviders.h"
 
@@ -152,6 +156,27 @@ void ComposeActors() {
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
 }
 
+// The walk grid is the logic manager's current one, looked up at each call: it makes a new
+// grid at each start, and the first scene load may come before any.
+void ComposeWalkGrid(SceneSwitcher::Services& s) {
+  s.LoadMateInfo = [](const std::string& file) {
+    auto& grid = LogicManager::MateScene;
+    if (!grid) grid = std::make_shared<MateScene>();
+    const bool loaded = grid->LoadMateInfo(file);
+    if (loaded) Debug::Log(Format("MateScene: {0} loaded, {1} x {2} cells", file, grid->mateWidth, grid->mateHeight));
+    return loaded;
+  };
+  s.SetAreaAloneData = [](const std::optional<std::vector<uint8_t>>& data) {
+    if (const auto& grid = LogicManager::MateScene) {
+      grid->SetAreaAloneData(data);
+      if (grid->areaAloneInfo) Debug::Log(Format("MateScene: alone-area data of {0} bytes applied", grid->areaAloneInfo->size()));
+    }
+  };
+  s.SetAreaAloneMaskFlag = [](int flag) {
+    if (const auto& grid = LogicManager::MateScene) grid->SetAreaAloneMaskFlag(static_cast<uint32_t>(flag));
+  };
+}
+
 void ComposeServices() {
   ResourceManager::GetSpeRes = [] { return Util::GetSpeRes(); };
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
@@ -168,6 +193,7 @@ void ComposeServices() {
       if (!info) return std::nullopt;
       return info->sSceneFileName;
     };
+    ComposeWalkGrid(s);
     return s;
   };
 }

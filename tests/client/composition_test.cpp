@@ -96,7 +96,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(s.LoadNav), bool(s.ReadPkgFile), bool(s.FireMateReady), bool(s.GetGlobalInfo),
                          bool(s.LoadLevelAsync), bool(s.PreloadResource), bool(s.PreloadSetCount),
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
-                         bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory)})
+                         bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
+                         bool(s.LoadMateInfo), bool(s.SetAreaAloneData), bool(s.SetAreaAloneMaskFlag)})
     EXPECT_TRUE(installed);
   // The clear-memory step of a full switch is the client's purge.
   gPurges = 0;
