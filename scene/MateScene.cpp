@@ -26,8 +26,10 @@ constexpr double kFarCell = 1e12;
 constexpr int64_t kNoCell = -(int64_t{1} << 40);
 
 int64_t FloorCell(float v) {
-  if (!(std::fabs(v) < kFarCell)) return kNoCell;
-  return static_cast<int64_t>(std::floor(static_cast<double>(v)));
+  if (!(std::fabs(v) < static_cast<float>(kFarCell))) return kNoCell;
+  // Truncation and a correction below zero: std::floor is a library call on this target.
+  int64_t t = static_cast<int64_t>(v);
+  return static_cast<float>(t) > v ? t - 1 : t;
 }
 int64_t TruncCell(float v) {
   if (!(std::fabs(v) < kFarCell)) return kNoCell;
@@ -44,27 +46,6 @@ int Sign(int64_t v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 // ------------------------------------------------------------------ records
-
-bool NavTriangle::IntersectTriangle(const MateRay& r, float& t) const {
-  Vector3 e1 = v1 - v0, e2 = v2 - v0;
-  Vector3 p = Vector3::Cross(r.direction, e2);
-  float det = Vector3::Dot(e1, p);
-  Vector3 T;
-  if (det > 0) {
-    T = r.origin - v0;
-  } else {
-    T = v0 - r.origin;
-    det = -det;
-  }
-  if (det < 0.0001f) return false;
-  float u = Vector3::Dot(T, p);
-  if (u < 0 || u > det) return false;
-  Vector3 q = Vector3::Cross(T, e1);
-  float v = Vector3::Dot(r.direction, q);
-  if (v < 0 || u + v > det) return false;
-  t = Vector3::Dot(e2, q) / det;
-  return true;
-}
 
 void PathOpenList::Insert(PathPoint* p, const PathPointComparer& comparer) {
   // The binary search runs over logical (front-to-back) indexes; entry i lives at n-1-i.
@@ -205,7 +186,12 @@ bool MateScene::_GetPositionHeight(float x, float z, float& height) {
     height = 1000 - kept - HightDiff;
     return true;
   }
-  // Between or beside the triangles: along the nearest edge in the x/z plane.
+  height = EdgeHeight(r, x, z);
+  return true;
+}
+
+// Between or beside the cell's triangles: along the nearest edge in the x/z plane.
+float MateScene::EdgeHeight(const NavRect& r, float x, float z) const {
   const Vector3 p(x, 0, z);
   float best = std::numeric_limits<float>::infinity();
   Vector3 a, b;
@@ -234,8 +220,7 @@ bool MateScene::_GetPositionHeight(float x, float z, float& height) {
       b = *edges[triEdge][1];
     }
   }
-  height = a.y + (b.y - a.y) * s - HightDiff;
-  return true;
+  return a.y + (b.y - a.y) * s - HightDiff;
 }
 
 float MateScene::GetDefaultHeight(int32_t x, int32_t y) const {
@@ -272,25 +257,20 @@ float MateScene::GetPositionHeight(float x, float z, float defaultHeight) {
 namespace {
 
 // The cells after the start towards the end, as the probe steps them; visit answers
-// false to stop the walk.
-template <class Visit>
-void WalkCells(int64_t sx, int64_t sz, int64_t ex, int64_t ez, Visit&& visit) {
-  const int64_t dx = ex - sx, dz = ez - sz;
-  const int stepX = Sign(dx), stepZ = Sign(dz);
-  const int64_t adx = dx < 0 ? -dx : dx, adz = dz < 0 ? -dz : dz;
-  const bool zMajor = adz > adx;
-  const int64_t major = zMajor ? adz : adx, minor = zMajor ? adx : adz;
+// false to stop the walk. Major and minor are the cell differences along the two axes.
+template <bool ZMajor, class Visit>
+void WalkCellsAlong(int64_t x, int64_t z, int stepX, int stepZ, int64_t major, int64_t minor, Visit& visit) {
   int64_t err = 2 * minor - major;
-  int64_t x = sx, z = sz;
   for (int64_t i = 0; i < major; ++i) {
-    while (err > 0) {
-      if (zMajor)
+    // With minor <= major the error is above 0 at most once a step.
+    if (err > 0) {
+      if constexpr (ZMajor)
         x += stepX;
       else
         z += stepZ;
       err -= 2 * major;
     }
-    if (zMajor)
+    if constexpr (ZMajor)
       z += stepZ;
     else
       x += stepX;
@@ -299,10 +279,38 @@ void WalkCells(int64_t sx, int64_t sz, int64_t ex, int64_t ez, Visit&& visit) {
   }
 }
 
-bool CellBlocked(const MateScene& g, int64_t x, int64_t z, bool checkAreaAlone) {
-  if (x < 0 || z < 0 || x > UINT32_MAX || z > UINT32_MAX) return true;
-  return g.IsBlock(static_cast<uint32_t>(x), static_cast<uint32_t>(z), checkAreaAlone);
+template <class Visit>
+void WalkCells(int64_t sx, int64_t sz, int64_t ex, int64_t ez, Visit&& visit) {
+  const int64_t dx = ex - sx, dz = ez - sz;
+  const int64_t adx = dx < 0 ? -dx : dx, adz = dz < 0 ? -dz : dz;
+  if (adz > adx)
+    WalkCellsAlong<true>(sx, sz, Sign(dx), Sign(dz), adz, adx, visit);
+  else
+    WalkCellsAlong<false>(sx, sz, Sign(dx), Sign(dz), adx, adz, visit);
 }
+
+// The block test of a walk, with the common case (no area mask) decided once.
+class CellTest {
+ public:
+  CellTest(const MateScene& g, bool checkAreaAlone)
+      : g_(g),
+        check_(checkAreaAlone),
+        plain_(!checkAreaAlone && g.mateInfoOffset == 0 && (g.areaAloneMaskFlag == 0 || !g.areaAloneInfo)),
+        w_(g.mateWidth),
+        h_(g.mateHeight),
+        blocks_(g.mateInfo.data()) {}
+  bool Blocked(int64_t x, int64_t z) const {
+    if (x < 0 || z < 0 || x >= w_ || z >= h_) return true;
+    if (plain_) return blocks_[x + z * w_] == 1;
+    return g_.IsBlock(static_cast<uint32_t>(x), static_cast<uint32_t>(z), check_);
+  }
+
+ private:
+  const MateScene& g_;
+  bool check_, plain_;
+  int64_t w_, h_;
+  const uint8_t* blocks_;
+};
 
 }  // namespace
 
@@ -315,8 +323,9 @@ bool MateScene::BresenhamLine(Vector3 start, Vector3 end, Vector3& last, bool ch
   }
   int64_t px = sx, pz = sz;
   bool blocked = false;
+  const CellTest test(*this, checkAreaAlone);
   WalkCells(sx, sz, ex, ez, [&](int64_t x, int64_t z) {
-    if (CellBlocked(*this, x, z, checkAreaAlone)) {
+    if (test.Blocked(x, z)) {
       blocked = true;
       return false;
     }
@@ -350,8 +359,9 @@ bool MateScene::bresenhamLine(std::vector<Vector2>& path) {
   const int64_t sx = TruncCell(start.x), sz = TruncCell(start.y);
   bool failed = false;
   int64_t lx = sx, lz = sz;
+  const CellTest test(*this, false);
   WalkCells(sx, sz, TruncCell(end.x), TruncCell(end.y), [&](int64_t x, int64_t z) {
-    if (CellBlocked(*this, x, z, false)) {
+    if (test.Blocked(x, z)) {
       failed = true;
       return false;
     }
@@ -488,7 +498,7 @@ void MateScene::SetAreaAloneData(std::optional<std::vector<uint8_t>> data) {
   areaAloneMaskFlag = 0;
   if (data) {
     uint32_t words[3] = {0, 0, 0};
-    std::memcpy(words, data->data(), std::min<size_t>(data->size(), sizeof words));
+    if (!data->empty()) std::memcpy(words, data->data(), std::min<size_t>(data->size(), sizeof words));
     if (data->size() < 12 || words[0] != areaAloneMagic) {
       Debug::LogError("res is old, build");
       data.reset();

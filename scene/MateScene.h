@@ -38,6 +38,29 @@ struct NavTriangle {
   // Two-sided; the sign of the distance is not tested.
   bool IntersectTriangle(const MateRay& ray, float& t) const;
 };
+
+// Inline: the height query runs it once for each triangle of a cell.
+inline bool NavTriangle::IntersectTriangle(const MateRay& r, float& t) const {
+  OvyraEngine::Vector3 e1 = v1 - v0, e2 = v2 - v0;
+  OvyraEngine::Vector3 p = OvyraEngine::Vector3::Cross(r.direction, e2);
+  float det = OvyraEngine::Vector3::Dot(e1, p);
+  OvyraEngine::Vector3 T;
+  if (det > 0) {
+    T = r.origin - v0;
+  } else {
+    T = v0 - r.origin;
+    det = -det;
+  }
+  if (det < 0.0001f) return false;
+  float u = OvyraEngine::Vector3::Dot(T, p);
+  if (u < 0 || u > det) return false;
+  OvyraEngine::Vector3 q = OvyraEngine::Vector3::Cross(T, e1);
+  float v = OvyraEngine::Vector3::Dot(r.direction, q);
+  if (v < 0 || u + v > det) return false;
+  t = OvyraEngine::Vector3::Dot(e2, q) / det;
+  return true;
+}
+
 static_assert(sizeof(NavTriangle) == 36);
 
 struct NavRect {
@@ -178,6 +201,7 @@ class MateScene : public OvyraEngine::Object {
   // The thread that made the grid (the main thread) is the only one that may change it.
   std::thread::id owner_ = std::this_thread::get_id();
   bool Load(void* handle, const void* header);
+  [[gnu::noinline]] float EdgeHeight(const NavRect& r, float x, float z) const;
   uint32_t AreaWord(uint32_t cell) const;
   bool isNearGrid(float x, float y) const;
   bool bresenhamLine(std::vector<OvyraEngine::Vector2>& path);

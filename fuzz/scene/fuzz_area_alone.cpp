@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MateScene g;
   if (!g.LoadMateInfoData(reinterpret_cast<const uint8_t*>(gridBytes.data()), gridBytes.size())) return 0;
   uint32_t masks[2] = {0, 0};
-  std::memcpy(masks, data, std::min(size, sizeof masks));
+  if (size) std::memcpy(masks, data, std::min(size, sizeof masks));
   // Most inputs should pass the header so that the cell words are exercised.
   std::vector<uint8_t> area(data, data + size);
   if (area.size() >= 12 && area[0] == 'A') {

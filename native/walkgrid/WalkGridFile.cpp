@@ -14,23 +14,9 @@ static_assert(std::endian::native == std::endian::little, "the file is little-en
 
 template <class T>
 void Put(std::string& out, const T* data, size_t count) {
+  if (count == 0) return;
   out.append(reinterpret_cast<const char*>(data), sizeof(T) * count);
 }
-
-class Cursor {
- public:
-  explicit Cursor(std::string_view b) : b_(b) {}
-  template <class T>
-  void Take(std::vector<T>& v, uint64_t count) {
-    v.resize(count);
-    std::memcpy(v.data(), b_.data() + pos_, sizeof(T) * count);
-    pos_ += sizeof(T) * count;
-  }
-
- private:
-  std::string_view b_;
-  size_t pos_ = kHeaderSize;
-};
 
 }  // namespace
 
@@ -51,7 +37,7 @@ std::string Write(Grid g) {
   return out;
 }
 
-bool Read(std::string_view bytes, Grid& out, std::string& error) {
+bool Check(std::string_view bytes, Sections& out, std::string& error) {
   if (bytes.size() < kHeaderSize) {
     error = "shorter than its header";
     return false;
@@ -71,36 +57,39 @@ bool Read(std::string_view bytes, Grid& out, std::string& error) {
     error = "height or range count differs from the cell count";
     return false;
   }
-  const uint64_t expected = kHeaderSize + cells * (1 + sizeof(float) + sizeof(MSLNavRect)) +
-                            uint64_t{h.triangleCount} * sizeof(MSLNavTriangle) + uint64_t{h.indexCount} * 2;
+  Sections s;
+  s.header = h;
+  s.blocks = kHeaderSize;
+  s.heights = s.blocks + cells;
+  s.triangles = s.heights + cells * sizeof(float);
+  s.rects = s.triangles + uint64_t{h.triangleCount} * sizeof(MSLNavTriangle);
+  s.indexs = s.rects + cells * sizeof(MSLNavRect);
+  const uint64_t expected = s.indexs + uint64_t{h.indexCount} * 2;
   if (expected != bytes.size()) {
     error = "length " + std::to_string(bytes.size()) + " differs from the " + std::to_string(expected) +
             " bytes its counts give";
     return false;
   }
-  Grid g;
-  g.header = h;
-  Cursor c(bytes);
-  c.Take(g.blocks, cells);
-  c.Take(g.heights, cells);
-  c.Take(g.triangles, h.triangleCount);
-  c.Take(g.rects, cells);
-  c.Take(g.indexs, h.indexCount);
-  for (size_t k = 0; k < g.rects.size(); ++k) {
-    const MSLNavRect r = g.rects[k];
+  const char* rects = bytes.data() + s.rects;
+  for (uint64_t k = 0; k < cells; ++k) {
+    MSLNavRect r;
+    std::memcpy(&r, rects + k * sizeof r, sizeof r);
     if (r.EndOffset < 0 || r.StartOffset >= r.EndOffset) continue;  // a cell without triangles
     if (r.StartOffset < 0 || static_cast<uint32_t>(r.EndOffset) > h.indexCount) {
       error = "cell " + std::to_string(k) + " lists triangle numbers outside the list";
       return false;
     }
   }
-  for (size_t i = 0; i < g.indexs.size(); ++i)
-    if (g.indexs[i] >= h.triangleCount) {
-      error = "triangle number " + std::to_string(g.indexs[i]) + " beyond the " + std::to_string(h.triangleCount) +
-              " triangles";
+  const char* idx = bytes.data() + s.indexs;
+  for (uint32_t i = 0; i < h.indexCount; ++i) {
+    uint16_t n;
+    std::memcpy(&n, idx + size_t{i} * 2, 2);
+    if (n >= h.triangleCount) {
+      error = "triangle number " + std::to_string(n) + " beyond the " + std::to_string(h.triangleCount) + " triangles";
       return false;
     }
-  out = std::move(g);
+  }
+  out = s;
   return true;
 }
 

@@ -24,9 +24,15 @@ struct Grid {
   std::vector<uint16_t> indexs;
 };
 
+// Where each section of a checked file starts.
+struct Sections {
+  CMateSceneFileHeader header{};
+  size_t blocks = 0, heights = 0, triangles = 0, rects = 0, indexs = 0;
+};
+
 // Fills the header's counts from the arrays and writes the file.
 std::string Write(Grid g);
-// Parses and checks a whole file; error names the first problem found.
-bool Read(std::string_view bytes, Grid& out, std::string& error);
+// Checks a whole file without copying it; error names the first problem found.
+bool Check(std::string_view bytes, Sections& out, std::string& error);
 
 }  // namespace OvyraNative::WalkGrid

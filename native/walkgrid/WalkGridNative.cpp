@@ -1,7 +1,7 @@
-// The reader handles: each holds a whole checked file.
+// The reader handles: each holds a whole checked file and copies its sections out.
 #include "native/walkgrid/WalkGridNative.h"
 
-#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -11,27 +11,38 @@
 
 namespace {
 
-using OvyraNative::WalkGrid::Grid;
+using OvyraNative::WalkGrid::Sections;
 
-void* Open(std::string_view bytes, const std::string& name, CMateSceneFileHeader* header) {
-  auto* g = new (std::nothrow) Grid();
+struct Handle {
+  std::string bytes;
+  Sections at;
+};
+
+void* Open(std::string bytes, const std::string& name, CMateSceneFileHeader* header) {
+  auto* h = new (std::nothrow) Handle{std::move(bytes), {}};
   std::string error;
-  if (!g || !OvyraNative::WalkGrid::Read(bytes, *g, error)) {
-    delete g;
-    OvyraEngine::Debug::LogError("MSL_Create: " + name + ": " + (g ? error : std::string("out of memory")));
+  if (!h || !OvyraNative::WalkGrid::Check(h->bytes, h->at, error)) {
+    delete h;
+    OvyraEngine::Debug::LogError("MSL_Create: " + name + ": " + (h ? error : std::string("out of memory")));
     return nullptr;
   }
-  if (header) *header = g->header;
-  return g;
+  if (header) *header = h->at.header;
+  return h;
 }
 
-template <class T>
-int32_t CopyOut(void* handle, T* dst, std::vector<T> Grid::*field) {
+int32_t CopyOut(void* handle, void* dst, size_t Sections::*section, uint64_t count, size_t size) {
   if (!handle) return 0;
-  const auto& v = static_cast<Grid*>(handle)->*field;
-  if (!dst && !v.empty()) return 0;
-  std::copy(v.begin(), v.end(), dst);
+  auto* h = static_cast<Handle*>(handle);
+  if (count == 0) return 1;
+  if (!dst) return 0;
+  std::memcpy(dst, h->bytes.data() + h->at.*section, count * size);
   return 1;
+}
+
+uint64_t Cells(void* handle) {
+  return handle ? uint64_t{static_cast<Handle*>(handle)->at.header.mateWidth} *
+                      static_cast<Handle*>(handle)->at.header.mateHeight
+                : 0;
 }
 
 }  // namespace
@@ -45,23 +56,32 @@ void* MSL_Create(const char* fileName, CMateSceneFileHeader* header) {
     OvyraEngine::Debug::Log(std::string("MSL_Create: no walk grid ") + fileName);
     return nullptr;
   }
-  return Open(bytes, fileName, header);
+  return Open(std::move(bytes), fileName, header);
 }
 
 void* MSL_CreateFromMemory(const uint8_t* data, size_t size, CMateSceneFileHeader* header) {
   if (!data && size) return nullptr;
-  return Open(std::string_view(reinterpret_cast<const char*>(data), size), "(memory)", header);
+  return Open(std::string(reinterpret_cast<const char*>(data), size), "(memory)", header);
 }
 
-int32_t MSL_readBlocksData(void* handle, uint8_t* blocks) { return CopyOut(handle, blocks, &Grid::blocks); }
-int32_t MSL_readHeightData(void* handle, float* heights) { return CopyOut(handle, heights, &Grid::heights); }
+int32_t MSL_readBlocksData(void* handle, uint8_t* blocks) {
+  return CopyOut(handle, blocks, &Sections::blocks, Cells(handle), 1);
+}
+int32_t MSL_readHeightData(void* handle, float* heights) {
+  return CopyOut(handle, heights, &Sections::heights, Cells(handle), sizeof(float));
+}
 int32_t MSL_readNavTrianglesData(void* handle, MSLNavTriangle* triangles) {
-  return CopyOut(handle, triangles, &Grid::triangles);
+  const uint32_t n = handle ? static_cast<Handle*>(handle)->at.header.triangleCount : 0;
+  return CopyOut(handle, triangles, &Sections::triangles, n, sizeof(MSLNavTriangle));
 }
 int32_t MSL_readNavRectsData(void* handle, MSLNavRect* rects, uint16_t* indexs) {
-  return CopyOut(handle, rects, &Grid::rects) && CopyOut(handle, indexs, &Grid::indexs) ? 1 : 0;
+  const uint32_t n = handle ? static_cast<Handle*>(handle)->at.header.indexCount : 0;
+  return CopyOut(handle, rects, &Sections::rects, Cells(handle), sizeof(MSLNavRect)) &&
+                 CopyOut(handle, indexs, &Sections::indexs, n, sizeof(uint16_t))
+             ? 1
+             : 0;
 }
 
-void MSL_Free(void* handle) { delete static_cast<Grid*>(handle); }
+void MSL_Free(void* handle) { delete static_cast<Handle*>(handle); }
 
 }
