@@ -24,6 +24,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
 #include "net/LogicManager.h"
+#include "scene/CustomSceneManager.h"
 #include "scene/MateScene.h"
 #include "scene/SceneProviders.h"
 #include "skills/SkillProviders.h"
@@ -156,9 +157,26 @@ void ComposeActors() {
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
 }
 
-// The walk grid is the logic manager's current one, looked up at each call: it makes a new
-// grid at each start, and the first scene load may come before any.
-void ComposeWalkGrid(SceneSwitcher::Services& s) {
+// The scene owner's entries: the streamer and the walk grid are looked up at each call (the
+// logic manager makes a new grid at each start, and the first load may come before any).
+void ComposeSceneOwner(SceneSwitcher::Services& s) {
+  s.SetSceneName = [](const std::optional<std::string>& name) {
+    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->SetSceneName(name);
+  };
+  s.GetSceneName = []() -> std::optional<std::string> {
+    auto* m = Live<CustomSceneManager>(ManagerName::Scene);
+    return m ? m->GetSceneName() : std::nullopt;
+  };
+  s.SetPosition = [](float x, float z) {
+    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->SetPosition(x, z);
+  };
+  s.CheckNodesReady = [](float x, float z) {
+    auto* m = Live<CustomSceneManager>(ManagerName::Scene);
+    return !m || m->CheckNodesReady(x, z);
+  };
+  s.ReleaseStreaming = [] {
+    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->Release();
+  };
   s.LoadMateInfo = [](const std::string& file) {
     auto& grid = LogicManager::MateScene;
     if (!grid) grid = std::make_shared<MateScene>();
@@ -193,7 +211,7 @@ void ComposeServices() {
       if (!info) return std::nullopt;
       return info->sSceneFileName;
     };
-    ComposeWalkGrid(s);
+    ComposeSceneOwner(s);
     return s;
   };
 }

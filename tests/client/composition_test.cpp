@@ -97,7 +97,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(s.LoadLevelAsync), bool(s.PreloadResource), bool(s.PreloadSetCount),
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
                          bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
-                         bool(s.LoadMateInfo), bool(s.SetAreaAloneData), bool(s.SetAreaAloneMaskFlag)})
+                         bool(s.LoadMateInfo), bool(s.SetAreaAloneData), bool(s.SetAreaAloneMaskFlag),
+                         bool(s.SetSceneName), bool(s.GetSceneName), bool(s.SetPosition), bool(s.CheckNodesReady),
+                         bool(s.ReleaseStreaming)})
     EXPECT_TRUE(installed);
   // The clear-memory step of a full switch is the client's purge.
   gPurges = 0;
