@@ -26,6 +26,7 @@
 #include "net/LogicManager.h"
 #include "scene/CustomSceneManager.h"
 #include "scene/MateScene.h"
+#include "scene/SceneAreaAloneBlock.h"
 #include "scene/SceneProviders.h"
 #include "skills/SkillProviders.h"
 
@@ -190,6 +191,7 @@ void ComposeSceneOwner(SceneSwitcher::Services& s) {
       if (grid->areaAloneInfo) Debug::Log(Format("MateScene: alone-area data of {0} bytes applied", grid->areaAloneInfo->size()));
     }
   };
+  s.UnloadBlocks = [] { SceneAreaAloneBlock::UnloadBlocks(); };
   s.SetAreaAloneMaskFlag = [](int flag) {
     if (const auto& grid = LogicManager::MateScene) grid->SetAreaAloneMaskFlag(static_cast<uint32_t>(flag));
   };
@@ -200,6 +202,10 @@ void ComposeServices() {
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(folder, name) : nullptr;
+  };
+  SceneAreaAloneBlock::barrierSource = []() -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(SceneAreaAloneBlock::TemplateBundle, SceneAreaAloneBlock::TemplateName) : nullptr;
   };
   SceneSwitcher::defaultServices = [](ResourceManager* rm) {
     SceneSwitcher::Services s = SceneSwitcher::LoaderServices(rm);

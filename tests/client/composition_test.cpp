@@ -24,6 +24,7 @@
 #include "resources/ResourceManager.h"
 #include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
+#include "scene/SceneAreaAloneBlock.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -86,6 +87,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(CustomActor::sendRawPacket), bool(HeadTitleController::globalNumber)})
     EXPECT_TRUE(installed);
 
+  EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 
@@ -99,7 +101,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
                          bool(s.LoadMateInfo), bool(s.SetAreaAloneData), bool(s.SetAreaAloneMaskFlag),
                          bool(s.SetSceneName), bool(s.GetSceneName), bool(s.SetPosition), bool(s.CheckNodesReady),
-                         bool(s.ReleaseStreaming)})
+                         bool(s.ReleaseStreaming), bool(s.UnloadBlocks)})
     EXPECT_TRUE(installed);
   // The clear-memory step of a full switch is the client's purge.
   gPurges = 0;
