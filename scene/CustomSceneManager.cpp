@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManagement.h"
 #include "resources/ResourceManager.h"
 #include "resources/interop/NavMesh.h"
+#include "scene/SceneMaterialDesc.h"
 #include "scene/ShadowCamera.h"
 
 namespace OvyraExtend {
@@ -53,7 +54,9 @@ GameObject* DirectChild(GameObject* parent, const std::string& name) {
 }  // namespace
 
 CustomSceneManager::CustomSceneManager() : self_(std::make_shared<CustomSceneManager*>(this)) {
+  // Scene parts carry these components.
   RegisterGridInfoTemplate();
+  RegisterSceneMaterialTemplates();
 }
 
 CustomSceneManager::~CustomSceneManager() { *self_ = nullptr; }

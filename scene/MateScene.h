@@ -216,8 +216,11 @@ namespace OvyraExtend {
 
 struct TerrainUtil {
   static constexpr OvyraEngine::Vector3 vFootAdd{0, 2, 0};
+  static constexpr uint32_t NoneMaterial = 0xFFFFFFFF;
   // (p.x, ground height, p.z): the walk grid's height inside the grid, else the default.
   static OvyraEngine::Vector3 GetTerrainPosition(OvyraEngine::Vector3 p, float defaultHeight);
+  // The ground material under pos (layer 8 within 2 units above or below), or NoneMaterial.
+  static uint32_t SampleGroundLayer(OvyraEngine::Vector3 pos);
 };
 
 }  // namespace OvyraExtend
