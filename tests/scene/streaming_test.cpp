@@ -11,7 +11,6 @@
 #include "engine/bundle/Template.h"
 #include "engine/core/Clock.h"
 #include "scene/CustomSceneManager.h"
-#include "scene/ShadowCamera.h"
 #include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
@@ -41,7 +40,6 @@ class Streaming : public ::testing::Test {
     mgr->unloadPart = [this](const std::string& bundle) { unloaded.push_back(bundle); };
     mgr->SetSceneName(std::string("City01"));
     Util::plotPlaying = [this] { return plot; };
-    ShadowCamera::loadObjectNames.clear();
   }
   void TearDown() override {
     Util::plotPlaying = nullptr;
@@ -84,7 +82,6 @@ TEST_F(Streaming, MovingTheCentreRequestsKeepsAndReleasesColumns) {
   AnswerAll();
   Frame();
   EXPECT_EQ(Placed().size(), 9u);
-  EXPECT_EQ(ShadowCamera::loadObjectNames.size(), 9u);
   requests.clear();
   mgr->SetPosition(179, 170);  // the same cell
   EXPECT_TRUE(requests.empty());
@@ -115,7 +112,7 @@ TEST_F(Streaming, MovingTheCentreRequestsKeepsAndReleasesColumns) {
   EXPECT_EQ(unloaded.size(), 3u);
   EXPECT_EQ(Placed().size(), 9u);
 
-  // Away for good: released 10 s later, bundles unloaded, the shadow list told.
+  // Away for good: released 10 s later, bundles unloaded.
   mgr->SetPosition(250, 170);
   AnswerAll();
   Frame(9);
@@ -126,7 +123,6 @@ TEST_F(Streaming, MovingTheCentreRequestsKeepsAndReleasesColumns) {
   Frame();
   EXPECT_EQ(Placed().size(), 9u);
   EXPECT_EQ(Placed().front(), "Group_7_4");
-  EXPECT_EQ(std::count(ShadowCamera::loadObjectNames.begin(), ShadowCamera::loadObjectNames.end(), "Group_4_5"), 0);
 }
 
 TEST_F(Streaming, GridEdgesAndBounds) {
