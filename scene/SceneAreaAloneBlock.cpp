@@ -42,6 +42,13 @@ Vector3 SceneAreaAloneBlock::GetTerrainPosition(Vector3 p, float defaultHeight) 
   return TerrainUtil::GetTerrainPosition(p, defaultHeight);
 }
 
+void SceneAreaAloneBlock::ApplyAreaAloneFlags(int32_t sceneId, uint32_t walkMask, uint32_t barrierMask) {
+  const auto& grid = LogicManager::MateScene;
+  if (!grid) return;
+  grid->SetAreaAloneMaskFlagRaw(walkMask);
+  LoadBlocksByMask(sceneId, barrierMask);
+}
+
 void SceneAreaAloneBlock::LoadBlocksByMask(int32_t sceneId, uint32_t mask) {
   if (mask == sEffectMask) return;
   sEffectMask = mask;

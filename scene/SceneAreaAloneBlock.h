@@ -35,6 +35,10 @@ class SceneAreaAloneBlock {
   static void ClearLimitArea();
   static void CreateBlockEffect(OvyraEngine::Vector3 centre, float halfLength, float offsetX, float offsetZ);
   static OvyraEngine::Vector3 GetTerrainPosition(OvyraEngine::Vector3 p, float defaultHeight);
+  // What the scripts' alone-area flags come to: the walk grid confined to walkMask (the union
+  // of the scene's and the player's flags) and the barriers of barrierMask; nothing without
+  // a walk grid.
+  static void ApplyAreaAloneFlags(int32_t sceneId, uint32_t walkMask, uint32_t barrierMask);
 
  private:
   static OvyraEngine::Ref<OvyraEngine::GameObject> NewBarrier();

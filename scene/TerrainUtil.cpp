@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "engine/Material.h"
-#include "engine/MeshCollider.h"
+#include "engine/Collider.h"
+#include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"

@@ -10,10 +10,8 @@
 #include "app/framework/GlobalDataProvider.h"
 #include "app/framework/ManagerName.h"
 #include "control/LocalPlayer.h"
-#include "net/LogicManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/CustomSceneManager.h"
-#include "scene/MateScene.h"
 #include "scene/SceneAreaAloneBlock.h"
 
 namespace OvyraExtend {
@@ -75,29 +73,6 @@ bool Export2Lua::CheckNodesReady(float x, float z) {
 
 void Export2Lua::SetAloneAreaBlockEffect(uint32_t mask) {
   SceneAreaAloneBlock::LoadBlocksByMask(SceneSwitcher::sceneId, mask);
-}
-
-namespace {
-void ApplyAloneFlags() {
-  LogicManager::MateScene->SetAreaAloneMaskFlagRaw(LogicManager::areaAloneFlag | LogicManager::playerAloneFlag);
-  SceneAreaAloneBlock::LoadBlocksByMask(SceneSwitcher::sceneId, LogicManager::calcAloneAreaEffect());
-}
-}  // namespace
-
-void Export2Lua::SetAreaAloneFlag(uint32_t flag, int32_t lastAreaId, bool mulEffect) {
-  if (!LogicManager::MateScene) return;
-  LogicManager::areaAloneFlag = flag;
-  LogicManager::lastAloneAreaId = lastAreaId;
-  LogicManager::areaAloneMulEffect = mulEffect;
-  ApplyAloneFlags();
-}
-
-void Export2Lua::SetActorAreaAloneFlag(uint32_t flag, int32_t lastAreaId, bool mulEffect) {
-  if (!LogicManager::MateScene) return;
-  LogicManager::playerAloneFlag = flag;
-  LogicManager::lastPlayerAloneAreaId = lastAreaId;
-  LogicManager::playerAreaMulEffect = mulEffect;
-  ApplyAloneFlags();
 }
 
 void Export2Lua::SetDupLimitAreaEffect(float halfWidth, float halfDepth) {

@@ -29,10 +29,6 @@ struct Export2Lua {
   // Scene streaming, walk mask and barriers.
   static bool CheckNodesReady(float x, float z);
   static void SetAloneAreaBlockEffect(uint32_t mask);
-  // Both store their side's values, set the walk mask to the union of both flags and show
-  // the barriers of calcAloneAreaEffect; nothing without a walk grid.
-  static void SetAreaAloneFlag(uint32_t flag, int32_t lastAreaId, bool mulEffect);
-  static void SetActorAreaAloneFlag(uint32_t flag, int32_t lastAreaId, bool mulEffect);
   // With a local player: the move-limit rectangle round it.
   static void SetDupLimitAreaEffect(float halfWidth, float halfDepth);
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.

@@ -6,7 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Material.h"
-#include "engine/MeshCollider.h"
+#include "engine/Collider.h"
+#include "engine/Physics.h"
 #include "engine/Renderer.h"
 #include "engine/bundle/Assets.h"
 #include "scene/MateScene.h"

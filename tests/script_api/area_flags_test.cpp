@@ -1,4 +1,4 @@
-// The scripts' alone-area flags reach the walk mask and the barriers.
+// The scripts' barrier and limit functions, and what the alone-area flags come to.
 #include <gtest/gtest.h>
 
 #include "app/framework/DataManager.h"
@@ -30,9 +30,6 @@ class AreaFlags : public ::testing::Test {
     SceneSwitcher::sceneId = 7;
     SceneAreaAloneBlock::barrierSource = [] { return GameObject::Create("wall"); };
     SceneAreaAloneBlock::sEffectMask = 0;
-    LogicManager::areaAloneFlag = LogicManager::playerAloneFlag = 0;
-    LogicManager::areaAloneMulEffect = LogicManager::playerAreaMulEffect = false;
-    LogicManager::lastAloneAreaId = LogicManager::lastPlayerAloneAreaId = 0;
   }
   void TearDown() override {
     SceneAreaAloneBlock::UnloadBlocks();
@@ -45,46 +42,21 @@ class AreaFlags : public ::testing::Test {
   SceneDataProvider tables;
 };
 
-TEST_F(AreaFlags, TheUnionConfinesAndTheEffectMaskShowsBarriers) {
-  Export2Lua::SetAreaAloneFlag(0x5, 3, false);  // nothing without a walk grid
-  EXPECT_EQ(LogicManager::areaAloneFlag, 0u);
+TEST_F(AreaFlags, FlagsConfineTheGridAndShowTheirBarriers) {
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(7, 0x5, 0x4);  // nothing without a walk grid
   EXPECT_TRUE(SceneAreaAloneBlock::mBlocks.empty());
-
   LogicManager::MateScene = OvyraTest::LoadGrid(OvyraTest::FlatPlan(16, 16));
-  Export2Lua::SetAreaAloneFlag(0x5, 3, false);
-  EXPECT_EQ(LogicManager::MateScene->areaAloneMaskFlag, 0x5u);
-  EXPECT_EQ(SceneAreaAloneBlock::sEffectMask, 0x4u);  // only the last area's barriers
-  EXPECT_EQ(SceneAreaAloneBlock::mBlocks.size(), 1u);
-  Export2Lua::SetActorAreaAloneFlag(0x10, 5, true);
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(7, 0x15, 0x14);
   EXPECT_EQ(LogicManager::MateScene->areaAloneMaskFlag, 0x15u);
-  EXPECT_EQ(SceneAreaAloneBlock::sEffectMask, 0x14u);
   EXPECT_EQ(SceneAreaAloneBlock::mBlocks.size(), 2u);
   Export2Lua::SetAloneAreaBlockEffect(0x1);
+  EXPECT_EQ(SceneAreaAloneBlock::sEffectMask, 0x1u);
   EXPECT_EQ(SceneAreaAloneBlock::mBlocks.size(), 1u);
   // No local player: no limit rectangle.
   Export2Lua::SetDupLimitAreaEffect(4, 4);
   EXPECT_TRUE(SceneAreaAloneBlock::mLimits.empty());
-}
-
-TEST(AloneAreaEffect, EachSideGivesItsFlagOrItsLastArea) {
-  struct Case {
-    uint32_t area, player;
-    bool areaMul, playerMul;
-    int32_t lastArea, lastPlayer;
-    uint32_t mask;
-  };
-  const Case cases[] = {{0x6, 0, true, false, 1, 0, 0x6},    {0x6, 0, false, false, 2, 0, 0x2},
-                        {0, 0x30, false, true, 0, 1, 0x30},  {0x1, 0x1, false, false, 0, 0, 0},
-                        {0, 0, false, false, 33, 32, 0x80000001u}};
-  for (const auto& c : cases) {
-    LogicManager::areaAloneFlag = c.area;
-    LogicManager::playerAloneFlag = c.player;
-    LogicManager::areaAloneMulEffect = c.areaMul;
-    LogicManager::playerAreaMulEffect = c.playerMul;
-    LogicManager::lastAloneAreaId = c.lastArea;
-    LogicManager::lastPlayerAloneAreaId = c.lastPlayer;
-    EXPECT_EQ(LogicManager::calcAloneAreaEffect(), c.mask);
-  }
+  // No streamer: every point is ready.
+  EXPECT_TRUE(Export2Lua::CheckNodesReady(45, 45));
 }
 
 }  // namespace

@@ -1,24 +1,13 @@
-#include "engine/MeshCollider.h"
+// Ray casts against the mesh colliders of the active scene, walked object by object.
+#include "engine/Physics.h"
 
 #include <cmath>
 
-#include "engine/Physics.h"
+#include "engine/Collider.h"
 #include "engine/Transform.h"
 #include "engine/scene/SceneManagement.h"
 
 namespace OvyraEngine {
-
-OVYRA_TYPE_IMPL(MeshCollider, Collider, "OvyraEngine", kEngineModule, kTypeNone)
-
-Ref<Component> MeshCollider::Clone() const {
-  Ref<MeshCollider> c(new MeshCollider());
-  c->enabled = enabled;
-  c->isTrigger = isTrigger;
-  c->vertices = vertices;
-  c->uv = uv;
-  c->triangles = triangles;
-  return c;
-}
 
 namespace {
 
