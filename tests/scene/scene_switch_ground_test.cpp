@@ -69,7 +69,15 @@ class SceneSwitchGround : public ::testing::Test {
     std::vector<uint32_t> words;
     ASSERT_TRUE(OvyraTools::Block::ParseAreaText(ReadSample("areas-1.txt"), w, h, words, error));
     OvyraTools::PackageWriter pkg;
-    pkg.AddFile("configs/block/City01/City01.block", OvyraTools::Block::Write(OvyraTools::Block::FromMesh(mesh)));
+    const auto plan = OvyraTools::Block::FromMesh(mesh);
+    pkg.AddFile("configs/block/City01/City01.block", OvyraTools::Block::Write(plan));
+    // The navigation mesh of the same free cells, as the demo makes it.
+    OvyraTools::SimpleMesh free;
+    ASSERT_TRUE(OvyraTools::ParseObj(OvyraTools::Block::FreeCellsObj(plan), free, error));
+    OvyraTools::MirrorX(free);
+    std::string pav;
+    ASSERT_TRUE(OvyraTools::BuildPav(free, OvyraTools::NavBuildSettings{}, pav, error)) << error;
+    pkg.AddFile("configs/block/City01/City01.pav", pav);
     pkg.AddFile("configs/block/City01/1.area_alone", OvyraTools::Block::AreaAlone(w, h, words));
     for (auto& word : words) word = 0x4;  // configuration 2: area 3 everywhere
     pkg.AddFile("configs/block/City01/2.area_alone", OvyraTools::Block::AreaAlone(w, h, words));
@@ -140,6 +148,7 @@ TEST_F(SceneSwitchGround, WorldSwitchThenSameSceneSwitchWithANewConfiguration) {
   ASSERT_TRUE(map);
   EXPECT_EQ(map->transform()->childCount(), 9);
   EXPECT_TRUE(streamer->CheckNodesReady(45, 45));
+  EXPECT_FALSE(NavMesh::QueryPathWorld({10, 0, 10}, {50, 0, 50}).empty());
 
   // The same scene with configuration 2: area 3 everywhere. A flag the scripts set when the
   // switch reports survives the data that the switch applied.
@@ -157,6 +166,13 @@ TEST_F(SceneSwitchGround, WorldSwitchThenSameSceneSwitchWithANewConfiguration) {
   EXPECT_EQ(sw->sceneConfigId, 2u);
   EXPECT_EQ(grid->areaAloneMaskFlag, 0x4u);
   EXPECT_FALSE(grid->IsBlock(10, 10, false));  // in area 3
+
+  // Releasing the streamer frees the navigation mesh with the parts.
+  streamer->Release();
+  EXPECT_TRUE(NavMesh::QueryPathWorld({10, 0, 10}, {50, 0, 50}).empty());
+  EXPECT_EQ(GameObject::Find("Map")->transform()->childCount(), 9);  // destroyed at the frame's end
+  Engine::Frame(0.1f);
+  EXPECT_EQ(GameObject::Find("Map")->transform()->childCount(), 0);
 }
 
 }  // namespace
