@@ -21,6 +21,11 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(CustomSceneManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+OVYRA_TYPE_IMPL(SceneGroupInfo, ScriptBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+namespace Common::Scene {
+OVYRA_TYPE_IMPL(SceneGroupInfo, OvyraExtend::SceneGroupInfo, "OvyraExtend.Common.Scene", OvyraEngine::kGameModule,
+                OvyraEngine::kTypeNone)
+}  // namespace Common::Scene
 OVYRA_TYPE_IMPL(SceneGridInfo, ScriptBehaviour, "OvyraExtend.Common.Scene", OvyraEngine::kGameModule,
                 OvyraEngine::kTypeNone)
 
@@ -28,8 +33,24 @@ namespace {
 
 double RealSeconds() { return Clock::Get().MonotonicSeconds(); }
 
+// "RendererList" entries name their renderer by its path below the object ("" itself).
+template <class G>
+void AddGroupInfo(GameObject& go, const nlohmann::json& f) {
+  auto g = go.AddComponent<G>();
+  for (const auto& e : f.value("RendererList", nlohmann::json::array())) {
+    RendererInfo info;
+    info.TargetPath = e.value("Target", std::string());
+    info.LightmapIndex = e.value("LightmapIndex", -1);
+    const auto so = e.value("LightmapOffsetScale", std::vector<float>{1, 1, 0, 0});
+    if (so.size() == 4) info.LightmapOffsetScale = Vector4(so[0], so[1], so[2], so[3]);
+    g->RendererList.push_back(info);
+  }
+}
+
 void RegisterGridInfoTemplate() {
   static const bool once = [] {
+    Template::RegisterComponent("SceneGroupInfo", &AddGroupInfo<SceneGroupInfo>);
+    Template::RegisterComponent("OvyraExtend.Common.Scene.SceneGroupInfo", &AddGroupInfo<Common::Scene::SceneGroupInfo>);
     Template::RegisterComponent("SceneGridInfo", [](GameObject& go, const nlohmann::json& f) {
       auto c = go.AddComponent<SceneGridInfo>();
       c->GridSize = f.value("GridSize", 30u);
@@ -52,6 +73,19 @@ GameObject* DirectChild(GameObject* parent, const std::string& name) {
 }
 
 }  // namespace
+
+void SceneGroupInfo::Apply() {
+  for (auto& r : RendererList) {
+    if (!r.Target && gameObject()) {
+      Transform* t = r.TargetPath.empty() ? gameObject()->transform() : gameObject()->transform()->Find(r.TargetPath);
+      if (t) r.Target = t->gameObject()->GetComponent<Renderer>();
+    }
+    if (Alive(r.Target)) {
+      r.Target->lightmapIndex = r.LightmapIndex;
+      r.Target->lightmapScaleOffset = r.LightmapOffsetScale;
+    }
+  }
+}
 
 CustomSceneManager::CustomSceneManager() : self_(std::make_shared<CustomSceneManager*>(this)) {
   // Scene parts carry these components.

@@ -13,6 +13,7 @@
 #include "app/framework/Manager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "engine/core/Boxed.h"
 
 namespace OvyraExtend {
@@ -25,6 +26,32 @@ class SceneGridInfo : public OvyraEngine::ScriptBehaviour {
   int32_t MaxGridX = -1;
   int32_t MaxGridY = -1;
 };
+
+// Baked lighting of a scene part: each listed renderer that still exists takes its light map
+// index and scale-offset when the part is made.
+struct RendererInfo {
+  OvyraEngine::Ref<OvyraEngine::Renderer> Target;
+  std::string TargetPath;  // from a template: the renderer's object below the component's, found on waking
+  int32_t LightmapIndex = -1;
+  OvyraEngine::Vector4 LightmapOffsetScale{1, 1, 0, 0};
+};
+
+class SceneGroupInfo : public OvyraEngine::ScriptBehaviour {
+  OVYRA_TYPE(SceneGroupInfo)
+ public:
+  std::vector<RendererInfo> RendererList;
+  void Apply();
+
+ protected:
+  void Awake() override { Apply(); }
+};
+
+namespace Common::Scene {
+// The same component under the common scene namespace.
+class SceneGroupInfo final : public OvyraExtend::SceneGroupInfo {
+  OVYRA_TYPE(SceneGroupInfo)
+};
+}  // namespace Common::Scene
 
 struct NodeInfo {
   OvyraEngine::Ref<OvyraEngine::GameObject> Obj;

@@ -251,3 +251,23 @@ TEST_F(Streaming, ClearMemoryReleasesScheduledNodesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneGroupInfoTest, PartsGiveTheirRenderersTheirLightMaps) {
+  Engine::Reset();
+  GameObject::Create("GameManager")->AddComponent<CustomSceneManager>();  // registers the kinds
+  auto part = Template::Parse("Group_1_1", R"({"components":[{"type":"OvyraExtend.Common.Scene.SceneGroupInfo","fields":
+      {"RendererList":[{"Target":"rock","LightmapIndex":3,"LightmapOffsetScale":[0.5,0.5,0.25,0]},
+                       {"Target":"gone","LightmapIndex":4}]}}],
+      "children":[{"name":"rock","components":[{"type":"MeshRenderer"}]}]})");
+  auto copy = part->Instantiate();
+  ASSERT_TRUE(copy);
+  auto rock = copy->transform()->Find("rock")->gameObject()->GetComponent<MeshRenderer>();
+  EXPECT_EQ(rock->lightmapIndex, 3);
+  EXPECT_FLOAT_EQ(rock->lightmapScaleOffset.z, 0.25f);
+  EXPECT_TRUE(copy->GetComponent<Common::Scene::SceneGroupInfo>());
+  Engine::Reset();
+}
+
+}  // namespace
