@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "app/framework/DataManager.h"
+#include "app/framework/GlobalDataProvider.h"
 #include "app/framework/SystemDefine.h"
 #include "app/framework/Util.h"
+#include "engine/Mesh.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Template.h"
@@ -333,6 +336,9 @@ void CustomSceneManager::LoadReadyInfo(ReadyInfo& r) {
     n->EffectPath = r.path;
     n->Effect = copy;
   }
+  const GlobalDataProvider* globals = DataManager::globalDataProvider.get();
+  const GlobalInfo* batch = globals ? globals->GetGlobalInfo("bStaticBatchCombine") : nullptr;
+  if (batch && batch->BooleanValue) StaticBatchingUtility::Combine(copy.Get());
 }
 
 // ------------------------------------------------------------------ releases
@@ -370,7 +376,15 @@ void CustomSceneManager::checkRelease(bool force) {
 }
 
 void CustomSceneManager::_releaseNode(NodeInfo& n) {
-  if (Alive(n.Obj)) EngineObject::Destroy(n.Obj.Get());
+  if (Alive(n.Obj)) {
+    // The mesh static batching made for the part goes with it.
+    for (auto& f : n.Obj->GetComponentsInChildren<MeshFilter>(true))
+      if (Alive(f->sharedMesh) && !f->sharedMesh->isReadable && f->sharedMesh->subMeshCount > 1) {
+        EngineObject::Destroy(f->sharedMesh.Get());
+        break;
+      }
+    EngineObject::Destroy(n.Obj.Get());
+  }
   n.Obj = nullptr;
   if (!n.Path.empty()) {
     Unload(n.Path);

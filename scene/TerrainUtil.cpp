@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/Material.h"
+#include "engine/Mesh.h"
 #include "engine/Collider.h"
 #include "engine/Physics.h"
 #include "engine/Renderer.h"
@@ -29,6 +30,12 @@ void RegisterSceneMaterialTemplates() {
       auto d = go.AddComponent<TerrainMaterialDesc>();
       const auto ids = f.value("MaterialIDs", std::vector<uint32_t>{});
       for (size_t i = 0; i < d->MaterialIDs.size() && i < ids.size(); ++i) d->MaterialIDs[i] = ids[i];
+    });
+    Template::RegisterComponent("MeshFilter", [](GameObject& go, const nlohmann::json& f) {
+      auto mesh = MakeRef<Mesh>(f.value("mesh", std::string("mesh")));
+      mesh->isReadable = f.value("isReadable", true);
+      mesh->subMeshCount = f.value("subMeshCount", 1);
+      go.AddComponent<MeshFilter>()->sharedMesh = mesh;
     });
     Template::RegisterComponent("MeshCollider", [](GameObject& go, const nlohmann::json& f) {
       auto c = go.AddComponent<MeshCollider>();

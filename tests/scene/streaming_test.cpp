@@ -4,7 +4,10 @@
 
 #include <map>
 
+#include "app/framework/DataManager.h"
+#include "app/framework/GlobalDataProvider.h"
 #include "app/framework/SystemDefine.h"
+#include "engine/Mesh.h"
 #include "app/framework/Util.h"
 #include "engine/Engine.h"
 #include "engine/Transform.h"
@@ -228,6 +231,31 @@ TEST_F(Streaming, EffectPartsAndMessages) {
   log.Clear();
   mgr->SetPosition(NAN, 3);
   EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST_F(Streaming, StaticBatchingWhenTheGlobalAsksAndItsMeshGoesWithThePart) {
+  DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
+  GlobalInfo on;
+  on.Name = "bStaticBatchCombine";
+  on.BooleanValue = true;
+  DataManager::globalDataProvider->dicGlobalInfo["bStaticBatchCombine"] = on;
+  mgr->SetPosition(160, 160);
+  auto part = Template::Parse("part", R"({"children":[{"name":"a","components":[{"type":"MeshFilter","fields":{}}]},
+                                                      {"name":"b","components":[{"type":"MeshFilter","fields":{}}]}]})");
+  for (auto& [asset, p] : pending) p.second(MakeRef<ObjectArray>(Template::StaticType(), std::vector<Ref<Object>>{part}));
+  pending.clear();
+  Frame();
+  auto filters = mgr->NodeAt(5, 5)->Obj->GetComponentsInChildren<MeshFilter>(true);
+  ASSERT_EQ(filters.size(), 2u);
+  Ref<Mesh> combined = filters[0]->sharedMesh;
+  EXPECT_EQ(filters[1]->sharedMesh, combined);
+  EXPECT_FALSE(combined->isReadable);
+  EXPECT_EQ(combined->subMeshCount, 2);
+  mgr->SetPosition(250, 160);
+  Frame(11);
+  Frame();
+  EXPECT_FALSE(Alive(combined));
+  DataManager::globalDataProvider.reset();
 }
 
 TEST_F(Streaming, ClearMemoryReleasesScheduledNodesAtOnce) {
