@@ -21,6 +21,8 @@
 #include "control/AttachCamera.h"
 #include "engine/PlayerPrefs.h"
 #include "net/LogicManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "net/NetworkManager.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/SoundManager.h"
@@ -29,6 +31,10 @@
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/QualityManager.h"
+#include "net/LogicManager.h"
+#include "scene/CustomSceneManager.h"
+#include "scene/MateScene.h"
+#include "scene/SceneAreaAloneBlock.h"
 #include "scene/SceneProviders.h"
 #include "skills/SkillProviders.h"
 
@@ -214,11 +220,54 @@ void ComposeWeather() {
   };
 }
 
+// The scene owner's entries: the streamer and the walk grid are looked up at each call (the
+// logic manager makes a new grid at each start, and the first load may come before any).
+void ComposeSceneOwner(SceneSwitcher::Services& s) {
+  s.SetSceneName = [](const std::optional<std::string>& name) {
+    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->SetSceneName(name);
+  };
+  s.GetSceneName = []() -> std::optional<std::string> {
+    auto* m = Live<CustomSceneManager>(ManagerName::Scene);
+    return m ? m->GetSceneName() : std::nullopt;
+  };
+  s.SetPosition = [](float x, float z) {
+    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->SetPosition(x, z);
+  };
+  s.CheckNodesReady = [](float x, float z) {
+    auto* m = Live<CustomSceneManager>(ManagerName::Scene);
+    return !m || m->CheckNodesReady(x, z);
+  };
+  s.ReleaseStreaming = [] {
+    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->Release();
+  };
+  s.LoadMateInfo = [](const std::string& file) {
+    auto& grid = LogicManager::MateScene;
+    if (!grid) grid = std::make_shared<MateScene>();
+    const bool loaded = grid->LoadMateInfo(file);
+    if (loaded) Debug::Log(Format("MateScene: {0} loaded, {1} x {2} cells", file, grid->mateWidth, grid->mateHeight));
+    return loaded;
+  };
+  s.SetAreaAloneData = [](const std::optional<std::vector<uint8_t>>& data) {
+    if (const auto& grid = LogicManager::MateScene) {
+      grid->SetAreaAloneData(data);
+      if (grid->areaAloneInfo) Debug::Log(Format("MateScene: alone-area data of {0} bytes applied", grid->areaAloneInfo->size()));
+    }
+  };
+  s.UnloadBlocks = [] { SceneAreaAloneBlock::UnloadBlocks(); };
+  s.SetAreaAloneMaskFlag = [](int flag) {
+    if (const auto& grid = LogicManager::MateScene) grid->SetAreaAloneMaskFlag(static_cast<uint32_t>(flag));
+  };
+}
+
 void ComposeServices() {
   ResourceManager::GetSpeRes = [] { return Util::GetSpeRes(); };
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(folder, name) : nullptr;
+  };
+  SceneAreaAloneBlock::barrierSource = []() -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(SceneAreaAloneBlock::TemplateBundle, SceneAreaAloneBlock::TemplateName) : nullptr;
   };
   SceneSwitcher::defaultServices = [](ResourceManager* rm) {
     SceneSwitcher::Services s = SceneSwitcher::LoaderServices(rm);
@@ -234,6 +283,7 @@ void ComposeServices() {
       if (!info) return std::nullopt;
       return info->sSceneFileName;
     };
+    ComposeSceneOwner(s);
     return s;
   };
 }

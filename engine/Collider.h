@@ -1,5 +1,7 @@
 #pragma once
 // Colliders: the shape an object would be hit by. Headless: a box keeps its size and centre.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -18,6 +20,20 @@ class BoxCollider final : public Collider {
  public:
   Vector3 size = Vector3(1, 1, 1);
   Vector3 center = Vector3(0, 0, 0);
+
+ protected:
+  Ref<Component> Clone() const override;
+};
+
+// Shaped like the object's mesh: triangles in the object's local space, with a texture
+// coordinate per vertex so that a ray hit answers where on the texture it landed.
+class MeshCollider final : public Collider {
+  OVYRA_TYPE(MeshCollider)
+ public:
+  bool convex = false;
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;     // one per vertex, or empty
+  std::vector<int> triangles;  // three vertex indexes each
 
  protected:
   Ref<Component> Clone() const override;

@@ -23,6 +23,9 @@ class Renderer : public Component {
   // Enabled and active in the hierarchy.
   bool isVisible() const;
   int sortingOrder = 0;
+  // The baked light map this renderer samples (-1: none) and where its part of it lies.
+  int lightmapIndex = -1;
+  Vector4 lightmapScaleOffset{1, 1, 0, 0};
 
  protected:
   void CopyTo(Renderer& r) const;

@@ -51,18 +51,17 @@ class SceneSwitcher {
   // named beside it; "composition" entries are filled by the composition root today, the
   // others when their owner is built (docs/ARCHITECTURE.md keeps the same table).
   struct Services {
-    // scene streaming (scene/, the grid streamer)
+    // scene streaming (composition: the facade's CustomSceneManager)
     std::function<void(const std::optional<std::string>&)> SetSceneName;
     std::function<std::optional<std::string>()> GetSceneName;
     std::function<void(float, float)> SetPosition;
     std::function<bool(float, float)> CheckNodesReady;
     std::function<void()> ReleaseStreaming;
-    // the walk grid (scene/, MateScene) and its barrier blocks
+    // the walk grid and its barrier blocks (composition: LogicManager::MateScene, SceneAreaAloneBlock)
     std::function<bool(const std::string&)> LoadMateInfo;
-    // the alone area (scene/, the area tables, with the logic manager's mask)
     std::function<void(const std::optional<std::vector<uint8_t>>&)> SetAreaAloneData;
     std::function<void(int)> SetAreaAloneMaskFlag;
-    std::function<void()> UnloadBlocks;  // the walk grid
+    std::function<void()> UnloadBlocks;
     std::function<bool(const std::string&)> LoadNav;                                       // loader
     std::function<std::optional<std::vector<uint8_t>>(const std::string&)> ReadPkgFile;  // loader
     // weather (net/, the logic manager's weather blend)

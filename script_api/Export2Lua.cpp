@@ -6,7 +6,13 @@
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "app/framework/DataManager.h"
+#include "app/framework/Facade.h"
 #include "app/framework/GlobalDataProvider.h"
+#include "app/framework/ManagerName.h"
+#include "control/LocalPlayer.h"
+#include "resources/SceneSwitcher.h"
+#include "scene/CustomSceneManager.h"
+#include "scene/SceneAreaAloneBlock.h"
 
 namespace OvyraExtend {
 
@@ -58,5 +64,20 @@ void Export2Lua::AddUnPackProtocol(int32_t id, const std::string& name, const st
 }
 uint32_t Export2Lua::GetUnpackKey() { return Rpc().GetUnpackKey(); }
 uint32_t Export2Lua::GetPackKey() { return Rpc().GetPackKey(); }
+
+bool Export2Lua::CheckNodesReady(float x, float z) {
+  AppFacade* f = AppFacade::Instance();
+  OvyraEngine::Ref<CustomSceneManager> m = f ? f->GetManager<CustomSceneManager>(ManagerName::Scene) : nullptr;
+  return !OvyraEngine::Alive(m) || m->CheckNodesReady(x, z);
+}
+
+void Export2Lua::SetAloneAreaBlockEffect(uint32_t mask) {
+  SceneAreaAloneBlock::LoadBlocksByMask(SceneSwitcher::sceneId, mask);
+}
+
+void Export2Lua::SetDupLimitAreaEffect(float halfWidth, float halfDepth) {
+  if (!OvyraEngine::Alive(ActorMgr::localPlayer)) return;
+  SceneAreaAloneBlock::LoadLimitArea(ActorMgr::localPlayer->GetPositon(), halfWidth, halfDepth);
+}
 
 }  // namespace OvyraExtend

@@ -28,6 +28,11 @@ struct Export2Lua {
   static inline bool& smapShow = CustomActor::smapShow;
   // Refreshes the selected target's marker.
   static void UpdateSelectedEffect();
+  // Scene streaming, walk mask and barriers.
+  static bool CheckNodesReady(float x, float z);
+  static void SetAloneAreaBlockEffect(uint32_t mask);
+  // With a local player: the move-limit rectangle round it.
+  static void SetDupLimitAreaEffect(float halfWidth, float halfDepth);
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
   static void SetFuncType(int32_t funcType, bool hangUpLock);
 

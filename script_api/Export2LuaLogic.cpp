@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "net/LogicManager.h"
+#include "resources/SceneSwitcher.h"
+#include "scene/SceneAreaAloneBlock.h"
 #include "scene/SceneLighting.h"
 #include "script_api/Export2Lua.h"
 
@@ -69,6 +71,8 @@ void Export2Lua::SetAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEf
   lm->areaAloneFlag = flag;
   lm->lastAloneAreaId = lastAreaId;
   lm->areaAloneMulEffect = mulEffect;
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(SceneSwitcher::sceneId, lm->areaAloneFlag | lm->playerAloneFlag,
+                                           lm->calcAloneAreaEffect());
 }
 
 void Export2Lua::SetActorAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEffect) {
@@ -77,6 +81,8 @@ void Export2Lua::SetActorAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool 
   lm->playerAloneFlag = flag;
   lm->lastPlayerAloneAreaId = lastAreaId;
   lm->playerAreaMulEffect = mulEffect;
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(SceneSwitcher::sceneId, lm->areaAloneFlag | lm->playerAloneFlag,
+                                           lm->calcAloneAreaEffect());
 }
 
 void Export2Lua::OnSwitchScene(int32_t oldId, int32_t newId) { Fire("OnSwitchScene", oldId, newId, 0, 0); }

@@ -1,6 +1,11 @@
 #include "engine/bundle/Assets.h"
 
+#include <png.h>
+
+#include <algorithm>
 #include <cstring>
+
+#include "engine/core/Exception.h"
 
 #include "engine/core/Log.h"
 
@@ -21,6 +26,29 @@ uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> encoded)
     : width_(width), height_(height), encoded_(std::move(encoded)) {
   SetName(std::move(name));
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  if (!isReadable)
+    throw InvalidOperationException("Texture '" + name() + "' is not readable, the texture memory can not be accessed from scripts");
+  if (rgba_.empty()) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, encoded_.data(), encoded_.size()))
+      throw ArgumentException("Texture '" + name() + "': " + image.message);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (image.width != static_cast<png_uint_32>(width_) || image.height != static_cast<png_uint_32>(height_) ||
+        !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+      png_image_free(&image);
+      throw ArgumentException("Texture '" + name() + "': the PNG does not decode to its size");
+    }
+    rgba_ = std::move(pixels);
+  }
+  const size_t cx = static_cast<size_t>(std::clamp(x, 0, width_ - 1));
+  const size_t cy = static_cast<size_t>(height_ - 1 - std::clamp(y, 0, height_ - 1));
+  const uint8_t* p = &rgba_[(cx + cy * static_cast<size_t>(width_)) * 4];
+  return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
 }
 
 Ref<Texture2D> Texture2D::FromPng(std::string name, std::span<const uint8_t> b) {

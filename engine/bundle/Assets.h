@@ -25,11 +25,17 @@ class Texture2D final : public EngineObject {
   const std::vector<uint8_t>& encoded() const { return encoded_; }
   // Textures read for the GPU only are not readable from the CPU.
   bool isReadable = false;
+  // The pixel at (x, y), each clamped into the image; (0, 0) is the bottom-left pixel (the
+  // start of the PNG's last row), as texture coordinates run.
+  // The PNG is decoded on the first read. Throws when the texture is not readable or its
+  // bytes do not decode.
+  Color GetPixel(int x, int y) const;
 
  private:
   int width_;
   int height_;
   std::vector<uint8_t> encoded_;
+  mutable std::vector<uint8_t> rgba_;  // decoded on first read
 };
 
 // A named rectangle of a texture (an atlas entry).

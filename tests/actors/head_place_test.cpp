@@ -7,6 +7,7 @@
 #include "net/LogicManager.h"
 #include "script_bridge/KorvalithState.h"
 #include "scene/MateScene.h"
+#include "tests/scene/WalkGridFixture.h"
 
 namespace {
 
@@ -98,8 +99,11 @@ TEST_F(HeadPlace, TalkBubbleFollowsTitleAndRepeats) {
 }
 
 TEST_F(HeadPlace, PlacementOnTheWalkGrid) {
-  auto grid = std::make_shared<MateScene>(64, 64);
-  grid->At(12, 40)->height = 1.5f;
+  // Ground under one cell only; no fallback heights.
+  OvyraTools::Block::Plan plan(64, 64, NAN);
+  plan.AddQuad(12, 40, 13, 41, 1.5f, 1.5f);
+  auto grid = OvyraTest::LoadGrid(plan);
+  ASSERT_TRUE(grid);
   LogicManager::MateScene = grid;
   Monster* m = Make(5);
   m->SetPosition(12.5f, 40);
@@ -115,19 +119,21 @@ TEST_F(HeadPlace, PlacementOnTheWalkGrid) {
 }
 
 TEST_F(HeadPlace, WalkGridHeightsAndLines) {
-  MateScene g(8, 8);
-  g.At(2, 2)->height = 4;
-  g.At(5, 5)->height = 1;
-  g.At(5, 6)->height = 3;
+  OvyraTools::Block::Plan plan(8, 8, NAN);
+  plan.AddQuad(2, 2, 3, 3, 4, 4);
+  plan.AddQuad(5, 5, 6, 6, 1, 1);
+  plan.AddQuad(5, 6, 6, 7, 3, 3);
+  plan.Block(4, 0);
+  auto grid = OvyraTest::LoadGrid(plan);
+  ASSERT_TRUE(grid);
+  MateScene& g = *grid;
   struct Case {
     float x, z, def, want;
   } cases[] = {{2.5f, 2.5f, 9, 4}, {4.5f, 5.5f, 9, 2}, {0.5f, 7.5f, 9, 9}};
   for (auto& c : cases) EXPECT_FLOAT_EQ(g.GetPositionHeight(c.x, c.z, c.def), c.want) << c.x << "," << c.z;
   EXPECT_TRUE(std::isnan(g.GetPositionHeight(0.5f, 7.5f, NAN)));  // stored value is NaN too
-  g.At(0, 7)->height = NAN;
-  EXPECT_TRUE(g.IsBlock(-1, 0));
-  EXPECT_FALSE(g.IsBlock(0, 0));
-  g.At(4, 0)->block = true;
+  EXPECT_TRUE(g.IsBlock(static_cast<uint32_t>(-1), 0, false));
+  EXPECT_FALSE(g.IsBlock(0, 0, false));
   Vector3 last;
   EXPECT_TRUE(g.BresenhamLine(Vector3(0.5f, 0, 0.5f), Vector3(7.5f, 0, 0.5f), last, false));
   EXPECT_EQ(last, Vector3(3, 0, 0));

@@ -5,6 +5,7 @@
 #include "engine/Time.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
+#include "tests/scene/WalkGridFixture.h"
 #include "tests/actors/actor_fixture.h"
 
 using namespace actor_fixture;
@@ -72,9 +73,15 @@ TEST_F(Moves, AccelerationOnlyFromStandstill) {
 }
 
 TEST_F(Moves, SlopeKeepsTheHorizontalSpeed) {
-  auto grid = std::make_shared<MateScene>(32, 32);
-  for (int x = 0; x < 32; ++x)
-    for (int z = 0; z < 32; ++z) grid->At(x, z)->height = static_cast<float>(x);
+  // Steps: each cell's ground as high as its column number.
+  OvyraTools::Block::Plan plan(32, 32);
+  for (uint32_t x = 0; x < 32; ++x)
+    for (uint32_t z = 0; z < 32; ++z) {
+      const float fx = static_cast<float>(x), fz = static_cast<float>(z);
+      plan.AddQuad(fx, fz, fx + 1, fz + 1, fx, fx);
+    }
+  auto grid = OvyraTest::LoadGrid(plan);
+  ASSERT_TRUE(grid);
   LogicManager::MateScene = grid;
   Monster* a = Make(1);
   a->SetPosition(Vector3(1, 1, 5));
@@ -156,10 +163,10 @@ TEST_F(Moves, ShortSlideIsStretchedAndHandedBack) {
 }
 
 TEST_F(Moves, SlideStopsAtTheLastFreeCell) {
-  auto grid = std::make_shared<MateScene>(16, 16);
-  for (int x = 0; x < 16; ++x)
-    for (int z = 0; z < 16; ++z) grid->At(x, z)->height = 0;
-  grid->At(6, 2)->block = true;
+  auto plan = OvyraTest::FlatPlan(16, 16);
+  plan.Block(6, 2);
+  auto grid = OvyraTest::LoadGrid(plan);
+  ASSERT_TRUE(grid);
   LogicManager::MateScene = grid;
   Monster* a = Make(1);
   a->SetPosition(Vector3(2.5f, 0, 2.5f));
@@ -187,9 +194,8 @@ TEST_F(Moves, TurningSnapsBelowTheLimitAndOtherwiseEases) {
 }
 
 TEST_F(Moves, PositionPacketsAreTruncatedAndClamped) {
-  auto grid = std::make_shared<MateScene>(64, 64);
-  for (int x = 0; x < 64; ++x)
-    for (int z = 0; z < 64; ++z) grid->At(x, z)->height = 0;
+  auto grid = OvyraTest::LoadGrid(OvyraTest::FlatPlan(64, 64));
+  ASSERT_TRUE(grid);
   Monster* a = Make(0x01020304);
   EXPECT_FALSE(a->RemoteMove(12.7f, 30.2f, 0, false));  // no walk grid
   EXPECT_TRUE(sent.empty());

@@ -6,6 +6,7 @@
 #include "resources/interop/NavMesh.h"
 #include "resources/interop/Vade.h"
 #include "scene/MateScene.h"
+#include "tests/scene/WalkGridFixture.h"
 #include "tests/actors/actor_fixture.h"
 #include "tools/navbuild/NavMeshBuilder.h"
 #include "tools/pkgbuild/PackageWriter.h"
@@ -74,10 +75,14 @@ TEST_F(Rays, WalkStopsAtTheObstacleAndOffTheMeshGoesNowhere) {
 }
 
 TEST_F(Rays, TheWalkGridClipsTheRayAtAnAloneCell) {
-  auto grid = std::make_shared<MateScene>(20, 20);
-  for (int x = 0; x < 20; ++x)
-    for (int z = 0; z < 20; ++z) grid->At(x, z)->height = 0;
-  grid->At(3, 16)->alone = true;
+  auto grid = OvyraTest::LoadGrid(OvyraTest::FlatPlan(20, 20));
+  ASSERT_TRUE(grid);
+  // Every cell but (3, 16) in alone area 1, and walking confined to it.
+  std::vector<uint32_t> words(20 * 20, 1);
+  words[3 + 16 * 20] = 0;
+  const std::string area = OvyraTools::Block::AreaAlone(20, 20, words);
+  grid->SetAreaAloneData(std::vector<uint8_t>(area.begin(), area.end()));
+  grid->SetAreaAloneMaskFlagRaw(1);
   LogicManager::MateScene = grid;
   Monster* a = Make(1);
   a->SetPosition(Vector3(3.5f, 0, 4.5f));

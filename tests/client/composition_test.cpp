@@ -26,6 +26,7 @@
 #include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
 #include "script_bridge/KorvalithBind.h"
+#include "scene/SceneAreaAloneBlock.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -100,6 +101,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(ActorMgr::turnCamera)})
     EXPECT_TRUE(installed);
 
+  EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 
@@ -111,7 +113,10 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(s.LoadLevelAsync), bool(s.PreloadResource), bool(s.PreloadSetCount),
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
                          bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
-                         bool(s.StopWeather), bool(s.OnSameSceneChange)})
+                         bool(s.StopWeather), bool(s.OnSameSceneChange),
+                         bool(s.LoadMateInfo), bool(s.SetAreaAloneData), bool(s.SetAreaAloneMaskFlag),
+                         bool(s.SetSceneName), bool(s.GetSceneName), bool(s.SetPosition), bool(s.CheckNodesReady),
+                         bool(s.ReleaseStreaming), bool(s.UnloadBlocks)})
     EXPECT_TRUE(installed);
   // The clear-memory step of a full switch is the client's purge.
   gPurges = 0;

@@ -1,0 +1,62 @@
+// The scripts' barrier and limit functions, and what the alone-area flags come to.
+#include <gtest/gtest.h>
+
+#include "app/framework/DataManager.h"
+#include "engine/Engine.h"
+#include "net/LogicManager.h"
+#include "resources/SceneSwitcher.h"
+#include "scene/SceneAreaAloneBlock.h"
+#include "scene/SceneDataProvider.h"
+#include "script_api/Export2Lua.h"
+#include "tests/scene/WalkGridFixture.h"
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+
+namespace {
+
+class AreaFlags : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    for (int32_t id : {1, 3, 5}) {
+      SceneAreaAloneData a;
+      a.nId = id;
+      a.points = {{0, 0, 0}, {9, 0, 0}};
+      a.blockPointIndices = {0, 1};
+      tables.areaAloneDatas[7][id] = a;
+    }
+    DataManager::sceneDataProvider = &tables;
+    SceneSwitcher::sceneId = 7;
+    SceneAreaAloneBlock::barrierSource = [] { return GameObject::Create("wall"); };
+    SceneAreaAloneBlock::sEffectMask = 0;
+  }
+  void TearDown() override {
+    SceneAreaAloneBlock::UnloadBlocks();
+    SceneAreaAloneBlock::barrierSource = nullptr;
+    DataManager::sceneDataProvider = nullptr;
+    LogicManager::MateScene.reset();
+    SceneSwitcher::sceneId = 0;
+    Engine::Reset();
+  }
+  SceneDataProvider tables;
+};
+
+TEST_F(AreaFlags, FlagsConfineTheGridAndShowTheirBarriers) {
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(7, 0x5, 0x4);  // nothing without a walk grid
+  EXPECT_TRUE(SceneAreaAloneBlock::mBlocks.empty());
+  LogicManager::MateScene = OvyraTest::LoadGrid(OvyraTest::FlatPlan(16, 16));
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(7, 0x15, 0x14);
+  EXPECT_EQ(LogicManager::MateScene->areaAloneMaskFlag, 0x15u);
+  EXPECT_EQ(SceneAreaAloneBlock::mBlocks.size(), 2u);
+  Export2Lua::SetAloneAreaBlockEffect(0x1);
+  EXPECT_EQ(SceneAreaAloneBlock::sEffectMask, 0x1u);
+  EXPECT_EQ(SceneAreaAloneBlock::mBlocks.size(), 1u);
+  // No local player: no limit rectangle.
+  Export2Lua::SetDupLimitAreaEffect(4, 4);
+  EXPECT_TRUE(SceneAreaAloneBlock::mLimits.empty());
+  // No streamer: every point is ready.
+  EXPECT_TRUE(Export2Lua::CheckNodesReady(45, 45));
+}
+
+}  // namespace
