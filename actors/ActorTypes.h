@@ -44,7 +44,7 @@ enum class BattleMode : uint8_t { eFreePK = 0, ePeace = 1, eFamily = 2, eCamp = 
 
 enum class ActorMoveStatus : uint8_t { eStop = 0, ePathing = 1 };
 // Effect quality of a played effect; None plays it whatever the user's setting.
-enum class QualityLevels : int32_t { None = 0, Low = 1, Middle = 2, High = 3 };
+enum class QualityLevels : int32_t { None = 0, Low = 1, Medium = 2, High = 3 };
 
 // Movement record of an actor announced while standing or moving (plane coordinates).
 struct ActorMoveInfo {

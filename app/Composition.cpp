@@ -16,12 +16,16 @@
 #include "app/framework/Util.h"
 #include "engine/PlayerPrefs.h"
 #include "net/NetworkManager.h"
+#include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
+#include "scene/QualityManager.h"
 #include "scene/SceneProviders.h"
+#include "scene/ShaderManager.h"
+#include "scene/ShadowCamera.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -172,6 +176,38 @@ void ComposeServices() {
   };
 }
 
+// Shaders, quality levels, settings and projector shadows.
+void ComposeRendering() {
+  ShaderManager::loadObjects = [](const std::string& bundle, std::vector<std::optional<std::string>> names,
+                                  std::function<void(const ShaderManager::Objects&)> done) {
+    ResourceManager* rm = Live<ResourceManager>(ManagerName::Resource);
+    if (!rm) {
+      done(nullptr);
+      return;
+    }
+    rm->LoadObjects<Shader>(bundle, std::move(names), std::move(done));
+  };
+  GlobalDataProvider::HasQualityLevel = [] {
+    SettingManager* s = Live<SettingManager>(ManagerName::Setting);
+    return s ? s->HasQualityLevel() : PlayerPrefs::HasKey(SettingManager::SETTING_QUALITY_LEVEL);
+  };
+  GlobalDataProvider::BuildQualityLevel = [](const std::vector<QualityData>& rules) {
+    if (SettingManager* s = Live<SettingManager>(ManagerName::Setting)) s->BuildQualityLevel(rules);
+  };
+  ActorMgr::applyActorQuality = [](uint32_t id, GameObject* obj) {
+    if (QualityManager* q = Live<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(id, obj);
+  };
+  ActorMgr::staticShadowOn = [] { return ShadowCamera::StaticShadowShown(); };
+  ShadowCamera::showStaticShadow = [](bool) {
+    for (auto& [id, a] : ActorMgr::_dictActors)
+      if (Alive(a)) ActorMgr::ApplyShadow(a.Get());
+  };
+  ShadowCamera::templateInstance = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+}
+
 }  // namespace
 
 void ComposeClient() {
@@ -180,6 +216,7 @@ void ComposeClient() {
   ComposeUtil();
   ComposeServices();
   ComposeActors();
+  ComposeRendering();
   RegisterGameBindings();
 }
 

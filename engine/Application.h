@@ -103,6 +103,19 @@ class Screen {
   static void SetResolution(int width, int height, bool fullScreen);
 };
 
+// The renderer's quality switches.
+class QualitySettings {
+ public:
+  static int antiAliasing() { return antiAliasing_; }
+  // 0, 2, 4 or 8 samples; other counts are rounded down to one of them.
+  static void SetAntiAliasing(int samples) {
+    antiAliasing_ = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+  }
+
+ private:
+  static inline int antiAliasing_ = 0;
+};
+
 struct SystemFacts {
   DeviceType deviceType = DeviceType::Desktop;
   std::string operatingSystem;

@@ -23,4 +23,14 @@ class BoxCollider final : public Collider {
   Ref<Component> Clone() const override;
 };
 
+// Shaped like the object's mesh; headless, only its presence matters.
+class MeshCollider final : public Collider {
+  OVYRA_TYPE(MeshCollider)
+ public:
+  bool convex = false;
+
+ protected:
+  Ref<Component> Clone() const override;
+};
+
 }  // namespace OvyraEngine

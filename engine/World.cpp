@@ -395,6 +395,8 @@ void Engine::Frame(float dt) {
   t.frameCount++;
   t.unscaledDeltaTime = dt;
   t.deltaTime = dt * t.timeScale;
+  // Seeded with the first frame so that a steady rate reads steady from the start.
+  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
   t.time += t.deltaTime;
   t.unscaledTime += dt;
   t.lastFrameNs = Clock::Get().MonotonicNs();

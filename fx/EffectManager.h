@@ -37,6 +37,8 @@ class EffectManager : public Manager {
 
   // Effect cache limit; the start-up takes "nAndroidMaxEffectCount" of the global table.
   static inline int32_t MaxCacheSize = 10;
+  // Budget of live effects; the quality level sets it.
+  static inline int32_t nMaxUseTotolEffect = 1000;
   static void Init();
   // The record of an effect id from the effect table, or null.
   static const EffectInfo* GetEffectInfo(uint32_t effectId);

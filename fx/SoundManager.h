@@ -21,11 +21,22 @@ class SoundManager : public Manager {
                                                                         const std::string& name)>
       prefabSource;
   OvyraEngine::GameObject* sound2D() const { return sound2D_.Get(); }
+  // The settings' switches and amounts (amount / 100); each acts only on a change.
+  void SetMusicMute(bool mute) { musicMute_ = mute; }
+  void SetMusicVolume(float v) { musicVolume_ = v; }
+  void SetEffectMute(bool mute) { effectMute_ = mute; }
+  void SetEffectVolume(float v) { effectVolume_ = v; }
+  bool musicMute() const { return musicMute_; }
+  float musicVolume() const { return musicVolume_; }
+  bool effectMute() const { return effectMute_; }
+  float effectVolume() const { return effectVolume_; }
   OvyraEngine::GameObject* sound3D() const { return sound3D_.Get(); }
 
  private:
   OvyraEngine::Ref<OvyraEngine::GameObject> sound2D_;
   OvyraEngine::Ref<OvyraEngine::GameObject> sound3D_;
+  bool musicMute_ = false, effectMute_ = false;
+  float musicVolume_ = 1, effectVolume_ = 1;
 };
 
 }  // namespace OvyraExtend
