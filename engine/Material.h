@@ -17,6 +17,12 @@ class Shader final : public EngineObject {
   OVYRA_TYPE(Shader)
  public:
   explicit Shader(std::string name) { SetName(std::move(name)); }
+  void SetName(std::string n) override {
+    fullName_ = n;
+    EngineObject::SetName(std::move(n));
+  }
+  // The name without a copy; material switches compare it per material.
+  const std::string& fullName() const { return fullName_; }
   // The renderer's lookup: shaders of the built-in list (the built-in text "ShaderList",
   // one name a line) and shaders loaded from bundles. Null for any other name.
   static Ref<Shader> Find(std::string_view name);
@@ -49,6 +55,9 @@ class Shader final : public EngineObject {
   static Matrix4x4 GetGlobalMatrix(std::string_view name);  // identity for one never set
   static int GlobalMatrixWrites(std::string_view name);     // how often it was written
   static void ResetGlobals();
+
+ private:
+  std::string fullName_;
 };
 
 class Material final : public EngineObject {

@@ -30,9 +30,25 @@ namespace {
 const std::string& Low() { return ShaderManager::ShaderCharacterLow; }
 const std::string& CombineLow() { return ShaderManager::ShaderCharacterCombineLow; }
 
-std::string ShaderName(const Material* m) {
+const std::string& ShaderName(const Material* m) {
+  static const std::string none;
   const Shader* s = m->shader();
-  return s ? s->name() : std::string();
+  return s ? s->fullName() : none;
+}
+
+// The downgrade table's rows by the material's shader; six rows compare faster than a hash.
+enum class Down { None, Plain, Combine, BRDF, BRDFCombine };
+Down DownRow(const std::string& name) {
+  static const std::pair<const std::string*, Down> rows[] = {
+      {&ShaderManager::ShaderCharacter, Down::Plain},
+      {&ShaderManager::ShaderCharacterPBR, Down::Plain},
+      {&ShaderManager::ShaderCharacterCombine, Down::Combine},
+      {&ShaderManager::ShaderCharacterPBRCombine, Down::Combine},
+      {&ShaderManager::ShaderCharacterBRDF, Down::BRDF},
+      {&ShaderManager::ShaderCharacterBRDFCombine, Down::BRDFCombine}};
+  for (const auto& [n, row] : rows)
+    if (*n == name) return row;
+  return Down::None;
 }
 
 }  // namespace
@@ -189,7 +205,7 @@ void QualityManager::RaiseModel(GameObject* obj) {
   for (auto& r : obj->GetComponentsInChildren<Renderer>(true)) {
     Material* m = r->sharedMaterial();
     if (!m) continue;
-    const std::string name = ShaderName(m);
+    const std::string& name = ShaderName(m);
     const bool combine = name == CombineLow();
     if (name != Low() && !combine) continue;
     m->SetShader(find(combine ? ShaderManager::ShaderCharacterBRDFCombine : ShaderManager::ShaderCharacterBRDF));
@@ -204,35 +220,50 @@ void QualityManager::ApplyActorQuality(uint32_t actorId, GameObject* obj) {
   const QualityInfo* info = InfoOf(m_level);
   if (!info || info->actorUseHighMat || !Alive(obj)) return;
   auto* shaders = get_ShaderManager<ShaderManager>();
-  auto find = [shaders](const std::string& n) { return shaders ? shaders->FindShader(n) : Shader::Find(n).Get(); };
-  bool switched = false;
-  for (auto& r : obj->GetComponentsInChildren<Renderer>(false)) {
-    if (!r->enabled()) continue;
-    Material* m = r->sharedMaterial();
-    if (!m) continue;
-    const std::string name = ShaderName(m);
-    // Textures are read before the switch: the low shader has no such properties.
-    if (name == ShaderManager::ShaderCharacter || name == ShaderManager::ShaderCharacterPBR) {
-      m->SetShader(find(Low()));
-      switched = true;
-    } else if (name == ShaderManager::ShaderCharacterCombine || name == ShaderManager::ShaderCharacterPBRCombine) {
-      m->SetShader(find(CombineLow()));
-      switched = true;
-    } else if (name == ShaderManager::ShaderCharacterBRDF) {
-      Texture2D* diffuse = m->GetTexture(CharBRDFDiffuseTexPropName);
-      m->SetShader(find(Low()));
-      m->SetMainTexture(diffuse);
-      switched = true;
-    } else if (name == ShaderManager::ShaderCharacterBRDFCombine) {
-      Texture2D* diffuse = m->GetTexture(CharBRDFDiffuseTexPropName);
-      Texture2D* diffuse2 = m->GetTexture(CharBRDFDiffuse2TexPropName);
-      m->SetShader(find(CombineLow()));
-      m->SetMainTexture(diffuse);
-      m->SetTexture("_MainTex2", diffuse2);
-      switched = true;
+  // Each low shader is looked up once per model.
+  Shader* lows[2] = {nullptr, nullptr};
+  bool looked[2] = {false, false};
+  auto low = [&](bool combine) {
+    const int k = combine ? 1 : 0;
+    if (!looked[k]) {
+      const std::string& n = combine ? CombineLow() : Low();
+      lows[k] = shaders ? shaders->FindShader(n) : Shader::Find(n).Get();
+      looked[k] = true;
     }
-    const std::string now = ShaderName(m);
-    if (now == Low() || now == CombineLow()) {
+    return lows[k];
+  };
+  bool switched = false;
+  obj->ForEachComponentInChildren<Renderer>(false, [&](Renderer* r) {
+    if (!r->enabled()) return;
+    Material* m = r->sharedMaterial();
+    if (!m) return;
+    const std::string& name = ShaderName(m);
+    bool isLow = name == Low() || name == CombineLow();
+    if (const Down row = DownRow(name); row != Down::None) {
+      // Textures are read before the switch: the low shader has no such properties.
+      switch (row) {
+        case Down::None: break;
+        case Down::Plain: m->SetShader(low(false)); break;
+        case Down::Combine: m->SetShader(low(true)); break;
+        case Down::BRDF: {
+          Texture2D* diffuse = m->GetTexture(CharBRDFDiffuseTexPropName);
+          m->SetShader(low(false));
+          m->SetMainTexture(diffuse);
+          break;
+        }
+        case Down::BRDFCombine: {
+          Texture2D* diffuse = m->GetTexture(CharBRDFDiffuseTexPropName);
+          Texture2D* diffuse2 = m->GetTexture(CharBRDFDiffuse2TexPropName);
+          m->SetShader(low(true));
+          m->SetMainTexture(diffuse);
+          m->SetTexture("_MainTex2", diffuse2);
+          break;
+        }
+      }
+      switched = true;
+      isLow = m->shader() != nullptr;  // found by its low name
+    }
+    if (isLow) {
       m->SetColor("_Light1Color", color1);
       m->SetFloat("_Intensity1", 1.0f);
       m->SetVector("_Light1Direction", direction1);
@@ -240,7 +271,7 @@ void QualityManager::ApplyActorQuality(uint32_t actorId, GameObject* obj) {
       m->SetFloat("_Intensity2", 2.0f);
       m->SetVector("_Light2Direction", direction2);
     }
-  }
+  });
   if (switched && std::find(m_low_actors.begin(), m_low_actors.end(), actorId) == m_low_actors.end())
     m_low_actors.push_back(actorId);
 }

@@ -90,7 +90,7 @@ GameObject* SceneRoot(const char* name) {
 
 bool HasShaderNamed(const Material* m, const std::string& name) {
   const Shader* s = m->shader();
-  return s && s->name() == name;
+  return s && s->fullName() == name;
 }
 
 }  // namespace
@@ -180,8 +180,8 @@ void ShadowCamera::FindShadowRecievers(GameObject* obj, Groups& infos, Queue* co
     Ref<MeshRenderer> r = c->gameObject()->GetComponent<MeshRenderer>();
     if (!r || r->sharedMaterials().empty()) continue;
     for (const Ref<Material>& m : r->materials()) {
-      if (!Alive(m) || !m->shader() || m->shader()->name().empty()) continue;
-      const std::string& own = m->shader()->name();
+      if (!Alive(m) || !m->shader() || m->shader()->fullName().empty()) continue;
+      const std::string& own = m->shader()->fullName();
       auto it = table.find(own);
       if (it == table.end()) continue;
       const std::string& n = it->second.shaderNew.empty() ? own : it->second.shaderNew;
@@ -198,7 +198,7 @@ void ShadowCamera::FindRenderers(GameObject* obj, Groups& infos, Queue* containe
     for (const Ref<Material>& m : r->sharedMaterials()) {
       if (!Alive(m)) continue;
       if (m->shader()) {
-        const std::string& own = m->shader()->name();
+        const std::string& own = m->shader()->fullName();
         if (auto it = table.find(own); it != table.end()) {
           const std::string& n = it->second.shaderNew.empty() ? own : it->second.shaderNew;
           Hold(GroupOf(infos, own, n), MaterialHolder{m, r, it->second.hide, nullptr}, container);
