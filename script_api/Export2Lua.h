@@ -5,6 +5,8 @@
 #include <string>
 
 #include "actors/CustomActor.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
@@ -28,6 +30,18 @@ struct Export2Lua {
   static void UpdateSelectedEffect();
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
   static void SetFuncType(int32_t funcType, bool hangUpLock);
+
+  // Rendering and quality (Export2LuaRender.cpp); each does nothing without its manager.
+  static OvyraEngine::Material* GetGrayMaterial();
+  static void SetSceneBrightness(OvyraEngine::Color color, bool immediate);
+  static OvyraEngine::Color GetSceneBrightness();
+  // Shows or hides the shadow camera's scene object.
+  static void SetSceneShadowCamera(bool on);
+  static void SetResolutionWidth(uint16_t width);
+  static int32_t GetQualityLevel();
+  // The level the settings hold, and the detection's stored rule string.
+  static int32_t GetSettingQuality();
+  static std::string GetSettingQualityRuleValue();
 };
 
 // "ImageUtilExport": the portrait functions' global table.
