@@ -23,6 +23,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/QualityManager.h"
+#include "scene/SceneComponents.h"
 #include "scene/SceneProviders.h"
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
@@ -178,6 +179,7 @@ void ComposeServices() {
 
 // Shaders, quality levels, settings and projector shadows.
 void ComposeRendering() {
+  RegisterSceneTemplateComponents();
   ShaderManager::loadObjects = [](const std::string& bundle, std::vector<std::optional<std::string>> names,
                                   std::function<void(const ShaderManager::Objects&)> done) {
     ResourceManager* rm = Live<ResourceManager>(ManagerName::Resource);

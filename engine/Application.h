@@ -129,6 +129,7 @@ struct SystemFacts {
   std::string graphicsDeviceName = "Headless";
   int graphicsShaderLevel = 0;
   int graphicsMemorySize = 0;  // MB
+  bool supportsImageEffects = true;
 };
 
 class SystemInfo {
@@ -148,6 +149,7 @@ class SystemInfo {
   static const std::string& graphicsDeviceName() { return Facts().graphicsDeviceName; }
   static int graphicsShaderLevel() { return Facts().graphicsShaderLevel; }
   static int graphicsMemorySize() { return Facts().graphicsMemorySize; }
+  static bool supportsImageEffects() { return Facts().supportsImageEffects; }
 };
 
 }  // namespace OvyraEngine

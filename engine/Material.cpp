@@ -32,6 +32,7 @@ struct Globals {
   std::map<std::string, Vector4, std::less<>> vectors;
   std::map<std::string, Matrix4x4, std::less<>> matrices;
   std::map<std::string, int, std::less<>> matrixWrites;
+  std::map<std::string, std::vector<Vector4>, std::less<>> vectorArrays;
 };
 Globals& G() {
   static Globals g;
@@ -121,6 +122,13 @@ void Shader::SetGlobalColor(std::string_view name, Color c) { SetGlobalVector(na
 Color Shader::GetGlobalColor(std::string_view name) {
   Vector4 v = GetGlobalVector(name);
   return Color(v.x, v.y, v.z, v.w);
+}
+void Shader::SetGlobalVectorArray(std::string_view name, const std::vector<Vector4>& values) {
+  G().vectorArrays[std::string(name)] = values;
+}
+std::vector<Vector4> Shader::GetGlobalVectorArray(std::string_view name) {
+  auto it = G().vectorArrays.find(name);
+  return it == G().vectorArrays.end() ? std::vector<Vector4>() : it->second;
 }
 void Shader::SetGlobalMatrix(std::string_view name, const Matrix4x4& m) {
   G().matrices[std::string(name)] = m;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/EngineObject.h"
 #include "engine/Math.h"
@@ -51,6 +52,8 @@ class Shader final : public EngineObject {
   static Color GetGlobalColor(std::string_view name);  // clear for one never set
   static void SetGlobalVector(std::string_view name, Vector4 v);
   static Vector4 GetGlobalVector(std::string_view name);
+  static void SetGlobalVectorArray(std::string_view name, const std::vector<Vector4>& values);
+  static std::vector<Vector4> GetGlobalVectorArray(std::string_view name);
   static void SetGlobalMatrix(std::string_view name, const Matrix4x4& m);
   static Matrix4x4 GetGlobalMatrix(std::string_view name);  // identity for one never set
   static int GlobalMatrixWrites(std::string_view name);     // how often it was written

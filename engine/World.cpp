@@ -12,6 +12,7 @@
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "engine/detail/TimeState.h"
+#include "engine/ImageEffect.h"
 
 namespace OvyraEngine {
 
@@ -406,6 +407,7 @@ void Engine::Frame(float dt) {
   World::RunUpdates();
   World::RunRoutines(false);
   World::RunLateUpdates();
+  detail::RenderImageEffects();
   World::RunRoutines(true);
   World::EndOfFrame();
   if (detail::ApplicationTakeQuit()) {
