@@ -134,6 +134,19 @@ void ShadowCamera::Awake() {
   OnInitDone();
 }
 
+ShadowCamera* ShadowCamera::Create(Transform* rigRoot) {
+  Ref<GameObject> go = GameObject::Create("Shadow Camera");
+  EngineObject::DontDestroyOnLoad(go.Get());
+  if (rigRoot) go->transform()->SetPosition(rigRoot->position());
+  Ref<ShadowCamera> cam = go->AddComponent<ShadowCamera>();
+  cam->followTarget = Ref<Transform>(rigRoot);
+  return cam.Get();
+}
+
+void ShadowCamera::DestroyCreated() {
+  if (ShadowCamera* c = instance_; Alive(c)) EngineObject::Destroy(c->gameObject());
+}
+
 void ShadowCamera::OnInitDone() {
   handlers_ = {QualityManager::MakeHandler(this, "OnQualityChangedShadow", [this] { OnQualityChangedShadow(); }),
                QualityManager::MakeHandler(this, "OnQualityChangedNoShadow", [this] { OnQualityChangedNoShadow(); }),

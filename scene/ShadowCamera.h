@@ -45,6 +45,10 @@ class ShadowCamera final : public OvyraEngine::ScriptBehaviour {
   using OnQualityChangedNoShadowProc = std::function<void(ReplaceMaterial&)>;
 
   static ShadowCamera* instance() { return instance_; }
+  // The follow camera's step at its creation: the "Shadow Camera" object, kept across scene
+  // loads, placed at the rig's root and following it. DestroyCreated is its step when it goes.
+  static ShadowCamera* Create(OvyraEngine::Transform* rigRoot);
+  static void DestroyCreated();
   OvyraEngine::Camera* camera() const { return mCamera.Get(); }
   OvyraEngine::RenderTexture* rt() const { return rt_.Get(); }
   OvyraEngine::Ref<OvyraEngine::Transform> followTarget;

@@ -296,6 +296,25 @@ TEST_F(Shadows, PushStopsFollowingAndPopRestores) {
   EXPECT_EQ(cam->followTarget.Get(), player->transform());
 }
 
+TEST_F(Shadows, TheFollowCamerasShadowCameraIsKeptAcrossScenesAndFollowsTheRig) {
+  Level(QualityLevels::High);
+  Ref<GameObject> rig = GameObject::Create("CameraRig");
+  rig->transform()->SetPosition(Vector3(4, 0, 6));
+  ShadowCamera* c = ShadowCamera::Create(rig->transform());
+  ASSERT_EQ(ShadowCamera::instance(), c);
+  EXPECT_EQ(c->gameObject()->name(), "Shadow Camera");
+  EXPECT_TRUE(c->gameObject()->IsPersistent());
+  EXPECT_TRUE(c->transform()->position() == Vector3(4, 0, 6));
+  rig->transform()->SetPosition(Vector3(8, 0, 6));
+  c->UpdateOnce();
+  EXPECT_TRUE(c->transform()->position() == Vector3(8, 0, 6));
+  const int live = RenderTexture::LiveTemporaryCount();
+  ShadowCamera::DestroyCreated();
+  Frame();
+  EXPECT_EQ(ShadowCamera::instance(), nullptr);
+  EXPECT_EQ(RenderTexture::LiveTemporaryCount(), live - 1);
+}
+
 TEST_F(Shadows, SceneEffectsFollowTheLevel) {
   Ref<GameObject> effect = GameObject::Create("Effect");
   Ref<GameObject> camEffect = Child(mainCam.Get(), "Effect");
