@@ -76,9 +76,8 @@ class GlobalDataProvider : public IBaseProvider {
   std::vector<std::string> DownloadInfos;
   std::map<int32_t, PlayFuncInfo> playFuncInfos;
 
-  // The setting manager's quality choice; their owner is the quality manager (scene/), which
-  // installs them when it builds its levels. Unset, a level counts as stored when the
-  // settings key exists, and the rules are only handed over.
+  // The settings manager's quality choice (fx/), installed by the composition root. Unset,
+  // a level counts as stored when the settings key exists, and the rules are only handed over.
   static inline std::function<bool()> HasQualityLevel;
   static inline std::function<void(const std::vector<QualityData>&)> BuildQualityLevel;
 };
