@@ -31,7 +31,7 @@ class Shader final : public EngineObject {
   static Ref<Shader> Named(std::string_view name);
   // Makes a name known to Find (a bundle shader once loaded; tests).
   static void AddKnown(std::string_view name);
-  // Forgets the built-in list read so far and the loaded names (the next Find re-reads).
+  // Forgets the built-in list and the loaded names; the next Find reads the list again.
   static void ResetKnown();
 
   bool isSupported = true;

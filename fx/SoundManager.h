@@ -21,7 +21,7 @@ class SoundManager : public Manager {
                                                                         const std::string& name)>
       prefabSource;
   OvyraEngine::GameObject* sound2D() const { return sound2D_.Get(); }
-  // The settings' switches and amounts (amount / 100); each acts only on a change.
+  // The settings' switches and amounts (amount / 100), kept for the sources it plays.
   void SetMusicMute(bool mute) { musicMute_ = mute; }
   void SetMusicVolume(float v) { musicVolume_ = v; }
   void SetEffectMute(bool mute) { effectMute_ = mute; }
