@@ -25,6 +25,7 @@
 #include "engine/core/TextFormat.h"
 #include "net/NetworkManager.h"
 #include "fx/EffectDataProvider.h"
+#include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
 #include "plot/PlotManager.h"
@@ -35,7 +36,10 @@
 #include "scene/CustomSceneManager.h"
 #include "scene/MateScene.h"
 #include "scene/SceneAreaAloneBlock.h"
+#include "scene/SceneComponents.h"
 #include "scene/SceneProviders.h"
+#include "scene/ShaderManager.h"
+#include "scene/ShadowCamera.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -288,6 +292,39 @@ void ComposeServices() {
   };
 }
 
+// Shaders, quality levels, settings and projector shadows.
+void ComposeRendering() {
+  RegisterSceneTemplateComponents();
+  ShaderManager::loadObjects = [](const std::string& bundle, std::vector<std::optional<std::string>> names,
+                                  std::function<void(const ShaderManager::Objects&)> done) {
+    ResourceManager* rm = Live<ResourceManager>(ManagerName::Resource);
+    if (!rm) {
+      done(nullptr);
+      return;
+    }
+    rm->LoadObjects<Shader>(bundle, std::move(names), std::move(done));
+  };
+  GlobalDataProvider::HasQualityLevel = [] {
+    SettingManager* s = Live<SettingManager>(ManagerName::Setting);
+    return s ? s->HasQualityLevel() : PlayerPrefs::HasKey(SettingManager::SETTING_QUALITY_LEVEL);
+  };
+  GlobalDataProvider::BuildQualityLevel = [](const std::vector<QualityData>& rules) {
+    if (SettingManager* s = Live<SettingManager>(ManagerName::Setting)) s->BuildQualityLevel(rules);
+  };
+  ActorMgr::applyActorQuality = [](uint32_t id, GameObject* obj) {
+    if (QualityManager* q = Live<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(id, obj);
+  };
+  ActorMgr::staticShadowOn = [] { return ShadowCamera::StaticShadowShown(); };
+  ShadowCamera::showStaticShadow = [](bool) {
+    for (auto& [id, a] : ActorMgr::_dictActors)
+      if (Alive(a)) ActorMgr::ApplyShadow(a.Get());
+  };
+  ShadowCamera::templateInstance = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+}
+
 }  // namespace
 
 void ComposeClient() {
@@ -298,6 +335,7 @@ void ComposeClient() {
   ComposeActors();
   ComposeWeather();
   ComposeCameraRig();
+  ComposeRendering();
   RegisterGameBindings();
 }
 

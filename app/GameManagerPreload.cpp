@@ -20,7 +20,9 @@
 #include "scene/ShaderManager.h"
 #include "fx/SoundManager.h"
 #include "ui/UIPools.h"
+#include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Resources.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -336,7 +338,12 @@ void GameManager::ApplyTuningValues() {
   if (auto* v = value("nMaxPacketCount")) NetworkManager::MaxPacketCount = v->IntegerValue;
   if (auto* v = value("nLoadSoundExpireTime")) SoundManager::CommonLoadExpireTime = static_cast<float>(v->DoubleValue);
   if (auto* v = value("nMaxReadyModelTick")) ActorMgr::nMaxReadyModelTick = v->IntegerValue;
-  if (auto* q = get_QualityManager()) q->Init();
+  if (auto* q = get_QualityManager()) {
+    q->Init();
+    Debug::Log(Format("Quality level {0}: render {1} x {2}, {3} frames a second, effect budget {4}",
+                      static_cast<int32_t>(q->level()), Screen::width(), Screen::height(), Time::targetFrameRate(),
+                      EffectManager::nMaxUseTotolEffect));
+  }
   EffectManager::Init();
   if (auto* v = value("nAutoFightMaxDis")) LocalPlayer::MaxAutoFighDist = static_cast<float>(v->IntegerValue);
   if (auto* v = value("nPacketInvalidDistance"))

@@ -16,7 +16,9 @@
 #include "engine/Resources.h"
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
+#include "engine/android/AndroidJava.h"
 #include "engine/web/WebRequest.h"
+#include "fx/SettingManager.h"
 #include "resources/interop/Vade.h"
 
 using namespace OvyraEngine;
@@ -32,6 +34,8 @@ struct Options {
   int frames = 300;
   int fps = 60;
   std::string caFile;
+  // What the device's board and hardware queries answer off a device (unset: nothing).
+  std::string board, hardware;
 };
 
 void Usage() {
@@ -42,7 +46,9 @@ void Usage() {
                "  --settings FILE   build settings (default DIR/SystemDefine.json)\n"
                "  --frames N        frames to run; -1 runs until quit (default 300)\n"
                "  --fps N           target frame rate; -1 runs unpaced (default 60)\n"
-               "  --ca-file FILE    PEM authorities trusted beside the system's (local services)\n");
+               "  --ca-file FILE    PEM authorities trusted beside the system's (local services)\n"
+               "  --board NAME      the board name the device query answers (quality detection)\n"
+               "  --hardware NAME   the hardware name the device query answers\n");
 }
 
 bool ParseInt(const char* s, int& out) {
@@ -67,6 +73,8 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--persistent") o.persistent = v;
     else if (a == "--settings") o.settings = v;
     else if (a == "--ca-file") o.caFile = v;
+    else if (a == "--board") o.board = v;
+    else if (a == "--hardware") o.hardware = v;
     else if (a == "--frames" && ParseInt(v, o.frames)) {}
     else if (a == "--fps" && ParseInt(v, o.fps)) {}
     else {
@@ -109,6 +117,12 @@ int main(int argc, char** argv) {
     // Downloads trust what the version check trusts.
     OvyraExtend::Vade::Vade_DL_SetExtraCAFile(fs::absolute(opt.caFile, ec).string());
   }
+
+  // Only text answers: nothing is ever run off a device.
+  if (!opt.board.empty())
+    AndroidBridge::AnswerValue(OvyraExtend::SettingManager::kProcessClass, OvyraExtend::SettingManager::kProcessRun,
+                               opt.board);
+  if (!opt.hardware.empty()) AndroidBridge::AnswerValue("android.os.Build", "HARDWARE", opt.hardware);
 
   std::string settings = opt.settings.empty() ? (data / "SystemDefine.json").string() : opt.settings;
   if (fs::exists(settings, ec) && !SystemDefine::LoadSettings(settings))

@@ -43,6 +43,16 @@ class LocalPlayer : public Player {
   bool autoFight = false;
   int32_t switchedTo = 0;
 
+  // The settings' targeting mode and pick-up types ('0'/'1' per drop type from type 1).
+  void SetTargetType(int32_t type) { targetType = type; }
+  void SetPickUpTypes(const std::string& types) { pickUpTypes = types; }
+  // The local player keeps its high materials at every quality level.
+  void ApplyQuality(uint32_t, OvyraEngine::GameObject*) override {}
+  // Lets the player's scene object go; the registry forgets the player separately.
+  void Dispose() { DestroyGameObject(); }
+
+  int32_t targetType = 1;
+  std::string pickUpTypes = "111111";
   uint32_t lockTargetId = 0;
   uint32_t skillTargetId = 0;
   int32_t skillTargetSkillId = 0;

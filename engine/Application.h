@@ -103,6 +103,19 @@ class Screen {
   static void SetResolution(int width, int height, bool fullScreen);
 };
 
+// The renderer's quality switches.
+class QualitySettings {
+ public:
+  static int antiAliasing() { return antiAliasing_; }
+  // 0, 2, 4 or 8 samples; other counts are rounded down to one of them.
+  static void SetAntiAliasing(int samples) {
+    antiAliasing_ = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+  }
+
+ private:
+  static inline int antiAliasing_ = 0;
+};
+
 struct SystemFacts {
   DeviceType deviceType = DeviceType::Desktop;
   std::string operatingSystem;
@@ -116,6 +129,7 @@ struct SystemFacts {
   std::string graphicsDeviceName = "Headless";
   int graphicsShaderLevel = 0;
   int graphicsMemorySize = 0;  // MB
+  bool supportsImageEffects = true;
 };
 
 class SystemInfo {
@@ -135,6 +149,7 @@ class SystemInfo {
   static const std::string& graphicsDeviceName() { return Facts().graphicsDeviceName; }
   static int graphicsShaderLevel() { return Facts().graphicsShaderLevel; }
   static int graphicsMemorySize() { return Facts().graphicsMemorySize; }
+  static bool supportsImageEffects() { return Facts().supportsImageEffects; }
 };
 
 }  // namespace OvyraEngine

@@ -10,6 +10,8 @@ OVYRA_TYPE_IMPL(Camera, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
 float Camera::aspect() const {
   if (aspect_ > 0) return aspect_;
+  if (Alive(targetTexture) && targetTexture->height() > 0)
+    return static_cast<float>(targetTexture->width()) / static_cast<float>(targetTexture->height());
   return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
 }
 
@@ -65,6 +67,12 @@ Ref<Component> Camera::Clone() const {
   c->cullingMask = cullingMask;
   c->depth = depth;
   c->aspect_ = aspect_;
+  c->clearFlags = clearFlags;
+  c->backgroundColor = backgroundColor;
+  c->depthTextureMode = depthTextureMode;
+  c->targetTexture = targetTexture;
+  c->replacementShader_ = replacementShader_;
+  c->replacementTag_ = replacementTag_;
   return c;
 }
 

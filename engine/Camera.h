@@ -1,9 +1,16 @@
 #pragma once
 // A camera's projection, enough to map world points to its viewport. Nothing is drawn.
 #include "engine/Component.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/RenderTexture.h"
 
 namespace OvyraEngine {
+
+enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+// Flags.
+enum DepthTextureMode : int { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2,
+                              DepthTextureMotionVectors = 4 };
 
 class Camera final : public Behaviour {
   OVYRA_TYPE(Camera)
@@ -15,6 +22,22 @@ class Camera final : public Behaviour {
   float orthographicSize = 5.0f;
   int cullingMask = -1;
   float depth = 0;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor{0.19215687f, 0.3019608f, 0.4745098f, 0};
+  int depthTextureMode = DepthTextureNone;
+  // Where it renders; null: the screen. A target sets the aspect to its own.
+  Ref<RenderTexture> targetTexture;
+  // Every visible object renders with the sub-shader of `shader` whose `tag` matches its own.
+  void SetReplacementShader(Shader* shader, std::string tag) {
+    replacementShader_ = Ref<Shader>(shader);
+    replacementTag_ = std::move(tag);
+  }
+  void ResetReplacementShader() {
+    replacementShader_ = nullptr;
+    replacementTag_.clear();
+  }
+  Shader* replacementShader() const { return replacementShader_.Get(); }
+  const std::string& replacementTag() const { return replacementTag_; }
   // Width over height; the screen's unless set.
   float aspect() const;
   void SetAspect(float a) { aspect_ = a; }
@@ -34,6 +57,8 @@ class Camera final : public Behaviour {
 
  private:
   float aspect_ = 0;
+  Ref<Shader> replacementShader_;
+  std::string replacementTag_;
 };
 
 }  // namespace OvyraEngine

@@ -79,6 +79,16 @@ class GameObject final : public EngineObject {
     });
     return out;
   }
+  // The same components as GetComponentsInChildren, handed to f one by one without a list;
+  // f must not add or remove components.
+  template <class T, class F>
+  void ForEachComponentInChildren(bool includeInactive, F&& f) const {
+    ForEachInTree(includeInactive, [&](const GameObject* g) {
+      for (auto& c : g->components_)
+        if (auto* p = dynamic_cast<T*>(c.Get()); p && c->IsAlive()) f(p);
+      return true;
+    });
+  }
   template <class T>
   Ref<T> GetComponentInParent() const {
     for (Transform* t = transform_; t; t = t->parent())

@@ -16,23 +16,36 @@ void Renderer::SetEnabled(bool on) {
 }
 
 void Renderer::SetSharedMaterial(Material* m) {
-  shared_ = Ref<Material>(m);
-  instance_ = nullptr;
+  shared_.assign(1, Ref<Material>(m));
+  instances_.clear();
+}
+
+void Renderer::SetSharedMaterials(std::vector<Ref<Material>> ms) {
+  shared_ = std::move(ms);
+  instances_.clear();
+}
+
+const std::vector<Ref<Material>>& Renderer::materials() {
+  if (instances_.size() != shared_.size()) {
+    instances_.assign(shared_.size(), nullptr);
+    for (size_t i = 0; i < shared_.size(); ++i) {
+      if (!Alive(shared_[i])) continue;
+      instances_[i] = Ref<Material>(new Material(*shared_[i]));
+      instances_[i]->SetName(shared_[i]->name() + " (Instance)");
+    }
+    shared_ = instances_;
+  }
+  return instances_;
 }
 
 Material* Renderer::material() {
-  if (!Alive(instance_) && Alive(shared_)) {
-    instance_ = Ref<Material>(new Material(*shared_));
-    instance_->SetName(shared_->name() + " (Instance)");
-    // From now on the copy is what this renderer draws with.
-    shared_ = instance_;
-  }
-  return instance_.Get();
+  const auto& ms = materials();
+  return ms.empty() ? nullptr : ms[0].Get();
 }
 
 void Renderer::SetMaterial(Material* m) {
-  shared_ = Ref<Material>(m);
-  instance_ = Ref<Material>(m);
+  shared_.assign(1, Ref<Material>(m));
+  instances_ = shared_;
 }
 
 bool Renderer::isVisible() const {

@@ -1,6 +1,8 @@
 #pragma once
 // Renderers: which material an object would be drawn with. Headless: nothing is drawn, a
 // renderer only answers whether it would be.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -12,14 +14,20 @@ class Renderer : public Component {
  public:
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
-  Material* sharedMaterial() const { return shared_.Get(); }
-  // Setting the shared material drops this renderer's private copy.
+  // The first of the renderer's materials, or null.
+  Material* sharedMaterial() const { return shared_.empty() ? nullptr : shared_[0].Get(); }
+  // Setting the shared materials drops this renderer's private copies.
   void SetSharedMaterial(Material* m);
-  // This renderer's own copy of the shared material, made on first access and kept.
+  const std::vector<Ref<Material>>& sharedMaterials() const { return shared_; }
+  void SetSharedMaterials(std::vector<Ref<Material>> ms);
+  // This renderer's own copies of its materials, made on first access and kept; from then
+  // on the copies are what it draws with (and what the shared list holds).
+  const std::vector<Ref<Material>>& materials();
+  // The first copy, or null.
   Material* material();
   void SetMaterial(Material* m);
   // Whether a copy has been made (the shared material is untouched until then).
-  bool HasInstanceMaterial() const { return Alive(instance_); }
+  bool HasInstanceMaterial() const { return !instances_.empty() && Alive(instances_[0]); }
   // Enabled and active in the hierarchy.
   bool isVisible() const;
   int sortingOrder = 0;
@@ -31,8 +39,8 @@ class Renderer : public Component {
   void CopyTo(Renderer& r) const;
 
  private:
-  Ref<Material> shared_;
-  Ref<Material> instance_;
+  std::vector<Ref<Material>> shared_;
+  std::vector<Ref<Material>> instances_;
   bool enabled_ = true;
 };
 

@@ -8,6 +8,7 @@ class Time {
   static float time();               // scaled seconds since start
   static double timeAsDouble();
   static float deltaTime();          // scaled delta of this frame
+  static float smoothDeltaTime();    // scaled delta, smoothed over recent frames
   static float unscaledTime();
   static float unscaledDeltaTime();
   static float timeScale();

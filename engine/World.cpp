@@ -6,12 +6,14 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/Material.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "engine/detail/TimeState.h"
+#include "engine/ImageEffect.h"
 
 namespace OvyraEngine {
 
@@ -400,6 +402,8 @@ void Engine::Frame(float dt) {
   t.frameCount++;
   t.unscaledDeltaTime = dt;
   t.deltaTime = dt * t.timeScale;
+  // Seeded with the first frame so that a steady rate reads steady from the start.
+  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
   t.time += t.deltaTime;
   t.unscaledTime += dt;
   t.lastFrameNs = Clock::Get().MonotonicNs();
@@ -409,6 +413,7 @@ void Engine::Frame(float dt) {
   World::RunUpdates();
   World::RunRoutines(false);
   World::RunLateUpdates();
+  detail::RenderImageEffects();
   World::RunRoutines(true);
   World::EndOfFrame();
   if (detail::ApplicationTakeQuit()) {
@@ -470,7 +475,7 @@ void Engine::Reset() {
   detail::ResetTime();
   detail::InputReset();
   detail::ApplicationReset();
-  detail::ResetShaderGlobals();
+  Shader::ResetGlobals();
 }
 static const bool kResetRegistered =
     ProcessState::OnReset("engine world", ProcessState::Layer::Engine, &Engine::Reset) &&

@@ -1,4 +1,5 @@
 #include "fx/EffectManager.h"
+#include "fx/SettingManager.h"
 
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
@@ -60,10 +61,10 @@ void EffectManager::DropReferences() {
 
 int EffectManager::CurrentLevel() {
   auto* q = get_QualityManager();
-  int level = q ? q->qualityLevel() : 0;
+  int level = q ? static_cast<int>(q->level()) : 0;
   // Before the quality manager has taken its level (start-up preloads run first), the
   // stored setting decides, so that low-end devices never keep the high variants.
-  if (level == 0) level = PlayerPrefs::GetInt(QualityManager::kQualityKey, 0);
+  if (level == 0) level = PlayerPrefs::GetInt(SettingManager::SETTING_QUALITY_LEVEL, 0);
   return level;
 }
 

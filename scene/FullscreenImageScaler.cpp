@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/ui/UIElements.h"
 
 namespace OvyraExtend {
 
@@ -12,6 +13,10 @@ using namespace OvyraEngine;
 OVYRA_TYPE_IMPL(FullscreenImageScaler, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 void FullscreenImageScaler::Start() {
+  if (Ref<RawImage> img = gameObject()->GetComponent<RawImage>())
+    mTarget = img;
+  else if (Ref<Text> text = gameObject()->GetComponent<Text>())
+    mTarget = text;
   auto* self = dynamic_cast<RectTransform*>(transform());
   auto* root = transform() ? transform()->root() : nullptr;
   auto* canvas = root ? dynamic_cast<RectTransform*>(root) : nullptr;

@@ -10,12 +10,9 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(SceneLightingParam, Behaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LerpLightParm, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
-Vector4 Point(Vector3 v) { return Vector4(v.x, v.y, v.z, 0); }
-Vector4 Forward(Vector3 euler) { return Point(Quaternion::Euler(euler) * Vector3::forward()); }
 Vector3 Blend(Vector3 a, Vector3 b, float t) {
   return Quaternion::Lerp(Quaternion::Euler(a), Quaternion::Euler(b), t).eulerAngles();
 }
@@ -23,16 +20,6 @@ Ref<SceneLightingParam> SetOf(GameObject* go, const Ref<SceneLightingParam>& pre
   return go ? go->GetComponent<SceneLightingParam>() : previous;
 }
 }  // namespace
-
-void SceneLightingParam::SetupParams() const {
-  Shader::SetGlobalMatrix("_EnvSHR", envSHR);
-  Shader::SetGlobalMatrix("_EnvSHG", envSHG);
-  Shader::SetGlobalMatrix("_EnvSHB", envSHB);
-  Shader::SetGlobalVector("_EnvRotation", Forward(envRotation));
-  Shader::SetGlobalVector("_ShadowLightDir", Forward(shadowLightDir));
-  Shader::SetGlobalVector("_ShadowLightParam", Point(shadowLightParam));
-  Shader::SetGlobalVectorArray("_ShadowLightAttr", shadowLightAttr ? *shadowLightAttr : std::vector<Vector4>{});
-}
 
 void LerpLightParm::SetLerp(GameObject* go, GameObject* go1, GameObject* go2, float time) {
   bStop = false;

@@ -6,25 +6,10 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "scene/SceneComponents.h"
 #include "engine/Math.h"
 
 namespace OvyraExtend {
-
-class SceneLightingParam final : public OvyraEngine::Behaviour {
-  OVYRA_TYPE(SceneLightingParam)
- public:
-  OvyraEngine::Matrix4x4 envSHR{}, envSHG{}, envSHB{};
-  OvyraEngine::Vector3 envRotation{};   // Euler degrees
-  OvyraEngine::Vector3 shadowLightParam{};
-  OvyraEngine::Vector3 shadowLightDir{};  // Euler degrees
-  // Shared, not copied, by a blend: the sets hold the same array object.
-  std::shared_ptr<std::vector<OvyraEngine::Vector4>> shadowLightAttr = std::make_shared<std::vector<OvyraEngine::Vector4>>();
-
-  // Pushes the set into the renderer's globals: "_EnvSHR", "_EnvSHG", "_EnvSHB" (matrices),
-  // "_EnvRotation" and "_ShadowLightDir" (the rotations' forward directions),
-  // "_ShadowLightParam" (vector) and "_ShadowLightAttr" (vector array).
-  void SetupParams() const;
-};
 
 class LerpLightParm final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(LerpLightParm)

@@ -6,6 +6,8 @@
 
 #include "actors/CustomActor.h"
 #include "fx/UISoundManager.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/LuaVar.h"
 
@@ -66,6 +68,17 @@ struct Export2Lua {
   // A UI sound at the effect volume, and a plot line at full volume.
   static OvyraEngine::Ref<UIAudioSession> PlaySound(const std::string& name);
   static OvyraEngine::Ref<UIAudioSession> PlayPlotSound(const std::string& name);
+  // Rendering and quality (Export2LuaRender.cpp); each does nothing without its manager.
+  static OvyraEngine::Material* GetGrayMaterial();
+  static void SetSceneBrightness(OvyraEngine::Color color, bool immediate);
+  static OvyraEngine::Color GetSceneBrightness();
+  // Shows or hides the shadow camera's scene object.
+  static void SetSceneShadowCamera(bool on);
+  static void SetResolutionWidth(uint16_t width);
+  static int32_t GetQualityLevel();
+  // The level the settings hold, and the detection's stored rule string.
+  static int32_t GetSettingQuality();
+  static std::string GetSettingQualityRuleValue();
 };
 
 // "ImageUtilExport": the portrait functions' global table.

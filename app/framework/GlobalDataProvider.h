@@ -39,14 +39,15 @@ struct QualityInfo {
   bool actorUseHighMat = false;
   bool sceneUseShadow = false;
   bool showSceneEffect = false;
-  uint16_t resolutionX = 0;
+  // A column missing from the file leaves these.
+  uint16_t resolutionX = 1280;
   uint8_t antiAliasing = 0;
-  uint8_t normalFps = 0;
-  uint8_t highFps = 0;
-  int32_t nShowPlayers = 0;
-  uint16_t nStaticBreakTime = 0;
+  uint8_t normalFps = 30;
+  uint8_t highFps = 30;
+  int32_t nShowPlayers = 20;
+  uint16_t nStaticBreakTime = 5;
   bool bShowList = false;
-  uint16_t nMaxUseEffect = 0;
+  uint16_t nMaxUseEffect = 1000;
   static const CSVFieldTable<QualityInfo>& CSVFields();
 };
 
@@ -75,9 +76,8 @@ class GlobalDataProvider : public IBaseProvider {
   std::vector<std::string> DownloadInfos;
   std::map<int32_t, PlayFuncInfo> playFuncInfos;
 
-  // The setting manager's quality choice; their owner is the quality manager (scene/), which
-  // installs them when it builds its levels. Unset, a level counts as stored when the
-  // settings key exists, and the rules are only handed over.
+  // The settings manager's quality choice (fx/), installed by the composition root. Unset,
+  // a level counts as stored when the settings key exists, and the rules are only handed over.
   static inline std::function<bool()> HasQualityLevel;
   static inline std::function<void(const std::vector<QualityData>&)> BuildQualityLevel;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
+#include "engine/Material.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
@@ -120,7 +121,7 @@ bool BundleIndex::Parse(std::span<const uint8_t> bytes, BundleIndex& out, std::s
     e.storedSize = r.U32();
     e.rawSize = r.U32();
     if (!r.ok) break;
-    if (kind < uint8_t(BundleAssetKind::Template) || kind > uint8_t(BundleAssetKind::AnimationClip)) {
+    if (kind < uint8_t(BundleAssetKind::Template) || kind > uint8_t(BundleAssetKind::Shader)) {
       error = Format("entry {0}: unknown kind {1}", i, int(kind));
       return false;
     }
@@ -269,6 +270,7 @@ const Type* AssetBundle::TypeOfKind(BundleAssetKind k) {
     case BundleAssetKind::Bytes: return TextAsset::StaticType();
     case BundleAssetKind::AudioClip: return OvyraEngine::AudioClip::StaticType();
     case BundleAssetKind::AnimationClip: return OvyraEngine::AnimationClip::StaticType();
+    case BundleAssetKind::Shader: return OvyraEngine::Shader::StaticType();
   }
   return nullptr;
 }
@@ -347,6 +349,23 @@ Ref<EngineObject> AssetBundle::Materialize(size_t i) {
         auto clip = MakeRef<OvyraEngine::AnimationClip>(e.name, Num(j, "length", 1));
         clip->wrapMode = WrapMode(int(Num(j, "wrapMode", 0)));
         obj = clip;
+        break;
+      }
+      case BundleAssetKind::Shader: {
+        json j = json::parse(text, nullptr, false);
+        auto n = j.is_object() ? j.find("name") : j.end();
+        if (n == j.end() || !n->is_string() || n->get<std::string>().empty()) {
+          Debug::LogError(Format("{0}: shader {1} is damaged", name(), e.name));
+          break;
+        }
+        // A shader name stands for one shader, whichever bundle brought it.
+        Ref<OvyraEngine::Shader> sh = OvyraEngine::Shader::Named(n->get<std::string>());
+        sh->isSupported = !j.contains("supported") || !j["supported"].is_boolean() || j["supported"].get<bool>();
+        if (auto t = j.find("tags"); t != j.end() && t->is_object())
+          for (auto& [k, v] : t->items())
+            if (v.is_string()) sh->tags[k] = v.get<std::string>();
+        OvyraEngine::Shader::AddKnown(sh->name());
+        obj = sh;
         break;
       }
     }

@@ -25,6 +25,7 @@ enum class BundleAssetKind : uint8_t {
   Bytes = 5,
   AudioClip = 6,
   AnimationClip = 7,
+  Shader = 8,
 };
 
 // One entry as the file describes it.

@@ -52,18 +52,27 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       if (fields.contains("enabled")) r.SetEnabled(fields.value("enabled", true));
       if (fields.contains("sortingOrder") && fields["sortingOrder"].is_number_integer())
         r.sortingOrder = fields["sortingOrder"].get<int>();
-      if (!fields.contains("material")) return;
-      const json& m = fields["material"];
-      if (!m.is_object()) throw ArgumentException("renderer: \"material\" is not an object");
-      Ref<Material> mat(new Material(Shader::Find(m.value("shader", std::string())).Get()));
-      if (m.contains("name") && m["name"].is_string()) mat->SetName(m["name"].get<std::string>());
-      if (m.contains("floats") && m["floats"].is_object())
-        for (auto& [k, v] : m["floats"].items())
-          if (v.is_number()) mat->SetFloat(k, v.get<float>());
-      if (m.contains("keywords") && m["keywords"].is_array())
-        for (const json& k : m["keywords"])
-          if (k.is_string()) mat->EnableKeyword(k.get<std::string>());
-      r.SetSharedMaterial(mat.Get());
+      auto make = [](const json& m) {
+        if (!m.is_object()) throw ArgumentException("renderer: a material is not an object");
+        Ref<Material> mat(new Material(Shader::Named(m.value("shader", std::string())).Get()));
+        if (m.contains("name") && m["name"].is_string()) mat->SetName(m["name"].get<std::string>());
+        if (m.contains("floats") && m["floats"].is_object())
+          for (auto& [k, v] : m["floats"].items())
+            if (v.is_number()) mat->SetFloat(k, v.get<float>());
+        if (m.contains("keywords") && m["keywords"].is_array())
+          for (const json& k : m["keywords"])
+            if (k.is_string()) mat->EnableKeyword(k.get<std::string>());
+        return mat;
+      };
+      if (fields.contains("materials")) {
+        const json& list = fields["materials"];
+        if (!list.is_array()) throw ArgumentException("renderer: \"materials\" is not a list");
+        std::vector<Ref<Material>> mats;
+        for (const json& m : list) mats.push_back(make(m));
+        r.SetSharedMaterials(std::move(mats));
+      } else if (fields.contains("material")) {
+        r.SetSharedMaterial(make(fields["material"]).Get());
+      }
     };
     m["MeshRenderer"] = [renderer](GameObject& go, const json& fields) {
       renderer(*go.AddComponent<MeshRenderer>(), fields);
@@ -100,6 +109,11 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       auto a = go.AddComponent<AudioSource>();
       if (fields.contains("loop") && fields["loop"].is_boolean()) a->loop = fields["loop"].get<bool>();
       if (fields.contains("volume") && fields["volume"].is_number()) a->volume = fields["volume"].get<float>();
+    };
+    m["MeshCollider"] = [](GameObject& go, const json& fields) {
+      auto c = go.AddComponent<MeshCollider>();
+      c->enabled = fields.value("enabled", true);
+      c->convex = fields.value("convex", false);
     };
     m["BoxCollider"] = [](GameObject& go, const json& fields) {
       auto c = go.AddComponent<BoxCollider>();

@@ -9,6 +9,7 @@ struct TimeState {
   double unscaledTime = 0;
   double levelLoadTime = 0;
   float deltaTime = 0;
+  float smoothDeltaTime = 0;
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   int frameCount = 0;
@@ -23,8 +24,6 @@ void ResetTime();
 void InputBeginFrame();
 void InputReset();
 void ApplicationReset();
-// The global shader keywords and values (ShaderGlobals.cpp).
-void ResetShaderGlobals();
 // True once when Application::Quit was asked for and the quit hooks should run now.
 bool ApplicationTakeQuit();
 bool ApplicationQuitDelivered();

@@ -73,7 +73,7 @@ TEST_F(GlobalTable, QualityRulesAreReadOnlyWithoutAStoredLevel) {
   ASSERT_TRUE(pkg.WriteSamples());
   p.Load();
   EXPECT_EQ(builds, 1);
-  ASSERT_EQ(handed.size(), 4u);
+  ASSERT_EQ(handed.size(), 10u);
   EXPECT_EQ(handed[0].Name, "Adreno 6*");
   EXPECT_EQ(handed[0].Quality, 3);
   EXPECT_TRUE(p.Qualitys.empty());

@@ -1,6 +1,7 @@
 // The late start-up steps on their own: the preload with an empty or unknown table, the
 // interface pool reserves and the font warm-up, the tuning values (with a key missing), and
 // the timed notice before the version check.
+#include "fx/SettingManager.h"
 #include "tests/app/StartupTestSupport.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ TEST_F(StartupSteps, CommonEffectsPreloadTheStoredQualitysVariantAndAFailedLoadE
   row.BuildVariantNames();
   table.m_effects.Set(5, row);
   DataManager::effectDataProvider = &table;
-  PlayerPrefs::SetInt(QualityManager::kQualityKey, 1);  // the quality manager has no level yet
+  PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, 1);  // the quality manager has no level yet
   Ref<EffectManager> effects = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
   std::vector<std::function<void(const ResourceManager::Objects&)>> waiting;
   std::vector<std::string> asked;

@@ -27,6 +27,8 @@
 #include "resources/SceneSwitcher.h"
 #include "script_bridge/KorvalithBind.h"
 #include "scene/SceneAreaAloneBlock.h"
+#include "scene/ShaderManager.h"
+#include "scene/ShadowCamera.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -71,6 +73,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(Util::deviceHooks.deviceText);
   EXPECT_TRUE(Util::deviceHooks.manifestText);
   EXPECT_TRUE(SoundManager::prefabSource);
+  for (bool installed : {bool(ShaderManager::loadObjects), bool(GlobalDataProvider::HasQualityLevel),
+                         bool(GlobalDataProvider::BuildQualityLevel), bool(ActorMgr::applyActorQuality),
+                         bool(ActorMgr::staticShadowOn), bool(ShadowCamera::showStaticShadow),
+                         bool(ShadowCamera::templateInstance)})
+    EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.
   ASSERT_TRUE(Util::scriptState);

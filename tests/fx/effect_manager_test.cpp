@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "fx/SettingManager.h"
 #include "app/framework/Util.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/support/LogCapture.h"
@@ -27,7 +28,7 @@ TEST_F(EffectManagerTest, VariantFollowsLevelStoredQualityAndUIRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row->AssetName << " level " << c.level << " stored " << c.stored);
-    PlayerPrefs::SetInt(QualityManager::kQualityKey, c.stored);
+    PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, c.stored);
     EXPECT_EQ(mgr->getEffectName(*c.row, c.level, c.ignore), c.name);
   }
 }

@@ -1,4 +1,5 @@
 // UI effects: unmanaged whatever the quality, wrapped for scripts, removed once finished.
+#include "fx/SettingManager.h"
 #include "engine/Application.h"
 #include "fx/UIEffectManager.h"
 #include "fx/UIParticleScale.h"
@@ -22,7 +23,7 @@ class UIEffects : public EffectFixture {
 TEST_F(UIEffects, UnknownIdsGiveNullAndRowsPlayUnmanagedAtTheirOwnAsset) {
   EXPECT_FALSE(ui->PlayEffect(999, nullptr, Vector3(), nullptr, true));
   EXPECT_EQ(ui->Count(), 0u);
-  PlayerPrefs::SetInt(QualityManager::kQualityKey, 1);
+  PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, 1);
   int calls = 0;
   Ref<UIEffectInstance> w = ui->PlayEffect(1, nullptr, Vector3(), [&](UIEffectInstance*) { ++calls; }, true);
   ASSERT_TRUE(w);

@@ -31,8 +31,11 @@ class UIParticles : public ::testing::Test {
     UIParticle::SetUICamera(cam.Get());
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
-    additive = Ref<Material>(new Material(Shader::Find("Particles/Additive").Get()));
+    additive = Ref<Material>(new Material(Shader::Named("Particles/Additive").Get()));
     additive->SetName("spark");
+    // The masked shaders come with the UI shader bundle in the client.
+    Shader::AddKnown("Ombervale/UIParticlesAdditive");
+    Shader::AddKnown("Ombervale/UIParticlesAlphaBlend");
   }
   void TearDown() override {
     UIParticle::SetUICamera(nullptr);
@@ -97,13 +100,13 @@ TEST_F(UIParticles, TwoMasksMakeTwoMaterialsAndOtherShadersKeepTheirs) {
   Effect(a->transform(), additive.Get(), 1)->AddComponent<UIParticle>();
   Effect(b->transform(), additive.Get(), 1)->AddComponent<UIParticle>();
   EXPECT_EQ(UIParticle::m_List().size(), 2u);
-  Ref<Material> diffuse(new Material(Shader::Find("Legacy/Diffuse").Get()));
+  Ref<Material> diffuse(new Material(Shader::Named("Legacy/Diffuse").Get()));
   Ref<GameObject> plain = Effect(a->transform(), diffuse.Get(), 1);
   plain->AddComponent<UIParticle>();
   EXPECT_EQ(Mats(plain.Get()), (std::vector<Material*>{diffuse.Get()}));
   // A material already on a UI-particle shader is refused with the error, and kept.
   OvyraTest::LogCapture log;
-  Ref<Material> ui(new Material(Shader::Find("Ombervale/UIParticlesAlphaBlend").Get()));
+  Ref<Material> ui(new Material(Shader::Named("Ombervale/UIParticlesAlphaBlend").Get()));
   ui->SetName("glow");
   Ref<GameObject> already = Effect(a->transform(), ui.Get(), 1);
   already->AddComponent<UIParticle>();

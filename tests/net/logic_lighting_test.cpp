@@ -42,8 +42,8 @@ TEST_F(Lighting, StartCopiesTheFromSetAndAppliesIt) {
   lerp->SetLerp(cur->gameObject(), from->gameObject(), to->gameObject(), 1);
   EXPECT_EQ(cur->shadowLightParam, from->shadowLightParam);
   EXPECT_EQ(cur->envSHR.m00, 1);
-  EXPECT_EQ(Shader::GetGlobalMatrix("_EnvSHR").m00, 1);
-  EXPECT_EQ(Shader::GetGlobalVector("_ShadowLightParam"), Vector4(10, 20, 30, 0));
+  EXPECT_EQ(Shader::GetGlobalMatrix("envSHR").m00, 1);
+  EXPECT_EQ(Shader::GetGlobalVector("shadow_light_new"), Vector4(10, 20, 30, 0));
   // The attribute array is shared with the from-set, not copied.
   EXPECT_EQ(cur->shadowLightAttr, from->shadowLightAttr);
   (*from->shadowLightAttr)[0].x = 9;

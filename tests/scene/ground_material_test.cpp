@@ -45,7 +45,7 @@ class GroundMaterial : public ::testing::Test {
     mc->vertices = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}};
     mc->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     mc->triangles = {0, 2, 1, 0, 3, 2};
-    material = MakeRef<Material>(Shader::Find("Ombervale/Terrain3").Get());
+    material = MakeRef<Material>(Shader::Named("Ombervale/Terrain3").Get());
     control = ControlMap();
     material->SetTexture("_Control", control.Get());
     ground->AddComponent<MeshRenderer>()->SetSharedMaterial(material.Get());
@@ -67,16 +67,16 @@ TEST_F(GroundMaterial, SplatChannelsUnderTheTerrainShader) {
   EXPECT_EQ(At(1.5f), 99u);  // alpha: not used under Terrain3
   EXPECT_EQ(At(2.5f), 10u);  // all zero: the first
   EXPECT_EQ(At(4.0f), 12u);  // u = 1 reads the last column
-  material->SetShader(Shader::Find("Ombervale/Terrain2").Get());
+  material->SetShader(Shader::Named("Ombervale/Terrain2").Get());
   EXPECT_EQ(At(3.5f), 99u);  // blue: not used under Terrain2
-  material->SetShader(Shader::Find("Ombervale/PBRTerrain").Get());
+  material->SetShader(Shader::Named("Ombervale/PBRTerrain").Get());
   EXPECT_EQ(At(1.5f), 13u);
 }
 
 TEST_F(GroundMaterial, OtherwiseTheObjectsOwnMaterialOrNone) {
-  material->SetShader(Shader::Find("Ombervale/Rock").Get());
+  material->SetShader(Shader::Named("Ombervale/Rock").Get());
   EXPECT_EQ(At(0.5f), 99u);
-  material->SetShader(Shader::Find("Ombervale/Terrain3").Get());
+  material->SetShader(Shader::Named("Ombervale/Terrain3").Get());
   EngineObject::DestroyImmediate(terrain.Get());
   EXPECT_EQ(At(0.5f), 99u);
 }

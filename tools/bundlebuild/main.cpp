@@ -81,6 +81,10 @@ void AddAsset(BundleWriter& w, const fs::path& base, const json& a) {
   } else if (kind == "animation") {
     json d = {{"length", a.value("length", 1.0)}, {"wrapMode", a.value("wrapMode", 0)}};
     w.Add(BundleAssetKind::AnimationClip, name, d.dump());
+  } else if (kind == "shader") {
+    json d = {{"name", a.value("shader", name)}, {"tags", a.value("tags", json::object())},
+              {"supported", a.value("supported", true)}};
+    w.Add(BundleAssetKind::Shader, name, d.dump());
   } else {
     throw BuildError("asset " + name + ": unknown kind " + kind);
   }
