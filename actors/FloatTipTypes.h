@@ -5,12 +5,15 @@
 namespace OvyraExtend {
 
 enum class FloatTipType : int32_t {
+  eExp = 0,
   eBaoji = 1,
   eShanbi = 2,
   eNum = 3,
   eRecover = 4,
   eBeiBaoji = 5,
+  eBeiShanghai = 6,
   eXiShou = 7,
+  eFireSkill = 8,
   eWuJiang = 9,
   eCostHuDun = 10,
   eInvincible = 11,

@@ -22,6 +22,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/SceneProviders.h"
+#include "ui/PanelFloatTip.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -145,6 +146,8 @@ void ComposeActors() {
     if (!i) return std::nullopt;
     return i->StringValue;
   };
+  CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
+                                 float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };
   // An effect plays while it loads and while its instance is shown.
   CustomActor::effectIsPlaying = [](EffectInstance* e) {
     return !e->gameObject || (Alive(e->gameObject) && e->gameObject->activeInHierarchy());

@@ -25,6 +25,7 @@ using detail::Times;
 float Time::time() { return static_cast<float>(Times().time); }
 double Time::timeAsDouble() { return Times().time; }
 float Time::deltaTime() { return Times().deltaTime; }
+float Time::smoothDeltaTime() { return Times().smoothDeltaTime; }
 float Time::unscaledTime() { return static_cast<float>(Times().unscaledTime); }
 float Time::unscaledDeltaTime() { return Times().unscaledDeltaTime; }
 float Time::timeScale() { return Times().timeScale; }

@@ -8,6 +8,8 @@ class Time {
   static float time();               // scaled seconds since start
   static double timeAsDouble();
   static float deltaTime();          // scaled delta of this frame
+  // The scaled delta averaged over recent frames, so one slow frame does not jolt fades.
+  static float smoothDeltaTime();
   static float unscaledTime();
   static float unscaledDeltaTime();
   static float timeScale();

@@ -359,6 +359,9 @@ void World::CopyRect(RectTransform* to, const RectTransform* from) {
 // ---- Engine
 
 namespace {
+// Share of a new frame step in the smoothed step.
+constexpr float kSmoothShare = 0.2f;
+
 void DrainPosted() {
   auto& s = World::S();
   std::vector<std::function<void()>> work;
@@ -395,6 +398,8 @@ void Engine::Frame(float dt) {
   t.frameCount++;
   t.unscaledDeltaTime = dt;
   t.deltaTime = dt * t.timeScale;
+  // The first frame has nothing to smooth with; later ones move a fifth of the way.
+  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * kSmoothShare;
   t.time += t.deltaTime;
   t.unscaledTime += dt;
   t.lastFrameNs = Clock::Get().MonotonicNs();

@@ -1,10 +1,12 @@
 #include "engine/bundle/Template.h"
 
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 
 #include "engine/Animation.h"
 #include "engine/Collider.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -77,6 +79,28 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       };
       c->size = vec("size", c->size);
       c->center = vec("center", c->center);
+    };
+    m["ParticleSystem"] = [](GameObject& go, const json& fields) {
+      auto number = [&](const char* key, float d) {
+        if (!fields.contains(key)) return d;
+        if (!fields[key].is_number()) throw ArgumentException(Format("ParticleSystem: \"{0}\" is not a number", key));
+        float v = fields[key].get<float>();
+        if (!(v >= 0) || std::isinf(v)) throw ArgumentException(Format("ParticleSystem: \"{0}\" is out of range", key));
+        return v;
+      };
+      auto flag = [&](const char* key, bool d) {
+        if (!fields.contains(key)) return d;
+        if (!fields[key].is_boolean()) throw ArgumentException(Format("ParticleSystem: \"{0}\" is not a flag", key));
+        return fields[key].get<bool>();
+      };
+      // Every field is read before the emitter exists, so a bad one leaves no half-made emitter.
+      const float duration = number("duration", 1), lifetime = number("startLifetime", 0);
+      const bool loop = flag("loop", false), awake = flag("playOnAwake", true);
+      auto p = go.AddComponent<ParticleSystem>();
+      p->duration = duration;
+      p->startLifetime = lifetime;
+      p->loop = loop;
+      p->playOnAwake = awake;
     };
     return m;
   }();

@@ -9,6 +9,7 @@ struct TimeState {
   double unscaledTime = 0;
   double levelLoadTime = 0;
   float deltaTime = 0;
+  float smoothDeltaTime = 0;
   float unscaledDeltaTime = 0;
   float timeScale = 1;
   int frameCount = 0;

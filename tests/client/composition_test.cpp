@@ -83,7 +83,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(CustomActor::globalNumber);
   for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::areaBattleMode), bool(CustomActor::langText),
                          bool(CustomActor::globalText), bool(CustomActor::effectIsPlaying),
-                         bool(CustomActor::sendRawPacket), bool(HeadTitleController::globalNumber)})
+                         bool(CustomActor::sendRawPacket), bool(HeadTitleController::globalNumber),
+                         bool(CustomActor::showFloatTip)})
     EXPECT_TRUE(installed);
 
   ASSERT_TRUE(ResourceManager::GetSpeRes);
