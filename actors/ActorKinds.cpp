@@ -17,6 +17,13 @@ bool Monster::IsBoss() const { return monsterInfo && monsterInfo->bBoss; }
 
 bool Monster::IsOfficialArrestMonster() const { return monsterInfo && monsterInfo->nMonsterType == 1; }
 
+void Player::onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t id) {
+  takeoffMount();
+  bChangeModel = true;
+  onModelLoaded(new_model, id);
+  RefreshHeadTitleOffsetPos(GetBodyHeight());
+}
+
 OvyraEngine::Renderer* SceneObj::GetModelRendered() {
   if (!OvyraEngine::Alive(gameObject)) return nullptr;
   return gameObject->GetComponentInChildren<OvyraEngine::MeshRenderer>().Get();

@@ -19,6 +19,24 @@ class Player : public CustomActor {
   CommonModelType getModelType() override { return CommonModelType::Other; }
   // Acceleration time of a player's server-driven run.
   static inline float MoveAcceleratorTime = 0.2f;
+
+  void SetSpecialSkillId(int32_t skillId, int32_t skillLevel) {
+    specialSkillId = skillId;
+    specialSkillLevel = skillLevel;
+  }
+  void SetEquipHeroId(uint32_t id) { equipHeroId = id; }
+  bool HasPlayerState(uint32_t state) const { return (playerState & state) != 0; }
+  // A changed-form proxy's finished look becomes this player's body.
+  void onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t modelId);
+
+  uint16_t body = 0, weapon = 0, back = 0, wingsId = 0, jianqiId = 0;
+  int32_t specialSkillId = 0;
+  int32_t specialSkillLevel = 0;
+  uint32_t equipHeroId = 0;
+  uint32_t playerState = 0;
+  bool bChangeModel = false;
+  uint64_t nCharId = 0;
+  void SetCharId(uint64_t id) { nCharId = id; }
 };
 
 class Monster : public CustomActor {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,7 @@
 namespace OvyraExtend {
 
 class CustomActor;
+class DropObj;
 class LocalPlayer;
 class Monster;
 class Player;
@@ -154,6 +156,14 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void UpdateActor(float time);
   static void UpdateTriggers();
   static void updatePlayerVisibility();
+
+  // ----- drops (ActorMgrDrops.cpp) -----
+  static int32_t GetAllDropsCount();
+  // The preferred drop when it may be picked, else the nearest untaken one within reach.
+  static DropObj* GetNearestDrop(uint32_t preferredId, const std::set<int32_t>& qualities, float distance);
+  static void GetDrops(const std::set<int32_t>& qualities, std::vector<DropObj*>& out, float distance);
+  static void ChangeDropsDistance();
+  static void ChangePickUpState(bool bCanPick);
 
   // ----- target choice -----
   static CustomActor* GetNextTarget(OvyraEngine::Vector3 pos, bool useNearest, int32_t targetType);

@@ -3,6 +3,9 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
+#include "actors/DropObj.h"
+#include "actors/EcsortObject.h"
+#include "actors/Wujiang.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "control/LocalPlayer.h"
@@ -62,11 +65,17 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
           return MakeRef<FishObj>();
         case SceneObjType::eShowModel:
           return MakeRef<SceneShowObj>();
+        case SceneObjType::eDrop:
+          return MakeRef<DropObj>();
         default:
-          return nullptr;  // drops and collection points have classes of their own
+          return nullptr;
       }
     case ActorType::eTotom:
       return MakeRef<Totem>();
+    case ActorType::eWujiang:
+      return MakeRef<Wujiang>();
+    case ActorType::eEscort:
+      return MakeRef<EcsortObject>();
     case ActorType::eTaskNpc:
       return MakeRef<TaskNpc>();
     case ActorType::eArenaRobot:
@@ -82,10 +91,11 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
 }  // namespace
 
 CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
-                                   uint8_t configType, uint32_t, uint32_t) {
+                                   uint8_t configType, uint32_t itemId, uint32_t) {
   Ref<CustomActor> a = MakeActor(type, subType, globalId, configId);
   if (!a) return nullptr;
   if (type == ActorType::eSceneObj) a->sceneObjType = static_cast<SceneObjType>(subType);
+  if (auto* drop = dynamic_cast<DropObj*>(a.Get())) drop->ConfigBigId = itemId;
   bool ok = false;
   try {
     ok = a->Init(type, globalId, configId, configType);

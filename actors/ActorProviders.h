@@ -15,10 +15,8 @@ namespace OvyraExtend {
 
 OVYRA_TABLE_PROVIDER(GateDataProvider, "configs/scene/sceneGate.csv")
 OVYRA_TABLE_PROVIDER(PetDataProvider, "configs/advance/PetAdvance.csv")
-OVYRA_TABLE_PROVIDER(ItemDataProvider, "configs/itemclient/itemTypeModel.csv")
 OVYRA_TABLE_PROVIDER(CollectionDataProvider, "configs/collection/collection.csv")
 OVYRA_TABLE_PROVIDER(MountDataProvider, "configs/mount/mountFacade.csv")
-OVYRA_TABLE_PROVIDER(WujiangDataProvider, "configs/wujiangclient/wujiang.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
 
@@ -162,6 +160,65 @@ class MilitaryDataProvider : public TableProvider {
   void Build() override {}
   const MilitaryDataDefine* GetMilitaryInfo(uint32_t nId) const { return militaryInfos.Get(nId); }
   DictionaryContainer<MilitaryDataDefine> militaryInfos;
+};
+
+// A row of "configs/wujiangclient/wujiang.csv".
+struct WujiangInfo {
+  uint32_t nId = 0;
+  uint32_t nMonsterId = 0;
+  uint32_t nHeadIcon = 0;
+  static const CSVFieldTable<WujiangInfo>& CSVFields();
+};
+
+// A row of "configs/wujiangclient/wj_star.csv".
+struct WujiangStar {
+  uint32_t Id = 0;
+  uint32_t Star = 0;
+  uint32_t nDescEffectId = 0;
+  std::string sDescEffectBone;
+  static const CSVFieldTable<WujiangStar>& CSVFields();
+};
+
+class WujiangDataProvider : public TableProvider {
+ public:
+  WujiangDataProvider() : TableProvider({"configs/wujiangclient/wujiang.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  const WujiangInfo* GetWujiangInfo(uint32_t id) const { return wujiangInfos.Get(id); }
+  // Throws "load wj_star.csv exception" when the hub has no such table.
+  void loadSceneWujiangStarData();
+  const WujiangStar* FindWujiangStarData(uint32_t id, uint32_t star) const;
+  DictionaryContainer<WujiangInfo> wujiangInfos;
+  std::map<uint32_t, std::map<uint32_t, WujiangStar>> wujiangStars;
+};
+
+// A row of "configs/itemclient/itemTypeModel.csv": the looks of a drop by type and quality.
+struct ItemTypeModelInfo {
+  uint32_t nType = 0;
+  uint16_t nQuality = 0;
+  uint16_t nModelId = 0;
+  int32_t nScale = 1000;
+  float nHeight = 0;
+  int32_t nEffectId = 0;
+  static const CSVFieldTable<ItemTypeModelInfo>& CSVFields();
+};
+
+struct ItemInfo {
+  uint32_t nId = 0;
+  uint32_t nType = 0;
+  std::string sName;
+  uint16_t nQuality = 1;
+};
+
+class ItemDataProvider : public TableProvider {
+ public:
+  ItemDataProvider() : TableProvider({"configs/itemclient/itemTypeModel.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  // Items (kind 1) ask the scripts for type, quality and equipment part; every other kind
+  // has one row under kind × 10000, quality 0.
+  const ItemTypeModelInfo* GetItemModelInfo(uint16_t configType, uint32_t id) const;
+  std::map<uint32_t, std::map<uint16_t, ItemTypeModelInfo>> itemTypeModels;
 };
 
 }  // namespace OvyraExtend

@@ -1,8 +1,12 @@
 #pragma once
 // The local player as the registry holds it.
+#include <set>
+
 #include "actors/ActorKinds.h"
 
 namespace OvyraExtend {
+
+class DropObj;
 
 class LocalPlayer : public Player {
  public:
@@ -17,7 +21,8 @@ class LocalPlayer : public Player {
   // The locked target's id while it exists and lives, else 0.
   uint32_t GetLockTargetId() const;
   void SetLockTargetId(uint32_t id) { lockTargetId = id; }
-  bool CanAttack(CustomActor* target, bool bCheckState) override { return CustomActor::CanAttack(target, bCheckState); }
+  // An escort being robbed is never a target.
+  bool CanAttack(CustomActor* target, bool bCheckState) override;
   // A new target takes the lock flag given.
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
   void CheckTargetSelectNotify(CustomActor*) {}
@@ -25,6 +30,24 @@ class LocalPlayer : public Player {
   void SetTeamId(uint32_t id);
   void SetFamilyId(uint32_t id);
 
+  // ----- drops -----
+  bool CanPickUp(DropObj* drop);
+  bool InPickUpType(uint8_t configType, int32_t quality) override;
+  // Qualities picked up automatically: position i of the text is '1' for quality i.
+  void SetAutoPickUpDropIdTypes(const std::string& flags);
+  // The cached server time in seconds, fetched first when unset.
+  uint64_t GetServerTimeValue();
+  // From "GetServerTime2CS" when the last sync is over 30 s old, else counted on from it.
+  uint64_t GetServerTime();
+  void SetBagFull(bool full);
+  bool IsBagFull() const { return bagFull; }
+  static constexpr float kServerTimeSync = 30;
+
+  std::set<int32_t> autoPickUpDropIdTypes;
+  uint64_t serverTimeValue = 0;
+  uint64_t syncedServerTime = 0;
+  float serverTimeSyncedAt = -1;
+  bool bagFull = false;
   uint32_t lockTargetId = 0;
   uint32_t skillTargetId = 0;
   int32_t skillTargetSkillId = 0;
