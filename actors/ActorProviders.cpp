@@ -264,4 +264,25 @@ const ItemTypeModelInfo* ItemDataProvider::GetItemModelInfo(uint16_t configType,
   return q == t->second.end() ? nullptr : &q->second;
 }
 
+const CSVFieldTable<CollectionInfo>& CollectionInfo::CSVFields() {
+  static const CSVFieldTable<CollectionInfo> t = {
+      {"nId", &CollectionInfo::nId},           {"sName", &CollectionInfo::sName},
+      {"nModelId", &CollectionInfo::nModelId}, {"nHeight", &CollectionInfo::nHeight},
+      {"nScale", &CollectionInfo::nScale},     {"nSceneId", &CollectionInfo::nSceneId},
+      {"nPosX", &CollectionInfo::nPosX},       {"nPosZ", &CollectionInfo::nPosZ},
+      {"nShowTaskId", &CollectionInfo::nShowTaskId}, {"nEffectId", &CollectionInfo::nEffectId},
+      {"nShowName", &CollectionInfo::nShowName}};
+  return t;
+}
+
+void CollectionDataProvider::Load() {
+  TableProvider::Load();
+  collectionInfos.Clear();
+  const char* name = "configs/collection/collection.csv";
+  ReadRows<CollectionInfo>(GetTable(name), name, [&](CollectionInfo c) {
+    uint32_t id = static_cast<uint32_t>(c.nId);
+    collectionInfos.Set(id, std::move(c));
+  });
+}
+
 }  // namespace OvyraExtend

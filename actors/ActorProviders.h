@@ -15,7 +15,6 @@ namespace OvyraExtend {
 
 OVYRA_TABLE_PROVIDER(GateDataProvider, "configs/scene/sceneGate.csv")
 OVYRA_TABLE_PROVIDER(PetDataProvider, "configs/advance/PetAdvance.csv")
-OVYRA_TABLE_PROVIDER(CollectionDataProvider, "configs/collection/collection.csv")
 OVYRA_TABLE_PROVIDER(MountDataProvider, "configs/mount/mountFacade.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
@@ -219,6 +218,32 @@ class ItemDataProvider : public TableProvider {
   // has one row under kind × 10000, quality 0.
   const ItemTypeModelInfo* GetItemModelInfo(uint16_t configType, uint32_t id) const;
   std::map<uint32_t, std::map<uint16_t, ItemTypeModelInfo>> itemTypeModels;
+};
+
+// A row of "configs/collection/collection.csv".
+struct CollectionInfo {
+  enum class VisibleType : int32_t { eVisible = 0, eHide = 1, eCollectShow = 2 };
+  int32_t nId = 0;
+  std::string sName;
+  uint16_t nModelId = 0;
+  float nHeight = 2.2f;
+  int32_t nScale = 1000;
+  int32_t nSceneId = 0;
+  int32_t nPosX = 0;
+  int32_t nPosZ = 0;
+  int32_t nShowTaskId = 0;
+  uint32_t nEffectId = 0;
+  VisibleType nShowName = VisibleType::eVisible;
+  static const CSVFieldTable<CollectionInfo>& CSVFields();
+};
+
+class CollectionDataProvider : public TableProvider {
+ public:
+  CollectionDataProvider() : TableProvider({"configs/collection/collection.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  const CollectionInfo* GetConfigInfo(uint32_t id) const { return collectionInfos.Get(id); }
+  DictionaryContainer<CollectionInfo> collectionInfos;
 };
 
 }  // namespace OvyraExtend

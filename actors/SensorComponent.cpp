@@ -46,7 +46,7 @@ void SensorComponent::CheckActors() {
     ActorMgr::ForEachActor(
         [&](CustomActor* a) {
           watched.emplace_back(a);
-          return true;
+          return false;  // true would end the walk
         },
         checkOption);
   }

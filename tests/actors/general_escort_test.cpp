@@ -239,6 +239,23 @@ TEST_F(WorldActors, GeneralStarTable) {
   }
 }
 
+TEST_F(WorldActors, CollectionRowsKeepTheirDefaults) {
+  DataManager::collectionDataProvider->Load();
+  const CollectionInfo* herb = DataManager::collectionDataProvider->GetConfigInfo(1);
+  ASSERT_TRUE(herb);
+  EXPECT_EQ(herb->sName, "Herb Patch");
+  EXPECT_EQ(DataManager::collectionDataProvider->GetConfigInfo(2)->nShowName, CollectionInfo::VisibleType::eCollectShow);
+  EXPECT_EQ(DataManager::collectionDataProvider->GetConfigInfo(2)->nShowTaskId, 105);
+  // A table without the height and scale columns keeps 2.2 and 1000.
+  Replace("configs/collection/collection.csv", "nId:Integer32,sName:String\n7,Ore\n");
+  DataManager::collectionDataProvider->Load();
+  const CollectionInfo* ore = DataManager::collectionDataProvider->GetConfigInfo(7);
+  ASSERT_TRUE(ore);
+  EXPECT_FLOAT_EQ(ore->nHeight, 2.2f);
+  EXPECT_EQ(ore->nScale, 1000);
+  EXPECT_FALSE(DataManager::collectionDataProvider->GetConfigInfo(1));
+}
+
 TEST_F(WorldActors, EscortHeadNamesAndLevels) {
   EcsortObject* bare = Escort(100, 4);
   EcsortObject* levelled = Escort(101, 5);

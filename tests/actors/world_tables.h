@@ -39,10 +39,13 @@ class WorldTables : public ActorFixture {
   // The client's own providers, made afresh by the hub, read the copied tables.
   void Reload() {
     DataManager::Reset();
-    ASSERT_TRUE(DataManager::monsterDataProvider && DataManager::langDataProvider && DataManager::wujiangDataProvider);
+    ASSERT_TRUE(DataManager::monsterDataProvider && DataManager::langDataProvider && DataManager::wujiangDataProvider &&
+                DataManager::itemDataProvider && DataManager::globalDataProvider);
+    DataManager::globalDataProvider->Load();
     DataManager::monsterDataProvider->Load();
     DataManager::langDataProvider->Load();
     DataManager::wujiangDataProvider->Load();
+    DataManager::itemDataProvider->Load();
   }
 
   OvyraTest::TempDir dir{"world-tables"};
