@@ -25,6 +25,7 @@
 namespace OvyraExtend {
 
 class CustomActor;
+class CollectionObj;
 class DropObj;
 class LocalPlayer;
 class Monster;
@@ -164,6 +165,11 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void GetDrops(const std::set<int32_t>& qualities, std::vector<DropObj*>& out, float distance);
   static void ChangeDropsDistance();
   static void ChangePickUpState(bool bCanPick);
+  // ----- collection points (ActorMgrCollections.cpp) -----
+  // The nearest undisposed point of that table id, from the lowest task that has one.
+  static CollectionObj* GetNearestCollect(int32_t collectionId);
+  // The nearest visible undisposed point of any task.
+  static CollectionObj* GetNearestCollect();
 
   // ----- target choice -----
   static CustomActor* GetNextTarget(OvyraEngine::Vector3 pos, bool useNearest, int32_t targetType);

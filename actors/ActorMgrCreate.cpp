@@ -3,6 +3,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
+#include "actors/CollectionObj.h"
 #include "actors/DropObj.h"
 #include "actors/EcsortObject.h"
 #include "actors/Wujiang.h"
@@ -67,6 +68,8 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
           return MakeRef<SceneShowObj>();
         case SceneObjType::eDrop:
           return MakeRef<DropObj>();
+        case SceneObjType::eCollect:
+          return MakeRef<CollectionObj>();
         default:
           return nullptr;
       }

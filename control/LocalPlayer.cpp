@@ -111,4 +111,32 @@ void LocalPlayer::SetBagFull(bool full) {
   if (was && !full) ActorMgr::ChangePickUpState(true);
 }
 
+LocalPlayer::PathToResult LocalPlayer::PathTo(int32_t sceneId, float x, float z, float tolerance,
+                                             std::function<void()> arrived, bool cancelSkillTarget, bool allowMount,
+                                             bool showPathEffect, bool stopAutoFight, bool checkAloneArea,
+                                             int32_t reason, PathReasonValue reasonValue) {
+  PathRequest r{sceneId,         x,          z,          tolerance,      std::move(arrived), cancelSkillTarget,
+                allowMount,      showPathEffect, stopAutoFight, checkAloneArea, reason, reasonValue};
+  const PathToResult answer = pathDriver ? pathDriver(r) : PathToResult::eSucess;
+  if (answer == PathToResult::eSucess) pathRequest = std::move(r);
+  return answer;
+}
+
+void LocalPlayer::ArrivePath() {
+  if (!pathRequest) return;
+  auto done = std::move(pathRequest->arrived);
+  pathRequest.reset();
+  if (done) done();
+}
+
+void LocalPlayer::OnUpdate(float time) {
+  Player::OnUpdate(time);
+  if (InputWaitAction) {
+    // A wait set while this one runs waits for the next update.
+    auto wait = std::move(InputWaitAction);
+    InputWaitAction = nullptr;
+    wait();
+  }
+}
+
 }  // namespace OvyraExtend

@@ -1,5 +1,7 @@
 #pragma once
 // The local player as the registry holds it.
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "actors/ActorKinds.h"
@@ -43,6 +45,36 @@ class LocalPlayer : public Player {
   bool IsBagFull() const { return bagFull; }
   static constexpr float kServerTimeSync = 30;
 
+  // ----- waiting actions and paths -----
+  enum class PathToResult : int32_t { eSucess = 0, eFail = 1, eActorLimit = 2 };
+  enum class PathReasonValue : int32_t { eCommon = 0, eKillMon = 1, eFollowRide = 2 };
+  struct PathRequest {
+    int32_t sceneId = 0;
+    float x = 0, z = 0, tolerance = 0;
+    std::function<void()> arrived;
+    bool cancelSkillTarget = false, allowMount = false, showPathEffect = false, stopAutoFight = false,
+         checkAloneArea = false;
+    int32_t reason = 0;
+    PathReasonValue reasonValue = PathReasonValue::eCommon;
+  };
+  // Answers a path request; without it every request starts. The path finder fills it.
+  static inline std::function<PathToResult(const PathRequest&)> pathDriver;
+  // Taken, cleared and run once the next time the local player handles its waits.
+  std::function<bool()> InputWaitAction;
+  PathToResult PathTo(int32_t sceneId, float x, float z, float tolerance, std::function<void()> arrived,
+                      bool cancelSkillTarget, bool allowMount, bool showPathEffect, bool stopAutoFight,
+                      bool checkAloneArea, int32_t reason, PathReasonValue reasonValue);
+  // The pending path has arrived: its completion runs once.
+  void ArrivePath();
+  void SetAutoDoActionWait(int32_t reason) {
+    autoDoActionWaitReason = reason;
+    ++autoDoActionWaits;
+  }
+  void OnUpdate(float time) override;
+
+  std::optional<PathRequest> pathRequest;
+  int32_t autoDoActionWaitReason = -1;
+  int32_t autoDoActionWaits = 0;
   std::set<int32_t> autoPickUpDropIdTypes;
   uint64_t serverTimeValue = 0;
   uint64_t syncedServerTime = 0;

@@ -1,5 +1,6 @@
 // World objects: a drop reused from a pool beside one made and destroyed each time, and the
-// item, collection and general tables at 5,000 rows beside a plain parse of the same text.
+// item, collection and general tables at 5,000 rows, read from a package, beside a plain parse
+// of the same text.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "resources/interop/CSVDocument.h"
+#include "resources/interop/Vade.h"
+#include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/TempDir.h"
 
 using namespace OvyraEngine;
@@ -105,16 +108,14 @@ std::string GeneralTable() {
   return t;
 }
 
+// The table in a package, read the way the client reads its tables.
 struct TableFiles {
   OvyraTest::TempDir dir{"bench-world-tables"};
   TableFiles(const char* path, const std::string& text) {
-    dir.Write(std::string("data/") + path, text);
-    DataManager::localCSV = true;
-    DataManager::csvPath = dir.string();
-  }
-  ~TableFiles() {
-    DataManager::localCSV = false;
-    DataManager::csvPath.reset();
+    OvyraTools::PackageWriter w;
+    w.AddFile(path, text);
+    w.Write(dir.path());
+    Vade::SetAPKPath(dir.string());
   }
 };
 
@@ -132,6 +133,17 @@ void LoadTable(benchmark::State& state, const char* path, const std::string& tex
   state.counters["tables"] = static_cast<double>(rows);
 }
 
+// The hub's read of the same table from the package, without records: what the provider
+// adds on top of it is its own.
+void HubRead(benchmark::State& state, const char* path, const std::string& text) {
+  Debug::SetEcho(false);
+  TableFiles files(path, text);
+  for (auto _ : state) {
+    auto doc = DataManager::GetCSVLoader(path, false);
+    benchmark::DoNotOptimize(doc.Get());
+  }
+}
+
 void PlainParse(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     CSVDocument doc;
@@ -142,6 +154,9 @@ void PlainParse(benchmark::State& state, const std::string& text) {
 
 void BM_ItemTable5000(benchmark::State& s) { LoadTable<ItemDataProvider>(s, "configs/itemclient/itemTypeModel.csv", ItemTable()); }
 void BM_BaselineParseItemTable5000(benchmark::State& s) { PlainParse(s, ItemTable()); }
+void BM_BaselineHubReadItemTable5000(benchmark::State& s) {
+  HubRead(s, "configs/itemclient/itemTypeModel.csv", ItemTable());
+}
 void BM_CollectionTable5000(benchmark::State& s) {
   LoadTable<CollectionDataProvider>(s, "configs/collection/collection.csv", CollectionTable());
 }
@@ -153,6 +168,7 @@ void BM_BaselineParseGeneralTable5000(benchmark::State& s) { PlainParse(s, Gener
 
 BENCHMARK(BM_ItemTable5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineParseItemTable5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineHubReadItemTable5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollectionTable5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineParseCollectionTable5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GeneralTable5000)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Time.h"
-#include "tests/actors/drop_fixture.h"
+#include "tests/actors/world_scripts.h"
 #include "tests/support/LogCapture.h"
 
 using namespace actor_fixture;

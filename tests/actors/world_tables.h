@@ -40,12 +40,13 @@ class WorldTables : public ActorFixture {
   void Reload() {
     DataManager::Reset();
     ASSERT_TRUE(DataManager::monsterDataProvider && DataManager::langDataProvider && DataManager::wujiangDataProvider &&
-                DataManager::itemDataProvider && DataManager::globalDataProvider);
+                DataManager::itemDataProvider && DataManager::collectionDataProvider && DataManager::globalDataProvider);
     DataManager::globalDataProvider->Load();
     DataManager::monsterDataProvider->Load();
     DataManager::langDataProvider->Load();
     DataManager::wujiangDataProvider->Load();
     DataManager::itemDataProvider->Load();
+    DataManager::collectionDataProvider->Load();
   }
 
   OvyraTest::TempDir dir{"world-tables"};
