@@ -5,6 +5,9 @@
 
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
+#include "actors/CollectionObj.h"
+#include "control/LocalPlayer.h"
+#include "engine/Time.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/GlobalDataProvider.h"
 
@@ -58,5 +61,26 @@ void Export2Lua::AddUnPackProtocol(int32_t id, const std::string& name, const st
 }
 uint32_t Export2Lua::GetUnpackKey() { return Rpc().GetUnpackKey(); }
 uint32_t Export2Lua::GetPackKey() { return Rpc().GetPackKey(); }
+
+bool Export2Lua::CheckCollectionShow(int32_t taskId, bool isShow) {
+  if (!ActorMgr::localPlayer) return true;
+  std::vector<OvyraEngine::Ref<CollectionObj>> points;
+  for (auto& [id, a] : ActorMgr::_dictActors)
+    if (auto* c = dynamic_cast<CollectionObj*>(a.Get()); c && c->GetShowTaskId() == taskId) points.emplace_back(c);
+  for (auto& c : points) c->CheckCollectionShow(isShow);
+  return true;
+}
+
+void Export2Lua::TrackNearestCollection(int32_t collectionId, int32_t nCount) {
+  if (ActorMgr::localPlayer) CollectionObj::TrackNearestCollection(collectionId, nCount);
+}
+
+void Export2Lua::SetActorDisposeState(uint32_t globalId, bool isDispose) {
+  if (CustomActor* a = ActorMgr::GetActor(globalId)) a->SetActorDisposeState(isDispose);
+}
+
+void Export2Lua::CheckUnusedCommonModel() {
+  if (ActorMgr* m = ActorMgr::Instance()) m->CheckUnusedCommonModel(OvyraEngine::Time::time(), true);
+}
 
 }  // namespace OvyraExtend

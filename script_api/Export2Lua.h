@@ -28,6 +28,13 @@ struct Export2Lua {
   static void UpdateSelectedEffect();
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
   static void SetFuncType(int32_t funcType, bool hangUpLock);
+
+  // ----- world objects -----
+  // Shows or hides every collection point of the task; nothing without a local player.
+  static bool CheckCollectionShow(int32_t taskId, bool isShow);
+  static void TrackNearestCollection(int32_t collectionId, int32_t nCount);
+  static void SetActorDisposeState(uint32_t globalId, bool isDispose);
+  static void CheckUnusedCommonModel();
 };
 
 // "ImageUtilExport": the portrait functions' global table.

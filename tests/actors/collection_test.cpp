@@ -1,6 +1,7 @@
 // Collection points: showing by task, reach and the panel, tracking, and what the scripts
 // hear when points come and go.
 #include "actors/CollectionObj.h"
+#include "script_api/Export2Lua.h"
 #include "tests/actors/world_scripts.h"
 
 using namespace actor_fixture;
@@ -152,6 +153,26 @@ TEST_F(Collections, ATrackThatMeetsTheActorLimitQueuesItselfAgain) {
   EXPECT_FALSE(lp->InputWaitAction);
   herb->SetActorDisposeState(true);
   EXPECT_FALSE(ActorMgr::GetNearestCollect(1));
+}
+
+TEST_F(Collections, ScriptApiShowsATasksPointsAndMarksDisposal) {
+  Run("answers.CollAddCheck = {any = false}");
+  CollectionObj* chest = Point(30, 2);
+  CollectionObj* other = Point(31, 2);
+  CollectionObj* herb = Point(32, 1);
+  Export2Lua::CheckCollectionShow(105, true);
+  EXPECT_FALSE(chest->ShowState());  // nothing without a local player
+  Local(Vector3(0, 0, 0));
+  Export2Lua::CheckCollectionShow(105, true);
+  EXPECT_TRUE(chest->ShowState() && other->ShowState());
+  EXPECT_TRUE(chest->gameObject->activeSelf());
+  Export2Lua::CheckCollectionShow(0, false);
+  EXPECT_FALSE(herb->ShowState());
+  EXPECT_TRUE(chest->ShowState());
+  Export2Lua::SetActorDisposeState(30, true);
+  EXPECT_TRUE(chest->IsDispose());
+  Export2Lua::SetActorDisposeState(999, true);  // no such actor
+  EXPECT_EQ(ActorMgr::GetNearestCollect(2), other);
 }
 
 TEST_F(Collections, HeightsWithAndWithoutARow) {
