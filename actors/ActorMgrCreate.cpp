@@ -94,7 +94,8 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
 }  // namespace
 
 CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
-                                   uint8_t configType, uint32_t itemId, uint32_t) {
+                                   uint8_t configType, uint32_t itemId, uint32_t extra) {
+  if (HoldBack(type, subType, globalId, configId, extra)) return nullptr;
   Ref<CustomActor> a = MakeActor(type, subType, globalId, configId);
   if (!a) return nullptr;
   if (type == ActorType::eSceneObj) a->sceneObjType = static_cast<SceneObjType>(subType);
@@ -131,7 +132,11 @@ void ActorMgr::AddActor(CustomActor* actor) {
 
 bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
   auto it = _dictActors.find(globalId);
-  if (it == _dictActors.end()) return false;
+  if (it == _dictActors.end()) {
+    // A held-back actor exists only as its record.
+    DestroyDelayCreateActor(globalId);
+    return false;
+  }
   Ref<CustomActor> a = it->second;
   if (!a->BeforeDestroy()) return true;
   // Out of the map first, so that a removal reached from the actor's own tear-down finds
@@ -150,6 +155,7 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
     a->OnDestroy();
     if (destroyGameObject) a->DestroyGameObject();
   }
+  DestroyDelayCreateActor(globalId);
   if (SelectedTarget == globalId) SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
   return true;
 }
@@ -164,6 +170,7 @@ void ActorMgr::Clear() {
   }
   dictNpcs.clear();
   dictGates.clear();
+  ClearDelayCreateActors();
   SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
 }
 

@@ -3,6 +3,7 @@
 // code; here they load their tables.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +100,9 @@ class NPCDataProvider : public TableProvider {
     return it == dicSceneTrigger.end() ? nullptr : &it->second;
   }
   std::map<int32_t, std::vector<TriggerInfo>> dicSceneTrigger;
+  // NPCs of "configs/scene/sceneNpc.csv" whose "bVisibleTask" is set: held back until a task shows them.
+  bool IsTaskBound(uint16_t npcId) const { return taskBoundNpcs.count(npcId) != 0; }
+  std::set<uint16_t> taskBoundNpcs;
 
  protected:
   bool CacheTable(const std::string& name) const override { return name != "configs/scene/sceneTrigger.csv"; }

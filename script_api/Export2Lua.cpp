@@ -68,6 +68,13 @@ bool Export2Lua::CheckCollectionShow(int32_t taskId, bool isShow) {
   for (auto& [id, a] : ActorMgr::_dictActors)
     if (auto* c = dynamic_cast<CollectionObj*>(a.Get()); c && c->GetShowTaskId() == taskId) points.emplace_back(c);
   for (auto& c : points) c->CheckCollectionShow(isShow);
+  if (!isShow) return true;
+  // Made first, records kept until every point stands: a point's own check may look at them.
+  std::vector<uint32_t> held;
+  if (const auto* records = ActorMgr::GetDelayCollectionDic(taskId))
+    for (const auto& [gid, record] : *records) held.push_back(gid);
+  for (uint32_t gid : held) ActorMgr::CreateDelayCreateActor(gid, false);
+  for (uint32_t gid : held) ActorMgr::DestroyDelayCreateActor(gid);
   return true;
 }
 

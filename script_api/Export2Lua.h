@@ -30,7 +30,8 @@ struct Export2Lua {
   static void SetFuncType(int32_t funcType, bool hangUpLock);
 
   // ----- world objects -----
-  // Shows or hides every collection point of the task; nothing without a local player.
+  // Shows or hides every collection point of the task and, to show, makes its held points;
+  // nothing without a local player.
   static bool CheckCollectionShow(int32_t taskId, bool isShow);
   static void TrackNearestCollection(int32_t collectionId, int32_t nCount);
   static void SetActorDisposeState(uint32_t globalId, bool isDispose);

@@ -28,8 +28,9 @@ class Collections : public WorldScripts {
     lp->SetPosition(at);
     return lp;
   }
+  // Made at once (extra 1), as the registry makes a point from its record.
   CollectionObj* Point(uint32_t gid, uint16_t row, Vector3 at = Vector3()) {
-    auto* c = static_cast<CollectionObj*>(ActorMgr::CreateActor(ActorType::eSceneObj, 3, gid, row, 0, 0, 0));
+    auto* c = static_cast<CollectionObj*>(ActorMgr::CreateActor(ActorType::eSceneObj, 3, gid, row, 0, 0, 1));
     if (!c) return nullptr;
     c->SetPosition(at);
     c->InitEnd();
