@@ -4,6 +4,7 @@
 #include "actors/ActorItor.h"
 #include "actors/ActorKinds.h"
 #include "actors/CustomActor.h"
+#include "actors/DropObj.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -110,6 +111,7 @@ void ActorMgr::Update() {
   float time = Time::time();
   CheckUnusedCommonModel(time, false);
   if (monsterPool) monsterPool->Update(time);
+  if (dropPool) dropPool->Update(time);
   UpdateActor(time);
   UpdateTriggers();
   if (nextUpdatePlayerVisibilityTime < time || bFroceUpdatePlayerVisible) {
@@ -224,6 +226,7 @@ void ActorMgr::ResetAll() {
   localPlayer = nullptr;
   localPlayerId = 0;
   monsterPool.reset();
+  dropPool.reset();
   sceneTriggers.reset();
   lastTriggerId = -1;
   lastTriggerTime = 0;

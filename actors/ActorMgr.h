@@ -104,6 +104,7 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline bool useMonPool = false;
   static inline bool useDropPool = false;
   static std::unique_ptr<PoolEx<Monster>> monsterPool;
+  static std::unique_ptr<PoolEx<DropObj>> dropPool;
   static inline std::map<uint64_t, std::vector<std::pair<size_t, OnActorEvent>>> actorEvents;
   static inline std::map<uint32_t, bool> visibleGlobalIdInfos;
   static inline std::map<uint32_t, CustomActor*> dictNpcs;

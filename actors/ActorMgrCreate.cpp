@@ -31,6 +31,15 @@ class SameMonster final : public IPoolExBestCachedFilter<Monster> {
   uint16_t id_;
 };
 
+class SameDrop final : public IPoolExBestCachedFilter<DropObj> {
+ public:
+  explicit SameDrop(uint16_t id) : id_(id) {}
+  bool matchBest(DropObj* d) override { return d->configId == id_; }
+
+ private:
+  uint16_t id_;
+};
+
 Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId) {
   switch (type) {
     case ActorType::ePlayer:
@@ -67,6 +76,14 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
         case SceneObjType::eShowModel:
           return MakeRef<SceneShowObj>();
         case SceneObjType::eDrop:
+          if (ActorMgr::dropPool) {
+            SameDrop filter(configId);
+            if (Ref<DropObj> d = ActorMgr::dropPool->Get(&filter)) {
+              d->ResetCacheData();
+              d->SetVisible(true);
+              return d;
+            }
+          }
           return MakeRef<DropObj>();
         case SceneObjType::eCollect:
           return MakeRef<CollectionObj>();
@@ -146,7 +163,12 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
   std::erase_if(dictNpcs, [&](const auto& p) { return p.second == a.Get(); });
   std::erase_if(dictGates, [&](const auto& p) { return p.second == a.Get(); });
   auto* mon = dynamic_cast<Monster*>(a.Get());
-  if (mon && monsterPool && !mon->IsBoss()) {
+  auto* drop = dynamic_cast<DropObj*>(a.Get());
+  if (drop && dropPool) {
+    drop->Reset();
+    dropPool->Put(Ref<DropObj>(drop));
+    drop->SetVisible(false);
+  } else if (mon && monsterPool && !mon->IsBoss()) {
     mon->Reset();
     monsterPool->Put(Ref<Monster>(mon));
     mon->SetVisible(false);
@@ -178,6 +200,10 @@ void ActorMgr::ClearMemoryProc() {
   if (monsterPool) {
     monsterPool->set_minReserveCount(monsterPool->Count());
     monsterPool->set_minReserveCount(0);
+  }
+  if (dropPool) {
+    dropPool->set_minReserveCount(dropPool->Count());
+    dropPool->set_minReserveCount(0);
   }
   if (_instance && _instance->IsAlive()) _instance->CheckUnusedCommonModel(Time::time(), true);
 }

@@ -33,6 +33,7 @@ class Drops : public WorldScripts {
     };
   }
   void TearDown() override {
+    ActorMgr::dropPool.reset();
     DropObj::loadAnima = nullptr;
     clipLoads.clear();
     ActorMgr::localPlayerId = 0;
@@ -256,6 +257,30 @@ TEST_F(Drops, AResetDropIsActiveAgainWhenReusedAndIgnoresItsOldClip) {
   Ref<AnimationClip> clip = MakeRef<AnimationClip>("DropFall", 0.5f);
   EXPECT_FALSE(clipLoads[0].arrived(clip.Get()));
   EXPECT_FALSE(d->dropClipName);
+}
+
+TEST_F(Drops, ThePoolHandsBackADropOfTheSameTableIdReadyForUse) {
+  ActorMgr::dropPool = std::make_unique<PoolEx<DropObj>>(false);
+  DropObj* first = Drop(30, 2, 0x10001);
+  DropObj* other = Drop(31, 3, 7);
+  ASSERT_TRUE(first && other);
+  Ref<SensorComponent> sensor = first->sensorComponent;
+  ASSERT_TRUE(ActorMgr::RemoveActor(30));
+  ASSERT_TRUE(ActorMgr::RemoveActor(31));
+  EXPECT_FALSE(ActorMgr::GetActor(30));
+  EXPECT_FALSE(first->gameObject->activeSelf());
+  EXPECT_EQ(ActorMgr::dropPool->Count(), 2);
+  // Table id 1 (the low bits of 0x10001) prefers the first drop.
+  DropObj* again = Drop(40, 2, 0x20001);
+  EXPECT_EQ(again, first);
+  EXPECT_TRUE(again->gameObject->activeSelf());
+  EXPECT_EQ(again->ConfigBigId, 0x20001u);
+  EXPECT_EQ(again->globalId(), 40u);
+  EXPECT_EQ(again->sensorComponent, sensor);  // kept across reuse
+  EXPECT_TRUE(again->sensorComponent->enabled());
+  ActorMgr::ClearMemoryProc();
+  EXPECT_EQ(ActorMgr::dropPool->Count(), 0);
+  ActorMgr::dropPool.reset();
 }
 
 TEST_F(Drops, ResetWindsTheClipToItsEndAndRemovesIt) {
