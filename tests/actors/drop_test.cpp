@@ -283,6 +283,31 @@ TEST_F(Drops, ThePoolHandsBackADropOfTheSameTableIdReadyForUse) {
   ActorMgr::dropPool.reset();
 }
 
+TEST_F(Drops, NearestAndReachableDropsForTheAutomaticPickUp) {
+  LocalPlayer* lp = Local();
+  lp->SetPosition(Vector3(0, 0, 0));
+  Run("answers.GetItemNameAndColorQualityByType = {[1] = {'a', 'FFFFFF', 2}, [2] = {'b', 'FFFFFF', 3}}");
+  DropObj* near = Drop(30, 2, 1);
+  near->SetPosition(Vector3(2, 0, 0));
+  DropObj* far = Drop(31, 2, 2);
+  far->SetPosition(Vector3(6, 0, 0));
+  DropObj* beyond = Drop(32, 2, 1);
+  beyond->SetPosition(Vector3(11, 0, 0));
+  const std::set<int32_t> both{2, 3}, onlyThree{3};
+  EXPECT_EQ(ActorMgr::GetNearestDrop(0, both, 0), near);
+  EXPECT_EQ(ActorMgr::GetNearestDrop(0, onlyThree, 0), far);
+  EXPECT_EQ(ActorMgr::GetNearestDrop(32, both, 0), beyond);  // the preferred one, however far
+  near->_picked = true;
+  EXPECT_EQ(ActorMgr::GetNearestDrop(0, both, 0), far);
+  std::vector<DropObj*> out;
+  ActorMgr::GetDrops(both, out, 7);
+  EXPECT_EQ(out, (std::vector<DropObj*>{far}));
+  // The registry passes a new radius to every drop's sensor.
+  DropObj::SetDropDistance(3);
+  ActorMgr::ChangeDropsDistance();
+  EXPECT_FLOAT_EQ(far->sensorComponent->Radius(), 3);
+}
+
 TEST_F(Drops, ResetWindsTheClipToItsEndAndRemovesIt) {
   DropObj* d = Drop(30, 2, 1, 1);
   Finish(OtherAb(33), kPlain);
