@@ -1,6 +1,7 @@
 // Collection points: showing by task, reach and the panel, tracking, and what the scripts
 // hear when points come and go.
 #include "actors/CollectionObj.h"
+#include "net/LogicManager.h"
 #include "script_api/Export2Lua.h"
 #include "tests/actors/world_scripts.h"
 
@@ -111,9 +112,12 @@ TEST_F(Collections, ThePanelOpensOnlyWithinTwiceTheReach) {
     if (std::string(c.how) == "collect") {
       chest->Collection(1);
     } else {
+      LogicManager::sceneId = 12;
       chest->onMouseDown();
       Frame();  // the local player takes its wait action
+      LogicManager::sceneId = 0;
       ASSERT_TRUE(lp->pathRequest);
+      EXPECT_EQ(lp->pathRequest->sceneId, 12);
       EXPECT_FLOAT_EQ(lp->pathRequest->x, 3.9f);
       EXPECT_FLOAT_EQ(lp->pathRequest->tolerance, 1.0f);
       EXPECT_TRUE(lp->pathRequest->cancelSkillTarget && lp->pathRequest->allowMount &&

@@ -6,6 +6,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Time.h"
+#include "net/LogicManager.h"
 #include "tests/actors/world_scripts.h"
 #include "tests/support/LogCapture.h"
 
@@ -131,9 +132,15 @@ TEST_F(Drops, DropsWithoutModelOrFreshlyDroppedOnesArePickableAtOnce) {
   EXPECT_TRUE(old->CanPick());
   EXPECT_TRUE(NameShown(old));
   EXPECT_EQ(loadsStarted[OtherAb(33)], 1);
+  // The model turns its back to the camera rig's yaw; no rig, no yaw.
+  EXPECT_TRUE(LogicManager::GetCameraEulerAngles() == Vector3::zero());
+  Ref<GameObject> rig = GameObject::Create("CameraRoot");
+  rig->transform()->SetRotation(Quaternion::Euler(20, 30, 0));
   Finish(OtherAb(33), kPlain);
   Frame();
-  EXPECT_TRUE(old->model);
+  ASSERT_TRUE(old->model);
+  EXPECT_NEAR(old->model->transform()->rotation().eulerAngles().y, 210, 1e-3f);
+  EXPECT_NEAR(old->model->transform()->rotation().eulerAngles().x, 0, 1e-3f);
   EXPECT_TRUE(clipLoads.empty());  // no drop clip for an old drop
   EXPECT_FLOAT_EQ(old->TF->localScale().x, 1.5f);
   EXPECT_FLOAT_EQ(old->GetBodyHeight(), 1.2f);
