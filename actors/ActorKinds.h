@@ -28,6 +28,8 @@ class Player : public CustomActor {
   bool HasPlayerState(uint32_t state) const { return (playerState & state) != 0; }
   // A changed-form proxy's finished look becomes this player's body.
   void onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t modelId);
+  // A changed look goes back to the monster models it was loaded with.
+  void destroyModel() override;
 
   uint16_t body = 0, weapon = 0, back = 0, wingsId = 0, jianqiId = 0;
   int32_t specialSkillId = 0;
@@ -35,6 +37,7 @@ class Player : public CustomActor {
   uint32_t equipHeroId = 0;
   uint32_t playerState = 0;
   bool bChangeModel = false;
+  uint16_t changeModelId = 0;
   uint64_t nCharId = 0;
   void SetCharId(uint64_t id) { nCharId = id; }
 };

@@ -366,6 +366,17 @@ TEST_F(WorldActors, ChangedFormProxyHandsOnlyRealModelsToALiveOwner) {
   Ref<GameObject> late = GameObject::Create("late");
   proxy->onModelLoaded(late.Get(), 8);
   EXPECT_EQ(owner->model.Get(), look.Get());
+
+  // The changed look goes back under its monster model, never into the placeholder's pool.
+  ActorMgr::LoadCommonModel(CommonModelType::Monster, 0, [](GameObject*) { return false; });
+  const ActorMgr::ModelCache* placeholder0 = mgr->GetModelCache(MonsterAb(0));
+  ASSERT_TRUE(placeholder0 && placeholder0->Frees);
+  owner->destroyModel();
+  EXPECT_FALSE(owner->bChangeModel);
+  EXPECT_FALSE(owner->model);
+  EXPECT_EQ(placeholder0->Frees->Count(), 0);
+  Frame();
+  EXPECT_FALSE(Alive(look));  // no cache entry of monster model 7 here: the copy is destroyed
 }
 
 }  // namespace
