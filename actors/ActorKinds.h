@@ -58,6 +58,9 @@ class NPC : public CustomActor {
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::NPC; }
   void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(11); }
+  // The task state the scripts gave; the first showing decides visibility once.
+  int32_t npcState = 0;
+  bool bStateShown = false;
 };
 
 class TaskNpc : public NPC {};

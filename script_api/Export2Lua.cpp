@@ -90,4 +90,16 @@ void Export2Lua::CheckUnusedCommonModel() {
   if (ActorMgr* m = ActorMgr::Instance()) m->CheckUnusedCommonModel(OvyraEngine::Time::time(), true);
 }
 
+void Export2Lua::UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow) {
+  if (!ActorMgr::localPlayer) return;
+  auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(globalId));
+  if (!npc && isShow == 1) npc = dynamic_cast<NPC*>(ActorMgr::CreateDelayCreateActor(globalId, true));
+  if (!npc) return;
+  npc->npcState = state;
+  if (!npc->bStateShown) {
+    npc->SetVisible(isShow == 1);
+    npc->bStateShown = isShow == 1;
+  }
+}
+
 }  // namespace OvyraExtend

@@ -36,6 +36,8 @@ struct Export2Lua {
   static void TrackNearestCollection(int32_t collectionId, int32_t nCount);
   static void SetActorDisposeState(uint32_t globalId, bool isDispose);
   static void CheckUnusedCommonModel();
+  // Sets an NPC's task state, making a held one when it is to show.
+  static void UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow);
 };
 
 // "ImageUtilExport": the portrait functions' global table.

@@ -1,6 +1,7 @@
 // Held-back NPCs and collection points: their records, what the scripts hear, and the
 // actors made from them.
 #include "actors/CollectionObj.h"
+#include "actors/ActorKinds.h"
 #include "actors/DelayCreateActor.h"
 #include "script_api/Export2Lua.h"
 #include "tests/actors/world_scripts.h"
@@ -49,6 +50,27 @@ TEST_F(Delayed, HeldNpcsTellTheScriptsWhenHeldAndWhenTheRecordGoes) {
   ActorMgr::Clear();
   EXPECT_EQ(Calls(), "NpcDisappear(33,2)");
   EXPECT_TRUE(ActorMgr::_dictDelayCreateActors.empty());
+}
+
+TEST_F(Delayed, TheScriptApiMakesAHeldNpcWhenItsStateShowsIt) {
+  ASSERT_FALSE(Announce(ActorType::eFunNpc, 0, 31, 2));
+  Calls();
+  Export2Lua::UpdateNpcState(31, 5, 1);  // no local player yet
+  EXPECT_TRUE(ActorMgr::GetDelayCreateActor(31));
+  ActorMgr::localPlayerId = 10;
+  ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 0, 0, 0, 0);
+  Export2Lua::UpdateNpcState(31, 5, 0);  // hidden: stays held
+  EXPECT_TRUE(ActorMgr::GetDelayCreateActor(31));
+  Export2Lua::UpdateNpcState(31, 5, 1);
+  EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
+  auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(31));
+  ASSERT_TRUE(npc);
+  EXPECT_EQ(npc->npcState, 5);
+  EXPECT_TRUE(npc->IsVisible());
+  // Once shown, later states leave the visibility alone.
+  Export2Lua::UpdateNpcState(31, 6, 0);
+  EXPECT_EQ(npc->npcState, 6);
+  EXPECT_TRUE(npc->IsVisible());
 }
 
 TEST_F(Delayed, MadeActorsTakeTheRecordsDirectionAndMovement) {
