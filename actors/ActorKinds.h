@@ -77,6 +77,20 @@ class Player : public CustomActor {
   int8_t anger = 0;
   uint64_t nCharId = 0;
   std::string familyName, familyPosName, militaryName;
+  void SetSpecialSkillId(int32_t skillId, int32_t skillLevel) {
+    specialSkillId = skillId;
+    specialSkillLevel = skillLevel;
+  }
+  void SetEquipHeroId(uint32_t id) { equipHeroId = id; }
+  // A changed-form proxy's finished look becomes this player's body.
+  void onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t modelId);
+  // A changed look goes back to the monster models it was loaded with.
+  void destroyModel() override;
+  int32_t specialSkillId = 0;
+  int32_t specialSkillLevel = 0;
+  uint32_t equipHeroId = 0;
+  bool bChangeModel = false;
+  uint16_t changeModelId = 0;
 };
 
 class Monster : public CustomActor {
@@ -104,6 +118,9 @@ class NPC : public CustomActor {
   float GetOriBodyHeight() override { return 2.2f; }
   CommonModelType getModelType() override { return CommonModelType::NPC; }
   void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(11); }
+  // The task state the scripts gave; the first showing decides visibility once.
+  int32_t npcState = 0;
+  bool bStateShown = false;
 };
 
 class TaskNpc : public NPC {};

@@ -5,6 +5,7 @@
 #include "actors/ActorItor.h"
 #include "actors/ActorKinds.h"
 #include "actors/CustomActor.h"
+#include "actors/DropObj.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -98,6 +99,7 @@ void ActorMgr::Update() {
   float time = Time::time();
   CheckUnusedCommonModel(time, false);
   if (monsterPool) monsterPool->Update(time);
+  if (dropPool) dropPool->Update(time);
   UpdateActor(time);
   UpdateTriggers();
   if (nextUpdatePlayerVisibilityTime < time || bFroceUpdatePlayerVisible) {
@@ -259,6 +261,7 @@ void ActorMgr::ResetAll() {
   localPlayerId = 0;
   monsterPool.reset();
   DestroySceneTriggers();
+  dropPool.reset();
   lastTriggerId = -1;
   lastTriggerTime = 0;
   SelectedTarget = CurrentSelectTurns = 0;

@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "actors/ActorTypes.h"
 #include "actors/OrderedIdMap.h"
+#include "actors/DelayCreateActor.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/PoolEx.h"
 #include "engine/Component.h"
@@ -28,6 +30,8 @@ namespace OvyraExtend {
 
 class CustomActor;
 class GateObj;
+class CollectionObj;
+class DropObj;
 class LocalPlayer;
 class Monster;
 class NPC;
@@ -132,6 +136,7 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline bool useMonPool = false;
   static inline bool useDropPool = false;
   static std::unique_ptr<PoolEx<Monster>> monsterPool;
+  static std::unique_ptr<PoolEx<DropObj>> dropPool;
   static inline std::map<uint64_t, std::vector<std::pair<size_t, OnActorEvent>>> actorEvents;
   static inline std::map<uint32_t, bool> visibleGlobalIdInfos;
   static inline std::map<uint32_t, CustomActor*> dictNpcs;
@@ -214,6 +219,37 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void UpdateActor(float time);
   static void UpdateTriggers();
   static void updatePlayerVisibility();
+
+  // ----- drops (ActorMgrDrops.cpp) -----
+  static int32_t GetAllDropsCount();
+  // The preferred drop when it may be picked, else the nearest untaken one within reach.
+  static DropObj* GetNearestDrop(uint32_t preferredId, const std::set<int32_t>& qualities, float distance);
+  static void GetDrops(const std::set<int32_t>& qualities, std::vector<DropObj*>& out, float distance);
+  static void ChangeDropsDistance();
+  static void ChangePickUpState(bool bCanPick);
+  // ----- delayed creation (ActorMgrDelayed.cpp) -----
+  static inline std::map<uint32_t, OvyraEngine::Ref<DelayCreateActor>> _dictDelayCreateActors;
+  static inline std::map<int32_t, std::map<uint32_t, DelayCreateActor*>> _dictTaskDelayCollections;
+  // Files a record for a task-bound NPC or collection point unless extra is 1; answers
+  // whether the actor is held back.
+  static bool HoldBack(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId, uint32_t extra);
+  static DelayCreateActor* GetDelayCreateActor(uint32_t globalId);
+  // Takes the record out, runs its OnDestroy and answers it; null when there is none.
+  static OvyraEngine::Ref<DelayCreateActor> DestroyDelayCreateActor(uint32_t globalId);
+  // Makes the held actor; with bDelete the record is removed first.
+  static CustomActor* CreateDelayCreateActor(uint32_t globalId, bool bDelete);
+  static CustomActor* CreateDelayCreateActor(DelayCreateActor* record);
+  static void AddTaskDelayCollection(int32_t taskId, uint32_t globalId, DelayCreateActor* record);
+  static void RemoveTaskDelayCollection(int32_t taskId, uint32_t globalId);
+  static const std::map<uint32_t, DelayCreateActor*>* GetDelayCollectionDic(int32_t taskId);
+  // Every record's OnDestroy, then none are left.
+  static void ClearDelayCreateActors();
+
+  // ----- collection points (ActorMgrCollections.cpp) -----
+  // The nearest undisposed point of that table id, from the lowest task that has one.
+  static CollectionObj* GetNearestCollect(int32_t collectionId);
+  // The nearest visible undisposed point of any task.
+  static CollectionObj* GetNearestCollect();
 
   // ----- target choice -----
   static CustomActor* GetNextTarget(OvyraEngine::Vector3 pos, bool useNearest, int32_t targetType);

@@ -8,6 +8,10 @@
 #include "actors/GateObj.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"
+#include "actors/CollectionObj.h"
+#include "actors/DropObj.h"
+#include "actors/EcsortObject.h"
+#include "actors/Wujiang.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "control/LocalPlayer.h"
@@ -27,6 +31,15 @@ class SameMonster final : public IPoolExBestCachedFilter<Monster> {
  public:
   explicit SameMonster(uint16_t id) : id_(id) {}
   bool matchBest(Monster* m) override { return m->configId == id_; }
+
+ private:
+  uint16_t id_;
+};
+
+class SameDrop final : public IPoolExBestCachedFilter<DropObj> {
+ public:
+  explicit SameDrop(uint16_t id) : id_(id) {}
+  bool matchBest(DropObj* d) override { return d->configId == id_; }
 
  private:
   uint16_t id_;
@@ -68,11 +81,27 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
           return MakeRef<FishObj>();
         case SceneObjType::eShowModel:
           return MakeRef<SceneShowObj>();
+        case SceneObjType::eDrop:
+          if (ActorMgr::dropPool) {
+            SameDrop filter(configId);
+            if (Ref<DropObj> d = ActorMgr::dropPool->Get(&filter)) {
+              d->ResetCacheData();
+              d->SetVisible(true);
+              return d;
+            }
+          }
+          return MakeRef<DropObj>();
+        case SceneObjType::eCollect:
+          return MakeRef<CollectionObj>();
         default:
-          return nullptr;  // drops and collection points have classes of their own
+          return nullptr;
       }
     case ActorType::eTotom:
       return MakeRef<Totem>();
+    case ActorType::eWujiang:
+      return MakeRef<Wujiang>();
+    case ActorType::eEscort:
+      return MakeRef<EcsortObject>();
     case ActorType::eTaskNpc:
       return MakeRef<TaskNpc>();
     case ActorType::eArenaRobot:
@@ -110,7 +139,8 @@ const char* KindName(CustomActor* a) {
 }  // namespace
 
 CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId,
-                                   uint8_t configType, uint32_t, uint16_t nExParam) {
+                                   uint8_t configType, uint32_t configBidId, uint16_t nExParam) {
+  if (HoldBack(type, subType, globalId, configId, nExParam)) return nullptr;
   Ref<CustomActor> a = MakeActor(type, subType, globalId, configId);
   if (!a) return nullptr;
   // A second announcement of a live id would overwrite the first actor's entry and leave it
@@ -131,6 +161,7 @@ CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t glo
   }
   if (type == ActorType::eSceneObj) a->sceneObjType = static_cast<SceneObjType>(subType);
   if (auto* w = dynamic_cast<PlayerWeddingObj*>(a.Get())) w->PreInit(nExParam);
+  if (auto* drop = dynamic_cast<DropObj*>(a.Get())) drop->ConfigBigId = configBidId;
   bool ok = false;
   try {
     ok = a->Init(type, globalId, configId, configType);
@@ -202,7 +233,12 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
     FireActorEvent(a.Get(), 2);
     Unlink(a.Get());
     auto* mon = dynamic_cast<Monster*>(a.Get());
-    if (mon && monsterPool && !mon->IsBoss()) {
+    auto* drop = dynamic_cast<DropObj*>(a.Get());
+    if (drop && dropPool) {
+      drop->Reset();
+      dropPool->Put(Ref<DropObj>(drop));
+      drop->SetVisible(false);
+    } else if (mon && monsterPool && !mon->IsBoss()) {
       mon->Reset();
       monsterPool->Put(Ref<Monster>(mon));
       mon->SetVisible(false);
@@ -213,6 +249,7 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
       if (destroyGameObject) a->DestroyGameObject();
     }
   }
+  DestroyDelayCreateActor(globalId);
   if (SelectedTarget == globalId) SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
   return found;
 }
@@ -227,6 +264,7 @@ void ActorMgr::Clear() {
     a->OnDestroy();
     a->DestroyGameObject();
   }
+  ClearDelayCreateActors();
   SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
 }
 
@@ -274,6 +312,10 @@ void ActorMgr::ClearMemoryProc() {
   if (monsterPool) {
     monsterPool->set_minReserveCount(monsterPool->Count());
     monsterPool->set_minReserveCount(0);
+  }
+  if (dropPool) {
+    dropPool->set_minReserveCount(dropPool->Count());
+    dropPool->set_minReserveCount(0);
   }
   if (_instance && _instance->IsAlive()) _instance->CheckUnusedCommonModel(Time::time(), true);
 }

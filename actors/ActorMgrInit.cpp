@@ -1,5 +1,6 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "actors/DropObj.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,10 @@ void ActorMgr::Init() {
   if (useMonPool && !monsterPool) {
     monsterPool = std::make_unique<PoolEx<Monster>>(false);
     monsterPool->latten = 120;
+  }
+  if (useDropPool && !dropPool) {
+    dropPool = std::make_unique<PoolEx<DropObj>>(false);
+    dropPool->latten = 120;
   }
   // The registry's component starts ticking from here on.
   Instance();

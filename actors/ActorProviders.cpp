@@ -4,8 +4,11 @@
 #include <memory>
 #include <set>
 
+#include "actors/ScriptAnswers.h"
 #include "app/framework/DataManager.h"
 #include "engine/core/ProcessState.h"
+#include "app/framework/Util.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
@@ -145,6 +148,23 @@ const LineData* LineDataProvider::GetLineData(uint16_t id) const {
 void NPCDataProvider::Load() {
   TableProvider::Load();
   loadSceneTrigger(GetTable("configs/scene/sceneTrigger.csv"));
+  taskBoundNpcs.clear();
+  Ref<CSVDocument> npcs = GetTable("configs/scene/sceneNpc.csv");
+  if (!npcs) return;
+  Ref<CSVDocument::Column> ids = npcs->GetColumn("nId"), task = npcs->GetColumn("bVisibleTask");
+  if (!ids || !task) return;
+  for (int32_t r = 0; r < npcs->RowCount(); ++r) {
+    const CSVDocument::Value v = ids->GetValue(r);
+    const double id = std::visit(
+        [](const auto& x) -> double {
+          if constexpr (std::is_arithmetic_v<std::decay_t<decltype(x)>>)
+            return static_cast<double>(x);
+          else
+            return -1;
+        },
+        v);
+    if (task->GetBoolean(r) && id >= 0 && id <= 0xFFFF) taskBoundNpcs.insert(static_cast<uint16_t>(id));
+  }
 }
 
 void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {
@@ -173,6 +193,105 @@ void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {
     }
     dicSceneTrigger[t.nSceneId].push_back(std::move(t));
   }
+}
+
+const CSVFieldTable<WujiangInfo>& WujiangInfo::CSVFields() {
+  static const CSVFieldTable<WujiangInfo> t = {
+      {"nId", &WujiangInfo::nId}, {"nMonsterId", &WujiangInfo::nMonsterId}, {"nHeadIcon", &WujiangInfo::nHeadIcon}};
+  return t;
+}
+
+const CSVFieldTable<WujiangStar>& WujiangStar::CSVFields() {
+  static const CSVFieldTable<WujiangStar> t = {{"Id", &WujiangStar::Id},
+                                               {"Star", &WujiangStar::Star},
+                                               {"nDescEffectId", &WujiangStar::nDescEffectId},
+                                               {"sDescEffectBone", &WujiangStar::sDescEffectBone}};
+  return t;
+}
+
+void WujiangDataProvider::Load() {
+  TableProvider::Load();
+  wujiangInfos.Clear();
+  const char* name = "configs/wujiangclient/wujiang.csv";
+  ReadRows<WujiangInfo>(GetTable(name), name, [&](WujiangInfo w) {
+    uint32_t id = w.nId;
+    wujiangInfos.Set(id, std::move(w));
+  });
+}
+
+void WujiangDataProvider::loadSceneWujiangStarData() {
+  const char* name = "configs/wujiangclient/wj_star.csv";
+  Ref<CSVDocument> doc = DataManager::GetCSVLoader(name, false);
+  if (!doc) throw OvyraEngine::Exception("load wj_star.csv exception");
+  wujiangStars.clear();
+  ReadRows<WujiangStar>(doc, name, [&](WujiangStar w) {
+    uint32_t id = w.Id, star = w.Star;
+    wujiangStars[id][star] = std::move(w);
+  });
+}
+
+const WujiangStar* WujiangDataProvider::FindWujiangStarData(uint32_t id, uint32_t star) const {
+  auto it = wujiangStars.find(id);
+  if (it == wujiangStars.end()) return nullptr;
+  auto s = it->second.find(star);
+  return s == it->second.end() ? nullptr : &s->second;
+}
+
+const CSVFieldTable<ItemTypeModelInfo>& ItemTypeModelInfo::CSVFields() {
+  static const CSVFieldTable<ItemTypeModelInfo> t = {
+      {"nType", &ItemTypeModelInfo::nType},     {"nQuality", &ItemTypeModelInfo::nQuality},
+      {"nModelId", &ItemTypeModelInfo::nModelId}, {"nScale", &ItemTypeModelInfo::nScale},
+      {"nHeight", &ItemTypeModelInfo::nHeight},   {"nEffectId", &ItemTypeModelInfo::nEffectId}};
+  return t;
+}
+
+void ItemDataProvider::Load() {
+  TableProvider::Load();
+  itemTypeModels.clear();
+  const char* name = "configs/itemclient/itemTypeModel.csv";
+  ReadRows<ItemTypeModelInfo>(GetTable(name), name, [&](ItemTypeModelInfo r) {
+    uint32_t type = r.nType;
+    uint16_t quality = r.nQuality;
+    itemTypeModels[type][quality] = std::move(r);
+  });
+}
+
+const ItemTypeModelInfo* ItemDataProvider::GetItemModelInfo(uint16_t configType, uint32_t id) const {
+  uint32_t typePart = 0, equipPart = 0;
+  uint16_t quality = 0;
+  if (configType == 1) {
+    const Util::ScriptArgs arg{OvyraEngine::Box(id)};
+    auto first = [&](const char* fn) { return ScriptAnswers::At(ScriptAnswers::Values(Util::PCallMethod("", fn, arg)), 0); };
+    typePart = ScriptAnswers::ToUInt16(first("GetItemType"));
+    quality = ScriptAnswers::ToUInt16(first("GetItemQuality"));
+    if (ScriptAnswers::ToBool(first("ItemIsEquip"))) equipPart = ScriptAnswers::ToUInt16(first("GetEquipNType"));
+  }
+  const uint32_t key = static_cast<uint32_t>(configType) * 10000u + typePart * 100u + equipPart;
+  auto t = itemTypeModels.find(key);
+  if (t == itemTypeModels.end()) return nullptr;
+  auto q = t->second.find(quality);
+  return q == t->second.end() ? nullptr : &q->second;
+}
+
+const CSVFieldTable<CollectionInfo>& CollectionInfo::CSVFields() {
+  static const CSVFieldTable<CollectionInfo> t = {
+      {"nId", &CollectionInfo::nId},           {"sName", &CollectionInfo::sName},
+      {"nModelId", &CollectionInfo::nModelId}, {"nHeight", &CollectionInfo::nHeight},
+      {"nScale", &CollectionInfo::nScale},     {"nSceneId", &CollectionInfo::nSceneId},
+      {"nPosX", &CollectionInfo::nPosX},       {"nPosZ", &CollectionInfo::nPosZ},
+      {"nShowTaskId", &CollectionInfo::nShowTaskId}, {"nEffectId", &CollectionInfo::nEffectId},
+      {"nShowName", &CollectionInfo::nShowName}};
+  return t;
+}
+
+void CollectionDataProvider::Load() {
+  TableProvider::Load();
+  collectionInfos.Clear();
+  const char* name = "configs/collection/collection.csv";
+  ReadRows<CollectionInfo>(GetTable(name), name, [&](CollectionInfo c) {
+    uint32_t id = static_cast<uint32_t>(c.nId);
+    collectionInfos.Set(id, std::move(c));
+  });
 }
 
 }  // namespace OvyraExtend

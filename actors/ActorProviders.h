@@ -3,6 +3,7 @@
 // code; here they load their tables.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,10 +17,7 @@
 namespace OvyraExtend {
 
 OVYRA_TABLE_PROVIDER(PetDataProvider, "configs/advance/PetAdvance.csv")
-OVYRA_TABLE_PROVIDER(ItemDataProvider, "configs/itemclient/itemTypeModel.csv")
-OVYRA_TABLE_PROVIDER(CollectionDataProvider, "configs/collection/collection.csv")
 OVYRA_TABLE_PROVIDER(MountDataProvider, "configs/mount/mountFacade.csv")
-OVYRA_TABLE_PROVIDER(WujiangDataProvider, "configs/wujiangclient/wujiang.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
 
@@ -87,6 +85,9 @@ class NPCDataProvider : public TableProvider {
     return it == dicSceneTrigger.end() ? nullptr : &it->second;
   }
   std::map<int32_t, std::vector<TriggerInfo>> dicSceneTrigger;
+  // NPCs of "configs/scene/sceneNpc.csv" whose "bVisibleTask" is set: held back until a task shows them.
+  bool IsTaskBound(uint16_t npcId) const { return taskBoundNpcs.count(npcId) != 0; }
+  std::set<uint16_t> taskBoundNpcs;
 
  protected:
   bool CacheTable(const std::string& name) const override { return name != "configs/scene/sceneTrigger.csv"; }
@@ -139,6 +140,91 @@ class MilitaryDataProvider : public TableProvider {
   void Build() override {}
   const MilitaryDataDefine* GetMilitaryInfo(uint32_t nId) const { return militaryInfos.Get(nId); }
   DictionaryContainer<MilitaryDataDefine> militaryInfos;
+};
+
+// A row of "configs/wujiangclient/wujiang.csv".
+struct WujiangInfo {
+  uint32_t nId = 0;
+  uint32_t nMonsterId = 0;
+  uint32_t nHeadIcon = 0;
+  static const CSVFieldTable<WujiangInfo>& CSVFields();
+};
+
+// A row of "configs/wujiangclient/wj_star.csv".
+struct WujiangStar {
+  uint32_t Id = 0;
+  uint32_t Star = 0;
+  uint32_t nDescEffectId = 0;
+  std::string sDescEffectBone;
+  static const CSVFieldTable<WujiangStar>& CSVFields();
+};
+
+class WujiangDataProvider : public TableProvider {
+ public:
+  WujiangDataProvider() : TableProvider({"configs/wujiangclient/wujiang.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  const WujiangInfo* GetWujiangInfo(uint32_t id) const { return wujiangInfos.Get(id); }
+  // Throws "load wj_star.csv exception" when the hub has no such table.
+  void loadSceneWujiangStarData();
+  const WujiangStar* FindWujiangStarData(uint32_t id, uint32_t star) const;
+  DictionaryContainer<WujiangInfo> wujiangInfos;
+  std::map<uint32_t, std::map<uint32_t, WujiangStar>> wujiangStars;
+};
+
+// A row of "configs/itemclient/itemTypeModel.csv": the looks of a drop by type and quality.
+struct ItemTypeModelInfo {
+  uint32_t nType = 0;
+  uint16_t nQuality = 0;
+  uint16_t nModelId = 0;
+  int32_t nScale = 1000;
+  float nHeight = 0;
+  int32_t nEffectId = 0;
+  static const CSVFieldTable<ItemTypeModelInfo>& CSVFields();
+};
+
+struct ItemInfo {
+  uint32_t nId = 0;
+  uint32_t nType = 0;
+  std::string sName;
+  uint16_t nQuality = 1;
+};
+
+class ItemDataProvider : public TableProvider {
+ public:
+  ItemDataProvider() : TableProvider({"configs/itemclient/itemTypeModel.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  // Items (kind 1) ask the scripts for type, quality and equipment part; every other kind
+  // has one row under kind × 10000, quality 0.
+  const ItemTypeModelInfo* GetItemModelInfo(uint16_t configType, uint32_t id) const;
+  std::map<uint32_t, std::map<uint16_t, ItemTypeModelInfo>> itemTypeModels;
+};
+
+// A row of "configs/collection/collection.csv".
+struct CollectionInfo {
+  enum class VisibleType : int32_t { eVisible = 0, eHide = 1, eCollectShow = 2 };
+  int32_t nId = 0;
+  std::string sName;
+  uint16_t nModelId = 0;
+  float nHeight = 2.2f;
+  int32_t nScale = 1000;
+  int32_t nSceneId = 0;
+  int32_t nPosX = 0;
+  int32_t nPosZ = 0;
+  int32_t nShowTaskId = 0;
+  uint32_t nEffectId = 0;
+  VisibleType nShowName = VisibleType::eVisible;
+  static const CSVFieldTable<CollectionInfo>& CSVFields();
+};
+
+class CollectionDataProvider : public TableProvider {
+ public:
+  CollectionDataProvider() : TableProvider({"configs/collection/collection.csv"}) {}
+  void Load() override;
+  void Build() override {}
+  const CollectionInfo* GetConfigInfo(uint32_t id) const { return collectionInfos.Get(id); }
+  DictionaryContainer<CollectionInfo> collectionInfos;
 };
 
 }  // namespace OvyraExtend

@@ -89,7 +89,7 @@ void CustomActor::setMaterialHighLight(float value) {
 
 void CustomActor::updateHighLight() {
   if (highLight <= 0) return;
-  setMaterialHighLight(std::max(0.0f, highLight - Time::deltaTime() / 0.2f));
+  setMaterialHighLight(std::max(0.0f, highLight - Time::smoothDeltaTime() / 0.2f));
 }
 
 void CustomActor::startMaterialDissolve(float duration, std::function<void()> onFinish) {
@@ -117,7 +117,7 @@ void CustomActor::updateDissolve() {
   if (dissolveDuration <= 0)
     dissolve = 1;
   else
-    dissolve += Time::deltaTime() / dissolveDuration;
+    dissolve += Time::smoothDeltaTime() / dissolveDuration;
   // Summed steps land a hair below 1 on the frame that reaches the duration.
   if (dissolve >= 1 - 1e-4f) {
     dissolve = 1;

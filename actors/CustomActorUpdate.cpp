@@ -8,16 +8,6 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-namespace {
-// One step of critically damped smoothing per axis, without a speed limit.
-Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime) {
-  constexpr float kNoLimit = std::numeric_limits<float>::infinity();
-  return Vector3(Mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, kNoLimit, deltaTime),
-                 Mathf::SmoothDamp(current.y, target.y, velocity.y, smoothTime, kNoLimit, deltaTime),
-                 Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, kNoLimit, deltaTime));
-}
-}  // namespace
-
 void CustomActor::OnUpdate(float time) {
   processActionLastTime(time);
   processAction(time);
@@ -63,7 +53,7 @@ void CustomActor::updateFlyBackModelPos() {
     return;
   }
   if (now - flyUpdateCheckTime < 0.2f) return;
-  flyBackModelTf->SetLocalPosition(SmoothDamp(pos, goal, flyVelocity, _flySmoothTime, Time::deltaTime()));
+  flyBackModelTf->SetLocalPosition(Vector3::SmoothDamp(pos, goal, flyVelocity, _flySmoothTime));
 }
 
 bool CustomActor::CanMove() {

@@ -40,6 +40,7 @@
 #include "scene/SceneProviders.h"
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
+#include "ui/PanelFloatTip.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -163,6 +164,8 @@ void ComposeActors() {
     if (!i) return std::nullopt;
     return i->StringValue;
   };
+  CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
+                                 float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };
   // An effect plays while it loads and while its instance is shown.
   CustomActor::effectIsPlaying = [](EffectInstance* e) { return e->IsPlaying(); };
   CustomActor::skillEffects = [](uint16_t actorId) {

@@ -11,6 +11,7 @@
 #include "app/framework/SystemDefine.h"
 #include "app/framework/ZubrSDKInterface.h"
 #include "scene/ShadowCamera.h"
+#include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -83,6 +84,8 @@ void Main::OnUpdateHandle() {
   TalkControllerPool::instance().FrameUpdate(now);
   PanelFloatTipPool::noIcon().FrameUpdate(now);
   PanelFloatTipPool::withIcon().FrameUpdate(now);
+  // Ended tips go back to their pools on the frame their time is up.
+  CameraRelatedMgr::Instance().onUpdate(now);
   if (ShadowCamera* sc = ShadowCamera::instance(); Alive(sc)) sc->UpdateOnce();
   PollOrientation(now);
   BackKeyBeforeScripts();

@@ -1,9 +1,15 @@
 #pragma once
 // The local player as the registry holds it.
+#include <functional>
+#include <optional>
+#include <set>
+
 #include "actors/ActorKinds.h"
 #include "net/LogicManager.h"
 
 namespace OvyraExtend {
+
+class DropObj;
 
 class LocalPlayer : public Player {
  public:
@@ -18,7 +24,8 @@ class LocalPlayer : public Player {
   // The locked target's id while it exists and lives, else 0.
   uint32_t GetLockTargetId() const;
   void SetLockTargetId(uint32_t id) { lockTargetId = id; }
-  bool CanAttack(CustomActor* target, bool bCheckState) override { return CustomActor::CanAttack(target, bCheckState); }
+  // An escort being robbed is never a target.
+  bool CanAttack(CustomActor* target, bool bCheckState) override;
   // A new target takes the lock flag given.
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
   void CheckTargetSelectNotify(CustomActor*) {}
@@ -53,6 +60,54 @@ class LocalPlayer : public Player {
 
   int32_t targetType = 1;
   std::string pickUpTypes = "111111";
+  // ----- drops -----
+  bool CanPickUp(DropObj* drop);
+  bool InPickUpType(uint8_t configType, int32_t quality) override;
+  // Qualities picked up automatically: position i of the text is '1' for quality i.
+  void SetAutoPickUpDropIdTypes(const std::string& flags);
+  // The cached server time in seconds, fetched first when unset.
+  uint64_t GetServerTimeValue();
+  // From "GetServerTime2CS" when the last sync is over 30 s old, else counted on from it.
+  uint64_t GetServerTime();
+  void SetBagFull(bool full);
+  bool IsBagFull() const { return bagFull; }
+  static constexpr float kServerTimeSync = 30;
+
+  // ----- waiting actions and paths -----
+  enum class PathToResult : int32_t { eSucess = 0, eFail = 1, eActorLimit = 2 };
+  enum class PathReasonValue : int32_t { eCommon = 0, eKillMon = 1, eFollowRide = 2 };
+  struct PathRequest {
+    int32_t sceneId = 0;
+    float x = 0, z = 0, tolerance = 0;
+    std::function<void()> arrived;
+    bool cancelSkillTarget = false, allowMount = false, showPathEffect = false, stopAutoFight = false,
+         checkAloneArea = false;
+    int32_t reason = 0;
+    PathReasonValue reasonValue = PathReasonValue::eCommon;
+  };
+  // Answers a path request; without it every request starts. The path finder fills it.
+  static inline std::function<PathToResult(const PathRequest&)> pathDriver;
+  // Taken, cleared and run once the next time the local player handles its waits.
+  std::function<bool()> InputWaitAction;
+  PathToResult PathTo(int32_t sceneId, float x, float z, float tolerance, std::function<void()> arrived,
+                      bool cancelSkillTarget, bool allowMount, bool showPathEffect, bool stopAutoFight,
+                      bool checkAloneArea, int32_t reason, PathReasonValue reasonValue);
+  // The pending path has arrived: its completion runs once.
+  void ArrivePath();
+  void SetAutoDoActionWait(int32_t reason) {
+    autoDoActionWaitReason = reason;
+    ++autoDoActionWaits;
+  }
+  void OnUpdate(float time) override;
+
+  std::optional<PathRequest> pathRequest;
+  int32_t autoDoActionWaitReason = -1;
+  int32_t autoDoActionWaits = 0;
+  std::set<int32_t> autoPickUpDropIdTypes;
+  uint64_t serverTimeValue = 0;
+  uint64_t syncedServerTime = 0;
+  float serverTimeSyncedAt = -1;
+  bool bagFull = false;
   uint32_t lockTargetId = 0;
   uint32_t skillTargetId = 0;
   int32_t skillTargetSkillId = 0;

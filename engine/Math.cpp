@@ -1,5 +1,6 @@
 #include "engine/Math.h"
 #include "engine/Physics.h"
+#include "engine/Time.h"
 
 #include <fmt/format.h>
 
@@ -127,6 +128,28 @@ Vector3 Vector3::MoveTowards(Vector3 c, Vector3 t, float maxDelta) {
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
   if (v.sqrMagnitude() > maxLength * maxLength) return v.normalized() * maxLength;
   return v;
+}
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed) {
+  return SmoothDamp(current, target, velocity, smoothTime, maxSpeed, Time::deltaTime());
+}
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
+  smoothTime = Mathf::Max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const Vector3 original = target;
+  const Vector3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
+  target = current - change;
+  const Vector3 temp = (velocity + change * omega) * deltaTime;
+  velocity = (velocity - temp * omega) * e;
+  Vector3 out = target + (change + temp) * e;
+  // Overshooting lands on the target and stops there; a zero step must not give 0 / 0.
+  if (Dot(original - current, out - original) > 0) {
+    out = original;
+    velocity = Vector3::zero();
+  }
+  return out;
 }
 std::string Vector3::ToString() const { return fmt::format("({:.1f}, {:.1f}, {:.1f})", x, y, z); }
 

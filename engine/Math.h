@@ -156,6 +156,11 @@ struct Vector3 {
   static float Angle(Vector3 from, Vector3 to);
   static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
   static Vector3 ClampMagnitude(Vector3 v, float maxLength);
+  // Critically damped approach to target; never passes it. The step defaults to the frame's.
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float maxSpeed = std::numeric_limits<float>::infinity());
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
   std::string ToString() const;
 
   friend Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

@@ -366,6 +366,9 @@ void World::CopyRect(RectTransform* to, const RectTransform* from) {
 // ---- Engine
 
 namespace {
+// Share of a new frame step in the smoothed step.
+constexpr float kSmoothShare = 0.2f;
+
 void DrainPosted() {
   auto& s = World::S();
   std::vector<std::function<void()>> work;
@@ -402,8 +405,8 @@ void Engine::Frame(float dt) {
   t.frameCount++;
   t.unscaledDeltaTime = dt;
   t.deltaTime = dt * t.timeScale;
-  // Seeded with the first frame so that a steady rate reads steady from the start.
-  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
+  // The first frame has nothing to smooth with; later ones move a fifth of the way.
+  t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * kSmoothShare;
   t.time += t.deltaTime;
   t.unscaledTime += dt;
   t.lastFrameNs = Clock::Get().MonotonicNs();

@@ -5,6 +5,9 @@
 
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
+#include "actors/CollectionObj.h"
+#include "control/LocalPlayer.h"
+#include "engine/Time.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/GlobalDataProvider.h"
@@ -78,6 +81,46 @@ void Export2Lua::SetAloneAreaBlockEffect(uint32_t mask) {
 void Export2Lua::SetDupLimitAreaEffect(float halfWidth, float halfDepth) {
   if (!OvyraEngine::Alive(ActorMgr::localPlayer)) return;
   SceneAreaAloneBlock::LoadLimitArea(ActorMgr::localPlayer->GetPositon(), halfWidth, halfDepth);
+}
+
+bool Export2Lua::CheckCollectionShow(int32_t taskId, bool isShow) {
+  if (!ActorMgr::localPlayer) return true;
+  std::vector<OvyraEngine::Ref<CollectionObj>> points;
+  for (auto& [id, a] : ActorMgr::_dictActors)
+    if (auto* c = dynamic_cast<CollectionObj*>(a.Get()); c && c->GetShowTaskId() == taskId) points.emplace_back(c);
+  for (auto& c : points) c->CheckCollectionShow(isShow);
+  if (!isShow) return true;
+  // Made first, records kept until every point stands: a point's own check may look at them.
+  std::vector<uint32_t> held;
+  if (const auto* records = ActorMgr::GetDelayCollectionDic(taskId))
+    for (const auto& [gid, record] : *records) held.push_back(gid);
+  for (uint32_t gid : held) ActorMgr::CreateDelayCreateActor(gid, false);
+  for (uint32_t gid : held) ActorMgr::DestroyDelayCreateActor(gid);
+  return true;
+}
+
+void Export2Lua::TrackNearestCollection(int32_t collectionId, int32_t nCount) {
+  if (ActorMgr::localPlayer) CollectionObj::TrackNearestCollection(collectionId, nCount);
+}
+
+void Export2Lua::SetActorDisposeState(uint32_t globalId, bool isDispose) {
+  if (CustomActor* a = ActorMgr::GetActor(globalId)) a->SetActorDisposeState(isDispose);
+}
+
+void Export2Lua::CheckUnusedCommonModel() {
+  if (ActorMgr* m = ActorMgr::Instance()) m->CheckUnusedCommonModel(OvyraEngine::Time::time(), true);
+}
+
+void Export2Lua::UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow) {
+  if (!ActorMgr::localPlayer) return;
+  auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(globalId));
+  if (!npc && isShow == 1) npc = dynamic_cast<NPC*>(ActorMgr::CreateDelayCreateActor(globalId, true));
+  if (!npc) return;
+  npc->npcState = state;
+  if (!npc->bStateShown) {
+    npc->SetVisible(isShow == 1);
+    npc->bStateShown = isShow == 1;
+  }
 }
 
 }  // namespace OvyraExtend

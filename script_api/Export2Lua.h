@@ -79,6 +79,15 @@ struct Export2Lua {
   // The level the settings hold, and the detection's stored rule string.
   static int32_t GetSettingQuality();
   static std::string GetSettingQualityRuleValue();
+  // ----- world objects -----
+  // Shows or hides every collection point of the task and, to show, makes its held points;
+  // nothing without a local player.
+  static bool CheckCollectionShow(int32_t taskId, bool isShow);
+  static void TrackNearestCollection(int32_t collectionId, int32_t nCount);
+  static void SetActorDisposeState(uint32_t globalId, bool isDispose);
+  static void CheckUnusedCommonModel();
+  // Sets an NPC's task state, making a held one when it is to show.
+  static void UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow);
 };
 
 // "ImageUtilExport": the portrait functions' global table.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "actors/FloatTipTypes.h"
 #include "app/framework/PoolEx.h"
 #include "engine/GameObject.h"
 
@@ -124,7 +125,38 @@ class TalkController final : public PooledUIObject {
  private:
   const char* ObjectName() const override { return "TalkBubble"; }
 };
+// A floating combat tip: its start, path and end time are kept here (PanelFloatTip.cpp);
+// drawing is the UI layer's.
 class PanelFloatTip final : public PooledUIObject {
+ public:
+  struct _FloatUpdateCtx {
+    float vDistance = 2, beginTime = 0, length = 0, endTime = 0;
+  };
+  // Icon kinds live in the icon pool; bits of the kinds 0, 1, 2, 5, 8, 9, 11.
+  static constexpr uint32_t kIconMask = 0xB27;
+  static bool IsIconType(FloatTipType t);
+  static OvyraEngine::Ref<PanelFloatTip> Show(FloatTipType eType, OvyraEngine::Vector3 vWorldPos,
+                                              OvyraEngine::Vector3 vDir, int64_t num, NumTextType numTextType,
+                                              bool showSign = false, float scale = 1);
+  void init(FloatTipType eType, OvyraEngine::Vector3 vWorldPos, OvyraEngine::Vector3 vDir, int64_t num,
+            NumTextType numTextType, bool showSign, float scale);
+  void SetOffset(float x, float y) { mOffset = OvyraEngine::Vector2(x, y); }
+  // time 0: the engine's time now.
+  void onUpdate(float time);
+  void onDestroy();
+
+  int32_t mIndex = -1;
+  OvyraEngine::Vector3 mStartPos, mCurrPos;
+  FloatTipType mType = FloatTipType::eNum;
+  int64_t mNumber = 0;
+  NumTextType mNumTextType = NumTextType::eRed;
+  bool mShowSign = false;
+  float mScale = 1;
+  OvyraEngine::Vector2 mOffset;
+  OvyraEngine::Vector3 mDir;
+  _FloatUpdateCtx mFloatCtx;
+
+ private:
   const char* ObjectName() const override { return "FloatTip"; }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/bundle/Template.h"
 
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 
@@ -90,20 +91,32 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       renderer(*go.AddComponent<TrailRenderer>(), fields);
     };
     m["ParticleSystem"] = [](GameObject& go, const json& fields) {
-      auto p = go.AddComponent<ParticleSystem>();
-      auto num = [&](const char* key, float d) {
-        return fields.contains(key) && fields[key].is_number() ? fields[key].get<float>() : d;
+      auto number = [&](const char* key, float d) {
+        if (!fields.contains(key)) return d;
+        if (!fields[key].is_number()) throw ArgumentException(Format("ParticleSystem: \"{0}\" is not a number", key));
+        float v = fields[key].get<float>();
+        if (!(v >= 0) || std::isinf(v)) throw ArgumentException(Format("ParticleSystem: \"{0}\" is out of range", key));
+        return v;
       };
-      p->duration = num("duration", p->duration);
-      p->startLifetime = num("startLifetime", p->startLifetime);
       auto flag = [&](const char* key, bool d) {
-        return fields.contains(key) && fields[key].is_boolean() ? fields[key].get<bool>() : d;
+        if (!fields.contains(key)) return d;
+        if (!fields[key].is_boolean()) throw ArgumentException(Format("ParticleSystem: \"{0}\" is not a flag", key));
+        return fields[key].get<bool>();
       };
-      p->loop = flag("loop", p->loop);
-      p->playOnAwake = flag("playOnAwake", p->playOnAwake);
-      p->maxParticles = static_cast<int>(num("maxParticles", static_cast<float>(p->maxParticles)));
-      p->emissionRateOverTime = num("rateOverTime", p->emissionRateOverTime);
-      p->startColor.a = num("startAlpha", p->startColor.a);
+      // Every field is read before the emitter exists, so a bad one leaves no half-made emitter.
+      const float duration = number("duration", 1), lifetime = number("startLifetime", 0);
+      const bool loop = flag("loop", false), awake = flag("playOnAwake", true);
+      const float maxParticles = number("maxParticles", 1000), rate = number("rateOverTime", 10);
+      const float alpha = number("startAlpha", 1);
+      if (maxParticles > 1e9f) throw ArgumentException("ParticleSystem: \"maxParticles\" is out of range");
+      auto p = go.AddComponent<ParticleSystem>();
+      p->duration = duration;
+      p->startLifetime = lifetime;
+      p->loop = loop;
+      p->playOnAwake = awake;
+      p->maxParticles = static_cast<int>(maxParticles);
+      p->emissionRateOverTime = rate;
+      p->startColor.a = alpha;
     };
     m["AudioSource"] = [](GameObject& go, const json& fields) {
       auto a = go.AddComponent<AudioSource>();

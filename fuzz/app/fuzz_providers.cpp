@@ -1,6 +1,6 @@
 // The game-side CSV rows through the providers: the sample tables (samples/configs, from the
 // working folder) with one of them replaced by the input, loaded and built by every provider
-// the client composes. The first input byte picks the table.
+// the client composes, and the tables read on demand. The first input byte picks the table.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/ActorProviders.h"
 #include "app/Composition.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/IBaseProvider.h"
@@ -74,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const std::exception&) {
       }
     }
+  // The star table is read on demand, not at start-up.
+  if (DataManager::wujiangDataProvider) {
+    try {
+      DataManager::wujiangDataProvider->loadSceneWujiangStarData();
+    } catch (const std::exception&) {
+    }
+  }
   std::ofstream(table, std::ios::binary | std::ios::trunc) << original;
   return 0;
 }

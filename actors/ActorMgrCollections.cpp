@@ -1,0 +1,53 @@
+// The registry's searches over collection points.
+#include <map>
+
+#include "actors/ActorMgr.h"
+#include "actors/CollectionObj.h"
+#include "control/LocalPlayer.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+namespace {
+// Undisposed points by shown task, lowest task first.
+std::map<int32_t, std::vector<CollectionObj*>> PointsByTask() {
+  std::map<int32_t, std::vector<CollectionObj*>> out;
+  for (auto& [id, a] : ActorMgr::_dictActors)
+    if (a->sceneObjType == SceneObjType::eCollect)
+      if (auto* c = dynamic_cast<CollectionObj*>(a.Get()); c && !c->IsDispose()) out[c->GetShowTaskId()].push_back(c);
+  return out;
+}
+
+template <class Match>
+CollectionObj* Nearest(const std::vector<CollectionObj*>& points, Match match) {
+  LocalPlayer* lp = ActorMgr::localPlayer.Get();
+  CollectionObj* best = nullptr;
+  float bestDist = 0;
+  for (CollectionObj* c : points) {
+    if (!match(c)) continue;
+    const float d = Vector2::Distance(lp->GetPlanePositon(), c->GetPlanePositon());
+    if (!best || d < bestDist) {
+      best = c;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+}  // namespace
+
+CollectionObj* ActorMgr::GetNearestCollect(int32_t collectionId) {
+  if (!localPlayer) return nullptr;
+  for (auto& [task, points] : PointsByTask())
+    if (CollectionObj* c = Nearest(points, [&](CollectionObj* p) { return p->GetConfigId() == collectionId; })) return c;
+  return nullptr;
+}
+
+CollectionObj* ActorMgr::GetNearestCollect() {
+  if (!localPlayer) return nullptr;
+  std::vector<CollectionObj*> all;
+  for (auto& [task, points] : PointsByTask()) all.insert(all.end(), points.begin(), points.end());
+  return Nearest(all, [](CollectionObj* p) { return p->IsVisible(); });
+}
+
+}  // namespace OvyraExtend

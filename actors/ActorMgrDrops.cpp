@@ -1,0 +1,80 @@
+// The registry's view of the drops: counting, choosing one to pick up, and passing changes
+// of the pick-up radius and of the bag on to every drop.
+#include "actors/ActorMgr.h"
+#include "actors/DropObj.h"
+#include "control/LocalPlayer.h"
+#include "skills/SkillModule.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+std::unique_ptr<PoolEx<DropObj>> ActorMgr::dropPool;
+
+namespace {
+// A snapshot: a drop's pick-up may call scripts that add or remove actors.
+std::vector<Ref<DropObj>> Drops() {
+  std::vector<Ref<DropObj>> out;
+  for (auto& [id, a] : ActorMgr::_dictActors)
+    if (a->sceneObjType == SceneObjType::eDrop)
+      if (auto* d = dynamic_cast<DropObj*>(a.Get())) out.emplace_back(d);
+  return out;
+}
+
+bool QualityFits(DropObj* d, const std::set<int32_t>& qualities) {
+  return d->ConfigType() != 1 || qualities.count(d->Quality) != 0;
+}
+
+float PlaneDistance(CustomActor* a, CustomActor* b) {
+  return Vector2::Distance(a->GetPlanePositon(), b->GetPlanePositon());
+}
+}  // namespace
+
+int32_t ActorMgr::GetAllDropsCount() {
+  if (!localPlayer) return 0;
+  return static_cast<int32_t>(Drops().size());
+}
+
+DropObj* ActorMgr::GetNearestDrop(uint32_t preferredId, const std::set<int32_t>& qualities, float) {
+  if (auto* preferred = dynamic_cast<DropObj*>(GetActor(preferredId)); preferred && QualityFits(preferred, qualities))
+    return preferred;
+  LocalPlayer* lp = localPlayer.Get();
+  if (!lp) return nullptr;
+  DropObj* best = nullptr;
+  float bestDist = 0;
+  for (auto& d : Drops()) {
+    if (d->HasPicked(lp->GetServerTimeValue())) continue;
+    const float dist = PlaneDistance(lp, d.Get());
+    if (dist > SkillModule::MAX_SEARCH_TARGET_DISTANCE) continue;
+    // Qualities here are those of the automatic pick-up set, items or not.
+    if (!qualities.count(d->Quality) || !lp->CanPickUp(d.Get())) continue;
+    if (!best || (dist < bestDist && d->SelectTargetTurns <= best->SelectTargetTurns)) {
+      best = d.Get();
+      bestDist = dist;
+    }
+  }
+  return best;
+}
+
+void ActorMgr::GetDrops(const std::set<int32_t>& qualities, std::vector<DropObj*>& out, float distance) {
+  LocalPlayer* lp = localPlayer.Get();
+  if (!lp) return;
+  for (auto& d : Drops())
+    if (PlaneDistance(lp, d.Get()) <= distance && qualities.count(d->Quality) && lp->CanPickUp(d.Get()))
+      out.push_back(d.Get());
+}
+
+void ActorMgr::ChangeDropsDistance() {
+  const float r = DropObj::dropDistance();
+  for (auto& d : Drops()) d->ChangeDropDistance(r);
+}
+
+void ActorMgr::ChangePickUpState(bool bCanPick) {
+  for (auto& d : Drops()) {
+    if (GetActor(d->globalId()) != d.Get()) continue;
+    d->ResetPickedState();
+    d->ChangePickUpState(bCanPick);
+  }
+}
+
+}  // namespace OvyraExtend

@@ -1,0 +1,190 @@
+// Collection points: showing by task, reach and the panel, tracking, and what the scripts
+// hear when points come and go.
+#include "actors/CollectionObj.h"
+#include "net/LogicManager.h"
+#include "script_api/Export2Lua.h"
+#include "tests/actors/world_scripts.h"
+
+using namespace actor_fixture;
+
+namespace {
+
+constexpr uint32_t kLocal = 10;
+
+class Collections : public WorldScripts {
+ protected:
+  void SetUp() override {
+    WorldScripts::SetUp();
+    CollectionObj::CanCollectionIds.clear();
+  }
+  void TearDown() override {
+    LocalPlayer::pathDriver = nullptr;
+    CollectionObj::CanCollectionIds.clear();
+    ActorMgr::localPlayerId = 0;
+    WorldScripts::TearDown();
+  }
+  LocalPlayer* Local(Vector3 at) {
+    ActorMgr::localPlayerId = kLocal;
+    auto* lp = static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, kLocal, 0, 0, 0, 0));
+    lp->SetPosition(at);
+    return lp;
+  }
+  // Made at once (extra 1), as the registry makes a point from its record.
+  CollectionObj* Point(uint32_t gid, uint16_t row, Vector3 at = Vector3()) {
+    auto* c = static_cast<CollectionObj*>(ActorMgr::CreateActor(ActorType::eSceneObj, 3, gid, row, 0, 0, 1));
+    if (!c) return nullptr;
+    c->SetPosition(at);
+    c->InitEnd();
+    return c;
+  }
+  static bool NameShown(CustomActor* a) { return (a->headTitleComp->showBits & HeadTitleController::kShowName) != 0; }
+};
+
+TEST_F(Collections, TaskPointsAskTheScriptsAndOthersDoNot) {
+  CollectionObj* herb = Point(30, 1);
+  ASSERT_TRUE(herb);
+  EXPECT_TRUE(herb->ShowState());
+  EXPECT_EQ(herb->gameObject->name(), "CollectionObj" + std::to_string(CollectionObj::CollectionObjIndex));
+  EXPECT_EQ(Calls(), "");
+  ActorMgr::RemoveActor(30);
+  EXPECT_EQ(Calls(), "");  // no task: no removal check either
+
+  struct Case {
+    const char* answer;
+    bool shown;
+  } cases[] = {{"true", true}, {"false", false}, {"nil", false}, {"1", false}, {"'yes'", false}};
+  uint32_t id = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Run(std::string("answers.CollAddCheck = {any = ") + c.answer + "}");
+    CollectionObj* chest = Point(id, 2);
+    ASSERT_TRUE(chest);
+    EXPECT_EQ(Calls(), "CollAddCheck(105," + std::to_string(id) + ")");
+    EXPECT_EQ(chest->ShowState(), c.shown);
+    EXPECT_EQ(chest->gameObject->activeSelf(), c.shown);
+    ActorMgr::RemoveActor(id);
+    EXPECT_EQ(Calls(), "CollRemoveCheck(105," + std::to_string(id) + ")");
+    ++id;
+  }
+  EXPECT_FALSE(Point(50, 9));  // no row
+}
+
+TEST_F(Collections, ReachEntriesAndReannouncement) {
+  LocalPlayer* lp = Local(Vector3(0, 0, 0));
+  Point(30, 1, Vector3(1, 0, 0));
+  Point(31, 1, Vector3(0, 0, 1.5f));
+  Frame();
+  EXPECT_EQ(Calls(), "PlayerEnterCollection(1,30);PlayerEnterCollection(1,31)");
+  EXPECT_EQ(CollectionObj::CanCollectionIds.size(), 2u);
+  // Leaving keeps the entry at 0.
+  lp->SetPosition(Vector3(3.5f, 0, 0));
+  Frame();
+  EXPECT_EQ(Calls(), "CloseCollectionPanel();CloseCollectionPanel()");
+  EXPECT_EQ(CollectionObj::CanCollectionIds.at(30), 0);
+  EXPECT_EQ(CollectionObj::CanCollectionIds.at(31), 0);
+  // Back within reach of both, then the first goes: the other is announced again.
+  lp->SetPosition(Vector3(0, 0, 0));
+  Frame();
+  Calls();
+  ActorMgr::RemoveActor(30);
+  EXPECT_EQ(Calls(), "CloseCollectionPanel();PlayerEnterCollection(1,31)");
+  EXPECT_FALSE(CollectionObj::CanCollectionIds.count(30));
+  // More than ten entries after a removal empty the map.
+  for (uint32_t id = 100; id < 111; ++id) CollectionObj::CanCollectionIds[id] = 0;
+  ActorMgr::RemoveActor(31);
+  EXPECT_TRUE(CollectionObj::CanCollectionIds.empty());
+}
+
+TEST_F(Collections, ThePanelOpensOnlyWithinTwiceTheReach) {
+  Run("answers.CollAddCheck = {any = true}");
+  LocalPlayer* lp = Local(Vector3(0, 0, 0));
+  CollectionObj* chest = Point(30, 2, Vector3(3.9f, 0, 0));
+  EXPECT_FALSE(NameShown(chest));  // eCollectShow: not before the panel opened
+  Calls();
+  struct Case {
+    const char* how;
+    float distance;
+    bool opens;
+  } cases[] = {{"collect", 3.9f, true}, {"collect", 4.1f, false}, {"click", 3.9f, true}, {"click", 4.1f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.distance));
+    lp->SetPosition(Vector3(3.9f - c.distance, 0, 0));
+    if (std::string(c.how) == "collect") {
+      chest->Collection(1);
+    } else {
+      LogicManager::sceneId = 12;
+      chest->onMouseDown();
+      Frame();  // the local player takes its wait action
+      LogicManager::sceneId = 0;
+      ASSERT_TRUE(lp->pathRequest);
+      EXPECT_EQ(lp->pathRequest->sceneId, 12);
+      EXPECT_FLOAT_EQ(lp->pathRequest->x, 3.9f);
+      EXPECT_FLOAT_EQ(lp->pathRequest->tolerance, 1.0f);
+      EXPECT_TRUE(lp->pathRequest->cancelSkillTarget && lp->pathRequest->allowMount &&
+                  lp->pathRequest->showPathEffect && lp->pathRequest->stopAutoFight);
+      EXPECT_FALSE(lp->pathRequest->checkAloneArea);
+      lp->ArrivePath();
+    }
+    const std::string calls = Calls();
+    EXPECT_EQ(calls.find("OpenCollectionPanel(2,30,1)") != std::string::npos, c.opens) << calls;
+  }
+  EXPECT_TRUE(NameShown(chest));
+}
+
+TEST_F(Collections, ATrackThatMeetsTheActorLimitQueuesItselfAgain) {
+  LocalPlayer* lp = Local(Vector3(0, 0, 0));
+  CollectionObj* herb = Point(30, 1, Vector3(8, 0, 0));
+  int asked = 0;
+  LocalPlayer::pathDriver = [&](const LocalPlayer::PathRequest&) {
+    return ++asked < 3 ? LocalPlayer::PathToResult::eActorLimit : LocalPlayer::PathToResult::eSucess;
+  };
+  herb->TrackCollection(2);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(asked, 3);  // once per update until the path starts
+  ASSERT_TRUE(lp->pathRequest);
+  EXPECT_FALSE(lp->InputWaitAction);
+  lp->SetPosition(Vector3(7.5f, 0, 0));
+  Calls();
+  lp->ArrivePath();
+  EXPECT_NE(Calls().find("OpenCollectionPanel(1,30,2)"), std::string::npos);
+  // The nearest point of a table id, and none while collecting.
+  lp->SetPosition(Vector3(0, 0, 0));
+  CollectionObj::TrackNearestCollection(1, 1);
+  EXPECT_TRUE(lp->InputWaitAction);
+  EXPECT_EQ(lp->autoDoActionWaitReason, 0);
+  lp->InputWaitAction = nullptr;
+  lp->playerState = 4;
+  CollectionObj::TrackNearestCollection(1, 1);
+  EXPECT_FALSE(lp->InputWaitAction);
+  herb->SetActorDisposeState(true);
+  EXPECT_FALSE(ActorMgr::GetNearestCollect(1));
+}
+
+TEST_F(Collections, ScriptApiShowsATasksPointsAndMarksDisposal) {
+  Run("answers.CollAddCheck = {any = false}");
+  CollectionObj* chest = Point(30, 2);
+  CollectionObj* other = Point(31, 2);
+  CollectionObj* herb = Point(32, 1);
+  Export2Lua::CheckCollectionShow(105, true);
+  EXPECT_FALSE(chest->ShowState());  // nothing without a local player
+  Local(Vector3(0, 0, 0));
+  Export2Lua::CheckCollectionShow(105, true);
+  EXPECT_TRUE(chest->ShowState() && other->ShowState());
+  EXPECT_TRUE(chest->gameObject->activeSelf());
+  Export2Lua::CheckCollectionShow(0, false);
+  EXPECT_FALSE(herb->ShowState());
+  EXPECT_TRUE(chest->ShowState());
+  Export2Lua::SetActorDisposeState(30, true);
+  EXPECT_TRUE(chest->IsDispose());
+  Export2Lua::SetActorDisposeState(999, true);  // no such actor
+  EXPECT_EQ(ActorMgr::GetNearestCollect(2), other);
+}
+
+TEST_F(Collections, HeightsWithAndWithoutARow) {
+  Ref<CollectionObj> bare = MakeRef<CollectionObj>();
+  EXPECT_FLOAT_EQ(bare->GetOriBodyHeight(), 1.0f);
+  EXPECT_FLOAT_EQ(Point(30, 2)->GetOriBodyHeight(), 1.8f);
+  bare->DestroyGameObject();
+}
+
+}  // namespace

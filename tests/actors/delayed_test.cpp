@@ -1,0 +1,144 @@
+// Held-back NPCs and collection points: their records, what the scripts hear, and the
+// actors made from them.
+#include "actors/CollectionObj.h"
+#include "actors/ActorKinds.h"
+#include "actors/DelayCreateActor.h"
+#include "script_api/Export2Lua.h"
+#include "tests/actors/world_scripts.h"
+
+using namespace actor_fixture;
+
+namespace {
+
+class Delayed : public WorldScripts {
+ protected:
+  void SetUp() override {
+    WorldScripts::SetUp();
+    ASSERT_TRUE(DataManager::npcDataProvider);
+    DataManager::npcDataProvider->Load();
+  }
+  void TearDown() override {
+    ActorMgr::localPlayerId = 0;
+    WorldScripts::TearDown();
+  }
+  static CustomActor* Announce(ActorType type, uint8_t sub, uint32_t gid, uint16_t row) {
+    return ActorMgr::CreateActor(type, sub, gid, row, 0, 0, 0);
+  }
+};
+
+TEST_F(Delayed, HeldNpcsTellTheScriptsWhenHeldAndWhenTheRecordGoes) {
+  EXPECT_TRUE(Announce(ActorType::eFunNpc, 0, 30, 1));  // not task-bound
+  EXPECT_EQ(Calls(), "");
+  EXPECT_FALSE(Announce(ActorType::eFunNpc, 0, 31, 2));
+  EXPECT_EQ(Calls(), "NpcAppear(31,2)");
+  ASSERT_TRUE(ActorMgr::GetDelayCreateActor(31));
+  EXPECT_EQ(ActorMgr::GetDelayCreateActor(31)->type, ActorType::eFunNpc);
+  // Made from its record: the record goes first.
+  CustomActor* npc = ActorMgr::CreateDelayCreateActor(31, true);
+  ASSERT_TRUE(npc);
+  EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
+  EXPECT_FALSE(ActorMgr::GetDelayCreateActor(31));
+  // Removed by the server while held.
+  EXPECT_FALSE(Announce(ActorType::eFunNpc, 0, 32, 2));
+  Calls();
+  EXPECT_FALSE(ActorMgr::RemoveActor(32));
+  EXPECT_EQ(Calls(), "NpcDisappear(32,2)");
+  EXPECT_FALSE(ActorMgr::GetDelayCreateActor(32));
+  // Clearing the registry ends every record.
+  Announce(ActorType::eFunNpc, 0, 33, 2);
+  Calls();
+  ActorMgr::Clear();
+  EXPECT_EQ(Calls(), "NpcDisappear(33,2)");
+  EXPECT_TRUE(ActorMgr::_dictDelayCreateActors.empty());
+}
+
+TEST_F(Delayed, TheScriptApiMakesAHeldNpcWhenItsStateShowsIt) {
+  ASSERT_FALSE(Announce(ActorType::eFunNpc, 0, 31, 2));
+  Calls();
+  Export2Lua::UpdateNpcState(31, 5, 1);  // no local player yet
+  EXPECT_TRUE(ActorMgr::GetDelayCreateActor(31));
+  ActorMgr::localPlayerId = 10;
+  ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 0, 0, 0, 0);
+  Export2Lua::UpdateNpcState(31, 5, 0);  // hidden: stays held
+  EXPECT_TRUE(ActorMgr::GetDelayCreateActor(31));
+  Export2Lua::UpdateNpcState(31, 5, 1);
+  EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
+  auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(31));
+  ASSERT_TRUE(npc);
+  EXPECT_EQ(npc->npcState, 5);
+  EXPECT_TRUE(npc->IsVisible());
+  // Once shown, later states leave the visibility alone.
+  Export2Lua::UpdateNpcState(31, 6, 0);
+  EXPECT_EQ(npc->npcState, 6);
+  EXPECT_TRUE(npc->IsVisible());
+}
+
+TEST_F(Delayed, MadeActorsTakeTheRecordsDirectionAndMovement) {
+  struct Case {
+    float dirX, dirY;
+  } cases[] = {{0, 0}, {1, 0}, {0, -1}};
+  uint32_t gid = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(gid);
+    ASSERT_FALSE(Announce(ActorType::eFunNpc, 0, gid, 2));
+    DelayCreateActor* record = ActorMgr::GetDelayCreateActor(gid);
+    record->dirX = c.dirX;
+    record->dirY = c.dirY;
+    record->actorMoveInfo = ActorMoveInfo{3, 4, 3, 4, 0, ActorMoveInfo::MoveType::eStatic};
+    CustomActor* npc = ActorMgr::CreateDelayCreateActor(gid, true);
+    ASSERT_TRUE(npc);
+    EXPECT_FLOAT_EQ(npc->actorMoveInfo.startX, 3);
+    const Vector3 forward = npc->GetDir();
+    if (c.dirX == 0 && c.dirY == 0) {
+      EXPECT_TRUE(forward == Vector3::forward());  // none set
+    } else {
+      EXPECT_NEAR(forward.x, c.dirX, 1e-4f);
+      EXPECT_NEAR(forward.z, c.dirY, 1e-4f);
+    }
+    ++gid;
+  }
+}
+
+TEST_F(Delayed, CollectionRecordsAndTheirTasks) {
+  Replace("configs/collection/collection.csv",
+          "nId:Integer32,sName:String,nModelId:UInteger16,nShowTaskId:Integer32,nShowName:Integer32\n"
+          "2,Chest,42,105,2\n3,Stray,43,-3,0\n");
+  DataManager::npcDataProvider->Load();
+  // A task below 1 is held, calls no script and is filed under no task.
+  EXPECT_FALSE(Announce(ActorType::eSceneObj, 3, 30, 3));
+  EXPECT_EQ(Calls(), "");
+  EXPECT_TRUE(ActorMgr::GetDelayCreateActor(30));
+  EXPECT_FALSE(ActorMgr::GetDelayCollectionDic(-3));
+  EXPECT_FALSE(ActorMgr::RemoveActor(30));
+  EXPECT_EQ(Calls(), "");
+  EXPECT_FALSE(ActorMgr::GetDelayCreateActor(30));
+
+  // Held while the scripts say no; filed under its task.
+  EXPECT_FALSE(Announce(ActorType::eSceneObj, 3, 31, 2));
+  EXPECT_EQ(Calls(), "CollAddCheck(105,31)");
+  ASSERT_TRUE(ActorMgr::GetDelayCollectionDic(105));
+  EXPECT_EQ(ActorMgr::GetDelayCollectionDic(105)->count(31), 1u);
+
+  // The end of data came while it was held.
+  ActorMgr::GetDelayCreateActor(31)->initEnd = true;
+  // The script API shows the task: the new point's check, then the record's removal.
+  ActorMgr::localPlayerId = 10;
+  ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 0, 0, 0, 0);
+  Run("answers.CollAddCheck = {any = true}");
+  Export2Lua::CheckCollectionShow(105, true);
+  EXPECT_EQ(Calls(), "CollAddCheck(105,31);CollRemoveCheck(105,31)");
+  auto* point = dynamic_cast<CollectionObj*>(ActorMgr::GetActor(31));
+  ASSERT_TRUE(point);
+  EXPECT_TRUE(point->ShowState());
+  EXPECT_TRUE(point->sensorComponent);  // its InitEnd ran at once
+  EXPECT_FALSE(ActorMgr::GetDelayCollectionDic(105));
+
+  // A yes at once: the record's check, its removal, then the new point's own check.
+  EXPECT_TRUE(ActorMgr::GetActor(31));
+  EXPECT_FALSE(Announce(ActorType::eSceneObj, 3, 32, 2));
+  EXPECT_EQ(Calls(), "CollAddCheck(105,32);CollRemoveCheck(105,32);CollAddCheck(105,32)");
+  EXPECT_TRUE(ActorMgr::GetActor(32));
+  EXPECT_FALSE(ActorMgr::GetDelayCreateActor(32));
+}
+
+}  // namespace
