@@ -41,6 +41,7 @@
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
 #include "ui/PanelFloatTip.h"
+#include "ui/UIPools.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -163,6 +164,11 @@ void ComposeActors() {
     const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
     if (!i) return std::nullopt;
     return i->StringValue;
+  };
+  // A talk bubble's voice is a sound-folder wave named by its five-digit id.
+  TalkController::playSound = [](uint16_t id) {
+    if (auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound))
+      s->Play2DSound(SoundType::NPC, Util::BuildWaveNameString(id));
   };
   CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
                                  float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };

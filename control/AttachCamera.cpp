@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "scene/ShadowCamera.h"
 
 namespace OvyraExtend {
 
@@ -35,6 +36,10 @@ void AttachCamera::SetTargetRot(Vector3 euler, float time) {
   rotElapsed = 0;
   rotating = true;
 }
+
+void AttachCamera::Awake() { ShadowCamera::Create(transform()); }
+
+void AttachCamera::OnDestroy() { ShadowCamera::DestroyCreated(); }
 
 void AttachCamera::LateUpdate() {
   if (!rotating) return;

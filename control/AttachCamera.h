@@ -29,6 +29,9 @@ class AttachCamera final : public OvyraEngine::ScriptBehaviour, public IFollowCa
   float rotElapsed = 0;
 
  protected:
+  // The projector shadows follow the rig: their camera comes and goes with this one.
+  void Awake() override;
+  void OnDestroy() override;
   void LateUpdate() override;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "net/LogicManager.h"
+#include "scene/ShadowCamera.h"
 #include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
@@ -165,6 +166,17 @@ TEST_F(CameraRig, TurnTriggerTurnsTheFollowCamera) {
   now.SetData("1;0;10");  // no time: at once
   ActorMgr::turnCamera(now);
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 10, 1e-2);
+}
+
+TEST_F(CameraRig, TheShadowCameraComesAndGoesWithTheFollowCamera) {
+  Build();
+  ASSERT_TRUE(ShadowCamera::instance());
+  EXPECT_EQ(ShadowCamera::instance()->gameObject()->name(), "Shadow Camera");
+  EXPECT_EQ(ShadowCamera::instance()->followTarget.Get(), LogicManager::cameraRoot->transform());
+  EngineObject::Destroy(LogicManager::cameraRoot.Get());
+  Engine::Frame(0.02f);
+  Engine::Frame(0.02f);
+  EXPECT_FALSE(ShadowCamera::instance() && Alive(ShadowCamera::instance()->gameObject()));
 }
 
 TEST_F(CameraRig, SceneWithoutMainCameraGetsNoRig) {
