@@ -179,7 +179,9 @@ TEST(TriggerInfoJump, DestinationsJumpValuesAndAreas) {
     EXPECT_EQ(t.posSize, c.posSize) << c.data;
     EXPECT_EQ(t.destPos.size(), c.readable ? 3u : 0u) << c.data;
     EXPECT_EQ(t.lastDestPos, c.last) << c.data;
-    if (c.readable) EXPECT_EQ(std::to_array(t.tJumpUpIndex), c.up) << c.data;
+    if (c.readable) {
+      EXPECT_EQ(std::to_array(t.tJumpUpIndex), c.up) << c.data;
+    }
     EXPECT_EQ(t.fromArea, c.from) << c.data;
     EXPECT_EQ(t.destArea, c.dest) << c.data;
   }
