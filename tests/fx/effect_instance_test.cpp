@@ -91,8 +91,9 @@ TEST_F(EffectInstanceTest, KeepModelScaleIsUndoneAtDiscardButScaleIsNot) {
     // The root's system sits on the object, which both scale.
     for (size_t k = 1; k < all.size(); ++k)
       EXPECT_EQ(all[k]->transform()->localScale(), keep ? Vector3(2, 2, 2) : Vector3(1, 1, 1));
-    if (!keep)
+    if (!keep) {
       for (auto& ps : all) EXPECT_EQ(ps->scalingMode, ParticleSystem::ScalingMode::Hierarchy);
+    }
     i->Destory();
     for (size_t k = 1; k < all.size(); ++k) EXPECT_EQ(all[k]->transform()->localScale(), Vector3(1, 1, 1));
   }

@@ -91,7 +91,9 @@ TEST_F(Sounds, PathsByTypeAndRefusedNames) {
     bool isAb = true;
     auto p = SoundManager::GetSoundName(c.type, c.name, isAb);
     EXPECT_EQ(p.has_value(), c.path != nullptr);
-    if (c.path && p) EXPECT_EQ(*p, c.path);
+    if (c.path && p) {
+      EXPECT_EQ(*p, c.path);
+    }
     EXPECT_EQ(isAb, c.isAb);
   }
   // A NUL inside the name is refused, and each refused name is logged once.
@@ -162,7 +164,9 @@ TEST_F(Sounds, HurtSoundsAreHeldToTheWindow) {
     FramesTo(t0 + s.at);
     SCOPED_TRACE(s.at);
     EXPECT_EQ(mgr->GetCurrentPlayHurtState(), s.allowed);
-    if (s.play) EXPECT_TRUE(Play(SoundType::Fight, "hit", nullptr, Vector3(), SoundFuncType::eHurt));
+    if (s.play) {
+      EXPECT_TRUE(Play(SoundType::Fight, "hit", nullptr, Vector3(), SoundFuncType::eHurt));
+    }
   }
   EXPECT_TRUE(mgr->GetCurrentPlayHurtState()) << "a new window began at 1.1 s";
 }
