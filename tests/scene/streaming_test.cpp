@@ -50,7 +50,7 @@ class Streaming : public ::testing::Test {
     Engine::Reset();
   }
   // Answers a request with a part template (costly: its copy takes 2 ms of real time).
-  void Answer(const std::string& asset, bool costly = false) {
+  void Answer(std::string asset, bool costly = false) {  // a copy: the key goes with its entry
     auto it = pending.find(asset);
     ASSERT_NE(it, pending.end()) << asset;
     auto done = std::move(it->second.second);
