@@ -445,7 +445,7 @@ void SoundManager::UpdateNow() {
       }
       removeSession.clear();
       for (auto& s : a.Sessions) {
-        s->LoadError = a.LoadError;
+        if (s->LoadError != a.LoadError) s->LoadError = a.LoadError;  // a clean line stays clean
         if (s->IsLoadExpire() || !s->IsValid()) {
           if (Alive(s->Source)) s->Source->Stop();
           s->SetPlayState(false);

@@ -40,6 +40,11 @@ class AudioSession final : public OvyraEngine::Object {
   bool IsUnmanaged = false;
   bool LoadError = false;
   bool IsLoading = false;
+
+ private:
+  bool playState_ = false;
+
+ public:
   OvyraEngine::Vector3 offset;
   float LoadExpireTime = 0;
   float nCheckStateTime = 0;
@@ -71,8 +76,6 @@ class AudioSession final : public OvyraEngine::Object {
 
  private:
   bool LoadExpireReached() const;
-
-  bool playState_ = false;
 
  public:
   std::string Name;
