@@ -152,6 +152,8 @@ void EffectInstance::__Discard() {
   EffectMgrRoot.Reset();
   EffectTarget.Reset();
   parent.Reset();
+  followFor_.Reset();
+  followGo_ = nullptr;
   hasEffectData = false;
   OnLoadCallBack = nullptr;
   IsUnmanaged = false;

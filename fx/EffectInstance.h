@@ -25,6 +25,10 @@ class EffectInstance final : public OvyraEngine::Object {
   EffectInstance* prev_ = nullptr;
   EffectInstance* next_ = nullptr;
   EffectList* list_ = nullptr;
+  // The followed target's scene object, read from the instance without a hop through the
+  // target; the target is held so that its address names it.
+  OvyraEngine::GameObject* followGo_ = nullptr;
+  OvyraEngine::Ref<OvyraEngine::Transform> followFor_;
 
  public:
   using LoadCallback = std::function<void(EffectInstance*)>;
@@ -55,6 +59,15 @@ class EffectInstance final : public OvyraEngine::Object {
   CommonEffectData EffectData;
 
   LoadState State() const { return static_cast<LoadState>(state); }
+  // The scene object of `target`, which the late pass follows.
+  OvyraEngine::GameObject* FollowedObject(OvyraEngine::Transform* target) {
+    if (followFor_.Get() != target) {
+      followFor_ = OvyraEngine::Ref<OvyraEngine::Transform>(target);
+      followGo_ = target ? target->gameObject() : nullptr;
+    }
+    return followGo_;
+  }
+  OvyraEngine::GameObject* CachedFollowedObject() const { return followGo_; }
   void InitEffectObject(Effect* e);
   void __Setup();
   void __Discard();
@@ -121,17 +134,18 @@ class EffectList {
 // One loaded variant of an effect row.
 class Effect final : public OvyraEngine::Object {
  public:
-  std::string path;
-  std::string name;
-  OvyraEngine::Ref<OvyraEngine::GameObject> baseobj;
-  std::string particle_system_path;
-  bool hasParticleSystem = false;  // false: particle_system_path is null
-  LoadState loadState = LoadState::Loading;
+  // What the late pass reads of every effect comes first.
   EffectList free;
   EffectList used;
   float RecoveryTime = 0;
   bool IsPreLoad = false;
   bool IsTrailRenderer = false;
+  LoadState loadState = LoadState::Loading;
+  std::string path;
+  std::string name;
+  OvyraEngine::Ref<OvyraEngine::GameObject> baseobj;
+  std::string particle_system_path;
+  bool hasParticleSystem = false;  // false: particle_system_path is null
 };
 
 }  // namespace OvyraExtend

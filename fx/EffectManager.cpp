@@ -52,6 +52,8 @@ void EffectManager::DropReferences() {
       }
     }
   m_pool.clear();
+  poolOrder_.clear();
+  poolOrderStale_ = true;
   for (auto& t : m_traceEffectList) t->Instance.Reset();
   m_traceEffectList.clear();
   loadAsset = nullptr;
@@ -90,6 +92,7 @@ Effect* EffectManager::TryGetEffect(const std::string& bundle, const std::string
   e->name = name;
   e->loadState = LoadState::Loading;
   m_pool[bundle][name] = e;
+  poolOrderStale_ = true;
   LoadEffect(e);
   return e.Get();
 }
@@ -287,6 +290,37 @@ void EffectManager::Release(Effect& e) {
   releaseEffects.push_back(std::move(info));
 }
 
+namespace {
+// A scene object's destroyed and active flags lie apart, within its first two lines
+// whatever its alignment.
+inline void PrefetchObject(const GameObject* go) {
+  const char* p = reinterpret_cast<const char*>(go);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 127);
+}
+// The instance's own fields the pass reads, from the links through the offset.
+inline void PrefetchLinks(const EffectInstance* i) {
+  __builtin_prefetch(i);
+  __builtin_prefetch(&i->EffectOffset);
+}
+// What the pass reaches from the instance.
+inline void PrefetchReached(const EffectInstance* i) {
+  PrefetchObject(i->obj.Get());
+  PrefetchObject(i->CachedFollowedObject());
+  __builtin_prefetch(i->parent.Get());
+}
+// Hints only: the list is read as it stands, before the current instance's work runs.
+inline void PrefetchAhead(const EffectInstance* i) {
+  const EffectInstance* p1 = EffectList::Next(i);
+  if (!p1) return;
+  const EffectInstance* p2 = EffectList::Next(p1);
+  if (!p2) return;
+  PrefetchReached(p2);
+  if (const EffectInstance* p3 = EffectList::Next(p2)) PrefetchLinks(p3);
+}
+}  // namespace
+
 void EffectManager::UpdateEffectInfo(bool onlyCheck) {
   const float now = Time::time();
   nUseTotolEffect = 0;
@@ -308,55 +342,69 @@ void EffectManager::UpdateEffectInfo(bool onlyCheck) {
   }
   nUseTotolEffect += static_cast<int32_t>(m_traceEffectList.size());
 
-  for (auto& [bundle, names] : m_pool)
-    for (auto& [name, ref] : names) {
-      Effect& e = *ref;
-      if (e.used.Empty()) {
-        if (!e.IsPreLoad && (now > e.RecoveryTime || onlyCheck)) {
-          Release(e);
-        } else {
-          while (e.free.Count() > static_cast<size_t>(std::max(MaxCacheSize, 0))) {
-            Ref<EffectInstance> last = e.free.PopBack();
-            if (Alive(last->obj)) Util::TracedDestroy(last->obj.Get());
-            last->obj.Reset();
-            last->effect.Reset();
-          }
+  if (poolOrderStale_) RebuildPoolOrder();
+  for (size_t k = 0, n = poolOrder_.size(); k < n; ++k) {
+    Effect& e = *poolOrder_[k];
+    // The pass is bound by memory latency: fetch ahead what the coming effects and
+    // instances read, two hops ahead where the addresses are chained.
+    if (k + 2 < n) __builtin_prefetch(&poolOrder_[k + 2]->free);
+    if (k + 1 < n) __builtin_prefetch(poolOrder_[k + 1]->used.First());
+    if (e.used.Empty()) {
+      if (!e.IsPreLoad && (now > e.RecoveryTime || onlyCheck)) {
+        Release(e);
+      } else {
+        while (e.free.Count() > static_cast<size_t>(std::max(MaxCacheSize, 0))) {
+          Ref<EffectInstance> last = e.free.PopBack();
+          if (Alive(last->obj)) Util::TracedDestroy(last->obj.Get());
+          last->obj.Reset();
+          last->effect.Reset();
         }
+      }
+      continue;
+    }
+    _dead.clear();
+    for (EffectInstance* i = e.used.First(); i; i = EffectList::Next(i)) {
+      PrefetchAhead(i);
+      if (i->endTime != 0 && i->endTime < now) i->__Discard();
+      if (!i->__IsValid()) {
+        _dead.push_back(i);
         continue;
       }
-      _dead.clear();
-      for (EffectInstance* i = e.used.First(); i; i = EffectList::Next(i)) {
-        if (i->endTime != 0 && i->endTime < now) i->__Discard();
-        if (!i->__IsValid()) {
-          _dead.push_back(i);
-          continue;
-        }
-        if (onlyCheck || !Alive(i->obj)) continue;
-        Transform* target = i->parent.Get();
-        if (!Alive(target)) continue;
-        GameObject* tgo = target->gameObject();
-        if (Alive(tgo) && tgo->activeSelf() != i->obj->activeSelf()) i->obj->SetActive(tgo->activeSelf());
-        if (i->attach_positon) i->obj->transform()->SetLocalPosition(target->position() + i->EffectOffset);
-        if (i->attach_rotation) i->obj->transform()->SetLocalRotation(target->rotation());
-      }
-      for (EffectInstance* d : _dead) {
-        Ref<EffectInstance> node = e.used.Remove(d);
-        bool kept = Alive(node->obj);
-        if (kept) e.free.PushBack(node.Get());
-        e.RecoveryTime = now + RecoveryTime;
-        node->__Discard();
-        if (!kept) node->effect.Reset();
-      }
-      _dead.clear();
-      nUseTotolEffect += static_cast<int32_t>(e.used.Count());
+      if (onlyCheck || !Alive(i->obj)) continue;
+      Transform* target = i->parent.Get();
+      if (!Alive(target)) continue;
+      GameObject* tgo = i->FollowedObject(target);
+      if (Alive(tgo) && tgo->activeSelf() != i->obj->activeSelf()) i->obj->SetActive(tgo->activeSelf());
+      if (i->attach_positon) i->obj->transform()->SetLocalPosition(target->position() + i->EffectOffset);
+      if (i->attach_rotation) i->obj->transform()->SetLocalRotation(target->rotation());
     }
+    for (EffectInstance* d : _dead) {
+      Ref<EffectInstance> node = e.used.Remove(d);
+      bool kept = Alive(node->obj);
+      if (kept) e.free.PushBack(node.Get());
+      e.RecoveryTime = now + RecoveryTime;
+      node->__Discard();
+      if (!kept) node->effect.Reset();
+    }
+    _dead.clear();
+    nUseTotolEffect += static_cast<int32_t>(e.used.Count());
+  }
 
   for (auto& info : releaseEffects) {
     auto b = m_pool.find(info->Path);
-    if (b != m_pool.end()) b->second.erase(info->Name);
+    if (b != m_pool.end() && b->second.erase(info->Name)) poolOrderStale_ = true;
     DestroyPool.Put(std::move(info));
   }
   releaseEffects.clear();
+  // Released effects leave the array now, not at the next pass.
+  if (poolOrderStale_) RebuildPoolOrder();
+}
+
+void EffectManager::RebuildPoolOrder() {
+  poolOrder_.clear();
+  for (auto& [bundle, names] : m_pool)
+    for (auto& [name, ref] : names) poolOrder_.push_back(ref);
+  poolOrderStale_ = false;
 }
 
 void EffectManager::Init() {

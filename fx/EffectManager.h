@@ -94,9 +94,14 @@ class EffectManager : public Manager {
                                                   OvyraEngine::Vector3 dir, OvyraEngine::Vector3 initPos);
   void releaseTraceEffects();
   void Release(Effect& effect);
+  void RebuildPoolOrder();
   int CurrentLevel();
 
   std::map<std::string, std::map<std::string, OvyraEngine::Ref<Effect>>> m_pool;
+  // The pool's effects in its order, so that the late pass walks an array instead of two
+  // trees; rebuilt (in the same storage) when the pool gains or loses an effect.
+  std::vector<OvyraEngine::Ref<Effect>> poolOrder_;
+  bool poolOrderStale_ = true;
   OvyraEngine::Ref<OvyraEngine::Transform> m_effects_parent;
   std::vector<OvyraEngine::Ref<TraceEffectData>> m_traceEffectList;
   std::vector<EffectInstance*> _dead;

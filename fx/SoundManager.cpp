@@ -73,17 +73,6 @@ void AudioSession::SetPlayState(bool on) {
   if (on) nCheckStateTime = Time::time() + kGrace;
 }
 
-bool AudioSession::IsValid() {
-  if (Destroyed) return false;
-  if (IsUnmanaged) return true;
-  if (LoadError) return false;
-  if (IsLoading) return true;
-  if (playState_) {
-    if (Time::time() < nCheckStateTime) return true;
-    playState_ = false;
-  }
-  return Alive(Source) && Source->isPlaying();
-}
 
 bool AudioSession::IsPlaying() const {
   if (LoadError) return false;
@@ -95,8 +84,8 @@ bool AudioSession::Is3DSound() const { return Alive(Parent) || !Util::IsZero(off
 
 void AudioSession::SetLoadExpireTime(float time) { LoadExpireTime = Util::IsZero(time) ? 0 : Time::time() + time; }
 
-bool AudioSession::IsLoadExpire() const {
-  return IsLoading && !Util::IsZero(LoadExpireTime) && Time::time() >= LoadExpireTime;
+bool AudioSession::LoadExpireReached() const {
+  return !Util::IsZero(LoadExpireTime) && Time::time() >= LoadExpireTime;
 }
 
 // ----- SoundManager -----
@@ -431,10 +420,17 @@ void SoundManager::UpdateNow() {
         !mainCamera_->gameObject()->CompareTag("MainCamera"))
       mainCamera_ = Ref<Camera>(Camera::main());
     if (Camera* cam = mainCamera_.Get()) {
-      Vector3 e = cam->transform()->eulerAngles();
-      if (e != lastEulerAngles) {
-        root->transform()->SetLocalRotation(Quaternion::Euler(Vector3(0, e.y, 0)));
-        lastEulerAngles = e;
+      Quaternion q = cam->transform()->rotation();
+      // Exact components: the quaternion's own equality is approximate.
+      const Quaternion& l = lastCameraRotation_;
+      if (!cameraRotationSeen_ || q.x != l.x || q.y != l.y || q.z != l.z || q.w != l.w) {
+        Vector3 e = q.eulerAngles();
+        if (e != lastEulerAngles) {
+          root->transform()->SetLocalRotation(Quaternion::Euler(Vector3(0, e.y, 0)));
+          lastEulerAngles = e;
+        }
+        lastCameraRotation_ = q;
+        cameraRotationSeen_ = true;
       }
     }
   }
@@ -449,7 +445,7 @@ void SoundManager::UpdateNow() {
       }
       removeSession.clear();
       for (auto& s : a.Sessions) {
-        s->LoadError = a.LoadError;
+        if (s->LoadError != a.LoadError) s->LoadError = a.LoadError;  // a clean line stays clean
         if (s->IsLoadExpire() || !s->IsValid()) {
           if (Alive(s->Source)) s->Source->Stop();
           s->SetPlayState(false);

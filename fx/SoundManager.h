@@ -16,6 +16,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Time.h"
 #include "fx/SoundMgrInterFace.h"
 #include "resources/ResHelper.h"
 
@@ -28,6 +29,7 @@ enum class SoundFuncType : int32_t { eCommon = 0, eHurt = 1 };
 class AudioSession final : public OvyraEngine::Object {
   OVYRA_TYPE(AudioSession)
  public:
+  // What the manager's update reads of every sound comes before the name.
   OvyraEngine::Ref<OvyraEngine::GameObject> Obj;
   OvyraEngine::Ref<OvyraEngine::AudioSource> Source;
   float ExpireTime = 0;
@@ -35,15 +37,19 @@ class AudioSession final : public OvyraEngine::Object {
   uint32_t Handle = 0;
   SoundType Type = SoundType::Music;
   bool Destroyed = false;
-  OvyraEngine::Vector3 offset;
-  std::string Name;
   bool IsUnmanaged = false;
   bool LoadError = false;
   bool IsLoading = false;
-  int32_t Id = 0;
+
+ private:
+  bool playState_ = false;
+
+ public:
+  OvyraEngine::Vector3 offset;
   float LoadExpireTime = 0;
-  bool bInitBy3DSound = false;
   float nCheckStateTime = 0;
+  int32_t Id = 0;
+  bool bInitBy3DSound = false;
   // Rises each time the record goes back to the pool, so that a holder can tell that the
   // record it kept now serves another sound.
   uint32_t generation = 0;
@@ -51,14 +57,28 @@ class AudioSession final : public OvyraEngine::Object {
   bool bPlayState() const { return playState_; }
   // Setting it true starts the 0.3 s grace in which a starting source counts as playing.
   void SetPlayState(bool on);
-  bool IsValid();
+  // Inline: the manager's update asks both of every sound.
+  bool IsValid() {
+    if (Destroyed) return false;
+    if (IsUnmanaged) return true;
+    if (LoadError) return false;
+    if (IsLoading) return true;
+    if (playState_) {
+      if (OvyraEngine::Time::time() < nCheckStateTime) return true;
+      playState_ = false;
+    }
+    return OvyraEngine::Alive(Source) && Source->isPlaying();
+  }
   bool IsPlaying() const;
   bool Is3DSound() const;
   void SetLoadExpireTime(float time);
-  bool IsLoadExpire() const;
+  bool IsLoadExpire() const { return IsLoading && LoadExpireReached(); }
 
  private:
-  bool playState_ = false;
+  bool LoadExpireReached() const;
+
+ public:
+  std::string Name;
 };
 
 class SoundManager : public Manager, public SoundMgrInterFace {
@@ -172,6 +192,10 @@ class SoundManager : public Manager, public SoundMgrInterFace {
   std::vector<const std::string*> removeAssets;
   float nextUpdateTime = 0;
   OvyraEngine::Ref<OvyraEngine::Camera> mainCamera_;
+  // The camera rotation lastEulerAngles was taken from: the angles are only worked out
+  // again when it turns.
+  OvyraEngine::Quaternion lastCameraRotation_;
+  bool cameraRotationSeen_ = false;
 };
 
 }  // namespace OvyraExtend
