@@ -26,7 +26,7 @@ void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
   if (!doc) return;
   try {
     auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
-    for (int32_t r = 0; r < doc->RowCount(); ++r) add(factory.Parse(doc, r));
+    factory.ParseRows(doc.Get(), doc->RowCount(), add);
   } catch (const std::exception& e) {
     Debug::LogError(Format("{0}: {1}", table, e.what()));
   }
@@ -249,10 +249,13 @@ void ItemDataProvider::Load() {
   TableProvider::Load();
   itemTypeModels.clear();
   const char* name = "configs/itemclient/itemTypeModel.csv";
+  // Rows come grouped by type: look a type up only when it changes.
+  auto group = itemTypeModels.end();
   ReadRows<ItemTypeModelInfo>(GetTable(name), name, [&](ItemTypeModelInfo r) {
-    uint32_t type = r.nType;
-    uint16_t quality = r.nQuality;
-    itemTypeModels[type][quality] = std::move(r);
+    const uint32_t type = r.nType;
+    const uint16_t quality = r.nQuality;
+    if (group == itemTypeModels.end() || group->first != type) group = itemTypeModels.try_emplace(type).first;
+    group->second[quality] = std::move(r);
   });
 }
 
