@@ -3,9 +3,10 @@
 // and skip the empty ones.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace OvyraExtend {
 
@@ -27,38 +28,49 @@ class DictionaryContainer {
   uint32_t Count() const { return static_cast<uint32_t>(maxIndex + 1); }
   // Keeps maxIndex, and so Count.
   void Clear() {
-    dense_.clear();
+    chunks_.clear();
     denseStored_ = 0;
     sparse_.clear();
   }
 
  private:
-  // Tables number their rows mostly from 1 upward: those indices live in slots by index,
-  // which a deque grows without moving records handed out; far-off ones go to a map so a
-  // stray large index costs one entry, not a run of empty slots.
+  // Tables number their rows mostly from 1 upward: those indices live in slots by index, in
+  // fixed chunks so records handed out never move; far-off ones go to a map so a stray large
+  // index costs one entry, not a run of empty slots.
+  static constexpr uint32_t kChunkBits = 8;
+  static constexpr uint32_t kChunk = 1u << kChunkBits;
   static constexpr size_t kDenseSlack = 1024;
+  using Chunk = std::unique_ptr<std::optional<T>[]>;
 
+  std::optional<T>* Dense(uint32_t index) const {
+    const size_t c = index >> kChunkBits;
+    return c < chunks_.size() ? &chunks_[c][index & (kChunk - 1)] : nullptr;
+  }
   const T* Find(uint32_t index) const {
-    if (index < dense_.size() && dense_[index]) return &*dense_[index];
+    if (auto* slot = Dense(index); slot && *slot) return &**slot;
     if (sparse_.empty()) return nullptr;
     auto it = sparse_.find(index);
     return it == sparse_.end() ? nullptr : &it->second;
   }
   T& Slot(uint32_t index) {
-    if (index >= dense_.size() || !dense_[index]) {
-      if (!sparse_.empty()) {
-        auto it = sparse_.find(index);
-        if (it != sparse_.end()) return it->second;
-      }
-      if (index >= dense_.size() && index > 2 * denseStored_ + kDenseSlack) return sparse_[index];
-      if (index >= dense_.size()) dense_.resize(static_cast<size_t>(index) + 1);
-      dense_[index].emplace();
-      ++denseStored_;
+    std::optional<T>* slot = Dense(index);
+    if (slot && *slot) return **slot;
+    if (!sparse_.empty()) {
+      auto it = sparse_.find(index);
+      if (it != sparse_.end()) return it->second;
     }
-    return *dense_[index];
+    if (!slot) {
+      if (index > 2 * denseStored_ + kDenseSlack) return sparse_[index];
+      const size_t chunks = (static_cast<size_t>(index) >> kChunkBits) + 1;
+      while (chunks_.size() < chunks) chunks_.push_back(std::make_unique<std::optional<T>[]>(kChunk));
+      slot = Dense(index);
+    }
+    slot->emplace();
+    ++denseStored_;
+    return **slot;
   }
 
-  std::deque<std::optional<T>> dense_;
+  std::vector<Chunk> chunks_;
   size_t denseStored_ = 0;
   std::unordered_map<uint32_t, T> sparse_;
 };
