@@ -1,5 +1,6 @@
 #include "actors/ActorProviders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -26,7 +27,7 @@ void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
   if (!doc) return;
   try {
     auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
-    for (int32_t r = 0; r < doc->RowCount(); ++r) add(factory.Parse(doc, r));
+    factory.ParseRows(doc.Get(), doc->RowCount(), add);
   } catch (const std::exception& e) {
     Debug::LogError(Format("{0}: {1}", table, e.what()));
   }
@@ -245,15 +246,34 @@ const CSVFieldTable<ItemTypeModelInfo>& ItemTypeModelInfo::CSVFields() {
   return t;
 }
 
+namespace {
+bool ItemModelBefore(const ItemTypeModelInfo& a, const ItemTypeModelInfo& b) {
+  return a.nType != b.nType ? a.nType < b.nType : a.nQuality < b.nQuality;
+}
+}  // namespace
+
 void ItemDataProvider::Load() {
   TableProvider::Load();
   itemTypeModels.clear();
   const char* name = "configs/itemclient/itemTypeModel.csv";
-  ReadRows<ItemTypeModelInfo>(GetTable(name), name, [&](ItemTypeModelInfo r) {
-    uint32_t type = r.nType;
-    uint16_t quality = r.nQuality;
-    itemTypeModels[type][quality] = std::move(r);
-  });
+  std::vector<ItemTypeModelInfo> rows;
+  ReadRows<ItemTypeModelInfo>(GetTable(name), name, [&](ItemTypeModelInfo r) { rows.push_back(std::move(r)); });
+  std::stable_sort(rows.begin(), rows.end(), ItemModelBefore);
+  // Of rows with the same type and quality the last in the file stays.
+  for (auto& r : rows) {
+    if (!itemTypeModels.empty() && !ItemModelBefore(itemTypeModels.back(), r))
+      itemTypeModels.back() = std::move(r);
+    else
+      itemTypeModels.push_back(std::move(r));
+  }
+}
+
+void ItemDataProvider::SetItemModelInfo(ItemTypeModelInfo row) {
+  auto at = std::lower_bound(itemTypeModels.begin(), itemTypeModels.end(), row, ItemModelBefore);
+  if (at != itemTypeModels.end() && !ItemModelBefore(row, *at))
+    *at = std::move(row);
+  else
+    itemTypeModels.insert(at, std::move(row));
 }
 
 const ItemTypeModelInfo* ItemDataProvider::GetItemModelInfo(uint16_t configType, uint32_t id) const {
@@ -267,10 +287,11 @@ const ItemTypeModelInfo* ItemDataProvider::GetItemModelInfo(uint16_t configType,
     if (ScriptAnswers::ToBool(first("ItemIsEquip"))) equipPart = ScriptAnswers::ToUInt16(first("GetEquipNType"));
   }
   const uint32_t key = static_cast<uint32_t>(configType) * 10000u + typePart * 100u + equipPart;
-  auto t = itemTypeModels.find(key);
-  if (t == itemTypeModels.end()) return nullptr;
-  auto q = t->second.find(quality);
-  return q == t->second.end() ? nullptr : &q->second;
+  ItemTypeModelInfo probe;
+  probe.nType = key;
+  probe.nQuality = quality;
+  auto at = std::lower_bound(itemTypeModels.begin(), itemTypeModels.end(), probe, ItemModelBefore);
+  return at == itemTypeModels.end() || ItemModelBefore(probe, *at) ? nullptr : &*at;
 }
 
 const CSVFieldTable<CollectionInfo>& CollectionInfo::CSVFields() {

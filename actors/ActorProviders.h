@@ -198,7 +198,10 @@ class ItemDataProvider : public TableProvider {
   // Items (kind 1) ask the scripts for type, quality and equipment part; every other kind
   // has one row under kind × 10000, quality 0.
   const ItemTypeModelInfo* GetItemModelInfo(uint16_t configType, uint32_t id) const;
-  std::map<uint32_t, std::map<uint16_t, ItemTypeModelInfo>> itemTypeModels;
+  // A later row of the same type and quality replaces the earlier one.
+  void SetItemModelInfo(ItemTypeModelInfo row);
+  // Sorted by type, then quality: a table of thousands of rows loads without a node each.
+  std::vector<ItemTypeModelInfo> itemTypeModels;
 };
 
 // A row of "configs/collection/collection.csv".

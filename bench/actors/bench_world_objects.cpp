@@ -32,7 +32,7 @@ struct DropWorld {
     ActorMgr::ResetAll();
     ItemTypeModelInfo row;
     row.nType = 30000;
-    items.itemTypeModels[30000][0] = row;  // a reward kind without a model
+    items.SetItemModelInfo(row);  // a reward kind without a model
     DataManager::itemDataProvider = &items;
   }
   ~DropWorld() {

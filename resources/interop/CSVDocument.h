@@ -2,6 +2,7 @@
 // Configuration tables: named, typed columns parsed by the native CSV reader, copied into
 // typed arrays or read cell by cell from the native document, key indexes over integer
 // columns, and records filled from the columns of the same names.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -115,6 +116,11 @@ class CSVDocument::Column : public OvyraEngine::Object {
   // A key index over a copied integer column; null for other columns.
   OvyraEngine::Ref<CSVKeyIndexer> CreateIndexer() const;
 
+  // The cells copied at load as stored (booleans as int8_t); null when the column reads
+  // on demand or stores another type.
+  template <class V>
+  const std::vector<V>* CopiedCells() const;
+
  private:
   template <class T>
   T Read(const std::optional<std::vector<T>>& copied, int32_t row, T Data::*member) const;
@@ -143,6 +149,27 @@ class CSVDocument::Column : public OvyraEngine::Object {
   static thread_local Data _sData;
 };
 
+template <class V>
+const std::vector<V>* CSVDocument::Column::CopiedCells() const {
+  auto cells = [](const auto& copied) -> const std::vector<V>* {
+    if constexpr (std::is_same_v<typename std::decay_t<decltype(copied)>::value_type, std::vector<V>>)
+      return copied ? &*copied : nullptr;
+    else
+      return nullptr;
+  };
+  if constexpr (std::is_same_v<V, int8_t>) return cells(m_I8s);
+  else if constexpr (std::is_same_v<V, uint8_t>) return cells(m_U8s);
+  else if constexpr (std::is_same_v<V, int16_t>) return cells(m_I16s);
+  else if constexpr (std::is_same_v<V, uint16_t>) return cells(m_U16s);
+  else if constexpr (std::is_same_v<V, int32_t>) return cells(m_I32s);
+  else if constexpr (std::is_same_v<V, uint32_t>) return cells(m_U32s);
+  else if constexpr (std::is_same_v<V, int64_t>) return cells(m_I64s);
+  else if constexpr (std::is_same_v<V, uint64_t>) return cells(m_U64s);
+  else if constexpr (std::is_same_v<V, float>) return cells(m_F32s);
+  else if constexpr (std::is_same_v<V, std::string>) return cells(m_Strings);
+  else return nullptr;
+}
+
 class CSVDocument::CSVKeyIndexer : public OvyraEngine::Object {
   OVYRA_TYPE(CSVKeyIndexer)
 
@@ -162,11 +189,18 @@ class CSVDocument::CSVKeyIndexer : public OvyraEngine::Object {
 // One public field of a record type: its name and how a cell value is stored into it.
 template <class T>
 struct CSVField {
+  // Stores the cells of rows first .. first + count - 1 of a bound column into records[0 .. count - 1].
+  using Reader = std::function<void(T* records, int32_t first, int32_t count)>;
+
   template <class M>
   CSVField(std::string fieldName, M T::*member);
 
   std::string name;
   std::function<void(T&, const CSVDocument::Value&)> set;
+  // A reader straight from the column's copied cells, so a table's load builds no value per
+  // cell; empty for cells read on demand or a type that does not convert, which set reads
+  // and reports.
+  std::function<Reader(const CSVDocument::Column&)> bind;
 };
 
 // A record type T lists its fields in declaration order:
@@ -223,14 +257,66 @@ M CSVConvert(const CSVDocument::Value& v) {
   }
 }
 
+template <class M, bool = std::is_enum_v<M>>
+struct CSVUnderlying {
+  using type = M;
+};
+template <class M>
+struct CSVUnderlying<M, true> {
+  using type = std::underlying_type_t<M>;
+};
+
+// The reader of cells whose value type is S into a field of type M, by CSVConvert's rules.
+template <class S, class T, class M, class Stored>
+typename CSVField<T>::Reader CSVReaderOver(M T::*member, const std::vector<Stored>* cells) {
+  using U = typename CSVUnderlying<M>::type;
+  if constexpr (std::is_same_v<S, U> || CSVWidens<S, U>()) {
+    if (!cells) return {};
+    return [member, cells](T* records, int32_t first, int32_t count) {
+      if (first < 0 || count < 0 || static_cast<size_t>(first) + static_cast<size_t>(count) > cells->size())
+        throw OvyraEngine::IndexOutOfRangeException("Index was outside the bounds of the array.");
+      const Stored* cell = cells->data() + first;
+      for (int32_t i = 0; i < count; ++i) {
+        if constexpr (std::is_same_v<S, bool>)
+          records[i].*member = static_cast<M>(cell[i] != 0);
+        else if constexpr (std::is_same_v<S, std::string>)
+          records[i].*member = cell[i];
+        else
+          records[i].*member = static_cast<M>(static_cast<U>(cell[i]));
+      }
+    };
+  } else {
+    return {};
+  }
+}
+
+template <class T, class M>
+typename CSVField<T>::Reader CSVDirectReader(M T::*member, const CSVDocument::Column& c) {
+  using VT = CSVDocument::ValueType;
+  switch (c.Type()) {
+    case VT::Float: return CSVReaderOver<float>(member, c.CopiedCells<float>());
+    case VT::Integer8: return CSVReaderOver<int8_t>(member, c.CopiedCells<int8_t>());
+    case VT::UInteger8: return CSVReaderOver<uint8_t>(member, c.CopiedCells<uint8_t>());
+    case VT::Integer16: return CSVReaderOver<int16_t>(member, c.CopiedCells<int16_t>());
+    case VT::UInteger16: return CSVReaderOver<uint16_t>(member, c.CopiedCells<uint16_t>());
+    case VT::Integer32: return CSVReaderOver<int32_t>(member, c.CopiedCells<int32_t>());
+    case VT::UInteger32: return CSVReaderOver<uint32_t>(member, c.CopiedCells<uint32_t>());
+    case VT::Integer64: return CSVReaderOver<int64_t>(member, c.CopiedCells<int64_t>());
+    case VT::UInteger64: return CSVReaderOver<uint64_t>(member, c.CopiedCells<uint64_t>());
+    case VT::String: return CSVReaderOver<std::string>(member, c.CopiedCells<std::string>());
+    case VT::Boolean: return CSVReaderOver<bool>(member, c.CopiedCells<int8_t>());
+  }
+  return {};
+}
+
 }  // namespace detail
 
 template <class T>
 template <class M>
 CSVField<T>::CSVField(std::string fieldName, M T::*member)
-    : name(std::move(fieldName)), set([member](T& record, const CSVDocument::Value& v) {
-        record.*member = detail::CSVConvert<M>(v);
-      }) {}
+    : name(std::move(fieldName)),
+      set([member](T& record, const CSVDocument::Value& v) { record.*member = detail::CSVConvert<M>(v); }),
+      bind([member](const CSVDocument::Column& c) { return detail::CSVDirectReader(member, c); }) {}
 
 template <class T>
 class CSVDocument::CSVDataFactory {
@@ -239,14 +325,40 @@ class CSVDocument::CSVDataFactory {
   T Parse(const OvyraEngine::Ref<CSVDocument>& document, int32_t row) { return Parse(document.Get(), row); }
   T Parse(const CSVDocument* document, int32_t row) {
     (void)document;  // the columns were bound by Build
-    for (size_t i = 0; i < Cols.size(); ++i) Fields[i]->set(Template, Cols[i]->GetValue(row));
+    for (size_t i = 0; i < Cols.size(); ++i) {
+      if (i < Readers.size() && Readers[i])
+        Readers[i](&Template, row, 1);
+      else
+        Fields[i]->set(Template, Cols[i]->GetValue(row));
+    }
     T result = std::move(Template);
     Template = T();
     return result;
   }
 
+  // Rows 0 .. rows - 1 in order, each new record handed to add. With a reader for every
+  // column the records are filled column by column; otherwise row by row through Parse, so
+  // a column that does not convert reports at the same row.
+  template <class F>
+  void ParseRows(const CSVDocument* document, int32_t rows, F&& add) {
+    if (Readers.size() != Cols.size() || !std::all_of(Readers.begin(), Readers.end(), [](const auto& r) { return bool(r); })) {
+      for (int32_t r = 0; r < rows; ++r) add(Parse(document, r));
+      return;
+    }
+    // A block at a time keeps the records in cache and the buffer small.
+    constexpr int32_t kBlock = 256;
+    std::vector<T> records(static_cast<size_t>(std::min(rows, kBlock)));
+    for (int32_t first = 0; first < rows; first += kBlock) {
+      const int32_t count = std::min(kBlock, rows - first);
+      if (first > 0) std::fill_n(records.begin(), count, T());
+      for (const auto& read : Readers) read(records.data(), first, count);
+      for (int32_t i = 0; i < count; ++i) add(std::move(records[static_cast<size_t>(i)]));
+    }
+  }
+
   std::vector<OvyraEngine::Ref<Column>> Cols;
   std::vector<const CSVField<T>*> Fields;
+  std::vector<typename CSVField<T>::Reader> Readers;  // beside Cols; empty ones go through set
   T Template{};
 };
 
@@ -260,6 +372,7 @@ class CSVDocument::CSVDataReader {
     for (const auto& field : T::CSVFields()) {
       auto col = document->GetColumn(field.name);
       if (!col) continue;
+      f.Readers.push_back(field.bind(*col));
       f.Cols.push_back(col);
       f.Fields.push_back(&field);
     }

@@ -218,6 +218,48 @@ TEST(CsvRecords, AFieldThatCannotTakeTheColumnFailsWithAnArgumentError) {
   }
 }
 
+// A whole table read at once must give what reading it row by row gives, on both kinds of
+// document and past the reader's blocks: a field without a column keeps its default in every
+// record, never a value left over from an earlier one.
+TEST(CsvRecords, ReadingAllRowsMatchesReadingEachRow) {
+  std::string text = "nId:Integer32,fSpeed:Float,bOpen:Boolean,nSmall:Integer8,eQuality:Integer32\n";
+  const int kRows = 700;
+  for (int i = 0; i < kRows; ++i)
+    text += std::to_string(i) + "," + std::to_string(i % 9) + ".5," + std::to_string(i % 3) + "," +
+            std::to_string(i % 100 - 50) + "," + std::to_string(i % 2) + "\n";
+  for (bool copied : {true, false}) {
+    SCOPED_TRACE(copied ? "copied" : "on demand");
+    auto doc = MakeRef<CSVDocument>();
+    ASSERT_TRUE(doc->LoadFromString(text, copied));
+    auto byRow = CSVDocument::CSVDataReader<ItemRow>::Build(doc);
+    auto whole = CSVDocument::CSVDataReader<ItemRow>::Build(doc);
+    std::vector<ItemRow> rows;
+    whole.ParseRows(doc.Get(), doc->RowCount(), [&](ItemRow r) { rows.push_back(std::move(r)); });
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kRows));
+    for (int i = 0; i < kRows; ++i) {
+      const ItemRow one = byRow.Parse(doc, i);
+      const ItemRow& r = rows[static_cast<size_t>(i)];
+      ASSERT_EQ(r.nId, one.nId) << i;
+      EXPECT_EQ(r.nId, i);
+      EXPECT_DOUBLE_EQ(r.fSpeed, one.fSpeed) << i;
+      EXPECT_EQ(r.bOpen, one.bOpen) << i;
+      EXPECT_EQ(r.nSmall, one.nSmall) << i;
+      EXPECT_EQ(r.eQuality, one.eQuality) << i;
+      EXPECT_EQ(r.sName, "unnamed") << i;
+      EXPECT_EQ(r.nMissing, 42) << i;
+    }
+  }
+}
+
+TEST(CsvRecords, ReadingAllRowsOfAFieldThatCannotTakeTheColumnAddsNothing) {
+  auto doc = MakeRef<CSVDocument>();
+  ASSERT_TRUE(doc->LoadFromString(kTable, true));
+  auto f = CSVDocument::CSVDataReader<NarrowRow>::Build(doc);
+  int added = 0;
+  EXPECT_THROW(f.ParseRows(doc.Get(), doc->RowCount(), [&](NarrowRow) { ++added; }), OvyraEngine::ArgumentException);
+  EXPECT_EQ(added, 0);
+}
+
 TEST(CsvPackage, LoadsTablesFromThePackageByDataPath) {
   OvyraEngine::Debug::SetEcho(false);
   OvyraTest::TempDir root("csvpkg");
