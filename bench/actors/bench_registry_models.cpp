@@ -5,8 +5,10 @@
 
 #include <vector>
 
+#include "actors/GateData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "app/framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
@@ -41,6 +43,13 @@ void Quiet() {
 // 100 players, 150 monsters and 50 scene objects in their body models, 20 of them with a
 // line to the next; every waiting model served.
 std::vector<CustomActor*> PopulateWithModels() {
+  static GateDataProvider gates;  // the scene objects are gates, which need their row
+  if (!DataManager::gateDataProvider) {
+    GateInfo gate;
+    gate.nId = 1;
+    gates.Add(gate);
+    DataManager::gateDataProvider = &gates;
+  }
   std::vector<CustomActor*> actors;
   uint32_t id = 1;
   auto add = [&](ActorType t, int n) {
