@@ -294,6 +294,7 @@ namespace {
 // A scene object's destroyed and active flags lie apart, within its first two lines
 // whatever its alignment.
 inline void PrefetchObject(const GameObject* go) {
+  if (!go) return;  // no arithmetic on a null pointer
   const char* p = reinterpret_cast<const char*>(go);
   __builtin_prefetch(p);
   __builtin_prefetch(p + 64);
@@ -301,6 +302,7 @@ inline void PrefetchObject(const GameObject* go) {
 }
 // The instance's own fields the pass reads, from the links through the offset.
 inline void PrefetchLinks(const EffectInstance* i) {
+  if (!i) return;
   __builtin_prefetch(i);
   __builtin_prefetch(&i->EffectOffset);
 }
