@@ -16,7 +16,7 @@ class RenderTexture final : public EngineObject {
                                          int antiAliasing = 1);
   // Releasing a texture twice or one that is not temporary does nothing.
   static void ReleaseTemporary(RenderTexture* rt);
-  // Temporary textures taken and not yet released.
+  // Temporary textures taken and not released.
   static int LiveTemporaryCount();
 
   int width() const { return width_; }

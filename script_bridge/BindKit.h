@@ -600,7 +600,7 @@ void Bind(lua_State* L) {
   const Type* type = OvyraEngine::TypeOf<C>();
   RegisterClass(L, {ScriptName.text, type, type->BaseType(), Ctor, Members});
 }
-// The same for a class known to scripts only by its registry descriptor so far.
+// The same for a class known to scripts only by its registry descriptor.
 template <Name ScriptName, const Type* (*TypeFn)(), const auto& Members, LuaCSFunction Ctor = nullptr>
 void BindType(lua_State* L) {
   const Type* type = TypeFn();

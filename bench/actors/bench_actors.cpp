@@ -5,8 +5,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "actors/GateData.h"
-#include "app/framework/DataManager.h"
+#include "bench/actors/bench_world.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -28,25 +27,7 @@ void Quiet() {
 
 // 100 players, 150 monsters and 50 scene objects; the first 100 walk back and forth.
 std::vector<CustomActor*> Populate() {
-  static GateDataProvider gates;  // the scene objects are gates, which need their row
-  GateInfo gate;
-  gate.nId = 1;
-  gates.Add(gate);
-  DataManager::gateDataProvider = &gates;
-  std::vector<CustomActor*> actors;
-  uint32_t id = 1;
-  auto add = [&](ActorType t, int n) {
-    uint8_t sub = t == ActorType::eSceneObj ? static_cast<uint8_t>(SceneObjType::eGate) : 0;
-    for (int i = 0; i < n; ++i, ++id) {
-      CustomActor* a = ActorMgr::CreateActor(t, sub, id, 1, 0, 0, 0);
-      if (!a) continue;
-      a->SetPosition(Vector3(static_cast<float>(id % 50), 0, static_cast<float>(id / 50)));
-      actors.push_back(a);
-    }
-  };
-  add(ActorType::ePlayer, 100);
-  add(ActorType::eMonster, 150);
-  add(ActorType::eSceneObj, 50);
+  std::vector<CustomActor*> actors = bench_world::Populate300();
   for (size_t i = 0; i < actors.size() && i < 100; ++i) actors[i]->_speed = 3;
   for (size_t i = 100; i < actors.size() && i < 120; ++i) actors[i]->m_LoopEffect = MakeRef<EffectInstance>();
   ActorMgr::SelectedTarget = actors.size() > 150 ? actors[150]->globalId() : 0;

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "actors/GateData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "bench/actors/bench_world.h"
 #include "app/framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/bundle/Template.h"
@@ -43,28 +43,8 @@ void Quiet() {
 // 100 players, 150 monsters and 50 scene objects in their body models, 20 of them with a
 // line to the next; every waiting model served.
 std::vector<CustomActor*> PopulateWithModels() {
-  static GateDataProvider gates;  // the scene objects are gates, which need their row
-  if (!DataManager::gateDataProvider) {
-    GateInfo gate;
-    gate.nId = 1;
-    gates.Add(gate);
-    DataManager::gateDataProvider = &gates;
-  }
-  std::vector<CustomActor*> actors;
-  uint32_t id = 1;
-  auto add = [&](ActorType t, int n) {
-    uint8_t sub = t == ActorType::eSceneObj ? static_cast<uint8_t>(SceneObjType::eGate) : 0;
-    for (int i = 0; i < n; ++i, ++id) {
-      CustomActor* a = ActorMgr::CreateActor(t, sub, id, 1, 0, 0, 0);
-      if (!a) continue;
-      a->SetPosition(Vector3(static_cast<float>(id % 50), 0, static_cast<float>(id / 50)));
-      a->setModelId(static_cast<uint16_t>(1 + id % 5), false);
-      actors.push_back(a);
-    }
-  };
-  add(ActorType::ePlayer, 100);
-  add(ActorType::eMonster, 150);
-  add(ActorType::eSceneObj, 50);
+  std::vector<CustomActor*> actors = bench_world::Populate300(
+      [](CustomActor* a, uint32_t id) { a->setModelId(static_cast<uint16_t>(1 + id % 5), false); });
   for (size_t i = 0; i < 20 && i + 1 < actors.size(); ++i)
     actors[i]->lineModule->AddLine(LineInfo{static_cast<uint32_t>(i + 1), 1, actors[i + 1]->globalId()});
   for (int f = 0; f < 100 && !ActorMgr::Instance()->_listReadyModel.empty(); ++f) Engine::Frame(kStep);

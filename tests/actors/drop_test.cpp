@@ -158,7 +158,7 @@ TEST_F(Drops, ARemovalBeforeItAppearedWaitsUntilTheDropHasStood) {
     ++handled;
   });
   EXPECT_TRUE(ActorMgr::RemoveActor(30));
-  EXPECT_EQ(ActorMgr::GetActor(30), d);  // kept for now
+  EXPECT_EQ(ActorMgr::GetActor(30), d);  // stays registered while it cannot be picked
   Finish(OtherAb(33), kPlain);
   Frame();
   ASSERT_EQ(clipLoads.size(), 1u);
