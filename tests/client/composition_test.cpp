@@ -106,7 +106,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
                          bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
                          bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName),
-                         bool(ActorMgr::turnCamera)})
+                         bool(LogicManager::sceneWorld.keepSceneObjects), bool(ActorMgr::turnCamera)})
     EXPECT_TRUE(installed);
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
