@@ -7,8 +7,11 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
+#include "actors/DropObj.h"
+#include "actors/EcsortObject.h"
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
+#include "actors/Wujiang.h"
 #include "control/LocalPlayer.h"
 #include "app/framework/DataManager.h"
 #include "scene/SceneProviders.h"
@@ -441,6 +444,28 @@ void syncUpdatePetDesc(LogicManager&, ByteBuffer& b) {
   if (Pet* p = As<Pet>(33, t.id, "a pet")) p->UpdatePetDesc(static_cast<Pet::DescType>(t.descType), t.value);
 }
 
+// The general's and the escort's ids are signed on the wire; the same bits name the actor.
+void syncUpdateWuJiangDesc(LogicManager&, ByteBuffer& b) {
+  const Typed t = ReadTyped(b);
+  if (Wujiang* w = As<Wujiang>(38, t.id, "a general")) w->UpdateWuJiangDesc(t.descType, t.value);
+}
+
+void syncUpdateEscortDesc(LogicManager&, ByteBuffer& b) {
+  const Typed t = ReadTyped(b);
+  if (EcsortObject* e = As<EcsortObject>(43, t.id, "an escort")) e->UpdateEscortDesc(t.descType, t.value);
+}
+
+void syncDropDesc(LogicManager&, ByteBuffer& b) {
+  const uint32_t id = b.ReadUInt();
+  const uint32_t teamId = b.ReadUInt();
+  const uint32_t protectTime = b.ReadUInt();
+  const uint64_t charId = static_cast<uint64_t>(b.ReadLong());
+  const uint64_t teamCharId = static_cast<uint64_t>(b.ReadLong());
+  const uint8_t create = b.ReadByte();
+  const uint8_t teamPersonal = b.ReadByte();
+  if (DropObj* d = As<DropObj>(51, id, "a drop")) d->SetDropExt(teamId, protectTime, charId, teamCharId, create, teamPersonal);
+}
+
 void syncUpdateMonsterDesc(LogicManager&, ByteBuffer& b) {
   const Typed t = ReadTyped(b);
   CustomActor* a = Actor(t.id);
@@ -633,10 +658,12 @@ constexpr std::array<LogicManager::RawHandler, LogicManager::kRawMessageCount> M
   t[35] = syncSceneNameObjDesc;
   t[36] = syncSceneObjNameChange;
   t[37] = syncSetDir;
+  t[38] = syncUpdateWuJiangDesc;
   t[39] = syncPetExtDesc;
   t[40] = syncLineInfo;
   t[41] = syncFirstShow;
   t[42] = syncUpdateMonsterDesc;
+  t[43] = syncUpdateEscortDesc;
   t[44] = syncUpdatePlayerState;
   t[45] = syncMonName;
   t[46] = syncScale;
@@ -644,6 +671,7 @@ constexpr std::array<LogicManager::RawHandler, LogicManager::kRawMessageCount> M
   t[48] = syncFirstShowEffect;
   t[49] = syncRunActinName;
   t[50] = syncIdleActinName;
+  t[51] = syncDropDesc;
   t[52] = syncMonTitleName;
   t[53] = syncGroupId;
   t[54] = syncSceneObjModuleId;
