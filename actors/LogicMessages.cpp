@@ -7,6 +7,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
+#include "actors/DelayCreateActor.h"
 #include "actors/DropObj.h"
 #include "actors/EcsortObject.h"
 #include "actors/LineModule.h"
@@ -161,8 +162,12 @@ void syncSetPos(LogicManager&, ByteBuffer& b) {
   a->SetPosition(x, z);
 }
 
+// An actor a task holds back keeps its latest move in its record.
 void GiveMoveInfo(uint32_t id, const ActorMoveInfo& info) {
-  if (CustomActor* a = Actor(id)) a->SetMoveInfo(info);
+  if (CustomActor* a = Actor(id))
+    a->SetMoveInfo(info);
+  else if (DelayCreateActor* r = ActorMgr::GetDelayCreateActor(id))
+    r->actorMoveInfo = info;
 }
 
 void syncCreateStaticFollower(LogicManager&, ByteBuffer& b) {
@@ -219,7 +224,10 @@ void changeDirection(LogicManager&, ByteBuffer& b) {
 
 // ----- creation and lifetime (8, 13-15, 18, 22, 35, 57) -----
 
-void syncDestroyFollower(LogicManager&, ByteBuffer& b) { ActorMgr::RemoveActor(b.ReadUInt(), true); }
+void syncDestroyFollower(LogicManager&, ByteBuffer& b) {
+  const uint32_t id = b.ReadUInt();
+  if (!ActorMgr::RemoveActor(id, true)) ActorMgr::DestroyDelayCreateActor(id);
+}
 
 void syncActorDesc(LogicManager&, ByteBuffer& b) {
   const uint32_t id = static_cast<uint32_t>(b.ReadInt());
@@ -235,7 +243,14 @@ void syncActorDesc(LogicManager&, ByteBuffer& b) {
   const uint32_t owner = b.ReadUInt();
   ActorMgr::CreateActor(type, 0, id, configId, 0, 0, level);
   CustomActor* a = Actor(id);
-  if (!a) return;
+  if (!a) {
+    // Held back: the record keeps the facing for when the actor is made.
+    if (DelayCreateActor* r = ActorMgr::GetDelayCreateActor(id)) {
+      r->dirX = dirX;
+      r->dirY = dirZ;
+    }
+    return;
+  }
   a->SetLevel(level);
   a->SetCampId(camp);
   a->Speed(speed * 0.01f);
@@ -313,9 +328,12 @@ void syncReadyForRun(LogicManager&, ByteBuffer&) {
 }
 
 void syncDataEnd(LogicManager&, ByteBuffer& b) {
-  if (CustomActor* a = Actor(b.ReadUInt())) {
+  const uint32_t id = b.ReadUInt();
+  if (CustomActor* a = Actor(id)) {
     a->InitEnd();
     a->FrameInitEnd();
+  } else if (DelayCreateActor* r = ActorMgr::GetDelayCreateActor(id)) {
+    r->initEnd = true;
   }
 }
 
