@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/Audio.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -133,8 +135,19 @@ bool LogicManager::CheckPacketInvalid(OvyraEngine::Vector2 pos) const {
 }
 
 void LogicManager::Update() {
+  if (_speechManager) _speechManager->Update();
   UpdateMiddleCamera();
   UpdateWeather();
+}
+
+WWWSpeechManager* LogicManager::SpeechManager() {
+  if (!_speechManager) {
+    _speechManager = OvyraEngine::MakeRef<WWWSpeechManager>();
+    OvyraEngine::Ref<OvyraEngine::GameObject> speech = OvyraEngine::GameObject::Create("Speech");
+    OvyraEngine::EngineObject::DontDestroyOnLoad(speech.Get());
+    _speechManager->SetAudioSource(speech->AddComponent<OvyraEngine::AudioSource>().Get());
+  }
+  return _speechManager.Get();
 }
 
 void LogicManager::RainOn() {

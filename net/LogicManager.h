@@ -24,6 +24,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIElements.h"
 #include "net/ByteBuffer.h"
+#include "net/WWWSpeechManager.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
@@ -146,6 +147,9 @@ class LogicManager : public Manager {
   static OvyraEngine::GameObject* BackLayer();
   static OvyraEngine::GameObject* TopLayer();
   static OvyraEngine::Camera* UiCamera();
+  // The voice service, made on first use with its "Speech" object, kept across map loads.
+  static WWWSpeechManager* SpeechManager();
+  static inline OvyraEngine::Ref<WWWSpeechManager> _speechManager;
   // A raw image on the back layer that takes no pointer hits.
   static OvyraEngine::RawImage* SceneImg();
   static void RemoveSceneImg();

@@ -198,3 +198,23 @@ TEST_F(CameraRig, SceneWithoutMainCameraGetsNoRig) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraRig, TheVoiceServiceIsMadeOnceWithItsSpeechObject) {
+  LogicManager::_speechManager.Reset();
+  Engine::Frame(0.02f);
+  WWWSpeechManager* first = LogicManager::SpeechManager();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(LogicManager::SpeechManager(), first);
+  Ref<GameObject> speech = GameObject::Find("Speech");
+  ASSERT_TRUE(speech);
+  EXPECT_TRUE(speech->IsPersistent());
+  EXPECT_EQ(first->AudioSource(), speech->GetComponent<AudioSource>().Get());
+  Engine::Frame(0.02f);
+  Engine::Frame(0.02f);
+  EXPECT_EQ(first->updateCount(), 2);
+  LogicManager::_speechManager.Reset();
+}
+
+}  // namespace
