@@ -238,6 +238,24 @@ void ActorShowImageUtil::SetModelRootVisible(GameObject* obj, bool bShow) {
 
 // ---- registration
 
+namespace {
+bool Registered(lua_State* L, const std::string& tableName, const std::string& funcName) {
+  const int top = lua_gettop(L);
+  if (tableName.empty()) {
+    lua_getglobal(L, funcName.c_str());
+  } else {
+    lua_getglobal(L, tableName.c_str());
+    if (lua_istable(L, -1)) {
+      lua_pushstring(L, funcName.c_str());
+      lua_rawget(L, -2);
+    }
+  }
+  const bool found = lua_iscfunction(L, -1);
+  lua_settop(L, top);
+  return found;
+}
+}  // namespace
+
 bool ActorShowImageUtil::CheckFuncName(const std::string& tableName, const std::string& funcName) {
   std::string full = tableName.empty() ? funcName : tableName + "." + funcName;
   if (std::find(_funcList.begin(), _funcList.end(), full) != _funcList.end()) return false;
@@ -247,12 +265,8 @@ bool ActorShowImageUtil::CheckFuncName(const std::string& tableName, const std::
 
 void ActorShowImageUtil::RegisterFunc(lua_State* L, const std::string& tableName, const std::string& funcName,
                                       lua_CFunction f) {
-  // The list speaks for one state: a restarted script state registers again.
-  if (_exportedState != L) {
-    _exportedState = L;
-    _funcList.clear();
-  }
-  if (!CheckFuncName(tableName, funcName)) return;
+  // The list outlives a script state: a restarted state that lacks the function gets it again.
+  if (!CheckFuncName(tableName, funcName) && Registered(L, tableName, funcName)) return;
   if (tableName.empty()) {
     lua_pushcclosure(L, f, 0);
     lua_setglobal(L, funcName.c_str());

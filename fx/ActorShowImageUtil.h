@@ -59,7 +59,7 @@ class ActorShowImageUtil {
   // owns the state.
   static void Export(lua_State* L);
   // The table's function (a global with an empty table name); a name already registered
-  // in this state is left alone.
+  // and present in the state is left alone.
   static void RegisterFunc(lua_State* L, const std::string& tableName, const std::string& funcName, lua_CFunction f);
   // True, with the name recorded, when it was not registered yet.
   static bool CheckFuncName(const std::string& tableName, const std::string& funcName);
@@ -70,8 +70,6 @@ class ActorShowImageUtil {
  private:
   // The component, or an error for the calling script.
   static ActorShowImage& Require(OvyraEngine::GameObject* obj);
-  // The state _funcList speaks for: a new state starts a new list.
-  static inline lua_State* _exportedState = nullptr;
 };
 
 }  // namespace OvyraExtend
