@@ -111,7 +111,10 @@ void PortraitShaders::Switch(GameObject* model, const std::vector<Ref<Renderer>>
     const char* to = own && own->shader() ? Portrait(own->shader()->fullName(), true) : nullptr;
     // A portrait shader that cannot be found leaves the material as it was.
     if (to)
-      if (Shader* s = Find(to)) own->SetShader(s);
+      if (Shader* s = Find(to)) {
+        Debug::Log(Format("portrait shader {0} -> {1} (combined)", own->shader()->fullName(), to));
+        own->SetShader(s);
+      }
     return;
   }
   for (const auto& r : rs) {
@@ -121,6 +124,7 @@ void PortraitShaders::Switch(GameObject* model, const std::vector<Ref<Renderer>>
     if (!to) continue;
     Shader* s = Find(to);
     if (!s) continue;
+    Debug::Log(Format("portrait shader {0} -> {1}", m->shader()->fullName(), to));
     Ref<Material> copy(new Material(*m));
     copy->SetShader(s);
     r->SetSharedMaterial(copy.Get());
@@ -395,8 +399,6 @@ void ActorShowImage::onModelLoaded(GameObject* newModel) {
   renderers = model->GetComponentsInChildren<Renderer>(true);
   for (auto& r : renderers) r->gameObject()->SetLayer(kPortraitLayer);
   PortraitShaders::Switch(model.Get(), renderers, old_materials);
-  for (auto& m : old_materials)
-    if (m && m->shader()) Debug::Log(Format("ActorShowImage: {0} shown with its portrait shader", m->shader()->fullName()));
   CheckShowEffect();
 }
 
