@@ -61,7 +61,7 @@ class ActorShowImageUtil {
   // The table's function (a global with an empty table name); a name already registered
   // and present in the state is left alone.
   static void RegisterFunc(lua_State* L, const std::string& tableName, const std::string& funcName, lua_CFunction f);
-  // True, with the name recorded, when it was not registered yet.
+  // True, with the name recorded, when the list did not hold it.
   static bool CheckFuncName(const std::string& tableName, const std::string& funcName);
 
   // "ImageUtilExport.CreateImage" (t): the new "actor image", or a script error.
