@@ -13,6 +13,7 @@
 #include "app/framework/ObjectPoolManager.h"
 #include "app/framework/TimerManager.h"
 #include "bindings/GameBindings.h"
+#include "bindings/PresentationBindings.h"
 #include "bindings/engine/BindOvyra.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
@@ -111,7 +112,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &Kit::Bind<"SoundManager", SoundManager, kNoMembers>,
       &BindTimerManager,
       &BindEnum<"QualityLevels", kQualityLevels>,
-      &Kit::BindType<"ActorShowImageUtil", &G::ActorShowImageUtil, kNoMembers>,
+      &BindActorShowImageUtil,
       &Kit::BindType<"CharCreateShow", &G::CharCreateShow, kNoMembers>,              // 20
       &Kit::BindType<"EffectFade", &G::EffectFade, kNoMembers>,
       &BindUtil,
@@ -137,24 +138,24 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &Kit::BindType<"UIEffectInstance", &G::UIEffectInstance, kNoMembers>,
       &Kit::BindType<"MapComponent", &G::MapComponent, kNoMembers>,
       &Kit::BindType<"UIParticleMask", &G::UIParticleMask, kNoMembers>,
-      &Kit::BindType<"ImageFocus", &G::ImageFocus, kNoMembers>,                      // 45
+      &BindImageFocus,                                                               // 45
       &BindEnum<"CommonModelType", kCommonModelType>,
       &Kit::BindType<"QenRichText", &G::QenRichText, kNoMembers>,
       &Kit::BindType<"LuaRichText", &G::LuaRichText, kNoMembers>,
       &Kit::BindType<"WordArt", &G::WordArt, kNoMembers>,
       &Kit::Bind<"FullscreenImageScaler", FullscreenImageScaler, kNoMembers>,        // 50
-      &Kit::BindType<"UGUIPassEvent", &G::UGUIPassEvent, kNoMembers>,
+      &BindUGUIPassEvent,
       &Kit::Bind<"LuaAnimationCallBack", LuaAnimationCallBack, kNoMembers>,
       &Kit::BindType<"MoveObject2Object", &G::MoveObject2Object, kNoMembers>,
       &Kit::BindType<"MoveCamera", &G::MoveCamera, kNoMembers>,
       &Kit::BindType<"UIAudioSession", &G::UIAudioSession, kNoMembers>,              // 55
       &Kit::BindType<"AudioSession", &G::AudioSession, kNoMembers>,
-      &Kit::BindType<"ActorShowImage", &G::ActorShowImage, kNoMembers>,
+      &BindActorShowImage,
       &Kit::BindType<"UIGradient", &G::UIGradient, kNoMembers>,
       &Kit::BindType<"RingGraphic", &G::RingGraphic, kNoMembers>,
       &Kit::BindType<"PhotoComponent", &G::PhotoComponent, kNoMembers>,              // 60
-      &Kit::BindType<"UISceneModelUitl", &G::UISceneModelUitl, kNoMembers>,
-      &Kit::BindType<"UISceneModel", &G::UISceneModel, kNoMembers>,
+      &BindUISceneModelUitl,
+      &BindUISceneModel,
       &BindListString,
       &Kit::BindType<"ShadowUISceneCamera", &G::ShadowUISceneCamera, kNoMembers>,    // 64
   };

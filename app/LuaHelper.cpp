@@ -34,10 +34,11 @@ OVYRA_TYPE_IMPL(LuaBehaviour, View, "", kGameModule, kTypeNone)
 
 // ---- EventTriggerListener
 
-Ref<EventTriggerListener> EventTriggerListener::Get(GameObject* go, EventTriggerType type, bool) {
+Ref<EventTriggerListener> EventTriggerListener::Get(GameObject* go, EventTriggerType type, bool readOnly) {
   if (!Alive(go)) return nullptr;
   for (auto& l : go->GetComponents<EventTriggerListener>())
     if (l->type_ == type) return l;
+  if (readOnly) return nullptr;
   Ref<EventTriggerListener> l = go->AddComponent<EventTriggerListener>();
   l->type_ = type;
   return l;

@@ -47,6 +47,7 @@ bool Animation::Play() { return clip_ && Play(clip_->name()); }
 bool Animation::Play(std::string_view name) {
   AnimationState* target = State(name);
   if (!target) return false;
+  queue_.clear();
   for (auto& s : states_) {
     if (s.Get() == target) continue;
     s->enabled = false;
@@ -62,6 +63,7 @@ bool Animation::Play(std::string_view name) {
 void Animation::CrossFade(std::string_view name, float fadeLength) {
   AnimationState* target = State(name);
   if (!target) return;
+  queue_.clear();
   if (fadeLength <= 0) {
     Play(name);
     return;
@@ -82,7 +84,37 @@ void Animation::Sample() {
     if (s->enabled) s->sampledTime = s->time;
 }
 
+AnimationState* Animation::CrossFadeQueued(std::string_view name, float fadeLength, QueueMode queue, PlayMode) {
+  AnimationState* target = State(name);
+  if (!target) return nullptr;
+  if (queue == QueueMode::PlayNow) {
+    CrossFade(name, fadeLength);
+    return target;
+  }
+  queue_.push_back({std::string(name), fadeLength});
+  StartQueued();
+  return target;
+}
+
+std::vector<std::string> Animation::queued() const {
+  std::vector<std::string> out;
+  for (auto& q : queue_) out.push_back(q.name);
+  return out;
+}
+
+// The head of the queue starts once nothing else plays.
+void Animation::StartQueued() {
+  if (queue_.empty() || isPlaying()) return;
+  Queued next = std::move(queue_.front());
+  queue_.erase(queue_.begin());
+  std::vector<Queued> rest = std::move(queue_);
+  CrossFade(next.name, next.fadeLength);
+  if (AnimationState* s = State(next.name)) s->time = 0;
+  queue_ = std::move(rest);
+}
+
 void Animation::Stop() {
+  queue_.clear();
   for (auto& s : states_) {
     s->enabled = false;
     s->time = 0;
@@ -171,7 +203,15 @@ void Animation::Update() {
     }
     s->time += dt * s->speed;
     WrapMode mode = s->wrapMode == WrapMode::Default ? wrapMode : s->wrapMode;
-    if (s->time < s->length()) continue;
+    // A state played backwards completes at its start.
+    const bool ended = s->speed < 0 ? s->time <= 0 : s->time >= s->length();
+    if (!ended) continue;
+    if (s->speed < 0 && (mode == WrapMode::Default || mode == WrapMode::Once)) {
+      s->enabled = false;
+      s->time = 0;
+      s->weight = 0;
+      continue;
+    }
     if (mode == WrapMode::ClampForever) {
       s->time = s->length();
     } else if (mode == WrapMode::Default || mode == WrapMode::Once) {
@@ -180,6 +220,7 @@ void Animation::Update() {
       s->weight = 0;
     }
   }
+  StartQueued();
 }
 
 }  // namespace OvyraEngine

@@ -11,6 +11,8 @@ namespace OvyraEngine {
 enum class WrapMode : int { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 // BasedOnRenderers: the animation advances only while a renderer of its object is visible.
 enum class AnimationCullingType : int { AlwaysAnimate = 0, BasedOnRenderers = 1 };
+enum class QueueMode : int { CompleteOthers = 0, PlayNow = 2 };
+enum class PlayMode : int { StopSameLayer = 0, StopAll = 4 };
 
 class AnimationClip final : public EngineObject {
   OVYRA_TYPE(AnimationClip)
@@ -62,6 +64,13 @@ class Animation final : public Behaviour {
   bool Play(std::string_view name);
   // The state plays and its weight rises to 1 over fadeLength while the others fade out.
   void CrossFade(std::string_view name, float fadeLength = 0.3f);
+  // The clip cross-fades in once every other playing state has completed (CompleteOthers),
+  // or at once (PlayNow); all states share one layer, so either play mode stops the others.
+  // A later Play, CrossFade or Stop drops what is queued. Null when there is no such clip.
+  AnimationState* CrossFadeQueued(std::string_view name, float fadeLength = 0.3f,
+                                  QueueMode queue = QueueMode::CompleteOthers, PlayMode mode = PlayMode::StopSameLayer);
+  // Names waiting in the queue, first to play first.
+  std::vector<std::string> queued() const;
   bool HasClip(std::string_view name) const { return State(name) != nullptr; }
   // Records the pose of the enabled states at their current times.
   void Sample();
@@ -80,8 +89,14 @@ class Animation final : public Behaviour {
   bool AnyRendererVisible() const;
   mutable uint64_t visibleCheckedAt_ = 0;
   mutable bool anyRendererVisible_ = false;
+  struct Queued {
+    std::string name;
+    float fadeLength;
+  };
+  void StartQueued();
   Ref<AnimationClip> clip_;
   std::vector<Ref<AnimationState>> states_;
+  std::vector<Queued> queue_;
 };
 
 }  // namespace OvyraEngine

@@ -34,6 +34,25 @@ Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
   return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
 }
 
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+  const float vx = sw > 0 ? screen.x / sw * 2 - 1 : 0, vy = sh > 0 ? screen.y / sh * 2 - 1 : 0;
+  Transform* t = transform();
+  const Quaternion rot = t ? t->rotation() : Quaternion::identity();
+  const Vector3 pos = t ? t->position() : Vector3(0, 0, 0);
+  Ray r;
+  if (orthographic) {
+    r.origin = pos + rot * Vector3(vx * orthographicSize * aspect(), vy * orthographicSize, nearClipPlane);
+    r.direction = rot * Vector3(0, 0, 1);
+    return r;
+  }
+  const float hy = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  const Vector3 local(vx * hy * aspect(), vy * hy, 1);
+  r.origin = pos + rot * (local * nearClipPlane);
+  r.direction = (rot * local).normalized();
+  return r;
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
   Transform* t = transform();
   Matrix4x4 view = t ? Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse() : Matrix4x4::identity();

@@ -12,6 +12,13 @@ enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothi
 enum DepthTextureMode : int { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2,
                               DepthTextureMotionVectors = 4 };
 
+// A half line: where it starts and its unit direction.
+struct Ray {
+  Vector3 origin;
+  Vector3 direction{0, 0, 1};
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 class Camera final : public Behaviour {
   OVYRA_TYPE(Camera)
  public:
@@ -46,6 +53,8 @@ class Camera final : public Behaviour {
   // x and y in [0, 1] across the view, z the distance in front of the camera.
   Vector3 WorldToViewportPoint(Vector3 p) const;
   Vector3 WorldToScreenPoint(Vector3 p) const;
+  // The ray from the near plane through a screen pixel (x, y; z ignored).
+  Ray ScreenPointToRay(Vector3 screen) const;
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
 

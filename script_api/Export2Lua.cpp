@@ -55,7 +55,6 @@ LuaRpc& Rpc() {
 }  // namespace
 
 void Export2Lua::Export(lua_State* L) { GlobalTable(L, "GlobalExport"); }
-void ActorShowImageUtil::Export(lua_State* L) { GlobalTable(L, "ImageUtilExport"); }
 
 void Export2Lua::SetPackName(const std::string& name) { Rpc().SetPackTableName(name); }
 void Export2Lua::SetUnPackName(const std::string& name) { Rpc().SetUnPackTableName(name); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "actors/CustomActor.h"
+#include "fx/ActorShowImageUtil.h"
 #include "fx/UISoundManager.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
@@ -88,11 +89,6 @@ struct Export2Lua {
   static void CheckUnusedCommonModel();
   // Sets an NPC's task state, making a held one when it is to show.
   static void UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow);
-};
-
-// "ImageUtilExport": the portrait functions' global table.
-struct ActorShowImageUtil {
-  static void Export(lua_State* L);
 };
 
 }  // namespace OvyraExtend

@@ -25,7 +25,8 @@ class EventTriggerListener final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(EventTriggerListener)
  public:
   using Callback = std::function<void(const OvyraEngine::Ref<OvyraEngine::Object>& data)>;
-  // The object's listener for the event type, added when it has none; null for no object.
+  // The object's listener for the event type, added when it has none unless read-only;
+  // null for no object, or read-only without one.
   static OvyraEngine::Ref<EventTriggerListener> Get(OvyraEngine::GameObject* go, EventTriggerType type, bool flag = false);
   void AddEventListener(Callback cb) { callbacks_.push_back(std::move(cb)); }
   // Empties the callback list.

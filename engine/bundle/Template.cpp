@@ -12,6 +12,7 @@
 #include "engine/LineRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -60,6 +61,12 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
         if (m.contains("floats") && m["floats"].is_object())
           for (auto& [k, v] : m["floats"].items())
             if (v.is_number()) mat->SetFloat(k, v.get<float>());
+        // "vectors": {"_Prop": [x, y, z, w]}; colours are kept as vectors too.
+        if (m.contains("vectors") && m["vectors"].is_object())
+          for (auto& [k, v] : m["vectors"].items())
+            if (v.is_array() && v.size() == 4 && v[0].is_number() && v[1].is_number() && v[2].is_number() &&
+                v[3].is_number())
+              mat->SetVector(k, Vector4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()));
         if (m.contains("keywords") && m["keywords"].is_array())
           for (const json& k : m["keywords"])
             if (k.is_string()) mat->EnableKeyword(k.get<std::string>());
@@ -86,6 +93,39 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
     };
     m["ParticleSystemRenderer"] = [renderer](GameObject& go, const json& fields) {
       renderer(*go.AddComponent<ParticleSystemRenderer>(), fields);
+    };
+    // {"sprite": {"name": "bg", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}}: the sprite's
+    // rectangle in texture pixels; the texture itself is not part of the template.
+    m["SpriteRenderer"] = [renderer](GameObject& go, const json& fields) {
+      auto numbers = [](const json& a, size_t n, const char* key) {
+        if (!a.is_array() || a.size() != n) throw ArgumentException(Format("SpriteRenderer: \"{0}\" needs {1} numbers", key, n));
+        std::vector<float> v;
+        for (const json& x : a) {
+          if (!x.is_number()) throw ArgumentException(Format("SpriteRenderer: \"{0}\" needs {1} numbers", key, n));
+          v.push_back(x.get<float>());
+        }
+        return v;
+      };
+      Ref<Sprite> sprite;
+      if (fields.contains("sprite")) {
+        const json& s = fields["sprite"];
+        if (!s.is_object()) throw ArgumentException("SpriteRenderer: \"sprite\" is not an object");
+        Rect rect;
+        Vector2 pivot(0.5f, 0.5f);
+        if (s.contains("rect")) {
+          auto r = numbers(s["rect"], 4, "rect");
+          rect = Rect(r[0], r[1], r[2], r[3]);
+        }
+        if (s.contains("pivot")) {
+          auto p = numbers(s["pivot"], 2, "pivot");
+          pivot = Vector2(p[0], p[1]);
+        }
+        std::string name = s.contains("name") && s["name"].is_string() ? s["name"].get<std::string>() : std::string();
+        sprite = MakeRef<Sprite>(std::move(name), nullptr, rect, pivot);
+      }
+      auto r = go.AddComponent<SpriteRenderer>();
+      renderer(*r, fields);
+      r->sprite = sprite;
     };
     m["TrailRenderer"] = [renderer](GameObject& go, const json& fields) {
       renderer(*go.AddComponent<TrailRenderer>(), fields);

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/bundle/Template.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UIElements.h"
 
 namespace OvyraEngine {
@@ -79,6 +80,10 @@ void RegisterUITemplateComponents() {
       if (f.contains("sortingOrder") && f["sortingOrder"].is_number_integer()) c->sortingOrder = f["sortingOrder"].get<int>();
     });
     Template::RegisterComponent("EventSystem", [](GameObject& go, const nlohmann::json&) { go.AddComponent<EventSystem>(); });
+    Template::RegisterComponent("Image", [](GameObject& go, const nlohmann::json& f) {
+      auto r = go.AddComponent<Image>();
+      if (f.contains("raycastTarget") && f["raycastTarget"].is_boolean()) r->raycastTarget = f["raycastTarget"].get<bool>();
+    });
     Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json&) { go.AddComponent<Slider>(); });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();

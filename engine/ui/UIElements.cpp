@@ -54,6 +54,8 @@ Ref<Component> Text::Clone() const {
 Ref<Component> RawImage::Clone() const {
   Ref<RawImage> c(new RawImage());
   c->texture = texture;
+  c->renderTexture = renderTexture;
+  c->material = material;
   c->color = color;
   c->raycastTarget = raycastTarget;
   return c;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/RenderTexture.h"
 #include "engine/bundle/Assets.h"
 #include "engine/ui/UIControls.h"
 
@@ -71,6 +73,9 @@ class RawImage final : public Behaviour {
   OVYRA_TYPE(RawImage)
  public:
   Ref<Texture2D> texture;
+  // A render texture shown in place of `texture`.
+  Ref<RenderTexture> renderTexture;
+  Ref<Material> material;  // null: the default UI material
   Color color = Color::white();
   // Whether pointer hits on the screen land on it.
   bool raycastTarget = true;

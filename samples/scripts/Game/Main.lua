@@ -31,4 +31,6 @@ function Main()
   end)
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   require("NetDemo").Run()
+  -- A portrait and a UI stage model, each logging its set-up.
+  require("PortraitDemo").Run()
 end
