@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,34 @@ TEST_F(SkillTables, BuffEffectTableFillsTheBuffsTimePoints) {
   EXPECT_EQ(points[0].interval, 1000u);
   EXPECT_EQ(points[1].param1, 0u);
   EXPECT_EQ(points[1].param2, 7u);
+}
+
+// The sample rows use every action code and every block kind, so the demo and the battle
+// tests run each of them.
+TEST_F(SkillTables, SampleTimePointsCoverEveryCodeAndBlockKind) {
+  ASSERT_NO_THROW(p.Load());
+  std::set<uint32_t> actions;
+  std::set<BlockType> blocks;
+  std::set<uint32_t> conditions;
+  for (uint32_t id = 0; id < p.postureDatas.Count(); ++id) {
+    const SkillPosture* sp = p.GetSkillPosture(id);
+    if (!sp) continue;
+    for (const auto& tp : sp->TimePoints) {
+      blocks.insert(tp->blockType);
+      if (tp->blockType == BlockType::IF)
+        conditions.insert(tp->actionType);
+      else if (tp->blockType == BlockType::NONE || tp->blockType == BlockType::BULLET_START ||
+               tp->blockType == BlockType::START_NEWTIME || tp->blockType == BlockType::END_NEWTIME)
+        actions.insert(tp->actionType);
+    }
+  }
+  std::set<uint32_t> allActions;
+  for (uint32_t a = 3; a <= 22; ++a) allActions.insert(a);
+  EXPECT_EQ(actions, allActions);
+  EXPECT_EQ(conditions, (std::set<uint32_t>{1, 2}));
+  std::set<BlockType> allBlocks;
+  for (int b = 0; b <= 10; ++b) allBlocks.insert(static_cast<BlockType>(b));
+  EXPECT_EQ(blocks, allBlocks);
 }
 
 }  // namespace
