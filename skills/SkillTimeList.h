@@ -151,8 +151,9 @@ class SkillShareContextPool {
   static ObjectPool::TSObjectPool<SkillShareContext>& pool();
 };
 
-// Logs a fork or start refused for want of a row; kept out of the template.
-void LogRefusedFork(const char* what, const BaseSkillTimePoint* row);
+// Log lines of refused forks and starts, kept out of the template.
+void LogRefusedFork(const char* what, const BaseSkillTimePoint* head);
+void LogRefusedStart(const SkillContext* context);
 
 // T is the actor type; it answers globalId().
 template <class T>
@@ -197,7 +198,7 @@ class SkillTimeListRunner {
   // Schedules a context the caller prepared (row and shared context) into the main list.
   void Start(OvyraEngine::Ref<SkillContext> context) {
     if (!Schedulable(context.Get())) {
-      LogRefusedFork("start", context ? context->EIP : nullptr);
+      LogRefusedStart(context.Get());
       if (context) SkillContextPool::Put(std::move(context));
       return;
     }

@@ -351,6 +351,7 @@ TEST_F(RunnerTest, ForksWithoutARowAreRefused) {
   auto c = SkillContextPool::Get();
   c->SetShareContext(other.Get());
   runner.Start(c);
+  EXPECT_EQ(log.CountContaining("a context without a row is not started"), 1);
   EXPECT_EQ(runner.PendingCount(), 0u);
   EXPECT_EQ(other->refCount, 0);
   EXPECT_EQ(SkillShareContextPool::Count(), 2);
