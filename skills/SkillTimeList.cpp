@@ -1,6 +1,7 @@
 #include "skills/SkillTimeList.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend::Game::Skill {
@@ -45,6 +46,12 @@ ObjectPool::TSObjectPool<SkillContext>& SkillContextPool::pool() {
   static auto* p = new ObjectPool::TSObjectPool<SkillContext>(true);
   return *p;
 }
+
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("skill context pools", OvyraEngine::ProcessState::Layer::World, [] {
+      SkillContextPool::Clear();
+      SkillShareContextPool::Clear();
+    });
 
 Ref<SkillContext> SkillContextPool::Get() { return pool().Get(); }
 

@@ -187,11 +187,36 @@ class SkillTimeListRunner {
 
   T* actor = nullptr;
 
-  ~SkillTimeListRunner() {
-    // Contexts still scheduled go back to the pool, so their shared contexts do too.
-    for (auto& c : _skillContext) SkillContextPool::Put(std::move(c));
-    for (auto& c : _traceContext) SkillContextPool::Put(std::move(c));
+  SkillTimeListRunner() = default;
+  // A copy would hand the same contexts to two runners, and both would pool them.
+  SkillTimeListRunner(const SkillTimeListRunner&) = delete;
+  SkillTimeListRunner& operator=(const SkillTimeListRunner&) = delete;
+  SkillTimeListRunner(SkillTimeListRunner&&) = default;
+  SkillTimeListRunner& operator=(SkillTimeListRunner&& other) {
+    if (this != &other) {
+      PutAll();
+      _skillContext = std::move(other._skillContext);
+      _traceContext = std::move(other._traceContext);
+      _skillDue = std::move(other._skillDue);
+      _traceDue = std::move(other._traceDue);
+      _tmpTargets = std::move(other._tmpTargets);
+      GetEffectCountCallBack = std::move(other.GetEffectCountCallBack);
+      GetSkillTargetCallBack = std::move(other.GetSkillTargetCallBack);
+      TakeSkillTimePointGroupCallBack = std::move(other.TakeSkillTimePointGroupCallBack);
+      GetSkillTimePointAddTimeCallBack = std::move(other.GetSkillTimePointAddTimeCallBack);
+      TakeSkillTimePointConditionCallBack = std::move(other.TakeSkillTimePointConditionCallBack);
+      CheckTargetCallBack = std::move(other.CheckTargetCallBack);
+      TakeSkillTimePointEffectCallBack = std::move(other.TakeSkillTimePointEffectCallBack);
+      GetActorCallBack = std::move(other.GetActorCallBack);
+      actor = other.actor;
+      other._skillContext.clear();
+      other._traceContext.clear();
+      other._skillDue.clear();
+      other._traceDue.clear();
+    }
+    return *this;
   }
+  ~SkillTimeListRunner() { PutAll(); }
 
   void Setup(T* owner) { actor = owner; }
 
@@ -210,7 +235,8 @@ class SkillTimeListRunner {
            const std::optional<OvyraEngine::Vector3>& direction) {
     (void)currTime;
     if (_running) return;  // a hook asking for another pass gets none
-    if (!_contextLists[0]) _contextLists = {&_skillContext, &_traceContext};
+    // Set on every pass: a moved runner's lists are its own.
+    _contextLists = {&_skillContext, &_traceContext};
     _running = true;
     for (ContextList* list : _contextLists) RunList(*list, centre, direction);
     _running = false;
@@ -242,6 +268,16 @@ class SkillTimeListRunner {
   std::vector<float> _skillDue;
   std::vector<float> _traceDue;
   bool _running = false;
+
+  // Contexts still scheduled go back to the pool, so their shared contexts do too.
+  void PutAll() {
+    for (auto& c : _skillContext) SkillContextPool::Put(std::move(c));
+    for (auto& c : _traceContext) SkillContextPool::Put(std::move(c));
+    _skillContext.clear();
+    _traceContext.clear();
+    _skillDue.clear();
+    _traceDue.clear();
+  }
 
   std::vector<float>& DueOf(const ContextList& list) { return &list == &_traceContext ? _traceDue : _skillDue; }
 

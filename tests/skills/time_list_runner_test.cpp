@@ -460,4 +460,27 @@ TEST_F(RunnerTest, AHookBreakingThePostureDuringAPassEndsItsContexts) {
   EXPECT_EQ(SkillShareContextPool::Count(), 3);
 }
 
+// A moved runner runs its contexts in its new place; a runner moved over gives its own back.
+TEST_F(RunnerTest, AMovedRunnerKeepsItsContexts) {
+  auto* a = rows.Add("A", BlockType::NONE, 0.1f);
+  auto kept = Cast(a);
+  RunAt(0);
+  Runner moved(std::move(runner));
+  Runner other;
+  Ref<SkillShareContext> dropped(new SkillShareContext());
+  auto c = SkillContextPool::Get();
+  c->EIP = a;
+  c->SetShareContext(dropped.Get());
+  other.Start(c);
+  other = std::move(moved);
+  EXPECT_EQ(dropped->refCount, 0);
+  RunAt(0.1f);  // the fixture's runner was moved from: it has nothing left to run
+  EXPECT_EQ(Take(), std::vector<std::string>{});
+  other.Run(0, std::nullopt, std::nullopt);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"0.10 effect A on 1"}));
+  EXPECT_EQ(other.PendingCount(), 0u);
+  EXPECT_EQ(kept->refCount, 0);
+  EXPECT_EQ(SkillShareContextPool::Count(), 2);
+}
+
 }  // namespace
