@@ -113,21 +113,16 @@ const CSVFieldTable<BuffEffectPoint>& BuffEffectPoint::CSVFields() {
 }
 
 const CSVFieldTable<BuffData>& BuffData::CSVFields() {
-  static const CSVFieldTable<BuffData> t{{"Id", &BuffData::Id},
-                                         {"Desc", &BuffData::Desc},
-                                         {"Effect", &BuffData::Effect},
-                                         {"EffectOffset", &BuffData::EffectOffset},
-                                         {"Show", &BuffData::Show},
-                                         {"Icon", &BuffData::Icon},
-                                         {"IsOnTop", &BuffData::IsOnTop},
-                                         {"EffectFunc", &BuffData::EffectFunc}};
+  static const CSVFieldTable<BuffData> t{{"Id", &BuffData::Id},           {"Desc", &BuffData::Desc},
+                                         {"Effect", &BuffData::Effect},   {"EffectOffset", &BuffData::EffectOffset},
+                                         {"Show", &BuffData::Show},       {"Icon", &BuffData::Icon},
+                                         {"IsOnTop", &BuffData::IsOnTop}, {"EffectFunc", &BuffData::EffectFunc}};
   return t;
 }
 
 const CSVFieldTable<PassiveSkill>& PassiveSkill::CSVFields() {
-  static const CSVFieldTable<PassiveSkill> t{{"Id", &PassiveSkill::Id},
-                                             {"Name", &PassiveSkill::Name},
-                                             {"FrieEffectIcon", &PassiveSkill::FrieEffectIcon}};
+  static const CSVFieldTable<PassiveSkill> t{
+      {"Id", &PassiveSkill::Id}, {"Name", &PassiveSkill::Name}, {"FrieEffectIcon", &PassiveSkill::FrieEffectIcon}};
   return t;
 }
 
@@ -155,8 +150,7 @@ void EachRow(const Ref<CSVDocument>& doc, F&& add) {
 }
 
 [[noreturn]] void MissingOwner(const char* table, int32_t row, const char* what, uint32_t id) {
-  throw OvyraEngine::KeyNotFoundException(
-      Format("{0} row {1}: {2} {3} is not loaded", table, row + 1, what, id));
+  throw OvyraEngine::KeyNotFoundException(Format("{0} row {1}: {2} {3} is not loaded", table, row + 1, what, id));
 }
 
 uint32_t ReadUnsigned(const std::string& text, const char* what) {
@@ -167,8 +161,10 @@ uint32_t ReadUnsigned(const std::string& text, const char* what) {
   while (e > b && (e[-1] == ' ' || e[-1] == '\t')) --e;
   if (b < e && *b == '+') ++b;
   auto [p, ec] = std::from_chars(b, e, v);
-  if (ec == std::errc::result_out_of_range) throw OvyraEngine::OverflowException(Format("{0}: value was either too large or too small for a UInt32.", what));
-  if (ec != std::errc() || p != e || b == e) throw OvyraEngine::FormatException(Format("{0}: input string was not in a correct format.", what));
+  if (ec == std::errc::result_out_of_range)
+    throw OvyraEngine::OverflowException(Format("{0}: value was either too large or too small for a UInt32.", what));
+  if (ec != std::errc() || p != e || b == e)
+    throw OvyraEngine::FormatException(Format("{0}: input string was not in a correct format.", what));
   return v;
 }
 

@@ -16,9 +16,8 @@ class SkillDataProvider : public TableProvider {
  public:
   SkillDataProvider()
       : TableProvider({"configs/skill/skill.csv", "configs/skill/skill_level.csv", "configs/skill/posture.csv",
-                       "configs/skill/posture_level.csv", "configs/skill/timepoint.csv",
-                       "configs/skill/born_skill.csv", "configs/skill/skill_group.csv", "configs/skill/buff.csv",
-                       "configs/skill/passive_skill.csv"}) {}
+                       "configs/skill/posture_level.csv", "configs/skill/timepoint.csv", "configs/skill/born_skill.csv",
+                       "configs/skill/skill_group.csv", "configs/skill/buff.csv", "configs/skill/passive_skill.csv"}) {}
   static constexpr const char* kBuffEffectTable = "configs/skill/buff_effect_csv";
 
   // Reads the nine tables in order. Any failure is logged as "msg: ..., traceback ..." and

@@ -84,7 +84,7 @@ void LogRefusedFork(const char* what, const BaseSkillTimePoint* head) {
 }
 
 void LogRefusedStart(const SkillContext* context) {
-  Debug::LogError(!context       ? "skill time list: Start without a context"
+  Debug::LogError(!context        ? "skill time list: Start without a context"
                   : !context->EIP ? "skill time list: a context without a row is not started"
                                   : "skill time list: a context without a shared context is not started");
 }

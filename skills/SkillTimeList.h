@@ -407,9 +407,7 @@ class SkillTimeListRunner {
             break;
           }
           case BlockType::END_NEWTIME:
-          case BlockType::BULLET_END:
-            ended = true;
-            break;
+          case BlockType::BULLET_END: ended = true; break;
           default:
             c->EIP = row->Next;
             ended = true;

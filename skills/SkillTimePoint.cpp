@@ -77,8 +77,8 @@ SkillTimePointConverter& SkillTimePointConverter::Instance() {
 }
 
 SkillTimePointConverter::SkillTimePointConverter() {
-  blockTypeDict = {{"IF", BlockType::IF},        {"ES", BlockType::ELSE},         {"ED", BlockType::END},
-                   {"TP", BlockType::GROUP},     {"TE", BlockType::GROUP_END},    {"TL", BlockType::GROUP_CHECK},
+  blockTypeDict = {{"IF", BlockType::IF},           {"ES", BlockType::ELSE},      {"ED", BlockType::END},
+                   {"TP", BlockType::GROUP},        {"TE", BlockType::GROUP_END}, {"TL", BlockType::GROUP_CHECK},
                    {"BS", BlockType::BULLET_START}, {"BE", BlockType::BULLET_END}};
   using A = SkillActionType;
   dict = {
@@ -142,8 +142,8 @@ std::string_view Trim(std::string_view t) {
 }
 
 [[noreturn]] void BadFormat(std::string_view type, std::string_view text) {
-  throw OvyraEngine::FormatException(
-      Format("\"{0}\" does not read as {1}: Input string was not in a correct format.", std::string(text), std::string(type)));
+  throw OvyraEngine::FormatException(Format("\"{0}\" does not read as {1}: Input string was not in a correct format.",
+                                            std::string(text), std::string(type)));
 }
 
 template <class V>
@@ -217,8 +217,7 @@ std::unique_ptr<SkillTimePoint> SkillTimePointConverter::Parse(const CSVDocument
           params = &cond->paramList;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     readAction = *block == BlockType::BULLET_START;
   }

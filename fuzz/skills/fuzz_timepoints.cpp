@@ -16,7 +16,7 @@ namespace {
 
 const char* const kKeywords[] = {"", "", "", "IF", "ES", "ED", "TP", "TE", "TL", "BS", "BE", "te", "if", "XX"};
 const char* const kCodes[] = {"ET", "SC", "ST", "EE", "SB", "EB", "EW", "te", "AS", "AT", "OT", "CM", "MG", "WR",
-                              "WC", "WF", "SM", "ES", "CP", "BT", "TF", "LC", "CR", "TE", "et", "", "ZZ"};
+                              "WC", "WF", "SM", "ES", "CP", "BT", "TF", "LC", "CR", "TE", "et", "",   "ZZ"};
 
 std::string Value(uint8_t b, uint8_t c) {
   switch (b % 10) {

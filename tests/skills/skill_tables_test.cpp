@@ -117,10 +117,19 @@ TEST_F(SkillTables, RejectedTimePointRowsLeaveNoTrace) {
   std::vector<std::pair<BlockType, uint32_t>> kinds;
   for (const auto& tp : list) kinds.emplace_back(tp->blockType, tp->actionType);
   using B = BlockType;
-  EXPECT_EQ(kinds, (std::vector<std::pair<BlockType, uint32_t>>{{B::NONE, 19}, {B::IF, 1}, {B::NONE, 3}, {B::ELSE, 0},
-                                                                 {B::NONE, 12}, {B::END, 0}, {B::IF, 2}, {B::NONE, 9},
-                                                                 {B::END, 0}, {B::NONE, 17}, {B::GROUP, 0},
-                                                                 {B::NONE, 3}, {B::GROUP_END, 0}}));
+  EXPECT_EQ(kinds, (std::vector<std::pair<BlockType, uint32_t>>{{B::NONE, 19},
+                                                                {B::IF, 1},
+                                                                {B::NONE, 3},
+                                                                {B::ELSE, 0},
+                                                                {B::NONE, 12},
+                                                                {B::END, 0},
+                                                                {B::IF, 2},
+                                                                {B::NONE, 9},
+                                                                {B::END, 0},
+                                                                {B::NONE, 17},
+                                                                {B::GROUP, 0},
+                                                                {B::NONE, 3},
+                                                                {B::GROUP_END, 0}}));
   EXPECT_EQ(list[6]->Next, list[9].get());
   // Rows of levels 1 and 3 share one list in file order.
   const auto& pierce = p.GetSkillPosture(10031)->TimePoints;

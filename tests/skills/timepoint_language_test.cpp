@@ -14,8 +14,7 @@ namespace {
 
 using namespace OvyraExtend;
 
-SkillTimePointDef Row(const std::string& condition, const std::string& action,
-                      std::vector<std::string> values = {}) {
+SkillTimePointDef Row(const std::string& condition, const std::string& action, std::vector<std::string> values = {}) {
   SkillTimePointDef d;
   d.Condition = condition;
   d.StrAction = action;
@@ -182,8 +181,14 @@ TEST(TimePointValues, StrConvertValueByTypeName) {
     EXPECT_EQ(v.b, c.b);
     EXPECT_TRUE(v.s.empty());
   }
-  for (auto [type, text] : {std::pair{"int", "1.5"}, {"int", "x"}, {"uint", "-1"}, {"float", "1,5"},
-                            {"boolean", "yes"}, {"boolean", "1"}, {"int", "+-1"}, {"int", ""}})
+  for (auto [type, text] : {std::pair{"int", "1.5"},
+                            {"int", "x"},
+                            {"uint", "-1"},
+                            {"float", "1,5"},
+                            {"boolean", "yes"},
+                            {"boolean", "1"},
+                            {"int", "+-1"},
+                            {"int", ""}})
     EXPECT_THROW(SkillTimePointConverter::StrConvertValue(type, text), OvyraEngine::Exception) << type << " " << text;
 }
 
@@ -217,7 +222,8 @@ struct Linked {
   // For every row: next, true, false, block (-1 = none).
   std::vector<std::array<int, 4>> Links() const {
     std::vector<std::array<int, 4>> out;
-    for (const auto& r : list) out.push_back({Index(r->Next), Index(r->TrueBlock), Index(r->FalseBlock), Index(r->Block)});
+    for (const auto& r : list)
+      out.push_back({Index(r->Next), Index(r->TrueBlock), Index(r->FalseBlock), Index(r->Block)});
     return out;
   }
 };
@@ -244,15 +250,27 @@ TEST(TimePointLinking, BlocksLinkAsChains) {
   const std::vector<Case> cases{
       {"IF with ES",
        {{"", "ET"}, {"IF", "TF"}, {"", "ET"}, {"ES", ""}, {"", "AT"}, {"ED", ""}, {"", "SC"}},
-       {{1, -1, -1, -1}, {6, 2, 4, -1}, {3, -1, -1, -1}, {-1, -1, -1, -1}, {5, -1, -1, -1}, {-1, -1, -1, -1},
+       {{1, -1, -1, -1},
+        {6, 2, 4, -1},
+        {3, -1, -1, -1},
+        {-1, -1, -1, -1},
+        {5, -1, -1, -1},
+        {-1, -1, -1, -1},
         {-1, -1, -1, -1}}},
       {"IF without ES",
        {{"IF", "TF"}, {"", "ET"}, {"", "AT"}, {"ED", ""}, {"", "SC"}},
        {{4, 1, -1, -1}, {2, -1, -1, -1}, {3, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}},
       {"group in an IF branch",
        {{"IF", "LC"}, {"", "ET"}, {"TP", ""}, {"TL", "CR"}, {"", "AT"}, {"TE", ""}, {"", "SC"}, {"ED", ""}, {"", "CM"}},
-       {{8, 1, -1, -1}, {2, -1, -1, -1}, {6, -1, -1, 3}, {4, -1, -1, -1}, {5, -1, -1, -1}, {-1, -1, -1, -1},
-        {7, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}},
+       {{8, 1, -1, -1},
+        {2, -1, -1, -1},
+        {6, -1, -1, 3},
+        {4, -1, -1, -1},
+        {5, -1, -1, -1},
+        {-1, -1, -1, -1},
+        {7, -1, -1, -1},
+        {-1, -1, -1, -1},
+        {-1, -1, -1, -1}}},
       {"ST inside a trace block",
        {{"", "ST"}, {"", "te"}, {"", "ST"}, {"", "ET"}, {"", "EE"}, {"", "SC"}},
        {{5, -1, -1, 1}, {2, -1, -1, -1}, {3, -1, -1, -1}, {4, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}},
@@ -261,7 +279,12 @@ TEST(TimePointLinking, BlocksLinkAsChains) {
        {{4, -1, -1, 1}, {2, -1, -1, -1}, {3, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}}},
       {"second ES starts a new false chain",
        {{"IF", "TF"}, {"", "ET"}, {"ES", ""}, {"", "AT"}, {"ES", ""}, {"", "SC"}, {"ED", ""}},
-       {{-1, 1, 5, -1}, {2, -1, -1, -1}, {-1, -1, -1, -1}, {4, -1, -1, -1}, {-1, -1, -1, -1}, {6, -1, -1, -1},
+       {{-1, 1, 5, -1},
+        {2, -1, -1, -1},
+        {-1, -1, -1, -1},
+        {4, -1, -1, -1},
+        {-1, -1, -1, -1},
+        {6, -1, -1, -1},
         {-1, -1, -1, -1}}},
       {"unclosed group keeps the rows seen",
        {{"", "ET"}, {"TP", ""}, {"", "AT"}, {"", "SC"}},
