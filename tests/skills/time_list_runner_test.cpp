@@ -369,7 +369,7 @@ TEST_F(RunnerTest, SharedContextsReturnToTheirPoolExactlyOnce) {
   RunAt(0.5f);
   auto broken = Cast(g);
   RunAt(0.1f);
-  runner.BreakPosture(3);  // the second cast's group contexts, not yet due, end here
+  runner.BreakPosture(3);  // the second cast's group contexts, due later, end here
   RunAt(1.0f);
   auto left = Cast(g);
   {
