@@ -141,10 +141,11 @@ void ResHelper::UnloadAssetBundle(const std::string& sAssetBundle, bool isThorou
 }
 
 void ResHelper::ClearCache() {
-  if (resRef_.empty()) return;  // nothing held: no manager needed (also at exit, after it went)
-  auto* m = resMgr();
-  for (const auto& [name, count] : resRef_)
-    if (m)
+  if (resRef_.empty()) return;  // nothing held: no manager needed
+  // At exit the manager may have gone first, taking its bundles with it: nothing to give back.
+  if (!OvyraEngine::Alive(_resMgr)) _resMgr = AppFacade::Instance()->GetManager<ResourceManager>(ManagerName::Resource);
+  if (ResourceManager* m = _resMgr.Get(); OvyraEngine::Alive(m))
+    for (const auto& [name, count] : resRef_)
       for (int i = 0; i < count; ++i) m->UnloadAssetBundle(name, true);
   resRef_.clear();
 }
