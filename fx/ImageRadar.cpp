@@ -1,0 +1,7 @@
+#include "fx/ImageRadar.h"
+
+namespace OvyraExtend {
+
+OVYRA_TYPE_IMPL(ImageRadar, OvyraEngine::Behaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+}  // namespace OvyraExtend
