@@ -281,9 +281,9 @@ void MapComponent::LoadTexture(Texture2D* texture) {
     Debug::LogError("Texture2D not exit sceneid = " + std::to_string(sceneId));
     return;
   }
+  // The picture's size and scale are set with the sprite.
   bgPicRect.width = static_cast<float>(texture->width());
   bgPicRect.height = static_cast<float>(texture->height());
-  SetPictureFactor(bgPicRect.height);
   Ref<Sprite> sprite = MakeRef<Sprite>(texture->name(), Ref<Texture2D>(texture),
                                        Rect(0, 0, bgPicRect.width, bgPicRect.height), Vector2(0.5f, 0.5f));
   SetMapSprite(sprite.Get());
