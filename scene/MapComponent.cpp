@@ -1,5 +1,6 @@
 #include "scene/MapComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -134,6 +135,7 @@ void MapComponent::DropReferences() {
   resourceManager = nullptr;
   mapInfo = nullptr;
   spriteCache_.clear();
+  for (auto& k : kindSprite_) k = nullptr;
 }
 
 // ---------------------------------------------------------------- conversions
@@ -313,8 +315,18 @@ Ref<Sprite> MapComponent::AtlasSprite(const std::string& name) {
   return s;
 }
 
-void MapComponent::HideAllChildren(Transform* layer) {
-  for (Transform* c : layer->children()) Util::SetInvalidPos(c);
+void MapComponent::HideAllChildren(Transform* layer, const std::vector<Transform*>* keep) {
+  // The invalid world position in the layer's space, found once: every child shares the parent.
+  bool found = false;
+  Vector3 invalid;
+  for (Transform* c : layer->children()) {
+    if (keep && std::find(keep->begin(), keep->end(), c) != keep->end()) continue;
+    if (!found) {
+      invalid = layer->InverseTransformPoint(Vector3(-10000, -10000, 0));
+      found = true;
+    }
+    c->SetLocalPosition(invalid);
+  }
 }
 
 NameCacheObject MapComponent::NewName(Transform* parent, size_t count) {
@@ -352,33 +364,43 @@ void MapComponent::LoadNameAtPos(Transform* parent, const std::string& text, flo
 }
 
 void MapComponent::LoadIconAtPos(Transform* parent, int kind, float x, float y, bool isStatic) {
-  LoadIconAtPosByIconPath(parent, iconPaths[static_cast<size_t>(kind)], x, y, isStatic);
+  // The two kinds drawn every frame keep their sprite while it lives.
+  Ref<Sprite>& cached = kindSprite_[static_cast<size_t>(kind)];
+  if (!Alive(cached)) cached = AtlasSprite(iconPaths[static_cast<size_t>(kind)]);
+  PlaceIcon(parent, cached.Get(), x, y, isStatic);
 }
 
 void MapComponent::LoadIconAtPosByIconPath(Transform* parent, const std::string& spriteName, float x, float y,
                                            bool isStatic) {
   Ref<Sprite> sprite = AtlasSprite(spriteName);
-  IconCacheObject icon;
+  PlaceIcon(parent, sprite.Get(), x, y, isStatic);
+}
+
+void MapComponent::PlaceIcon(Transform* parent, Sprite* sprite, float x, float y, bool isStatic) {
   if (!iconObjectFreePool.empty()) {
-    icon = iconObjectFreePool.back();
+    iconObjectUsePool.push_back(std::move(iconObjectFreePool.back()));
     iconObjectFreePool.pop_back();
-    if (icon.objTransform->parent() != parent) icon.objTransform->SetParent(parent, false);
-    icon.objTransform->SetAsLastSibling();
+    Transform* t = iconObjectUsePool.back().objTransform;
+    if (t->parent() != parent) t->SetParent(parent, false);
+    t->SetAsLastSibling();
   } else {
+    IconCacheObject icon;
     Ref<GameObject> go = GameObject::Create(std::to_string(iconObjectUsePool.size() + 1));
-    icon.gameObject = go;
     icon.rectTransform = CentredRect(go.Get());
     go->transform()->SetParent(parent, false);
     icon.objTransform = go->transform();
     icon.imgComponent = go->AddComponent<Image>();
+    icon.gameObject = std::move(go);
+    iconObjectUsePool.push_back(std::move(icon));
   }
+  IconCacheObject& icon = iconObjectUsePool.back();
   icon.isStatic = isStatic;
-  iconObjectUsePool.push_back(icon);
+  if (placingDynamic_ && parent == dynamicObjectTransform) placedDynamic_.push_back(icon.objTransform);
   // A sprite missing from the atlas leaves an empty icon of no size.
   const Rect r = Alive(sprite) ? sprite->rect() : Rect();
   icon.rectTransform->SetSizeDelta({r.width, r.height});
   PlaceLocal(icon.objTransform, x, y);
-  icon.imgComponent->sprite = sprite;
+  if (icon.imgComponent->sprite.Get() != sprite) icon.imgComponent->sprite = Ref<Sprite>(sprite);
 }
 
 void MapComponent::LoadName() {
@@ -457,12 +479,16 @@ void MapComponent::LoadTeamMemberPoint(uint32_t globalId, float x, float z) {
 void MapComponent::UpdateDynamic() {
   LocalPlayer* me = ActorMgr::localPlayer.Get();
   if (!me || !bgReady) return;
-  if (playerCenter) UpdateMapToPlayerCenter();
+  const Vector3 pos = me->GetPositon();
+  if (playerCenter) CentreOn(pos);
 
-  HideAllChildren(dynamicObjectTransform);
+  // Every child of the layer goes off the map unless this frame places it again; the ones
+  // placed again are moved once, so the layer is hidden after the placing.
   for (auto& icon : iconObjectUsePool)
-    if (!icon.isStatic) iconObjectFreePool.push_back(icon);
+    if (!icon.isStatic) iconObjectFreePool.push_back(std::move(icon));
   iconObjectUsePool.clear();
+  placedDynamic_.clear();
+  placingDynamic_ = true;
 
   me->ForEachWayPoint(playerForEachWayPointDelegate);
   if (me->GetTeamId() != 0) me->ForEachTeamMemPoint(playerForEachTeamMemPointDelegate);
@@ -482,7 +508,9 @@ void MapComponent::UpdateDynamic() {
     LoadIconAtPos(dynamicObjectTransform, 4, x, y + 13, false);
   }
 
-  const Vector3 pos = me->GetPositon();
+  placingDynamic_ = false;
+  HideAllChildren(dynamicObjectTransform, &placedDynamic_);
+
   float ax, ay;
   MapPosOf(pos.x, pos.z, ax, ay);
   PlaceLocal(arrTr, ax, ay);
@@ -506,9 +534,10 @@ void MapComponent::UpdateDynamic() {
 }
 
 void MapComponent::UpdateMapToPlayerCenter() {
-  LocalPlayer* me = ActorMgr::localPlayer.Get();
-  if (!me) return;
-  const Vector3 pos = me->GetPositon();
+  if (LocalPlayer* me = ActorMgr::localPlayer.Get()) CentreOn(me->GetPositon());
+}
+
+void MapComponent::CentreOn(Vector3 pos) {
   float x, y;
   MapPosOf(pos.x, pos.z, x, y);
   const Rect panel = mapRectTransform->rect();

@@ -15,10 +15,10 @@
 #include "engine/bundle/Assets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIElements.h"
+#include "fx/ImageRadar.h"
 
 namespace OvyraExtend {
 
-class ImageRadar;
 class ResourceManager;
 
 // How the map picture lies over the scene; configured on the scene object "MapInfo".
@@ -170,13 +170,18 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   void LoadIconAtPos(OvyraEngine::Transform* parent, int kind, float x, float y, bool isStatic);
   void LoadIconAtPosByIconPath(OvyraEngine::Transform* parent, const std::string& sprite, float x, float y,
                                bool isStatic);
+  void CentreOn(OvyraEngine::Vector3 playerPosition);
+  void PlaceIcon(OvyraEngine::Transform* parent, OvyraEngine::Sprite* sprite, float x, float y, bool isStatic);
   void MapPosOf(float sceneX, float sceneZ, float& x, float& y);
   void SetPictureFactor(float textureHeight);
   OvyraEngine::Ref<OvyraEngine::Sprite> AtlasSprite(const std::string& name);
-  void HideAllChildren(OvyraEngine::Transform* layer);
+  void HideAllChildren(OvyraEngine::Transform* layer, const std::vector<OvyraEngine::Transform*>* keep = nullptr);
 
   OvyraEngine::Ref<ResourceManager> resourceManager;
   OvyraEngine::Ref<OvyraEngine::Sprite> ownSprite_;  // a sprite this panel made, destroyed when replaced
+  std::array<OvyraEngine::Ref<OvyraEngine::Sprite>, 6> kindSprite_;
+  std::vector<OvyraEngine::Transform*> placedDynamic_;  // dynamic icons placed this frame
+  bool placingDynamic_ = false;
   std::vector<MapNameRow> rows_;                     // scratch of the name layer
   std::map<std::string, OvyraEngine::Ref<OvyraEngine::Sprite>, std::less<>> spriteCache_;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> freeNameObjCache_, freeIconObjCache_;
