@@ -16,10 +16,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UIElements.h"
 #include "fx/ImageRadar.h"
+#include "resources/ResourceManager.h"
 
 namespace OvyraExtend {
 
-class ResourceManager;
 
 // How the map picture lies over the scene; configured on the scene object "MapInfo".
 class MapInfo final : public OvyraEngine::Behaviour {
