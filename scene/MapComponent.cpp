@@ -108,8 +108,8 @@ void MapComponent::Awake() {
   bgImage = bgObject->AddComponent<Image>();
   staticObject = Child(mapObject->transform(), "staticObject");
   staticObjectTransform = staticObject->transform();
-  Ref<GameObject> arrow = Child(mapObject->transform(), "oPlayArrow");
-  arrTr = dynamic_cast<RectTransform*>(arrow->transform());
+  arrObject_ = Child(mapObject->transform(), "oPlayArrow");
+  arrTr = dynamic_cast<RectTransform*>(arrObject_->transform());
   arrTr->SetSizeDelta({10, 10});
   dynamicObject = Child(mapObject->transform(), "dynamicObject");
   dynamicObjectTransform = dynamicObject->transform();
@@ -132,8 +132,19 @@ void MapComponent::OnDestroy() {
 }
 
 void MapComponent::DropReferences() {
+  // The click handlers on "mapObject" hold the panel: letting the layers go ends the ring.
   resourceManager = nullptr;
   mapInfo = nullptr;
+  mapObject = bgObject = staticObject = dynamicObject = arrObject_ = nullptr;
+  mapRectTransform = bgRectTransform = arrTr = nullptr;
+  staticObjectTransform = dynamicObjectTransform = nullptr;
+  bgImage = nullptr;
+  oImageArea.clear();
+  nameObjectUsePool.clear();
+  nameObjectFreePool.clear();
+  iconObjectUsePool.clear();
+  iconObjectFreePool.clear();
+  placedDynamic_.clear();
   spriteCache_.clear();
   for (auto& k : kindSprite_) k = nullptr;
 }
@@ -194,6 +205,7 @@ void MapComponent::SetSceneId(int32_t id) {
 }
 
 void MapComponent::SetMapSprite(Sprite* sprite) {
+  if (!LayersAlive()) return;
   if (!Alive(sprite) || !Alive(sprite->texture())) {
     Debug::LogError("Texture2D not exit sceneid = " + std::to_string(sceneId));
     return;
@@ -213,6 +225,12 @@ void MapComponent::SetMapSprite(Sprite* sprite) {
   if (!mapObject->activeSelf()) mapObject->SetActive(true);
   LoadName();
   SetSafeArea(sceneId);
+}
+
+bool MapComponent::LayersAlive() const {
+  // A script may destroy the layers; the panel then draws nothing.
+  return Alive(mapObject) && Alive(bgObject) && Alive(staticObject) && Alive(dynamicObject) && Alive(arrObject_) &&
+         bgImage;
 }
 
 bool MapComponent::IsSafeBgPath(const std::string& path) {
@@ -283,6 +301,7 @@ void MapComponent::LoadTexture(Texture2D* texture) {
     Debug::LogError("Texture2D not exit sceneid = " + std::to_string(sceneId));
     return;
   }
+  if (!LayersAlive()) return;
   // The picture's size and scale are set with the sprite.
   bgPicRect.width = static_cast<float>(texture->width());
   bgPicRect.height = static_cast<float>(texture->height());
@@ -404,6 +423,7 @@ void MapComponent::PlaceIcon(Transform* parent, Sprite* sprite, float x, float y
 }
 
 void MapComponent::LoadName() {
+  if (!LayersAlive()) return;
   if (hideNameObj) return;
   HideAllChildren(staticObjectTransform);
   for (auto& n : nameObjectUsePool) nameObjectFreePool.push_back(n);
@@ -434,6 +454,7 @@ void MapComponent::AddExtStaticText(float nPosX, float nPosY, const std::string&
 }
 
 void MapComponent::LoadExtStaticActor() {
+  if (!LayersAlive()) return;
   for (const MapActorInfo& a : m_tExtStaticActorList) {
     float x, y;
     MapPosOf(a.nPosX, a.nPosY, x, y);
@@ -442,6 +463,7 @@ void MapComponent::LoadExtStaticActor() {
 }
 
 void MapComponent::LoadExtStaticText() {
+  if (!LayersAlive()) return;
   for (const MapActorInfo& a : m_tExtStaticTextList) {
     float x, y;
     MapPosOf(a.nPosX, a.nPosY, x, y);
@@ -477,6 +499,7 @@ void MapComponent::LoadTeamMemberPoint(uint32_t globalId, float x, float z) {
 }
 
 void MapComponent::UpdateDynamic() {
+  if (!LayersAlive()) return;
   LocalPlayer* me = ActorMgr::localPlayer.Get();
   if (!me || !bgReady) return;
   const Vector3 pos = me->GetPositon();
@@ -538,6 +561,7 @@ void MapComponent::UpdateMapToPlayerCenter() {
 }
 
 void MapComponent::CentreOn(Vector3 pos) {
+  if (!LayersAlive()) return;
   float x, y;
   MapPosOf(pos.x, pos.z, x, y);
   const Rect panel = mapRectTransform->rect();
@@ -553,6 +577,7 @@ void MapComponent::CentreOn(Vector3 pos) {
 // ---------------------------------------------------------------- safe areas
 
 void MapComponent::SetSafeArea(int32_t id) {
+  if (!LayersAlive()) return;
   size_t k = 0;
   const SceneDataProvider* scenes = DataManager::sceneDataProvider;
   if (!bAllSafeArea && scenes) {
@@ -634,6 +659,7 @@ void MapComponent::SetRecieveClick() {
 }
 
 void MapComponent::OnMapClick(Vector2 screenPosition) {
+  if (!LayersAlive()) return;
   LocalPlayer* me = ActorMgr::localPlayer.Get();
   if (!me || !bgReady || !mapRectTransform) return;
   Vector2 local;

@@ -171,6 +171,7 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   void LoadIconAtPosByIconPath(OvyraEngine::Transform* parent, const std::string& sprite, float x, float y,
                                bool isStatic);
   void CentreOn(OvyraEngine::Vector3 playerPosition);
+  bool LayersAlive() const;
   void PlaceIcon(OvyraEngine::Transform* parent, OvyraEngine::Sprite* sprite, float x, float y, bool isStatic);
   void MapPosOf(float sceneX, float sceneZ, float& x, float& y);
   void SetPictureFactor(float textureHeight);
@@ -178,6 +179,7 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   void HideAllChildren(OvyraEngine::Transform* layer, const std::vector<OvyraEngine::Transform*>* keep = nullptr);
 
   OvyraEngine::Ref<ResourceManager> resourceManager;
+  OvyraEngine::Ref<OvyraEngine::GameObject> arrObject_;
   OvyraEngine::Ref<OvyraEngine::Sprite> ownSprite_;  // a sprite this panel made, destroyed when replaced
   std::array<OvyraEngine::Ref<OvyraEngine::Sprite>, 6> kindSprite_;
   std::vector<OvyraEngine::Transform*> placedDynamic_;  // dynamic icons placed this frame

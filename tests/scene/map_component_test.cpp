@@ -618,3 +618,20 @@ TEST_F(Map, HolderObjectsAreMadeOnceAndKeptAcrossLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Map, DestroyedLayersDrawNothingAndCrashNothing) {
+  Ready();
+  Me({1, 0, 1})->wayPoints = {{2, 2}};
+  EngineObject::DestroyImmediate(map->dynamicObject.Get());
+  Engine::Frame(0.02f);
+  map->LoadTexture(Picture(256, 256).Get());
+  map->AddExtStaticActor(1, 1, "flag");
+  map->LoadExtStaticActor();
+  map->SetRecieveClick();
+  map->OnRenderForRun();
+  EXPECT_EQ(map->mapUI2Scene, 2) << "no picture is set without its layers";
+}
+
+}  // namespace
