@@ -151,12 +151,24 @@ void MapComponent::DropReferences() {
 
 // ---------------------------------------------------------------- conversions
 
+void MapComponent::Turn(float& c, float& s) {
+  // Worked out again only when the placement's angle changes.
+  if (mapInfo->nRotateY != turnDegrees_) {
+    turnDegrees_ = mapInfo->nRotateY;
+    const float r = turnDegrees_ * Mathf::Deg2Rad;
+    turnCos_ = std::cos(r);
+    turnSin_ = std::sin(r);
+  }
+  c = turnCos_;
+  s = turnSin_;
+}
+
 void MapComponent::ScenePos2UIMapPos(float scenePosX, float scenePosZ, float, float, float, float& mapPosX,
                                      float& mapPosZ) {
   if (!Alive(mapInfo)) return;
   const float dx = scenePosX - mapInfo->nOffX, dz = scenePosZ - mapInfo->nOffZ;
-  const float r = mapInfo->nRotateY * Mathf::Deg2Rad;
-  const float c = std::cos(r), s = std::sin(r);
+  float c, s;
+  Turn(c, s);
   scene2Map.x = (dx * c - dz * s) * mapUI2Scene;
   scene2Map.z = (dx * s + dz * c) * mapUI2Scene;
   mapPosX = scene2Map.x;
@@ -167,8 +179,8 @@ void MapComponent::UIMapPos2ScenePos(float mapPosX, float mapPosZ, float, float,
                                      float& scenePosZ) {
   if (!Alive(mapInfo)) return;
   const float sx = mapPosX / mapUI2Scene, sz = mapPosZ / mapUI2Scene;
-  const float r = mapInfo->nRotateY * Mathf::Deg2Rad;
-  const float c = std::cos(r), s = std::sin(r);
+  float c, s;
+  Turn(c, s);
   map2Scene.x = sx * c + sz * s;
   map2Scene.z = -sx * s + sz * c;
   scenePosX = map2Scene.x + mapInfo->nOffX;
@@ -401,7 +413,7 @@ void MapComponent::PlaceIcon(Transform* parent, Sprite* sprite, float x, float y
     iconObjectFreePool.pop_back();
     Transform* t = iconObjectUsePool.back().objTransform;
     if (t->parent() != parent) t->SetParent(parent, false);
-    t->SetAsLastSibling();
+    if (parent->GetChild(parent->childCount() - 1) != t) t->SetAsLastSibling();
   } else {
     IconCacheObject icon;
     Ref<GameObject> go = GameObject::Create(std::to_string(iconObjectUsePool.size() + 1));
@@ -418,7 +430,8 @@ void MapComponent::PlaceIcon(Transform* parent, Sprite* sprite, float x, float y
   // A sprite missing from the atlas leaves an empty icon of no size.
   const Rect r = Alive(sprite) ? sprite->rect() : Rect();
   icon.rectTransform->SetSizeDelta({r.width, r.height});
-  PlaceLocal(icon.objTransform, x, y);
+  // Centred in a centred layer: the anchored position is the map position.
+  icon.rectTransform->SetAnchoredPosition({x, y});
   if (icon.imgComponent->sprite.Get() != sprite) icon.imgComponent->sprite = Ref<Sprite>(sprite);
 }
 
@@ -551,8 +564,12 @@ void MapComponent::UpdateDynamic() {
     bCreateArr = true;
   } else if (Alive(mapInfo)) {
     const float yaw = me->TF ? me->TF->eulerAngles().y : 0;
-    playerUIDir.z = mapInfo->nRotateY - yaw - 135;
-    arrTr->SetLocalEulerAngles(playerUIDir);
+    const float angle = mapInfo->nRotateY - yaw - 135;
+    if (angle != playerUIDir.z || !arrowTurned_) {
+      playerUIDir.z = angle;
+      arrTr->SetLocalEulerAngles(playerUIDir);
+      arrowTurned_ = true;
+    }
   }
 }
 

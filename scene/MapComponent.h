@@ -172,6 +172,7 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
                                bool isStatic);
   void CentreOn(OvyraEngine::Vector3 playerPosition);
   bool LayersAlive() const;
+  void Turn(float& c, float& s);
   void PlaceIcon(OvyraEngine::Transform* parent, OvyraEngine::Sprite* sprite, float x, float y, bool isStatic);
   void MapPosOf(float sceneX, float sceneZ, float& x, float& y);
   void SetPictureFactor(float textureHeight);
@@ -184,6 +185,8 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   std::array<OvyraEngine::Ref<OvyraEngine::Sprite>, 6> kindSprite_;
   std::vector<OvyraEngine::Transform*> placedDynamic_;  // dynamic icons placed this frame
   bool placingDynamic_ = false;
+  bool arrowTurned_ = false;
+  float turnDegrees_ = 0, turnCos_ = 1, turnSin_ = 0;
   std::vector<MapNameRow> rows_;                     // scratch of the name layer
   std::map<std::string, OvyraEngine::Ref<OvyraEngine::Sprite>, std::less<>> spriteCache_;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> freeNameObjCache_, freeIconObjCache_;

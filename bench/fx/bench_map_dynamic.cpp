@@ -126,7 +126,7 @@ void BM_PlainIconLoop(benchmark::State& state) {
   std::vector<Icon> icons;
   for (int i = 0; i < kMates + 1; ++i) {
     Ref<GameObject> go = GameObject::Create("icon");
-    Ref<RectTransform> r = go->AddComponent<RectTransform>();
+    Ref<RectTransform> r = go->AddComponent<RectTransform>();  // centred, as the panel's icons
     go->transform()->SetParent(w.map->dynamicObjectTransform, false);
     icons.push_back({go, r.Get(), go->AddComponent<Image>()});
   }
@@ -142,14 +142,14 @@ void BM_PlainIconLoop(benchmark::State& state) {
     float x, y;
     toMap(last.x, last.y, x, y);
     icons[0].rect->SetSizeDelta({end->rect().width, end->rect().height});
-    icons[0].go->transform()->SetLocalPosition({x, y + 13, 0});
+    icons[0].rect->SetAnchoredPosition({x, y + 13});
     icons[0].img->sprite = Ref<Sprite>(end);
     for (int i = 0; i < kMates; ++i) {
       const Vector3 p = w.mates[static_cast<size_t>(i)]->GetPositon();
       toMap(p.x, p.z, x, y);
       Icon& icon = icons[static_cast<size_t>(i) + 1];
       icon.rect->SetSizeDelta({mate->rect().width, mate->rect().height});
-      icon.go->transform()->SetLocalPosition({x, y, 0});
+      icon.rect->SetAnchoredPosition({x, y});
       icon.img->sprite = Ref<Sprite>(mate);
     }
     const Vector3 me = w.me->GetPositon();
