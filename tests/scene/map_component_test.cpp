@@ -12,6 +12,8 @@
 #include "app/framework/Facade.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/EventSystem.h"
@@ -632,6 +634,40 @@ TEST_F(Map, DestroyedLayersDrawNothingAndCrashNothing) {
   map->SetRecieveClick();
   map->OnRenderForRun();
   EXPECT_EQ(map->mapUI2Scene, 2) << "no picture is set without its layers";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Map, APictureArrivingAfterThePanelWentIsGivenBack) {
+  map->SetMapInfo(info.Get());
+  map->LoadBg(std::string("map/late.png"));
+  EngineObject::DestroyImmediate(panel.Get());
+  pending(Picture(64, 64));
+  EXPECT_EQ(unloaded, std::vector<std::string>{"map/late.png"});
+  pending(nullptr);
+  EXPECT_EQ(unloaded.size(), 1u) << "nothing loaded, nothing to give back";
+}
+
+TEST_F(Map, ClickThroughAnOrthographicUICamera) {
+  const ScreenFacts saved = Screen::Facts();
+  Screen::SetFacts(ScreenFacts{.width = 800, .height = 600});
+  Ref<GameObject> uiCam = GameObject::Create("UICamera");
+  Ref<Camera> cam = uiCam->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 300;  // one unit per pixel over 600 rows
+  uiCam->transform()->SetPosition({400, 300, -100});
+  panel->transform()->SetPosition({400, 300, 0});
+  info->srcMapHeight = 1024;
+  Ready();
+  Me({0, 0, 0});
+  map->SetRecieveClick();
+  Click({450, 280});
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_NEAR(walks[0].x, 50, 1e-3);
+  EXPECT_NEAR(walks[0].z, -20, 1e-3);
+  Screen::SetFacts(saved);
 }
 
 }  // namespace
