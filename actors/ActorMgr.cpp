@@ -136,7 +136,9 @@ CustomActor* ActorMgr::SwitchTarget(bool useNearest, int32_t targetType) {
   return next;
 }
 
-void ActorMgr::LateUpdate() { LateUpdateActor(Time::time()); }
+void ActorMgr::LateUpdate() {
+  if (lateDrivers <= 0) LateUpdateActor(Time::time());
+}
 
 namespace {
 // Who was registered when a walk began. Plain pointers with their ids: an entry is used only

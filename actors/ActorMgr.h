@@ -120,6 +120,10 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline uint64_t registryVersion = 0;
   static std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
   static inline uint32_t localPlayerId = 0;
+  // A rotation switch-off asked for before the follow camera exists; the next one takes it.
+  static inline bool bDisableRotateCache = false;
+  // Live follow cameras: while there is one, its late step runs the actors' late pass.
+  static inline int32_t lateDrivers = 0;
   static OvyraEngine::Ref<LocalPlayer> localPlayer;
   static inline int32_t MaxViewPlayer = 0;
   static inline int32_t LeftViewPlayer = 0;

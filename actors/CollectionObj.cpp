@@ -63,6 +63,11 @@ void CollectionObj::CheckShowEffect() {
   }
 }
 
+void CollectionObj::SetPosition(Vector3 p) {
+  SceneObj::SetPosition(p);
+  if (taskEffect && Alive(model)) taskEffect->ChangeParentPos();
+}
+
 void CollectionObj::ClearEffect() {
   if (!taskEffect) return;
   taskEffect->Destory();

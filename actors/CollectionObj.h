@@ -31,6 +31,9 @@ class CollectionObj : public SceneObj {
   bool Init(ActorType actorType, uint32_t globalId, uint16_t configId, uint8_t configType) override;
   void OnDestroy() override;
   void SetActorDisposeState(bool isDispose) override { bIsDispose = isDispose; }
+  // The task effect is not a child of the actor: it is placed again after each move.
+  void SetPosition(OvyraEngine::Vector3 p) override;
+  using SceneObj::SetPosition;
 
   void CheckCollectionShow(bool isShow);
   int32_t GetShowTaskId() const { return _configInfo ? _configInfo->nShowTaskId : 0; }

@@ -7,8 +7,12 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
+#include "actors/DelayCreateActor.h"
+#include "actors/DropObj.h"
+#include "actors/EcsortObject.h"
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
+#include "actors/Wujiang.h"
 #include "control/LocalPlayer.h"
 #include "app/framework/DataManager.h"
 #include "scene/SceneProviders.h"
@@ -158,8 +162,12 @@ void syncSetPos(LogicManager&, ByteBuffer& b) {
   a->SetPosition(x, z);
 }
 
+// An actor a task holds back keeps its latest move in its record.
 void GiveMoveInfo(uint32_t id, const ActorMoveInfo& info) {
-  if (CustomActor* a = Actor(id)) a->SetMoveInfo(info);
+  if (CustomActor* a = Actor(id))
+    a->SetMoveInfo(info);
+  else if (DelayCreateActor* r = ActorMgr::GetDelayCreateActor(id))
+    r->actorMoveInfo = info;
 }
 
 void syncCreateStaticFollower(LogicManager&, ByteBuffer& b) {
@@ -216,7 +224,10 @@ void changeDirection(LogicManager&, ByteBuffer& b) {
 
 // ----- creation and lifetime (8, 13-15, 18, 22, 35, 57) -----
 
-void syncDestroyFollower(LogicManager&, ByteBuffer& b) { ActorMgr::RemoveActor(b.ReadUInt(), true); }
+void syncDestroyFollower(LogicManager&, ByteBuffer& b) {
+  const uint32_t id = b.ReadUInt();
+  if (!ActorMgr::RemoveActor(id, true)) ActorMgr::DestroyDelayCreateActor(id);
+}
 
 void syncActorDesc(LogicManager&, ByteBuffer& b) {
   const uint32_t id = static_cast<uint32_t>(b.ReadInt());
@@ -232,7 +243,14 @@ void syncActorDesc(LogicManager&, ByteBuffer& b) {
   const uint32_t owner = b.ReadUInt();
   ActorMgr::CreateActor(type, 0, id, configId, 0, 0, level);
   CustomActor* a = Actor(id);
-  if (!a) return;
+  if (!a) {
+    // Held back: the record keeps the facing for when the actor is made.
+    if (DelayCreateActor* r = ActorMgr::GetDelayCreateActor(id)) {
+      r->dirX = dirX;
+      r->dirY = dirZ;
+    }
+    return;
+  }
   a->SetLevel(level);
   a->SetCampId(camp);
   a->Speed(speed * 0.01f);
@@ -310,9 +328,12 @@ void syncReadyForRun(LogicManager&, ByteBuffer&) {
 }
 
 void syncDataEnd(LogicManager&, ByteBuffer& b) {
-  if (CustomActor* a = Actor(b.ReadUInt())) {
+  const uint32_t id = b.ReadUInt();
+  if (CustomActor* a = Actor(id)) {
     a->InitEnd();
     a->FrameInitEnd();
+  } else if (DelayCreateActor* r = ActorMgr::GetDelayCreateActor(id)) {
+    r->initEnd = true;
   }
 }
 
@@ -439,6 +460,28 @@ void syncUpdateActorDesc(LogicManager&, ByteBuffer& b) {
 void syncUpdatePetDesc(LogicManager&, ByteBuffer& b) {
   const Typed t = ReadTyped(b);
   if (Pet* p = As<Pet>(33, t.id, "a pet")) p->UpdatePetDesc(static_cast<Pet::DescType>(t.descType), t.value);
+}
+
+// The general's and the escort's ids are signed on the wire; the same bits name the actor.
+void syncUpdateWuJiangDesc(LogicManager&, ByteBuffer& b) {
+  const Typed t = ReadTyped(b);
+  if (Wujiang* w = As<Wujiang>(38, t.id, "a general")) w->UpdateWuJiangDesc(t.descType, t.value);
+}
+
+void syncUpdateEscortDesc(LogicManager&, ByteBuffer& b) {
+  const Typed t = ReadTyped(b);
+  if (EcsortObject* e = As<EcsortObject>(43, t.id, "an escort")) e->UpdateEscortDesc(t.descType, t.value);
+}
+
+void syncDropDesc(LogicManager&, ByteBuffer& b) {
+  const uint32_t id = b.ReadUInt();
+  const uint32_t teamId = b.ReadUInt();
+  const uint32_t protectTime = b.ReadUInt();
+  const uint64_t charId = static_cast<uint64_t>(b.ReadLong());
+  const uint64_t teamCharId = static_cast<uint64_t>(b.ReadLong());
+  const uint8_t create = b.ReadByte();
+  const uint8_t teamPersonal = b.ReadByte();
+  if (DropObj* d = As<DropObj>(51, id, "a drop")) d->SetDropExt(teamId, protectTime, charId, teamCharId, create, teamPersonal);
 }
 
 void syncUpdateMonsterDesc(LogicManager&, ByteBuffer& b) {
@@ -633,10 +676,12 @@ constexpr std::array<LogicManager::RawHandler, LogicManager::kRawMessageCount> M
   t[35] = syncSceneNameObjDesc;
   t[36] = syncSceneObjNameChange;
   t[37] = syncSetDir;
+  t[38] = syncUpdateWuJiangDesc;
   t[39] = syncPetExtDesc;
   t[40] = syncLineInfo;
   t[41] = syncFirstShow;
   t[42] = syncUpdateMonsterDesc;
+  t[43] = syncUpdateEscortDesc;
   t[44] = syncUpdatePlayerState;
   t[45] = syncMonName;
   t[46] = syncScale;
@@ -644,6 +689,7 @@ constexpr std::array<LogicManager::RawHandler, LogicManager::kRawMessageCount> M
   t[48] = syncFirstShowEffect;
   t[49] = syncRunActinName;
   t[50] = syncIdleActinName;
+  t[51] = syncDropDesc;
   t[52] = syncMonTitleName;
   t[53] = syncGroupId;
   t[54] = syncSceneObjModuleId;

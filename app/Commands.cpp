@@ -19,6 +19,7 @@
 #include "app/framework/TaskMgr.h"
 #include "app/framework/TimerManager.h"
 #include "fx/UIEffectManager.h"
+#include "fx/UIFontDirty.h"
 #include "fx/UISoundManager.h"
 #include "app/framework/ManagerName.h"
 #include "app/framework/NotiConst.h"
@@ -65,6 +66,10 @@ void StartUpCommand::Execute(IMessage*) {
   f->AddManager<QualityManager>(ManagerName::Quality);
   f->AddManager<UIEffectManager>(ManagerName::UIEffect);
   f->AddManager<UISoundManager>(ManagerName::UISound);
+  // The UI texts regenerate after a font rebuild, in every scene.
+  OvyraEngine::Ref<OvyraEngine::GameObject> fonts = OvyraEngine::GameObject::Create("UIFontDirty");
+  OvyraEngine::EngineObject::DontDestroyOnLoad(fonts.Get());
+  fonts->AddComponent<UIFontDirty>();
   f->AddManager<TaskMgr>(ManagerName::Task);
   f->AddManager<CustomSceneManager>(ManagerName::Scene);
 }

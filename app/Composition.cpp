@@ -32,6 +32,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/QualityManager.h"
+#include "scene/SceneWeatherUtil.h"
 #include "net/LogicManager.h"
 #include "scene/CustomSceneManager.h"
 #include "scene/MateScene.h"
@@ -227,10 +228,13 @@ void ComposeWeather() {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetTexture(name) : nullptr;
   };
-  // The scene's directional light is the object of that name.
+  // The scene's directional light is the object of that name, kept when the scene is ready.
+  LogicManager::sceneWorld.keepSceneObjects = [] {
+    SceneWeatherUtil::sceneDirectLight = GameObject::Find("Directional light");
+  };
   LogicManager::sceneDirectLight = []() -> Light* {
-    Ref<GameObject> g = GameObject::Find("Directional light");
-    return g ? g->GetComponent<Light>().Get() : nullptr;
+    GameObject* g = SceneWeatherUtil::sceneDirectLight.Get();
+    return Alive(g) ? g->GetComponent<Light>().Get() : nullptr;
   };
 }
 

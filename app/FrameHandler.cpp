@@ -1,5 +1,6 @@
 // The global per-frame handler carried by "UpdateObject": the duties that belong to no
 // manager (back key, first-activation retry, interface pools, shadow camera, orientation).
+#include "actors/ActorMgr.h"
 #include "platform/AndroidTool.h"
 #include "app/framework/AppConst.h"
 #include "app/framework/Facade.h"
@@ -84,8 +85,9 @@ void Main::OnUpdateHandle() {
   TalkControllerPool::instance().FrameUpdate(now);
   PanelFloatTipPool::noIcon().FrameUpdate(now);
   PanelFloatTipPool::withIcon().FrameUpdate(now);
-  // Ended tips go back to their pools on the frame their time is up.
-  CameraRelatedMgr::Instance().onUpdate(now);
+  // Ended tips go back to their pools on the frame their time is up; a follow camera
+  // advances them after it moved.
+  if (ActorMgr::lateDrivers <= 0) CameraRelatedMgr::Instance().onUpdate(now);
   if (ShadowCamera* sc = ShadowCamera::instance(); Alive(sc)) sc->UpdateOnce();
   PollOrientation(now);
   BackKeyBeforeScripts();

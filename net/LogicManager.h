@@ -132,6 +132,8 @@ class LogicManager : public Manager {
     std::function<void()> localReadyForRun;
     std::function<void()> localRenderForRun;
     std::function<void()> stopAutoFight;
+    // Keeps the scene objects the scene's helpers use (its main light); runs first.
+    std::function<void()> keepSceneObjects;
     // The scene file of a map; empty without a row.
     std::function<std::optional<std::string>(int32_t)> sceneFileName;
   };

@@ -7,10 +7,13 @@
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Renderer.h"
+#include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "fx/SoundManager.h"
+#include "fx/SoundMgrInterFace.h"
 #include "scene/FullscreenImageScaler.h"
 #include "scene/MapComponent.h"
 #include "scene/RadialBlur.h"
@@ -23,6 +26,7 @@ OVYRA_TYPE_IMPL(SceneLightingParam, ScriptBehaviour, "VadeExtend.Scene", kGameMo
 OVYRA_TYPE_IMPL(MeshScaleVisible, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(WaterHack, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(CameraDepth, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(SceneSound, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 Matrix4x4 SceneLightingParam::FA2M4x4(const std::array<float, 16>& a) {
   Matrix4x4 m;
@@ -100,6 +104,31 @@ AnimationCurve CurveOf(const nlohmann::json& f, const char* key) {
 
 }  // namespace
 
+void SceneSound::Awake() {
+  source = gameObject()->GetComponent<AudioSource>();
+  if (!source) return;
+  if (Clip)
+    source->SetClip(Clip.Get());
+  else
+    Clip = Ref<AudioClip>(source->clip());
+  if (SoundSourceMgr::SoundMgr)
+    handle = SoundSourceMgr::SoundMgr->AddExtSource(static_cast<uint32_t>(SoundType::Scene), source.Get());
+}
+
+void SceneSound::OnEnable() {
+  if (Alive(source)) source->Play();
+}
+
+void SceneSound::OnDisable() {
+  if (Alive(source)) source->Stop();
+}
+
+void SceneSound::OnDestroy() {
+  if (handle != 0 && SoundSourceMgr::SoundMgr)
+    SoundSourceMgr::SoundMgr->RemoveExtSource(static_cast<uint32_t>(SoundType::Scene), handle);
+  handle = 0;
+}
+
 void RegisterSceneTemplateComponents() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -133,6 +162,15 @@ void RegisterSceneTemplateComponents() {
       num("nRotateX", m->nRotateX);
       num("nRotateY", m->nRotateY);
       num("nRotateZ", m->nRotateZ);
+    });
+    // {"clip": name, "length": seconds, "loop": bool}: the clip is the template's own.
+    Template::RegisterComponent("SceneSound", [](GameObject& go, const nlohmann::json& f) {
+      Ref<AudioSource> src = go.GetComponent<AudioSource>();
+      if (!src) src = go.AddComponent<AudioSource>();
+      src->loop = f.value("loop", true);
+      if (f.contains("clip") && f["clip"].is_string())
+        src->SetClip(MakeRef<AudioClip>(f["clip"].get<std::string>(), f.value("length", 0.0f), 44100, 1).Get());
+      go.AddComponent<SceneSound>();
     });
     Template::RegisterComponent("RadialBlurControl", [](GameObject& go, const nlohmann::json& f) {
       Ref<RadialBlurControl> c = go.AddComponent<RadialBlurControl>();

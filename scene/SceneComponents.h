@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -62,6 +63,23 @@ class CameraDepth final : public OvyraEngine::ScriptBehaviour {
 
  private:
   void Apply();
+};
+
+// A scene's ambient sound: its source comes under the sound manager's scene-sound mute and
+// volume while the component lives, and plays while the component is enabled.
+class SceneSound final : public OvyraEngine::ScriptBehaviour {
+  OVYRA_TYPE(SceneSound)
+ public:
+  OvyraEngine::Ref<OvyraEngine::AudioClip> Clip;
+  OvyraEngine::Ref<OvyraEngine::AudioSource> source;
+  // 0 while not registered (no sound manager at creation).
+  uint32_t handle = 0;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 };
 
 // Lets templates name the scene components (and the cover scaler and radial blur).

@@ -14,8 +14,14 @@ OVYRA_TYPE_IMPL(Button, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 
 Font::Font(std::string name) { SetName(std::move(name)); }
 
+Event<Font*>& Font::textureRebuilt() {
+  static auto* e = new Event<Font*>();
+  return *e;
+}
+
 void Font::RequestCharactersInTexture(std::string_view s) {
   ++requests_;
+  const size_t before = glyphs_.size();
   // UTF-8 decode; a broken sequence is taken byte by byte rather than dropped.
   for (size_t i = 0; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);
@@ -38,6 +44,7 @@ void Font::RequestCharactersInTexture(std::string_view s) {
     if (c != '\n' && c != '\r') glyphs_.insert(c);
     i += static_cast<size_t>(len);
   }
+  if (glyphs_.size() != before) textureRebuilt().Invoke(this);
 }
 
 void Button::Click() {

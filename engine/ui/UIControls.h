@@ -23,6 +23,9 @@ class Font final : public EngineObject {
   bool HasCharacter(char32_t c) const { return glyphs_.count(c) != 0; }
   size_t glyphCount() const { return glyphs_.size(); }
   int requestCount() const { return requests_; }
+  // Raised when a request had to add characters: the glyph texture was rebuilt, and texts
+  // drawn with the font must regenerate.
+  static Event<Font*>& textureRebuilt();
 
  private:
   std::set<char32_t> glyphs_;

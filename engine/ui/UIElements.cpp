@@ -23,6 +23,25 @@ Ref<Component> Slider::Clone() const {
   return c;
 }
 
+namespace {
+std::vector<Text*>& LiveTexts() {
+  static auto* v = new std::vector<Text*>();
+  return *v;
+}
+}  // namespace
+
+const std::vector<Text*>& Text::All() { return LiveTexts(); }
+
+void Text::Awake() { LiveTexts().push_back(this); }
+
+// Both: a destroyed text leaves the list at once, one freed without a destroy step at last.
+void Text::OnDestroy() {
+  auto& v = LiveTexts();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+Text::~Text() { Text::OnDestroy(); }
+
 Ref<Component> Text::Clone() const {
   Ref<Text> c(new Text());
   c->text = text;

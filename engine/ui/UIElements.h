@@ -51,9 +51,20 @@ class Text final : public Behaviour {
   int fontSize = 14;
   bool raycastTarget = true;
   Ref<Font> font;
+  // Told that the font's glyph texture changed: the text regenerates its glyphs.
+  void FontTextureChanged() { ++fontTextureChanges_; }
+  int fontTextureChanges() const { return fontTextureChanges_; }
+  // Every live text, in creation order.
+  static const std::vector<Text*>& All();
+  ~Text() override;
 
  protected:
+  void Awake() override;
+  void OnDestroy() override;
   Ref<Component> Clone() const override;
+
+ private:
+  int fontTextureChanges_ = 0;
 };
 
 class RawImage final : public Behaviour {

@@ -1,6 +1,7 @@
 // Collection points: showing by task, reach and the panel, tracking, and what the scripts
 // hear when points come and go.
 #include "actors/CollectionObj.h"
+#include "fx/EffectInstance.h"
 #include "net/LogicManager.h"
 #include "script_api/Export2Lua.h"
 #include "tests/actors/world_scripts.h"
@@ -188,3 +189,26 @@ TEST_F(Collections, HeightsWithAndWithoutARow) {
 }
 
 }  // namespace
+
+// The task effect lives under the effect root, not under the point: a move places it again
+// from its target, and a point without a body leaves it where it is.
+TEST_F(Collections, TheTaskEffectFollowsAMove) {
+  CollectionObj* herb = Point(60, 1);
+  ASSERT_TRUE(herb);
+  auto fx = Ref<EffectInstance>(new EffectInstance());
+  fx->obj = GameObject::Create("effect");
+  fx->EffectTarget = Ref<Transform>(herb->gameObject->transform());
+  fx->EffectOffset = Vector3(0, 1, 0);
+  herb->taskEffect = fx;
+  Ref<GameObject> body = GameObject::Create("body");
+  herb->model = body;
+  herb->SetPosition(Vector3(5, 2, 5));
+  EXPECT_EQ(fx->obj->transform()->position(), Vector3(5, 3, 5));
+  herb->model = nullptr;
+  herb->SetPosition(Vector3(8, 2, 8));
+  EXPECT_EQ(fx->obj->transform()->position(), Vector3(5, 3, 5));
+  herb->taskEffect = nullptr;
+  EngineObject::DestroyImmediate(fx->obj.Get());
+  EngineObject::DestroyImmediate(body.Get());
+  ActorMgr::RemoveActor(60);
+}

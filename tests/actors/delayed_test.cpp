@@ -3,6 +3,9 @@
 #include "actors/CollectionObj.h"
 #include "actors/ActorKinds.h"
 #include "actors/DelayCreateActor.h"
+#include "actors/LogicMessages.h"
+#include "net/ByteBuffer.h"
+#include "net/LogicManager.h"
 #include "script_api/Export2Lua.h"
 #include "tests/actors/world_scripts.h"
 
@@ -139,6 +142,50 @@ TEST_F(Delayed, CollectionRecordsAndTheirTasks) {
   EXPECT_EQ(Calls(), "CollAddCheck(105,32);CollRemoveCheck(105,32);CollAddCheck(105,32)");
   EXPECT_TRUE(ActorMgr::GetActor(32));
   EXPECT_FALSE(ActorMgr::GetDelayCreateActor(32));
+}
+
+}  // namespace
+
+namespace {
+
+// The raw messages that reach a held NPC: its announcement's facing, a move and the end of
+// its data go into the record, and the actor made from it has them.
+TEST_F(Delayed, RawMessagesOfAHeldNpcFillItsRecord) {
+  Ref<LogicManager> lm = GameObject::Create("GameManager")->AddComponent<LogicManager>();
+  auto send = [&](uint8_t id, const std::function<void(Game::Network::ByteBuffer&)>& body) {
+    Game::Network::ByteBuffer b;
+    body(b);
+    b.SetReadPosition(0);
+    LogicMessages::HandlerOf(id)(*lm, b);
+  };
+  send(13, [](auto& b) {
+    b.WriteInt(31);
+    b.WriteByte(static_cast<uint8_t>(ActorType::eFunNpc));
+    b.WriteByte(0);
+    b.WriteUShort(5);  // the level goes as the extra parameter: 1 would make it at once
+    b.WriteUShort(100);
+    b.WriteUShort(2);  // a task-bound row: held back
+    b.WriteSByte(0);
+    b.WriteSByte(1);
+    b.WriteByte(100);
+    b.WriteUInt(0);
+  });
+  Calls();
+  DelayCreateActor* r = ActorMgr::GetDelayCreateActor(31);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->dirY, 1);
+  send(6, [](auto& b) {
+    b.WriteUInt(31);
+    b.WriteUInt(500);
+    b.WriteUInt(700);
+  });
+  ASSERT_TRUE(r->actorMoveInfo);
+  EXPECT_EQ(r->actorMoveInfo->moveType, ActorMoveInfo::MoveType::eStatic);
+  send(15, [](auto& b) { b.WriteUInt(31); });
+  EXPECT_TRUE(r->initEnd);
+  send(8, [](auto& b) { b.WriteUInt(31); });
+  EXPECT_FALSE(ActorMgr::GetDelayCreateActor(31));
+  EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
 }
 
 }  // namespace

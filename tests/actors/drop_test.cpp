@@ -1,5 +1,8 @@
 // Drops: their table row by kind and item, appearing, the shown-model cap, deferred removal,
 // the pick-up rules, and the answers the scripts may give.
+#include "actors/LogicMessages.h"
+#include "net/ByteBuffer.h"
+#include "net/LogicManager.h"
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -486,6 +489,38 @@ TEST_F(Drops, SensorSkipsActorsAHandlerRemoved) {
   ASSERT_FALSE(entered.empty());
   EXPECT_EQ(entered.front(), 1u);
   EXPECT_FALSE(ActorMgr::GetActor(1));
+}
+
+}  // namespace
+
+namespace {
+
+// Message 51: a drop's owners and protection time, for drops only.
+TEST_F(Drops, TheDropDescriptionMessageSetsOwnersAndProtection) {
+  DropObj* d = Drop(30, 2, 1);
+  ASSERT_TRUE(d);
+  Game::Network::ByteBuffer b;
+  b.WriteUInt(30);
+  b.WriteUInt(7);      // team
+  b.WriteUInt(1500);   // protection
+  b.WriteULong(0x1122334455667788ull);
+  b.WriteULong(99);
+  b.WriteByte(1);      // created by the player
+  b.WriteByte(1);      // personal to the team
+  b.SetReadPosition(0);
+  Ref<LogicManager> lm = GameObject::Create("GameManager")->AddComponent<LogicManager>();
+  LogicMessages::HandlerOf(51)(*lm, b);
+  EXPECT_EQ(d->GetTeamId(), 7u);
+  EXPECT_EQ(d->GetDropProtectTime(), 1500u);
+  EXPECT_EQ(d->GetCharId(), 0x1122334455667788ull);
+  EXPECT_EQ(d->GetTeamCharId(), 99u);
+  // A short body reads zeros past its end; an id that is no drop changes nothing.
+  Game::Network::ByteBuffer other;
+  other.WriteUInt(31);
+  other.WriteUInt(5);
+  other.SetReadPosition(0);
+  LogicMessages::HandlerOf(51)(*lm, other);
+  EXPECT_EQ(d->GetTeamId(), 7u);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // robbed flag, skill hand-over, visibility through the owner; and the changed-form proxy.
 #include "actors/ChangePlayer.h"
 #include "actors/EcsortObject.h"
+#include "actors/LogicMessages.h"
 #include "actors/Wujiang.h"
 #include "app/framework/SystemDefine.h"
+#include "net/ByteBuffer.h"
+#include "net/LogicManager.h"
 #include "engine/ParticleSystem.h"
 #include "tests/actors/world_tables.h"
 #include "tests/support/LogCapture.h"
@@ -377,6 +380,38 @@ TEST_F(WorldActors, ChangedFormProxyHandsOnlyRealModelsToALiveOwner) {
   EXPECT_EQ(placeholder0->Frees->Count(), 0);
   Frame();
   EXPECT_FALSE(Alive(look));  // no cache entry of monster model 7 here: the copy is destroyed
+}
+
+}  // namespace
+
+namespace {
+
+// The raw description messages of generals (38) and escorts (43): id, value, type.
+void SendTyped(uint8_t msg, uint32_t id, uint32_t value, uint8_t type) {
+  Game::Network::ByteBuffer b;
+  b.WriteUInt(id);
+  b.WriteUInt(value);
+  b.WriteByte(type);
+  b.SetReadPosition(0);
+  Ref<LogicManager> lm = GameObject::Create("GameManager")->AddComponent<LogicManager>();
+  LogicMessages::HandlerOf(msg)(*lm, b);
+}
+
+TEST_F(WorldActors, RawDescriptionsReachGeneralsAndEscortsOnly) {
+  Wujiang* g = General(100);
+  EcsortObject* e = Escort(101, 1);
+  ASSERT_TRUE(g && e);
+  SendTyped(38, 100, 0x103, 1);  // quality, low 8 bits
+  SendTyped(38, 100, 2, 4);
+  EXPECT_EQ(g->wujiangQuality, 3);
+  EXPECT_EQ(g->wujiangSign, 2);
+  SendTyped(43, 101, 1, 1);
+  EXPECT_TRUE(e->IsBeRobbery());
+  // Each names the other kind: nothing changes.
+  SendTyped(38, 101, 5, 1);
+  SendTyped(43, 100, 0, 1);
+  EXPECT_TRUE(e->IsBeRobbery());
+  EXPECT_EQ(g->wujiangQuality, 3);
 }
 
 }  // namespace

@@ -71,10 +71,12 @@ TEST_F(SceneHooks, SameSceneFileKeepsTheRigAnotherBuildsANewOne) {
   Ref<GameObject> rig = LogicManager::cameraRoot;
   AttachCamera* follow = rig->GetComponent<AttachCamera>().Get();
   ASSERT_TRUE(follow);
-  follow->force_follow = true;
+  follow->immediateToTarget = false;
+  follow->target_fov = 55;
   Fire(&LogicManager::OnMateReady, 1001, 1002);  // the same scene file
   EXPECT_EQ(LogicManager::cameraRoot, rig);
-  EXPECT_FALSE(follow->force_follow);  // its start values were reset
+  EXPECT_TRUE(follow->immediateToTarget);  // its start values were reset
+  EXPECT_EQ(follow->target_fov, follow->cameraParam.fieldOfView);
   Fire(&LogicManager::OnSceneReady, 1001, 1002);
 
   MainCamera();  // the new scene file brings its own camera

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
+#include "fx/UIFontDirty.h"
 #include "fx/SoundManager.h"
 #include "platform/IOSCallBackController.h"
 #include "resources/ResourceManager.h"
@@ -89,6 +90,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   ASSERT_TRUE(Alive(lua));
   EXPECT_EQ(Util::scriptState(), lua->luaState.Get());
 
+  // UI texts regenerate after font rebuilds in the running client.
+  Ref<GameObject> fonts = GameObject::Find("UIFontDirty");
+  ASSERT_TRUE(fonts);
+  EXPECT_TRUE(fonts->GetComponent<UIFontDirty>());
+
   // Language variants come from the device layer's query.
   // The network manager's actor budget counts the registry's actors.
   EXPECT_EQ(NetworkManager::GetActorCounter(), &ActorMgr::Counter());
@@ -110,7 +116,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
                          bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
                          bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName),
-                         bool(ActorMgr::turnCamera)})
+                         bool(LogicManager::sceneWorld.keepSceneObjects), bool(ActorMgr::turnCamera)})
     EXPECT_TRUE(installed);
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);

@@ -6,8 +6,10 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
+#include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "fx/SoundManager.h"
+#include "scene/SceneComponents.h"
 #include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
@@ -275,3 +277,35 @@ TEST_F(Sounds, ARecordBackInThePoolRaisesItsGeneration) {
 }
 
 }  // namespace
+
+// A scene's ambient sound: under the scene-sound volume from creation to destruction, playing
+// while enabled; made without a manager it never registers and never unregisters.
+TEST_F(Sounds, ASceneSoundFollowsTheEffectVolumeAndItsEnabledState) {
+  mgr->SetEffectVolume(0.5f);
+  auto t = Template::Parse("ambient", R"({"components":[{"type":"SceneSound","fields":{"clip":"wind","length":4}}]})");
+  RegisterSceneTemplateComponents();
+  Ref<GameObject> go = t->Instantiate();
+  Ref<SceneSound> s = go->GetComponent<SceneSound>();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->source);
+  EXPECT_NE(s->handle, 0u);
+  EXPECT_EQ(s->Clip->name(), "wind");
+  EXPECT_EQ(s->source->volume, 0.5f);
+  EXPECT_TRUE(s->source->isPlaying());
+  s->SetEnabled(false);
+  EXPECT_FALSE(s->source->isPlaying());
+  s->SetEnabled(true);
+  EXPECT_TRUE(s->source->isPlaying());
+  mgr->SetEffectMute(true);
+  EXPECT_TRUE(s->source->mute);
+  Ref<AudioSource> src = s->source;
+  EngineObject::DestroyImmediate(go.Get());
+  mgr->SetEffectMute(false);
+  EXPECT_TRUE(src->mute) << "a destroyed scene sound is no longer registered";
+
+  SoundSourceMgr::SoundMgr = nullptr;
+  Ref<GameObject> lone = t->Instantiate();
+  EXPECT_EQ(lone->GetComponent<SceneSound>()->handle, 0u);
+  EngineObject::DestroyImmediate(lone.Get());
+  SoundSourceMgr::SoundMgr = mgr.Get();
+}

@@ -66,20 +66,24 @@ TEST_F(CameraRig, RigTakesTheMainCameraAtTheLastDepth) {
   EXPECT_EQ(LogicManager::cameraMiddle->transform()->parent(), LogicManager::cameraRoot->transform());
   EXPECT_EQ(cam->localPosition(), Vector3::zero());
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 45, 1e-3);
-  EXPECT_NEAR(LogicManager::GetCameraEulerAngles().x, 30, 1e-3);
+  EXPECT_NEAR(LogicManager::GetCameraEulerAngles().x, 35, 1e-3);  // the follow camera's pitch
   EXPECT_FLOAT_EQ(Z(), -15.5f);
   EXPECT_FALSE(camera->gameObject()->GetComponent<AudioListener>());
 }
 
 TEST_F(CameraRig, ZoomStaysWithinItsBoundsIncluded) {
   Build();
+  Ref<GameObject> anchor = GameObject::Create("anchor");
+  Follow()->SetTarget(anchor->transform());
   const Quaternion before = LogicManager::cameraRoot->transform()->localRotation();
   LogicManager::Zoom(-4.5f, 10);  // to -20, the far bound
   EXPECT_FLOAT_EQ(Z(), -20);
   EXPECT_FLOAT_EQ(LogicManager::nLastMiddleCameraZ, -20);
+  Engine::Frame(0.02f);  // the pitch request is the follow camera's next late step
   const Quaternion tilted = LogicManager::cameraRoot->transform()->localRotation();
   EXPECT_GT(Quaternion::Angle(before, tilted), 9.9f);
   LogicManager::Zoom(-0.01f, 10);  // one step beyond: nothing changes
+  Engine::Frame(0.02f);
   EXPECT_FLOAT_EQ(Z(), -20);
   EXPECT_FLOAT_EQ(LogicManager::nLastMiddleCameraZ, -20);
   EXPECT_EQ(LogicManager::cameraRoot->transform()->localRotation(), tilted);
@@ -163,8 +167,11 @@ TEST_F(CameraRig, TurnTriggerTurnsTheFollowCamera) {
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 135, 1e-2);
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().x, 20, 1e-2);
   TriggerInfo now;
-  now.SetData("1;0;10");  // no time: at once
+  now.SetData("1;0;10");  // no time: 45 degrees a second
   ActorMgr::turnCamera(now);
+  Engine::Frame(0.05f);
+  EXPECT_GT(LogicManager::GetCameraEulerAngles().y, 100);
+  for (int i = 0; i < 120; ++i) Engine::Frame(0.05f);
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 10, 1e-2);
 }
 
