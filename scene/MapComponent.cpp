@@ -526,7 +526,8 @@ void MapComponent::UpdateDynamic() {
   placedDynamic_.clear();
   placingDynamic_ = true;
 
-  me->ForEachWayPoint(playerForEachWayPointDelegate);
+  // Only the last way point draws: it is read directly rather than visiting the whole path.
+  if (const size_t n = me->GetWayPointsCount()) LoadWayPoint(me->wayPoints[n - 1], true);
   if (me->GetTeamId() != 0) me->ForEachTeamMemPoint(playerForEachTeamMemPointDelegate);
   for (const TeamMemPos& p : me->tTeamPosData) {
     if (p.nGlobalId <= 0 || p.bSet) continue;
