@@ -16,7 +16,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/EventSystem.h"
-#include "fx/ImageRadar.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "fx/PresentationWidgets.h"
 #include "net/LogicManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/MateScene.h"
@@ -556,7 +558,8 @@ void MapComponent::UpdateDynamic() {
       Ref<GameObject> go = Child(arrTr, name);
       Ref<Image> img = go->AddComponent<Image>();
       img->sprite = AtlasSprite(sprite);
-      img->SetNativeSize();
+      if (img->sprite)
+        dynamic_cast<RectTransform*>(go->transform())->SetSizeDelta({img->sprite->rect().width, img->sprite->rect().height});
       PlaceLocal(go->transform(), x, y);
     };
     static const std::string bg2 = "0395", bg1 = "0394";

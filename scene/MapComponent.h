@@ -13,9 +13,9 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/bundle/Assets.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UIElements.h"
-#include "fx/ImageRadar.h"
+#include "fx/PresentationWidgets.h"
 #include "resources/ResourceManager.h"
 
 namespace OvyraExtend {

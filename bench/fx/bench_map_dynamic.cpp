@@ -16,7 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 #include "scene/MapComponent.h"
 
 using namespace OvyraEngine;

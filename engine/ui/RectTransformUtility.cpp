@@ -1,40 +1,13 @@
-#include "engine/ui/Image.h"
+#include "engine/ui/RectTransformUtility.h"
 
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
 #include "engine/Application.h"
-#include "engine/Transform.h"
 
 namespace OvyraEngine {
 
-OVYRA_TYPE_IMPL(Image, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
-OVYRA_TYPE_IMPL(Outline, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
-
-void Image::SetNativeSize() {
-  if (!sprite) return;
-  if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->SetSizeDelta({sprite->rect().width, sprite->rect().height});
-}
-
-Ref<Component> Image::Clone() const {
-  Ref<Image> c(new Image());
-  c->sprite = sprite;
-  c->color = color;
-  c->raycastTarget = raycastTarget;
-  return c;
-}
-
-Ref<Component> Outline::Clone() const {
-  Ref<Outline> c(new Outline());
-  c->effectDistance = effectDistance;
-  c->effectColor = effectColor;
-  c->useGraphicAlpha = useGraphicAlpha;
-  return c;
-}
-
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
-                                                              const Camera* cam, Vector2& localPoint) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam,
+                                                              Vector2& localPoint) {
   if (!rect) return false;
   Vector3 origin(screenPoint.x, screenPoint.y, 0);
   Vector3 dir(0, 0, 1);

@@ -1,5 +1,6 @@
 #pragma once
-// A UI graphic filling the polygon of a centre and a ring of points (the map's safe areas).
+// Small presentation widgets: the filled polygon round a centre (ImageRadar), which the
+// map panel draws its safe areas with.
 #include <vector>
 
 #include "engine/Component.h"

@@ -1,4 +1,4 @@
-#include "fx/ImageRadar.h"
+#include "fx/PresentationWidgets.h"
 
 namespace OvyraExtend {
 
