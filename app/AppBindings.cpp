@@ -21,7 +21,9 @@
 #include "net/NetworkManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/FullscreenImageScaler.h"
+#include "scene/MapComponent.h"
 #include "scene/QualityManager.h"
+#include "scene/ShadowUISceneCamera.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 
@@ -44,6 +46,42 @@ const Kit::MemberDecl kLuaHelper[] = {
     Kit::Fn("GetNetManager_s", &Kit::Static<&LuaHelper::GetNetManager>),
     Kit::Fn("GetTimerManager_s", &Kit::Static<&LuaHelper::GetTimerManager>),
     Kit::Fn("GetLuaManager_s", &Kit::Static<&LuaHelper::GetLuaManager>),
+};
+
+// The map panel's script face: its operations, both picture loads (path first) and three fields.
+const Kit::MemberDecl kMapComponent[] = {
+    Kit::Fn("SetNameObjHide", &Kit::Method<&MapComponent::SetNameObjHide>),
+    Kit::Fn("SetPlayerCenter", &Kit::Method<&MapComponent::SetPlayerCenter>),
+    Kit::Fn("SetRecieveClick", &Kit::Method<&MapComponent::SetRecieveClick>),
+    Kit::Fn("SetSceneId", &Kit::Method<&MapComponent::SetSceneId>),
+    Kit::Fn("LoadBg", &Kit::Overloads<static_cast<void (MapComponent::*)(const std::string&)>(&MapComponent::LoadBg),
+                                      static_cast<void (MapComponent::*)(Image*)>(&MapComponent::LoadBg)>),
+    Kit::Fn("SetMapInfo", &Kit::Method<&MapComponent::SetMapInfo>),
+    Kit::Fn("LoadTexture", &Kit::Method<&MapComponent::LoadTexture>),
+    Kit::Fn("AddExtStaticText", &Kit::Method<&MapComponent::AddExtStaticText>),
+    Kit::Fn("ClearExtStaticText", &Kit::Method<&MapComponent::ClearExtStaticText>),
+    Kit::Fn("AddExtStaticActor", &Kit::Method<&MapComponent::AddExtStaticActor>),
+    Kit::Fn("ClearExtStaticActor", &Kit::Method<&MapComponent::ClearExtStaticActor>),
+    Kit::Fn("LoadExtStaticActor", &Kit::Method<&MapComponent::LoadExtStaticActor>),
+    Kit::Fn("LoadExtStaticText", &Kit::Method<&MapComponent::LoadExtStaticText>),
+    Kit::Fn("OnRenderForRun", &Kit::Method<&MapComponent::OnRenderForRun>),
+    Kit::Fn("ResetMapInfo", &Kit::Method<&MapComponent::ResetMapInfo>),
+    Kit::Fn("GetMapComponentImage", &Kit::Method<&MapComponent::GetMapComponentImage>),
+    Kit::StaticVar<&MapComponent::cameraAngle>("cameraAngle"),
+    Kit::Field<&MapComponent::bMoveNearestPoint>("bMoveNearestPoint"),
+    Kit::Field<&MapComponent::mapUI2Scene>("mapUI2Scene"),
+};
+// The UI stage's shadow camera: its configured values, its camera and its steps.
+const Kit::MemberDecl kShadowUISceneCamera[] = {
+    Kit::Field<&ShadowUISceneCamera::SceneRoot>("SceneRoot"),
+    Kit::Field<&ShadowUISceneCamera::mShadowStrength>("mShadowStrength"),
+    Kit::Field<&ShadowUISceneCamera::ShadowFadeTexture>("ShadowFadeTexture"),
+    Kit::Field<&ShadowUISceneCamera::ShadowColor>("ShadowColor"),
+    Kit::Prop("camera", &Kit::Method<&ShadowUISceneCamera::camera>, nullptr),
+    Kit::Fn("OnInitDone", &Kit::Method<&ShadowUISceneCamera::OnInitDone>),
+    Kit::Fn("OnQualityChangedShadow", &Kit::Method<&ShadowUISceneCamera::OnQualityChangedShadow>),
+    Kit::Fn("OnProjectorUpdate", &Kit::Method<&ShadowUISceneCamera::OnProjectorUpdate>),
+    Kit::Fn("OnCameraUpdate", &Kit::Method<&ShadowUISceneCamera::OnCameraUpdate>),
 };
 
 void BindLuaHelper(lua_State* L) {
@@ -136,7 +174,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &Kit::BindType<"NumText", &G::NumText, kNoMembers>,                            // 40
       &Kit::BindType<"EffectInstance", &G::EffectInstance, kNoMembers>,
       &Kit::BindType<"UIEffectInstance", &G::UIEffectInstance, kNoMembers>,
-      &Kit::BindType<"MapComponent", &G::MapComponent, kNoMembers>,
+      &Kit::Bind<"MapComponent", MapComponent, kMapComponent>,
       &Kit::BindType<"UIParticleMask", &G::UIParticleMask, kNoMembers>,
       &BindImageFocus,                                                               // 45
       &BindEnum<"CommonModelType", kCommonModelType>,
@@ -157,7 +195,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &BindUISceneModelUitl,
       &BindUISceneModel,
       &BindListString,
-      &Kit::BindType<"ShadowUISceneCamera", &G::ShadowUISceneCamera, kNoMembers>,    // 64
+      &Kit::Bind<"ShadowUISceneCamera", ShadowUISceneCamera, kShadowUISceneCamera>,  // 64
   };
 }
 

@@ -41,6 +41,7 @@
 #include "scene/SceneProviders.h"
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
+#include "scene/MapComponent.h"
 #include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
 #include "skills/SkillProviders.h"
@@ -338,6 +339,26 @@ void ComposeRendering() {
   };
 }
 
+// The map panel: the game manager's atlas sprites and templates, the scene's gates for the
+// name layer, the rig's yaw when a scene is ready.
+void ComposeMap() {
+  MapComponent::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetSprite(bundle, name) : nullptr;
+  };
+  MapComponent::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+  MapComponent::nameSources.gates = [](int32_t sceneId, std::vector<MapNameRow>& out) {
+    const GateDataProvider* gates = DataManager::gateDataProvider;
+    const std::vector<GateInfo>* rows = gates ? gates->GetSceneGateInfo(sceneId) : nullptr;
+    if (!rows) return;
+    for (const GateInfo& g : *rows) out.push_back({g.sName, g.nPosX, g.nPosZ, g.bHideInMap});
+  };
+  LogicManager::mapCameraAngle = [](float yaw) { MapComponent::cameraAngle = yaw; };
+}
+
 }  // namespace
 
 void ComposeClient() {
@@ -349,6 +370,7 @@ void ComposeClient() {
   ComposeWeather();
   ComposeCameraRig();
   ComposeRendering();
+  ComposeMap();
   RegisterGameBindings();
 }
 

@@ -25,30 +25,11 @@ using namespace OvyraEngine;
 using Korvalith::KorvalithObject;
 using Korvalith::LuaFunction;
 
-OVYRA_TYPE_IMPL(EventTriggerListener, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaByteBuffer, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaHandle, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaCSVObject, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaAnimationCallBack, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaBehaviour, View, "", kGameModule, kTypeNone)
-
-// ---- EventTriggerListener
-
-Ref<EventTriggerListener> EventTriggerListener::Get(GameObject* go, EventTriggerType type, bool readOnly) {
-  if (!Alive(go)) return nullptr;
-  for (auto& l : go->GetComponents<EventTriggerListener>())
-    if (l->type_ == type) return l;
-  if (readOnly) return nullptr;
-  Ref<EventTriggerListener> l = go->AddComponent<EventTriggerListener>();
-  l->type_ = type;
-  return l;
-}
-
-void EventTriggerListener::Raise(const Ref<Object>& data) {
-  auto copy = callbacks_;  // a callback may change the list
-  for (auto& cb : copy)
-    if (cb) cb(data);
-}
 
 // ---- LuaByteBuffer
 

@@ -7,9 +7,26 @@
 #include "actors/ScriptAnswers.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
+#include "control/ActorController.h"
 #include "engine/Time.h"
 
 namespace OvyraExtend {
+
+void LocalPlayer::OnReadyForRun() {
+  readyForRun = true;
+  if (ActorController* c = GetActorController()) c->OnReadyForRun();
+}
+
+void LocalPlayer::OnRenderForRun() {
+  renderForRun = true;
+  if (ActorController* c = GetActorController()) c->OnRenderForRun();
+}
+
+ActorController* LocalPlayer::GetActorController() const {
+  if (!OvyraEngine::Alive(gameObject)) return nullptr;
+  OvyraEngine::Ref<ActorController> c = gameObject->GetComponent<ActorController>();
+  return c.Get();
+}
 
 void LocalPlayer::_SetPosition(OvyraEngine::Vector3 p) {
   CustomActor::_SetPosition(p);

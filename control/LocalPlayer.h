@@ -3,13 +3,22 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "actors/ActorKinds.h"
 #include "net/LogicManager.h"
 
 namespace OvyraExtend {
 
+class ActorController;
 class DropObj;
+
+// A team mate's last reported position: scene x in nPosX, scene z in nPosY.
+struct TeamMemPos {
+  int32_t nGlobalId = 0;  // 0: empty
+  float nPosX = 0, nPosY = 0;
+  bool bSet = false;  // seen this frame
+};
 
 class LocalPlayer : public Player {
  public:
@@ -33,8 +42,8 @@ class LocalPlayer : public Player {
   void SetTeamId(uint32_t id) override;
   void SetFamilyId(uint32_t id) override;
   // The server's word that the local player's data is complete.
-  void OnReadyForRun() { readyForRun = true; }
-  void OnRenderForRun() { renderForRun = true; }
+  void OnReadyForRun();
+  void OnRenderForRun();
   // A map change: the new map's id; its walk grid is there once OnMateReady comes.
   void OnSwitchScene(int32_t, int32_t newId) {
     switchedTo = newId;
@@ -101,6 +110,19 @@ class LocalPlayer : public Player {
   void OnUpdate(float time) override;
 
   std::optional<PathRequest> pathRequest;
+
+  // ----- the walk path and team positions the map panel draws
+  // The way points of the current walk, in order; the last one is the end.
+  std::vector<OvyraEngine::Vector2> wayPoints;
+  // The point the player is walking to; zero when none.
+  OvyraEngine::Vector3 nextWayPoint;
+  std::vector<TeamMemPos> tTeamPosData;
+  void ForEachWayPoint(const std::function<void(OvyraEngine::Vector2, bool)>& fn) const {
+    for (size_t i = 0; i < wayPoints.size(); ++i) fn(wayPoints[i], i + 1 == wayPoints.size());
+  }
+  size_t GetWayPointsCount() const { return wayPoints.size(); }
+  // The HUD controller on the player's object, null without one.
+  ActorController* GetActorController() const;
   int32_t autoDoActionWaitReason = -1;
   int32_t autoDoActionWaits = 0;
   std::set<int32_t> autoPickUpDropIdTypes;

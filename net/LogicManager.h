@@ -139,6 +139,8 @@ class LogicManager : public Manager {
     std::function<std::optional<std::string>(int32_t)> sceneFileName;
   };
   static inline SceneWorld sceneWorld;
+  // Told the camera rig's yaw when a scene is ready (the map panel's `cameraAngle`).
+  static inline std::function<void(float yaw)> mapCameraAngle;
 
   // ----- UI roots (LogicManagerUI.cpp). Lookups answer the cached object while it exists
   // and look it up again by name when it is gone; the layers are made once each, while the

@@ -63,6 +63,7 @@ void LogicManager::OnSceneReady(OvyraEngine::Object*, EventArgs* a) {
   const SceneEventArgs* args = Args(a);
   sceneId = args ? args->newSceneId : 0;
   if (sceneId == 0) return;
+  if (mapCameraAngle && Alive(cameraRoot)) mapCameraAngle(cameraRoot->transform()->eulerAngles().y);
   Call(sceneWorld.keepSceneObjects);
   Call(sceneWorld.loadSceneTriggers, sceneId);
   Call(sceneWorld.localReadyForRun);

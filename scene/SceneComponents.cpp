@@ -15,6 +15,7 @@
 #include "fx/SoundManager.h"
 #include "fx/SoundMgrInterFace.h"
 #include "scene/FullscreenImageScaler.h"
+#include "scene/MapComponent.h"
 #include "scene/RadialBlur.h"
 
 namespace OvyraExtend {
@@ -148,6 +149,19 @@ void RegisterSceneTemplateComponents() {
       Ref<RadialBlur> b = go.AddComponent<RadialBlur>();
       if (f.contains("shader") && f["shader"].is_string()) b->shader = Shader::Find(f["shader"].get<std::string>());
       b->iteration = f.value("iteration", 1);
+    });
+    Template::RegisterComponent("MapInfo", [](GameObject& go, const nlohmann::json& f) {
+      Ref<MapInfo> m = go.AddComponent<MapInfo>();
+      auto num = [&f](const char* key, float& out) {
+        if (f.contains(key) && f[key].is_number()) out = f[key].get<float>();
+      };
+      num("srcMapWidth", m->srcMapWidth);
+      num("srcMapHeight", m->srcMapHeight);
+      num("nOffX", m->nOffX);
+      num("nOffZ", m->nOffZ);
+      num("nRotateX", m->nRotateX);
+      num("nRotateY", m->nRotateY);
+      num("nRotateZ", m->nRotateZ);
     });
     // {"clip": name, "length": seconds, "loop": bool}: the clip is the template's own.
     Template::RegisterComponent("SceneSound", [](GameObject& go, const nlohmann::json& f) {

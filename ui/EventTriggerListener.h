@@ -25,9 +25,9 @@ class EventTriggerListener final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(EventTriggerListener)
  public:
   using Callback = std::function<void(const OvyraEngine::Ref<OvyraEngine::Object>& data)>;
-  // The object's listener for the event type, added when it has none unless read-only;
-  // null for no object, or read-only without one.
-  static OvyraEngine::Ref<EventTriggerListener> Get(OvyraEngine::GameObject* go, EventTriggerType type, bool flag = false);
+  // The object's listener for the event type, added when it has none unless readOnly is set;
+  // null for no object (or none with readOnly).
+  static OvyraEngine::Ref<EventTriggerListener> Get(OvyraEngine::GameObject* go, EventTriggerType type, bool readOnly = false);
   void AddEventListener(Callback cb) { callbacks_.push_back(std::move(cb)); }
   // Empties the callback list.
   void RemoveEventListener(EventTriggerType) { callbacks_.clear(); }

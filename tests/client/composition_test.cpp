@@ -30,6 +30,7 @@
 #include "scene/SceneAreaAloneBlock.h"
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
+#include "scene/MapComponent.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -78,6 +79,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(GlobalDataProvider::BuildQualityLevel), bool(ActorMgr::applyActorQuality),
                          bool(ActorMgr::staticShadowOn), bool(ShadowCamera::showStaticShadow),
                          bool(ShadowCamera::templateInstance)})
+    EXPECT_TRUE(installed);
+  for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
+                         bool(MapComponent::nameSources.gates), bool(LogicManager::mapCameraAngle)})
     EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.

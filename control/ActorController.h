@@ -1,0 +1,24 @@
+#pragma once
+// The battle HUD on the local player's object, in the part the map panel meets: the
+// mini-map slot and the binding of a panel to the scene's map picture.
+#include "engine/Component.h"
+#include "scene/MapComponent.h"
+
+namespace OvyraExtend {
+
+class ActorController final : public OvyraEngine::ScriptBehaviour {
+  OVYRA_TYPE(ActorController)
+ public:
+  // The mini-map panel; empty unless bound.
+  OvyraEngine::Ref<MapComponent> _mapComponent;
+  MapComponent* GetBaseMapComponet() const { return _mapComponent.Get(); }
+  // With a scene object "LittleMap": the scene's "MapInfo" (when there is one) and the
+  // picture of "LittleMap" go to the panel.
+  void SetLittleMap(MapComponent* mapComp);
+  // The mini-map takes the current scene when the player is ready to run, and redraws its
+  // safe areas on the first render.
+  void OnReadyForRun();
+  void OnRenderForRun();
+};
+
+}  // namespace OvyraExtend
