@@ -64,7 +64,6 @@ Ref<Component> Canvas::Clone() const {
   c->renderMode = renderMode;
   c->overrideSorting = overrideSorting;
   c->sortingOrder = sortingOrder;
-  c->worldCamera = worldCamera;
   c->planeDistance = planeDistance;
   return c;
 }

@@ -19,9 +19,9 @@ class Canvas final : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   bool overrideSorting = false;
   int sortingOrder = 0;
-  // Screen-space camera mode: the camera that draws the canvas and its distance in front.
+  // Screen-space-camera mode: the camera that draws the canvas, at this distance.
   Ref<Camera> worldCamera;
-  float planeDistance = 100.0f;
+  float planeDistance = 100;
   // Every canvas that exists, for the pointer hits.
   static std::vector<Canvas*> All();
 

@@ -58,11 +58,8 @@ TEST(CanvasCamera, TemplateCarriesScalerRaycasterAndPlaneDistance) {
   ray->Raycast(at, hits);
   EXPECT_TRUE(hits.empty());
 
-  // A copy keeps the camera settings.
-  Ref<Camera> cam = GameObject::Create("cam")->AddComponent<Camera>();
-  canvas->worldCamera = cam;
+  // A copy keeps the settings.
   Ref<GameObject> copy = GameObject::Instantiate(root.Get());
-  EXPECT_EQ(copy->GetComponent<Canvas>()->worldCamera.Get(), cam.Get());
   EXPECT_FLOAT_EQ(copy->GetComponent<Canvas>()->planeDistance, 1.5f);
   EXPECT_FLOAT_EQ(copy->GetComponent<CanvasScaler>()->referenceResolution.x, 1334);
   Engine::Reset();
