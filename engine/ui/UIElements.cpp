@@ -64,6 +64,7 @@ Ref<Component> Canvas::Clone() const {
   c->renderMode = renderMode;
   c->overrideSorting = overrideSorting;
   c->sortingOrder = sortingOrder;
+  c->planeDistance = planeDistance;
   return c;
 }
 

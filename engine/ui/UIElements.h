@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/bundle/Assets.h"
@@ -18,6 +19,9 @@ class Canvas final : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   bool overrideSorting = false;
   int sortingOrder = 0;
+  // Screen-space-camera mode: the camera that draws the canvas, at this distance.
+  Ref<Camera> worldCamera;
+  float planeDistance = 100;
   // Every canvas that exists, for the pointer hits.
   static std::vector<Canvas*> All();
 
