@@ -42,6 +42,12 @@ class LocalPlayer : public Player {
   }
   void OnMateReady() { mateReady = true; }
   void StopAutoFight() { autoFight = false; }
+  bool IsOnAutoFight() const { return autoFight; }
+  void StartAutoFight(const std::optional<std::string>&) { autoFight = true; }
+  // Plots take control away and give it back.
+  void SetControlEnabled(bool on) override { controlEnabled = on; }
+  void StopPathing() { pathRequest.reset(); }
+  bool controlEnabled = true;
   // In the equip state the camera comes 1.5 units closer.
   void RefreshMiddleCameraDistance(bool equipState) { LogicManager::SetMiddleCameraDistanceDiff(equipState ? -1.5f : 0); }
   bool readyForRun = false;
