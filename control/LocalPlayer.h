@@ -100,8 +100,6 @@ class LocalPlayer : public Player {
                       bool checkAloneArea, int32_t reason, PathReasonValue reasonValue);
   // The pending path has arrived: its completion runs once.
   void ArrivePath();
-  // Cancels the pending path and its completion; nothing when none.
-  void StopPathing() { pathRequest.reset(); }
   // Turns like SetDirection; the facing report to the server belongs to the turn handlers.
   virtual void SetRemoteDirection(OvyraEngine::Vector3 dir, bool immediately) { SetDirection(dir, immediately); }
   // Sits down unless already seated or a plot plays: stops pathing and starts SitDown.
