@@ -122,7 +122,7 @@ void PlotManager::ContinueLoad(int32_t id, const std::vector<uint8_t>* bytes) {
 
   Ref<GameObject> camerasObj = GameObject::Create("cameras");
   camerasObj->transform()->SetParent(gameObject()->transform(), false);
-  const PlotEventTable& table = GetPlotEventTable();
+  const PlotEventTable& table = Table();
   Ref<PlotCameraLoaderBase> loader;
   if (table.cameraLoader)
     loader = Ref<PlotCameraLoaderBase>(dynamic_cast<PlotCameraLoaderBase*>(table.cameraLoader(camerasObj.Get())));
@@ -212,7 +212,7 @@ bool PlotManager::DispatchStep() {
       if (ended()) return false;
     }
   } else {
-    const PlotEventTable& table = GetPlotEventTable();
+    const PlotEventTable& table = Table();
     for (size_t i = 0; i < events.size(); ++i) {
       Ref<PlotEvent> e = events[i];
       const PlotEventType t = e->GetEventType();
@@ -254,7 +254,7 @@ PlotEventBase* PlotManager::FirePlotEvent(PlotEvent* e, int32_t i) {
     return nullptr;
   }
   if (type == PlotEventType::FullAnimation) CheckChars();
-  PlotEventBase* c = FireWith(e, i, GetPlotEventTable().events[static_cast<size_t>(type)]);
+  PlotEventBase* c = FireWith(e, i, Table().events[static_cast<size_t>(type)]);
   switch (type) {
     case PlotEventType::CameraMove:
     case PlotEventType::CameraRotate:
@@ -294,7 +294,7 @@ PlotEventBase* PlotManager::FireWith(PlotEvent* e, int32_t index, PlotEventFacto
 
 void PlotManager::CameraSave(PlotEvent*) {
   Camera* camera = GetCamera();
-  if (auto fullAnimationCamera = GetPlotEventTable().fullAnimationCamera) {
+  if (auto fullAnimationCamera = Table().fullAnimationCamera) {
     for (Transform* t : gameObject()->transform()->children()) {
       Ref<PlotEventBase> ev = t->gameObject()->GetComponent<PlotEventBase>();
       if (!Alive(ev)) continue;

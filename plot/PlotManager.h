@@ -112,6 +112,9 @@ class PlotManager : public Manager {
   void RestoreChars();
   const std::map<int32_t, OvyraEngine::Ref<PlotCharacterLoadBase>>& Chars() const { return m_chars; }
 
+  // The dispatch table; tests and tools may hand their own.
+  const PlotEventTable& Table() const { return m_table ? *m_table : GetPlotEventTable(); }
+  void SetEventTable(const PlotEventTable* table) { m_table = table; }
   ResHelper* GetResCache() const { return resCache.Get(); }
   size_t PauseDepth() const { return m_pause_time_stack.size(); }
   bool IsReady() const { return m_ready; }
@@ -161,6 +164,7 @@ class PlotManager : public Manager {
   // Bumped by every end, so an update that an event ended stops at once.
   uint32_t m_end_count = 0;
   bool m_ending = false;
+  const PlotEventTable* m_table = nullptr;
 };
 
 }  // namespace OvyraExtend
