@@ -84,19 +84,14 @@ void PlotEventCameraLoad::BuildInterface(Camera* main) {
   scaler->referencePixelsPerUnit = 100;
   PlotEventUtil::SetLayerRecursively(uiGo.Get(), 5);
 
-  ResHelper* res = manager->GetResCache();
   Ref<PlotEventCameraLoad> self(this);
   // Without the panel the plot still runs, only without its skip button.
-  auto failed = [self](const std::string& bundle, const std::optional<std::string>& asset) {
-    Debug::LogError("plot UI " + asset.value_or("") + " of " + bundle + " failed to load; the plot plays without it");
+  auto failed = [self] {
+    Debug::LogError("plot UI PlotMain of " + kUIBundle + " failed to load; the plot plays without it");
     if (Alive(self) && self->manager) self->manager->CameraLoadComplete();
   };
-  if (!res) {
-    failed(kUIBundle, std::string("PlotMain"));
-    return;
-  }
-  res->AsyncLoadPrefab(
-      kUIBundle, std::string("PlotMain"),
+  PlotEventUtil::LoadAsset(
+      manager, kUIBundle, "PlotMain", false,
       [self](const ResourceManager::Objects& objs) {
         if (!Alive(self) || !Alive(self->m_canvas)) return false;
         Ref<GameObject> copy = PlotEventUtil::MakeCopy(objs, self->m_canvas->transform());

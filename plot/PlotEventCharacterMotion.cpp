@@ -389,17 +389,16 @@ void PlotEventCharacterAnimate::LoadClip(CustomActor* actor) {
     End();
     return;
   }
-  ResHelper* res = manager->GetResCache();
   auto* player = dynamic_cast<Player*>(actor);
-  if (!res || !player) {
+  if (!player) {
     Debug::LogError(Format("play action error {0} {1}", m_char_id, m_clip_name));
     End();
     return;
   }
   Ref<PlotEventCharacterAnimate> self(this);
   Ref<CustomActor> keep(actor);
-  res->AsyncLoadAnima(
-      bundle, m_clip_name,
+  PlotEventUtil::LoadAsset(
+      manager, bundle, m_clip_name, true,
       [self, keep, player](const ResourceManager::Objects& objs) {
         if (!Alive(self) || self->m_ended) return false;
         Ref<AnimationClip> clip = objs && objs->Length() > 0 ? DynamicRefCast<AnimationClip>(objs->items[0]) : nullptr;
@@ -413,7 +412,7 @@ void PlotEventCharacterAnimate::LoadClip(CustomActor* actor) {
         self->StartSpec(player, self->m_clip_name);
         return true;
       },
-      [self](const std::string&, const std::optional<std::string>&) {
+      [self] {
         if (!Alive(self)) return;
         Debug::LogError(Format("play action error {0} {1}", self->m_char_id, self->m_clip_name));
         self->End();

@@ -42,14 +42,14 @@ void PlotEventFullAnimation::OnFire() {
   const bool pro_diff = event_data->GetParam<bool>("pro_diff");
   manager->ShowUIMain(false);
   const std::string name = pro_diff ? clip + "_" + ProToName(GetLocalPlayerPro()) : clip;
-  ResHelper* res = manager->GetResCache();
-  if (!PlotEventUtil::IsSafeAssetName(name, "full animation") || !res) {
+  if (!PlotEventUtil::IsSafeAssetName(name, "full animation")) {
     m_load_fail = true;
     return;
   }
   Ref<PlotEventFullAnimation> self(this);
-  res->AsyncLoadPrefab(
-      kBundlePrefix + name + ".prefab", name,
+  const std::string bundle = kBundlePrefix + name + ".prefab";
+  PlotEventUtil::LoadAsset(
+      manager, bundle, name, false,
       [self](const ResourceManager::Objects& objs) {
         if (!Alive(self) || !Alive(self->gameObject()) || self->m_ended) return false;
         self->m_scene = PlotEventUtil::MakeCopy(objs, self->transform());
@@ -60,7 +60,7 @@ void PlotEventFullAnimation::OnFire() {
         self->StartScene();
         return true;
       },
-      [self](const std::string& bundle, const std::optional<std::string>&) {
+      [self, bundle] {
         Debug::LogError("plot full animation " + bundle + " failed to load");
         if (Alive(self)) self->m_load_fail = true;
       });
@@ -110,11 +110,9 @@ void PlotEventFullAnimation::BuildInterface() {
   scaler->referencePixelsPerUnit = 100;
   PlotEventUtil::SetLayerRecursively(uiGo.Get(), 5);
 
-  ResHelper* res = manager->GetResCache();
-  if (!res) return;
   Ref<PlotEventFullAnimation> self(this);
-  res->AsyncLoadPrefab(
-      PlotEventCameraLoad::kUIBundle, std::string("PlotMain"),
+  PlotEventUtil::LoadAsset(
+      manager, PlotEventCameraLoad::kUIBundle, "PlotMain", false,
       [self](const ResourceManager::Objects& objs) {
         if (!Alive(self) || self->m_ended || !Alive(self->m_canvas)) return false;
         Ref<GameObject> copy = PlotEventUtil::MakeCopy(objs, self->m_canvas->transform());
@@ -129,9 +127,7 @@ void PlotEventFullAnimation::BuildInterface() {
         }
         return true;
       },
-      [](const std::string& bundle, const std::optional<std::string>&) {
-        Debug::LogError("plot full animation UI of " + bundle + " failed to load; it plays without a skip button");
-      });
+      [] { Debug::LogError("plot full animation UI failed to load; it plays without a skip button"); });
 }
 
 Camera* PlotEventFullAnimation::GetCamera() {

@@ -35,11 +35,9 @@ void PlotEventUIBossDescShow::OnFire() {
   m_desc = event_data->GetParam<std::string>("desc");
   m_time = event_data->GetParam<float>("time");
   m_start_time = event_data->GetTime();
-  ResHelper* res = manager->GetResCache();
-  if (!res) return;
   Ref<PlotEventUIBossDescShow> self(this);
-  res->AsyncLoadPrefab(
-      PlotEventCameraLoad::kUIBundle, kTemplate,
+  PlotEventUtil::LoadAsset(
+      manager, PlotEventCameraLoad::kUIBundle, kTemplate, false,
       [self](const ResourceManager::Objects& objs) {
         if (!Alive(self) || !Alive(self->gameObject()) || self->m_ended) return false;
         Canvas* canvas = self->manager->GetCanvas();
@@ -48,7 +46,7 @@ void PlotEventUIBossDescShow::OnFire() {
         self->Show(card.Get());
         return true;
       },
-      nullptr);
+      [] { Debug::LogError("plot boss card " + kTemplate + " failed to load"); });
 }
 
 void PlotEventUIBossDescShow::Show(GameObject* card) {

@@ -58,6 +58,27 @@ void SetLayerRecursively(GameObject* obj, int layer) {
   for (int i = 0; t && i < t->childCount(); ++i) SetLayerRecursively(t->GetChild(i)->gameObject(), layer);
 }
 
+void LoadAsset(PlotManager* m, const std::string& bundle, const std::string& asset, bool clip, Arrived arrived,
+               Failed failed) {
+  if (assetLoader) {
+    assetLoader(bundle, asset, clip, std::move(arrived), std::move(failed));
+    return;
+  }
+  ResHelper* res = m ? m->GetResCache() : nullptr;
+  if (!res) {
+    Debug::LogError("plot asset " + asset + " of " + bundle + ": no plot is loading");
+    if (failed) failed();
+    return;
+  }
+  auto fail = [failed](const std::string&, const std::optional<std::string>&) {
+    if (failed) failed();
+  };
+  if (clip)
+    res->AsyncLoadAnima(bundle, asset, std::move(arrived), fail);
+  else
+    res->AsyncLoadPrefab(bundle, asset, std::move(arrived), fail);
+}
+
 Ref<GameObject> MakeCopy(const ResourceManager::Objects& objs, Transform* parent) {
   if (!objs || objs->Length() == 0) return nullptr;
   if (Ref<Template> t = DynamicRefCast<Template>(objs->items[0]); Alive(t)) return t->Instantiate(parent);

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the plot event components.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,15 @@ void SetLayerRecursively(OvyraEngine::GameObject* obj, int layer);
 // A live copy of what a template load delivered (a template or a scene object), under
 // parent with its local placement; null when nothing usable arrived.
 OvyraEngine::Ref<OvyraEngine::GameObject> MakeCopy(const ResourceManager::Objects& objs, OvyraEngine::Transform* parent);
+// Loads a template (or an animation clip) through the playing plot's resource owner. When
+// no owner is there, or nothing arrives, `failed` runs. `arrived` answers whether the
+// asset is kept; when not, the bundle is given back.
+using Arrived = std::function<bool(const ResourceManager::Objects&)>;
+using Failed = std::function<void()>;
+void LoadAsset(PlotManager* m, const std::string& bundle, const std::string& asset, bool clip, Arrived arrived,
+               Failed failed);
+// Replaces the resource owner for every plot load when set (tests drive the arrivals).
+inline std::function<void(const std::string& bundle, const std::string& asset, bool clip, Arrived, Failed)> assetLoader;
 // The first camera under obj (itself included), or null.
 OvyraEngine::Camera* FirstCamera(OvyraEngine::GameObject* obj);
 
