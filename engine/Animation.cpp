@@ -112,8 +112,8 @@ AnimationState* Animation::FirstPlayingState() const {
   return nullptr;
 }
 
-void Animation::Start() {
-  if (playAutomatically && clip_) Play();
+void Animation::OnEnable() {
+  if (playAutomatically && clip_ && !isPlaying()) Play();
 }
 
 bool Animation::IsPlaying(std::string_view name) const {

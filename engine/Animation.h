@@ -48,7 +48,7 @@ class Animation final : public Behaviour {
   void SetClip(AnimationClip* c) { clip_ = Ref<AnimationClip>(c); }
   WrapMode wrapMode = WrapMode::Default;
   AnimationCullingType cullingType = AnimationCullingType::AlwaysAnimate;
-  // Plays the default clip when the component starts.
+  // Plays the default clip when the component is enabled.
   bool playAutomatically = false;
 
   // A clip under a name; an existing state of that name takes the new clip.
@@ -75,7 +75,7 @@ class Animation final : public Behaviour {
   AnimationState* FirstPlayingState() const;
 
  protected:
-  void Start() override;
+  void OnEnable() override;
   void Update() override;
   Ref<Component> Clone() const override;
 

@@ -74,8 +74,7 @@ TEST(CanvasCamera, FirstPlayingStateSkipsTheAnimation) {
   Ref<GameObject> root = Template::Parse("s", json)->Instantiate();
   auto anim = root->GetComponent<Animation>();
   ASSERT_TRUE(anim);
-  EXPECT_EQ(anim->FirstPlayingState(), nullptr);
-  Engine::Frame(0.1f);  // start plays the default clip
+  // Playing from the moment the copy is enabled.
   ASSERT_TRUE(anim->isPlaying());
   AnimationState* s = anim->FirstPlayingState();
   ASSERT_NE(s, nullptr);

@@ -89,6 +89,7 @@ class EventsFixture : public PlotFixture {
   }
   // Writes and plays plot 1 and delivers its interface.
   void Start(const std::vector<std::vector<std::string>>& events, const std::vector<std::string>& header = {}) {
+    loads.clear();  // what the last plot left waiting
     Write(1, Plot(events, header));
     Play(1);
     ASSERT_TRUE(plot->IsPlaying());

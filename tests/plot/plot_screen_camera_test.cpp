@@ -177,9 +177,9 @@ TEST_F(CameraEvents, ShadowAimFollowsThePlotCamera) {
 
 TEST_F(CameraEvents, CullingMasksPushOneShadowMask) {
   ShadowCamera* shadow = ShadowCamera::Create(nullptr);
-  Start({Ev("End", 20)});
-  Frame();
   const size_t depth = shadow->StackDepth();
+  Start({Ev("End", 20)});
+  Frame();  // Ready sets the masks once: no character is loading
   struct Case {
     bool hide;
     int plotMask, shadowMask;
@@ -232,11 +232,11 @@ TEST_F(SceneEvents, ProfessionVariantsPickTheirTemplate) {
 TEST_F(SceneEvents, NamesThatLeaveTheBundleTreeFailLikeAMissingTemplate) {
   for (const char* name : {"../secret", "a\\b", "/abs"}) {
     SCOPED_TRACE(name);
-    const size_t before = loads.size();
     Start({Ev("FullAnimation", 0, {name, "false", "0"}), Ev("End", 0)});
+    const size_t before = loads.size();
     Frame();
-    // Only the interface was asked for; the event ended and End could end the plot.
-    EXPECT_EQ(loads.size(), before + 1);
+    // Nothing was asked for; the event ended and End could end the plot.
+    EXPECT_EQ(loads.size(), before);
     Frames(2);
     EXPECT_FALSE(plot->IsPlaying());
   }
