@@ -129,38 +129,63 @@ void PlotEvent::SetParam(const std::string& key, const std::string& desc, Param:
 namespace {
 PlotEvent::Param::Type LetterType(const std::string& letter) {
   using T = PlotEvent::Param::Type;
-  if (letter == "I" || letter == "i") return T::Int;
-  if (letter == "F" || letter == "f") return T::Float;
-  if (letter == "s") return T::String;
-  if (letter == "b") return T::Bool;
-  return T::None;
+  if (letter.size() != 1) return T::None;
+  switch (letter[0]) {
+    case 'I':
+    case 'i':
+      return T::Int;
+    case 'F':
+    case 'f':
+      return T::Float;
+    case 's':
+      return T::String;
+    case 'b':
+      return T::Bool;
+    default:
+      return T::None;
+  }
 }
 }  // namespace
 
 void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) {
-  std::string name;
-  const std::string typeText = PlotScript::ReadLine(reader, name);
+  const std::string_view typeText = PlotScript::ReadValue(reader);
   auto type = ParsePlotEventType(typeText);
-  if (!type) throw FormatException("unknown plot event type \"" + typeText + "\"");
+  if (!type) throw FormatException("unknown plot event type \"" + std::string(typeText) + "\"");
   m_type = *type;
-  const std::string timeText = PlotScript::ReadLine(reader, name);
+  const std::string_view timeText = PlotScript::ReadValue(reader);
   auto time = PlotText::ParseFloat(timeText);
-  if (!time) throw FormatException("plot event time \"" + timeText + "\" is not a number");
+  if (!time) throw FormatException("plot event time \"" + std::string(timeText) + "\" is not a number");
   m_time = *time;
-  const std::string countText = PlotScript::ReadLine(reader, name);
+  const std::string_view countText = PlotScript::ReadValue(reader);
   auto count = PlotText::ParseInt(countText);
-  if (!count) throw FormatException("plot event parameter count \"" + countText + "\" is not a number");
+  if (!count) throw FormatException("plot event parameter count \"" + std::string(countText) + "\" is not a number");
   if (*count < 1) return;
+  m_params.reserve(static_cast<size_t>(*count));
   const PlotEventDef* def = types.GetPlotEventDef(static_cast<int32_t>(m_type));
   if (!def) throw FormatException("plot event type " + PlotEventTypeText(m_type) + " has no parameter row");
   if (static_cast<size_t>(*count) > def->sParam.size())
     throw FormatException("plot event type " + PlotEventTypeText(m_type) + " takes " +
                           std::to_string(def->sParam.size()) + " parameters, not " + std::to_string(*count));
   for (int32_t j = 0; j < *count; ++j) {
-    const std::string text = PlotScript::ReadLine(reader, name);
+    const std::string_view text = PlotScript::ReadValue(reader);
     Param p;
     p.type = static_cast<size_t>(j) < def->sParamType.size() ? LetterType(def->sParamType[j]) : Param::Type::None;
-    p.SetValue(text);
+    switch (p.type) {
+      case Param::Type::Int:
+        if (auto v = PlotText::ParseInt(text)) p.value = *v;
+        break;
+      case Param::Type::Float:
+        if (auto v = PlotText::ParseFloat(text)) p.value = *v;
+        break;
+      case Param::Type::Bool:
+        if (auto v = PlotText::ParseBool(text)) p.value = *v;
+        break;
+      case Param::Type::String:
+        p.value = std::string(text);
+        break;
+      case Param::Type::None:
+        break;
+    }
     m_params.insert_or_assign(def->sParam[j], std::move(p));
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One timed event of a plot script and its named parameters.
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +16,43 @@ namespace OvyraExtend {
 
 class TextLineReader;
 class PlotDataProvider;
+
+// A small map kept as one array in insertion order (the order the authoring form writes):
+// events have a handful of parameters, and a script holds thousands of events.
+template <class V>
+class PlotParamMap {
+ public:
+  using value_type = std::pair<std::string, V>;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  void reserve(size_t n) { items_.reserve(n); }
+  const_iterator find(std::string_view key) const {
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+      if (it->first.size() == key.size() && it->first == key) return it;
+    return items_.end();
+  }
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  // Adds unless the key exists; answers whether it added.
+  bool emplace(std::string_view key, V value) {
+    if (find(key) != end()) return false;
+    items_.emplace_back(std::string(key), std::move(value));
+    return true;
+  }
+  void insert_or_assign(std::string_view key, V value) {
+    for (auto& item : items_)
+      if (item.first.size() == key.size() && item.first == key) {
+        item.second = std::move(value);
+        return;
+      }
+    items_.emplace_back(std::string(key), std::move(value));
+  }
+
+ private:
+  std::vector<value_type> items_;
+};
 
 class PlotEvent : public OvyraEngine::Object {
   OVYRA_TYPE(PlotEvent)
@@ -46,7 +83,7 @@ class PlotEvent : public OvyraEngine::Object {
   void SetTime(float t) { m_time = t; }
   int32_t index() const { return m_index; }
   void set_index(int32_t i) { m_index = i; }
-  const std::map<std::string, Param>& GetParams() const { return m_params; }
+  const PlotParamMap<Param>& GetParams() const { return m_params; }
 
   void Fire() { m_fired = true; }
   bool IsFired() const { return m_fired; }
@@ -76,7 +113,7 @@ class PlotEvent : public OvyraEngine::Object {
 
   PlotEventType m_type = PlotEventType::None;
   float m_time = 0;
-  std::map<std::string, Param> m_params;
+  PlotParamMap<Param> m_params;
   int32_t m_index = 0;
   bool m_fired = false;
   bool m_complete = false;

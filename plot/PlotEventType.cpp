@@ -1,6 +1,7 @@
 #include "plot/PlotEventType.h"
 
 #include <array>
+#include <unordered_map>
 #include "plot/PlotText.h"
 
 namespace OvyraExtend {
@@ -31,8 +32,12 @@ std::string PlotEventTypeText(PlotEventType type) {
 }
 
 std::optional<PlotEventType> ParsePlotEventType(std::string_view text) {
-  for (int v = -1; v <= 37; ++v)
-    if (text == PlotEventTypeName(static_cast<PlotEventType>(v))) return static_cast<PlotEventType>(v);
+  static const std::unordered_map<std::string_view, PlotEventType> byName = [] {
+    std::unordered_map<std::string_view, PlotEventType> m;
+    for (int v = -1; v <= 37; ++v) m.emplace(PlotEventTypeName(static_cast<PlotEventType>(v)), static_cast<PlotEventType>(v));
+    return m;
+  }();
+  if (auto it = byName.find(text); it != byName.end()) return it->second;
   auto n = PlotText::ParseInt(text);
   if (!n) return std::nullopt;
   return static_cast<PlotEventType>(*n);

@@ -186,12 +186,13 @@ bool PlotManager::DispatchStep() {
                      PlotEventType::CharacterLoadMonster}))
     return true;
 
+  // A load that failed registers nothing: the set may be complete now.
+  if (m_chars_dirty && m_camera_loader && !m_camera_loader->IsCameraCullingSet()) CheckChars();
+
   if (!m_ready) {
     m_ready = true;
     Ready();
     if (ended()) return false;
-    // A failed load never registers: the culling waits for nobody else.
-    if (m_camera_loader && !m_camera_loader->IsCameraCullingSet()) CheckCharsNow(true);
     for (auto& [id, c] : std::map(m_chars))
       if (Alive(c)) c->CheckSetVisible();
     Debug::LogWarning(Format("plot {0} last {1}", playingId, Time::time() - m_play_start_load_time));
@@ -254,6 +255,9 @@ PlotEventBase* PlotManager::FirePlotEvent(PlotEvent* e, int32_t i) {
     return nullptr;
   }
   if (type == PlotEventType::FullAnimation) CheckChars();
+  if (type == PlotEventType::CharacterLoad || type == PlotEventType::CharacterLoadSceneNPC ||
+      type == PlotEventType::CharacterLoadMonster)
+    m_chars_dirty = true;
   PlotEventBase* c = FireWith(e, i, Table().events[static_cast<size_t>(type)]);
   switch (type) {
     case PlotEventType::CameraMove:
@@ -352,6 +356,7 @@ void PlotManager::OnPlayEnd() {
   m_ready = false;
   m_load_complete = false;
   m_bAddGray = false;
+  m_chars_dirty = false;
 
   EndStep([&] { Util::CallMethod("PlotLua", "OnEndPlot"); });
   try {
@@ -567,28 +572,24 @@ PlotCharacterLoadBase* PlotManager::GetCharLocal() const {
   return nullptr;
 }
 
-void PlotManager::CheckChars() { CheckCharsNow(false); }
-
-void PlotManager::CheckCharsNow(bool evenIncomplete) {
+void PlotManager::CheckChars() {
   if (!m_playing) return;
+  m_chars_dirty = false;
   std::vector<int32_t> ids;
-  bool complete = true;
   for (const auto& e : m_playing->GetEvents()) {
     const PlotEventType t = e->GetEventType();
     const bool listed = (t == PlotEventType::CharacterLoad && e->GetParam<int32_t>("model_id") == -1) ||
                         t == PlotEventType::CharacterLoadSceneNPC || t == PlotEventType::CharacterLoadMonster;
     if (!listed) continue;
     const int32_t id = e->GetParam<int32_t>("char_id");
+    // A load that finished without registering failed: nobody else is coming for that id.
+    const bool failed = e->IsFired() && e->IsComplete();
+    if (!m_chars.count(id) && !failed) return;
     ids.push_back(id);
-    if (!m_chars.count(id)) {
-      complete = false;
-      break;
-    }
   }
   if (!m_camera_loader || m_camera_loader->IsCameraCullingSet()) return;
   // The culling is set once, so it waits for the whole set: every listed character is then
   // on layer 20 and drawn under either mask.
-  if (!complete && !evenIncomplete) return;
   for (int32_t id : ids) {
     PlotCharacterLoadBase* c = GetChar(id);
     if (!c) continue;

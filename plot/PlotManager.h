@@ -130,7 +130,6 @@ class PlotManager : public Manager {
   // Runs one guarded step of the end; a failure is logged and the next step still runs.
   void EndStep(const std::function<void()>& step);
   void CameraSave(PlotEvent* e);
-  void CheckCharsNow(bool evenIncomplete);
   bool DispatchStep();
 
   bool m_bAddGray = false;
@@ -164,6 +163,8 @@ class PlotManager : public Manager {
   // Bumped by every end, so an update that an event ended stops at once.
   uint32_t m_end_count = 0;
   bool m_ending = false;
+  // A character load fired since the last registry check.
+  bool m_chars_dirty = false;
   const PlotEventTable* m_table = nullptr;
 };
 

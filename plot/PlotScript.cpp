@@ -1,6 +1,7 @@
 #include "plot/PlotScript.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/framework/DataManager.h"
 #include "engine/core/Boxed.h"
@@ -16,8 +17,17 @@ OVYRA_TYPE_IMPL(PlotScript, Object, "", kGameModule, kTypeNone)
 
 std::optional<std::string_view> TextLineReader::ReadLine() {
   if (pos_ >= text_.size()) return std::nullopt;
-  size_t end = text_.find_first_of("\r\n", pos_);
-  if (end == std::string_view::npos) {
+  // The nearer of the next LF and the next CR, each found with a vector scan.
+  const char* d = text_.data();
+  const size_t n = text_.size();
+  // The LF position is kept, so a file of CR ends is not scanned again for every line.
+  if (nextLf_ < pos_ || nextLf_ == kUnknown) {
+    const void* lf = std::memchr(d + pos_, '\n', n - pos_);
+    nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
+  }
+  size_t end = nextLf_;
+  if (const void* cr = std::memchr(d + pos_, '\r', end - pos_)) end = static_cast<size_t>(static_cast<const char*>(cr) - d);
+  if (end == n) {
     std::string_view rest = text_.substr(pos_);
     pos_ = text_.size();
     return rest;
@@ -45,14 +55,21 @@ Ref<PlotScript> PlotScript::Load(std::span<const uint8_t> bytes, const PlotDataP
   return script;
 }
 
-std::string PlotScript::ReadLine(TextLineReader& reader, std::string& name) {
+std::string_view PlotScript::ReadValue(TextLineReader& reader, std::string_view* name) {
   auto line = reader.ReadLine();
   if (!line) throw IOException("the plot script ends too early");
   size_t colon = line->find(':');
   if (colon == std::string_view::npos)
     throw FormatException("plot script line \"" + std::string(*line) + "\" has no ':'");
-  name.assign(line->substr(0, colon));
-  return std::string(line->substr(colon + 1));
+  if (name) *name = line->substr(0, colon);
+  return line->substr(colon + 1);
+}
+
+std::string PlotScript::ReadLine(TextLineReader& reader, std::string& name) {
+  std::string_view key;
+  std::string_view value = ReadValue(reader, &key);
+  name.assign(key);
+  return std::string(value);
 }
 
 namespace {

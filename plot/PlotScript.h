@@ -23,8 +23,10 @@ class TextLineReader {
   std::optional<std::string_view> ReadLine();
 
  private:
+  static constexpr size_t kUnknown = static_cast<size_t>(-1);
   std::string_view text_;
   size_t pos_ = 0;
+  size_t nextLf_ = kUnknown;
 };
 
 class PlotScript : public OvyraEngine::Object {
@@ -37,6 +39,8 @@ class PlotScript : public OvyraEngine::Object {
   // One "key:value" line: the value, and the key in name. IOException at the end of text,
   // FormatException for a line without ':'.
   static std::string ReadLine(TextLineReader& reader, std::string& name);
+  // The same without copies; the views point into the reader's text.
+  static std::string_view ReadValue(TextLineReader& reader, std::string_view* name = nullptr);
 
   int32_t GetId() const { return m_id; }
   void SetId(int32_t id) { m_id = id; }

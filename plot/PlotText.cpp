@@ -6,12 +6,12 @@
 namespace OvyraExtend::PlotText {
 
 namespace {
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 std::string_view Trim(std::string_view t) {
-  const char* blanks = " \t\r\n\v\f";
-  size_t b = t.find_first_not_of(blanks);
-  if (b == std::string_view::npos) return {};
-  size_t e = t.find_last_not_of(blanks);
-  return t.substr(b, e - b + 1);
+  size_t b = 0, e = t.size();
+  while (b < e && Blank(t[b])) ++b;
+  while (e > b && Blank(t[e - 1])) --e;
+  return t.substr(b, e - b);
 }
 // One sign at most; from_chars takes '-' but not '+'.
 std::string_view StripPlus(std::string_view t) {

@@ -286,3 +286,34 @@ TEST(PlotEventTypeNames, NamesAndNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlotSampleScripts, LoadOrFailAsNamed) {
+  struct Case {
+    const char* file;
+    int events;  // -1: the load fails
+  };
+  const Case cases[] = {{"plot_900.txt", 1}, {"plot_901.txt", 37}, {"plot_902.txt", 6},
+                        {"plot_903.txt", -1}, {"plot_904.txt", 2},  {"plot_905.txt", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = plot_test::SampleText(std::string("configs/plot/") + c.file);
+    ASSERT_FALSE(text.empty());
+    if (c.events < 0) {
+      EXPECT_THROW(LoadText(text), Exception);
+      continue;
+    }
+    Ref<PlotScript> s = LoadText(text);
+    EXPECT_EQ(static_cast<int>(s->GetEvents().size()), c.events);
+  }
+  // The every-type script has one event of each type, in order.
+  Ref<PlotScript> every = LoadText(plot_test::SampleText("configs/plot/plot_901.txt"));
+  for (int t = 0; t <= 36; ++t) {
+    bool found = false;
+    for (auto& e : every->GetEvents()) found = found || static_cast<int>(e->GetEventType()) == t;
+    EXPECT_TRUE(found) << t;
+  }
+}
+
+}  // namespace
