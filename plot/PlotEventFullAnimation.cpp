@@ -13,13 +13,14 @@
 #include "plot/PlotManager.h"
 #include "scene/CustomSceneManager.h"
 #include "scene/GrayscaleEffect.h"
-#include "ui/EventTriggerListener.h"
+#include "engine/ui/UIControls.h"
 
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(PlotEventFullAnimation, PlotEventBase, "", kGameModule, kTypeNone)
+
 
 std::string PlotEventFullAnimation::ProToName(int32_t pro) {
   switch (pro) {
@@ -118,13 +119,14 @@ void PlotEventFullAnimation::BuildInterface() {
         Ref<GameObject> copy = PlotEventUtil::MakeCopy(objs, self->m_canvas->transform());
         if (!copy) return false;
         copy->SetName("plot_main");
-        if (Transform* rt = copy->transform()->Find("right_top")) {
-          PlotEventFullAnimation* anim = self.Get();
-          if (Ref<EventTriggerListener> l = EventTriggerListener::Get(rt->gameObject(), EventTriggerType::PointerClick))
-            l->AddEventListener([anim, keep = self](const Ref<Object>&) {
+        // The click reaches the button of "right_top"; pointer listeners belong to the app layer.
+        if (Transform* rt = copy->transform()->Find("right_top"))
+          if (Ref<Button> b = rt->gameObject()->GetComponent<Button>(); Alive(b)) {
+            PlotEventFullAnimation* anim = self.Get();
+            b->onClick.AddListener([anim, keep = self] {
               if (Alive(keep)) anim->OnClickSkip();
             });
-        }
+          }
         return true;
       },
       [] { Debug::LogError("plot full animation UI failed to load; it plays without a skip button"); });
