@@ -337,4 +337,28 @@ TEST_F(SceneEvents, BossCardStarsAndStages) {
   EXPECT_EQ(plot->GetCanvas()->transform()->Find("boss_desc"), nullptr);
 }
 
+TEST_F(SceneEvents, SampleTemplatesCarryWhatThePlotFinds) {
+  const char* paths[] = {"oImgPanel/NameLeft/oTxtTitle", "oImgPanel/NameLeft/oImgNameBg/oTxtName",
+                         "oImgPanel/oImgDescBg/oTxtAbilityValue", "oImgPanel/oImgDescBg/oTxtDesc"};
+  Ref<GameObject> card = OvyraEngine::Template::Parse("PlotBossDesc", plot_test::SampleText("bundles/src/plot/plot_boss_desc.json"))->Instantiate();
+  for (const char* p : paths) {
+    Transform* t = card->transform()->Find(p);
+    ASSERT_NE(t, nullptr) << p;
+    EXPECT_TRUE(t->gameObject()->GetComponent<Text>()) << p;
+  }
+  EXPECT_NE(card->transform()->Find("oImgPanel/oImgDescBg/Stars/oImgDiffStar"), nullptr);
+  Ref<GameObject> main = OvyraEngine::Template::Parse("PlotMain", plot_test::SampleText("bundles/src/plot/plot_main.json"))->Instantiate();
+  ASSERT_NE(main->transform()->Find("right_top"), nullptr);
+  EXPECT_TRUE(main->transform()->Find("right_top")->gameObject()->GetComponent<Button>());
+  struct Case {
+    const char* file;
+    bool camera;
+  } scenes[] = {{"anim_camera.json", true}, {"anim_nocamera.json", false}, {"anim_jian_ke.json", true}};
+  for (const Case& c : scenes) {
+    Ref<GameObject> scene = OvyraEngine::Template::Parse("s", plot_test::SampleText(std::string("bundles/src/plot/") + c.file))->Instantiate();
+    EXPECT_TRUE(scene->GetComponent<Animation>()->isPlaying()) << c.file;
+    EXPECT_EQ(PlotEventUtil::FirstCamera(scene.Get()) != nullptr, c.camera) << c.file;
+  }
+}
+
 }  // namespace
