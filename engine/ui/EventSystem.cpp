@@ -62,6 +62,7 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
   for (GameObject* root : roots) {
     Collect<RawImage>(root, data.position, hits);
     Collect<Text>(root, data.position, hits);
+    Collect<RaycastGraphic>(root, data.position, hits);
   }
 }
 
