@@ -66,6 +66,7 @@ void EventSystem::RaycastCanvas(const GameObject* root, const PointerEventData& 
   if (!root || !root->IsAlive()) return;
   Collect<RawImage>(root, data.position, hits);
   Collect<Text>(root, data.position, hits);
+  Collect<RaycastGraphic>(root, data.position, hits);
 }
 
 }  // namespace OvyraEngine

@@ -60,6 +60,13 @@ class Text final : public Behaviour {
   Ref<Component> Clone() const override;
 };
 
+// A graphic that only answers pointer hits; what it draws, if anything, is its subclass's.
+class RaycastGraphic : public Behaviour {
+  OVYRA_TYPE(RaycastGraphic)
+ public:
+  bool raycastTarget = true;
+};
+
 class RawImage final : public Behaviour {
   OVYRA_TYPE(RawImage)
  public:

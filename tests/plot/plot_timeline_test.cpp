@@ -436,3 +436,25 @@ TEST_F(Timeline, WithoutALocalPlayerThePlotEndsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plot_fixture;
+
+TEST_F(Timeline, TheSampleHooksModuleRecordsItsCalls) {
+  for (const char* f : {"scripts/Game/PlotLua.lua", "scripts/Game/DupModule.lua"})
+    Lua(plot_test::SampleText(f));
+  Write(1, Plot({Ev("AudioPlay", 0, {"3"}), Ev("End", 0.2f)}));
+  Play(1);
+  for (int i = 0; i < 5 && plot->IsPlaying(); ++i) Frame();
+  EXPECT_FALSE(plot->IsPlaying());
+  Lua("return table.concat(PlotLua.calls, ';')");
+  EXPECT_STREQ(lua_tostring(host->L(), -1), "Ready;OnFirePlotEvent AudioPlay;OnEndPlot after 2 updates");
+  lua_settop(host->L(), 0);
+  Util::PCallMethod("DupModule", "CompletePlot");
+  Lua("return DupModule.completed");
+  EXPECT_EQ(lua_tointeger(host->L(), -1), 1);
+  lua_settop(host->L(), 0);
+}
+
+}  // namespace
