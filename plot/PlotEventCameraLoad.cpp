@@ -7,6 +7,7 @@
 #include "engine/ui/UIControls.h"
 #include "plot/PlotEventUtil.h"
 #include "plot/PlotManager.h"
+#include "ui/NoDrawingRayCast.h"
 #include "scene/ShadowCamera.h"
 
 namespace OvyraExtend {
@@ -72,6 +73,7 @@ void PlotEventCameraLoad::BuildInterface(Camera* main) {
   canvasGo->AddComponent<RectTransform>();
   canvasGo->transform()->SetParent(events->transform(), false);
   m_canvas = canvasGo->AddComponent<Canvas>();
+  canvasGo->AddComponent<NoDrawingRayCast>();
   m_canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
   m_canvas->worldCamera = ui;
   m_canvas->planeDistance = 1.5f;

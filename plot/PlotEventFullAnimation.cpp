@@ -11,6 +11,7 @@
 #include "plot/PlotEventScreen.h"
 #include "plot/PlotEventUtil.h"
 #include "plot/PlotManager.h"
+#include "ui/NoDrawingRayCast.h"
 #include "scene/CustomSceneManager.h"
 #include "scene/GrayscaleEffect.h"
 #include "engine/ui/UIControls.h"
@@ -99,6 +100,7 @@ void PlotEventFullAnimation::BuildInterface() {
   canvasGo->AddComponent<RectTransform>();
   canvasGo->transform()->SetParent(uiGo->transform(), false);
   m_canvas = canvasGo->AddComponent<Canvas>();
+  canvasGo->AddComponent<NoDrawingRayCast>();
   m_canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
   m_canvas->worldCamera = ui;
   m_canvas->planeDistance = 1.5f;

@@ -10,6 +10,8 @@
 #include "plot/PlotEventScreen.h"
 #include "scene/GrayscaleEffect.h"
 #include "scene/ShadowCamera.h"
+#include "engine/ui/CanvasScaler.h"
+#include "ui/NoDrawingRayCast.h"
 #include "tests/plot/plot_events_fixture.h"
 
 namespace {
@@ -200,6 +202,34 @@ TEST_F(CameraEvents, CullingMasksPushOneShadowMask) {
   plot->SetCameraCulling(true);
   EXPECT_EQ(PlotCamera()->cullingMask, 0);
   EXPECT_EQ(shadow->StackDepth(), depth);
+}
+
+TEST_F(CameraEvents, ThePlotInterfaceDrawsThroughItsOwnCamera) {
+  Start({Ev("End", 20)});
+  Canvas* canvas = plot->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->renderMode, Canvas::RenderMode::ScreenSpaceCamera);
+  EXPECT_FLOAT_EQ(canvas->planeDistance, 1.5f);
+  ASSERT_TRUE(canvas->worldCamera);
+  EXPECT_EQ(canvas->worldCamera->cullingMask, 0x20);
+  EXPECT_FLOAT_EQ(canvas->worldCamera->depth, 2);
+  EXPECT_EQ(canvas->worldCamera->clearFlags, CameraClearFlags::Depth);
+  EXPECT_TRUE(canvas->gameObject()->GetComponent<NoDrawingRayCast>());
+  EXPECT_TRUE(canvas->gameObject()->GetComponent<GraphicRaycaster>());
+  Ref<CanvasScaler> scaler = canvas->gameObject()->GetComponent<CanvasScaler>();
+  ASSERT_TRUE(scaler);
+  EXPECT_EQ(scaler->referenceResolution, Vector2(1334, 750));
+  EXPECT_EQ(canvas->gameObject()->layer(), 5);
+  EXPECT_EQ(canvas->transform()->parent()->name(), "EventSystem");
+  EXPECT_EQ(PlotCamera()->cullingMask, 0x102D00);
+  EXPECT_FLOAT_EQ(PlotCamera()->farClipPlane, 100);
+  // The skip button stops the plot once the screen has faded to black (the default).
+  Transform* skip = canvas->transform()->Find("plot_main/right_top");
+  ASSERT_NE(skip, nullptr);
+  skip->gameObject()->GetComponent<Button>()->Click();
+  EXPECT_TRUE(plot->IsPlaying());
+  Frames(8);
+  EXPECT_FALSE(plot->IsPlaying());
 }
 
 TEST_F(CameraEvents, APlotUIThatFailsToLoadStillLetsThePlotRun) {
