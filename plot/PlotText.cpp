@@ -32,9 +32,7 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 std::optional<float> ParseFloat(std::string_view text) {
   std::string_view t = StripPlus(Trim(text));
   if (t.empty()) return std::nullopt;
-  // Digits, one point, an optional exponent: no hex, no words.
-  for (char c : t)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
+  // The general format reads no hex; the words it reads (inf, nan) are refused below.
   float v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
   if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
