@@ -109,8 +109,17 @@ const CSVFieldTable<MonsterInfo>& MonsterInfo::CSVFields() {
 void MonsterDataProvider::Load() {
   TableProvider::Load();
   dicMonster.clear();
+  modelHeights.clear();
   ReadRows<MonsterInfo>(GetTable("configs/monster/monster.csv"), "configs/monster/monster.csv",
-                        [&](MonsterInfo m) { dicMonster[m.nId] = std::move(m); });
+                        [&](MonsterInfo m) {
+                          if (m.Height > 0) modelHeights.emplace(m.ModelId, m.Height);
+                          dicMonster[m.nId] = std::move(m);
+                        });
+}
+
+float MonsterDataProvider::GetModelHeight(uint16_t modelId) const {
+  auto it = modelHeights.find(modelId);
+  return it == modelHeights.end() ? 2.2f : it->second;
 }
 
 const MonsterInfo* MonsterDataProvider::GetMonsterInfo(uint16_t id) const {

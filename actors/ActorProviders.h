@@ -48,7 +48,10 @@ class MonsterDataProvider : public TableProvider {
                        "configs/monster/monsterChangeModel.csv"}) {}
   void Load() override;
   const MonsterInfo* GetMonsterInfo(uint16_t id) const;
+  // The height the monster table gives the model (its first row with one), else 2.2.
+  float GetModelHeight(uint16_t modelId) const;
   std::unordered_map<uint16_t, MonsterInfo> dicMonster;
+  std::unordered_map<uint16_t, float> modelHeights;
 };
 
 // A row of "configs/line/line.csv".

@@ -13,6 +13,7 @@
 #include "app/Commands.h"
 #include "app/GameManager.h"
 #include "app/LuaManager.h"
+#include "app/Main.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
@@ -28,6 +29,7 @@
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
+#include "plot/PlotDataProvider.h"
 #include "plot/PlotManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
@@ -359,6 +361,12 @@ void ComposeMap() {
   LogicManager::mapCameraAngle = [](float yaw) { MapComponent::cameraAngle = yaw; };
 }
 
+void ComposePlot() {
+  PlotManager::rig = [](int mark, const std::string& value, int state, int nums) {
+    if (Alive(Main::main)) Main::main->Rig(mark, value, state, nums);
+  };
+}
+
 }  // namespace
 
 void ComposeClient() {
@@ -371,6 +379,7 @@ void ComposeClient() {
   ComposeCameraRig();
   ComposeRendering();
   ComposeMap();
+  ComposePlot();
   RegisterGameBindings();
 }
 

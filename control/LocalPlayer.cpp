@@ -146,6 +146,15 @@ void LocalPlayer::ArrivePath() {
   if (done) done();
 }
 
+void LocalPlayer::Sitdown() {
+  if (seated) return;
+  // A plot owns the player's actions while it plays.
+  if (Util::plotPlaying && Util::plotPlaying()) return;
+  StopPathing();
+  seated = true;
+  SetAction(ActionType::SitDown, 0, 0, s_CrossTime, true, false);
+}
+
 void LocalPlayer::OnUpdate(float time) {
   Player::OnUpdate(time);
   if (InputWaitAction) {

@@ -51,6 +51,12 @@ class LocalPlayer : public Player {
   }
   void OnMateReady() { mateReady = true; }
   void StopAutoFight() { autoFight = false; }
+  bool IsOnAutoFight() const { return autoFight; }
+  void StartAutoFight(const std::optional<std::string>&) { autoFight = true; }
+  // Plots take control away and give it back.
+  void SetControlEnabled(bool on) override { controlEnabled = on; }
+  void StopPathing() { pathRequest.reset(); }
+  bool controlEnabled = true;
   // In the equip state the camera comes 1.5 units closer.
   void RefreshMiddleCameraDistance(bool equipState) { LogicManager::SetMiddleCameraDistanceDiff(equipState ? -1.5f : 0); }
   bool readyForRun = false;
@@ -103,6 +109,11 @@ class LocalPlayer : public Player {
                       bool checkAloneArea, int32_t reason, PathReasonValue reasonValue);
   // The pending path has arrived: its completion runs once.
   void ArrivePath();
+  // Turns like SetDirection; the facing report to the server belongs to the turn handlers.
+  virtual void SetRemoteDirection(OvyraEngine::Vector3 dir, bool immediately) { SetDirection(dir, immediately); }
+  // Sits down unless already seated or a plot plays: stops pathing and starts SitDown.
+  void Sitdown();
+  bool seated = false;
   void SetAutoDoActionWait(int32_t reason) {
     autoDoActionWaitReason = reason;
     ++autoDoActionWaits;

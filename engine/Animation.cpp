@@ -138,6 +138,16 @@ bool Animation::isPlaying() const {
   return false;
 }
 
+AnimationState* Animation::FirstPlayingState() const {
+  for (auto& s : states_)
+    if (s->enabled) return s.Get();
+  return nullptr;
+}
+
+void Animation::OnEnable() {
+  if (playAutomatically && clip_ && !isPlaying()) Play();
+}
+
 bool Animation::IsPlaying(std::string_view name) const {
   AnimationState* s = State(name);
   return s && s->enabled;
@@ -167,6 +177,7 @@ Ref<Component> Animation::Clone() const {
   Ref<Animation> a(new Animation());
   a->wrapMode = wrapMode;
   a->cullingType = cullingType;
+  a->playAutomatically = playAutomatically;
   a->clip_ = clip_;
   for (auto& s : states_) {
     Ref<AnimationState> c(new AnimationState());

@@ -50,6 +50,8 @@ class Animation final : public Behaviour {
   void SetClip(AnimationClip* c) { clip_ = Ref<AnimationClip>(c); }
   WrapMode wrapMode = WrapMode::Default;
   AnimationCullingType cullingType = AnimationCullingType::AlwaysAnimate;
+  // Plays the default clip when the component is enabled.
+  bool playAutomatically = false;
 
   // A clip under a name; an existing state of that name takes the new clip.
   void AddClip(AnimationClip* c, std::string_view name);
@@ -78,8 +80,11 @@ class Animation final : public Behaviour {
   void Stop(std::string_view name);
   bool isPlaying() const;
   bool IsPlaying(std::string_view name) const;
+  // The first state, in clip order, that is playing; null when none plays.
+  AnimationState* FirstPlayingState() const;
 
  protected:
+  void OnEnable() override;
   void Update() override;
   Ref<Component> Clone() const override;
 

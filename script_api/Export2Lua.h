@@ -42,6 +42,10 @@ struct Export2Lua {
   // ----- the logic manager's script forms (Export2LuaLogic.cpp) -----
   static void SetMiddleCameraDistance(float distance, float time);
   static void SetMonDieNofity(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  // Plots (script_api/Export2LuaPlot.cpp): the finish reports and then calls func, guarded.
+  static void PlayPlot(int32_t id, OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  static void StopPlot();
+  static void SetPlotEffect(OvyraEngine::GameObject* go);
   static void SetMainPanelOrder(int32_t order);
   // Only a change of weather starts a blend.
   static void SetWeahterChange(int32_t oldWeather, int32_t newWeather);

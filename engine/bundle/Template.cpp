@@ -48,6 +48,8 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
           if (!a->clip()) a->SetClip(clip.Get());
         }
       }
+      if (fields.contains("playAutomatically") && fields["playAutomatically"].is_boolean())
+        a->playAutomatically = fields["playAutomatically"].get<bool>();
       if (fields.contains("cullingType")) a->cullingType = static_cast<AnimationCullingType>(fields.value("cullingType", 0));
     };
     auto renderer = [](Renderer& r, const json& fields) {
@@ -192,6 +194,8 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
       c->fieldOfView = num(f, "fieldOfView", c->fieldOfView);
       c->depth = num(f, "depth", c->depth);
       c->cullingMask = integer(f, "cullingMask", c->cullingMask);
+      c->nearClipPlane = num(f, "nearClipPlane", c->nearClipPlane);
+      c->farClipPlane = num(f, "farClipPlane", c->farClipPlane);
     };
     m["Light"] = [num, integer](GameObject& go, const json& f) {
       auto l = go.AddComponent<Light>();

@@ -59,10 +59,14 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     if (up && up->gameObject()->GetComponentInParent<Canvas>()) continue;
     roots.push_back(c->gameObject());
   }
-  for (GameObject* root : roots) {
-    Collect<RawImage>(root, data.position, hits);
-    Collect<Text>(root, data.position, hits);
-  }
+  for (GameObject* root : roots) RaycastCanvas(root, data, hits);
+}
+
+void EventSystem::RaycastCanvas(const GameObject* root, const PointerEventData& data, std::vector<RaycastResult>& hits) {
+  if (!root || !root->IsAlive()) return;
+  Collect<RawImage>(root, data.position, hits);
+  Collect<Text>(root, data.position, hits);
+  Collect<RaycastGraphic>(root, data.position, hits);
 }
 
 }  // namespace OvyraEngine

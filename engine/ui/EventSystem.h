@@ -28,6 +28,8 @@ class EventSystem final : public Behaviour {
   // that is a raycast target, active and enabled) under an active screen-space canvas and
   // whose rectangle holds the point.
   void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& hits) const;
+  // Adds the hits among the graphics under one canvas object, by the rules above.
+  static void RaycastCanvas(const GameObject* root, const PointerEventData& data, std::vector<RaycastResult>& hits);
 
  protected:
   void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/bundle/Template.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIElements.h"
@@ -61,6 +62,7 @@ Ref<Component> Button::Clone() const {
 }
 
 void RegisterUITemplateComponents() {
+  RegisterCanvasTemplateComponents();
   static std::once_flag once;
   std::call_once(once, [] {
     Template::RegisterComponent("Text", [](GameObject& go, const nlohmann::json& f) {
@@ -78,6 +80,7 @@ void RegisterUITemplateComponents() {
         if (mode >= 0 && mode <= 2) c->renderMode = static_cast<Canvas::RenderMode>(mode);
       }
       if (f.contains("sortingOrder") && f["sortingOrder"].is_number_integer()) c->sortingOrder = f["sortingOrder"].get<int>();
+      if (f.contains("planeDistance") && f["planeDistance"].is_number()) c->planeDistance = f["planeDistance"].get<float>();
     });
     Template::RegisterComponent("EventSystem", [](GameObject& go, const nlohmann::json&) { go.AddComponent<EventSystem>(); });
     Template::RegisterComponent("Image", [](GameObject& go, const nlohmann::json& f) {

@@ -9,6 +9,7 @@ namespace OvyraEngine {
 OVYRA_TYPE_IMPL(Slider, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Text, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(RawImage, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(RaycastGraphic, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Canvas, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
 void Slider::SetValue(float v) {
@@ -85,6 +86,7 @@ Ref<Component> Canvas::Clone() const {
   c->renderMode = renderMode;
   c->overrideSorting = overrideSorting;
   c->sortingOrder = sortingOrder;
+  c->planeDistance = planeDistance;
   return c;
 }
 

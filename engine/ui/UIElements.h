@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
@@ -20,6 +21,9 @@ class Canvas final : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   bool overrideSorting = false;
   int sortingOrder = 0;
+  // Screen-space-camera mode: the camera that draws the canvas, at this distance.
+  Ref<Camera> worldCamera;
+  float planeDistance = 100;
   // Every canvas that exists, for the pointer hits.
   static std::vector<Canvas*> All();
 
@@ -67,6 +71,13 @@ class Text final : public Behaviour {
 
  private:
   int fontTextureChanges_ = 0;
+};
+
+// A graphic that only answers pointer hits; what it draws, if anything, is its subclass's.
+class RaycastGraphic : public Behaviour {
+  OVYRA_TYPE(RaycastGraphic)
+ public:
+  bool raycastTarget = true;
 };
 
 class RawImage final : public Behaviour {

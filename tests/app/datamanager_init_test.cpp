@@ -2,6 +2,7 @@
 // loading view's progress, the server list, and how a provider failure ends it.
 #include "tests/app/config_fixture.h"
 #include "scene/SceneProviders.h"
+#include "plot/PlotDataProvider.h"
 
 #include "app/framework/Language.h"
 #include "engine/core/TextFormat.h"
@@ -52,9 +53,10 @@ TEST_F(DataManagerInit, LoadsThenBuildsOneProviderPerFrameWithProgress) {
   EXPECT_NE(DataManager::globalDataProvider->GetGlobalInfo("nMaxProcessNet"), nullptr);
   ASSERT_NE(DataManager::sceneDataProvider->GetSceneInfo(1001), nullptr);
   EXPECT_EQ(DataManager::sceneDataProvider->GetSceneInfo(1001)->sSceneFileName, "City01");
-  auto& defs = DataManager::plotDataProvider->plotEventDefines;
-  ASSERT_EQ(defs.count(1), 1u);
-  EXPECT_EQ(defs[1].paramNames, (std::vector<std::string>{"actor", "action"}));
+  auto& defs = DataManager::plotDataProvider->dicPlotEventDef;
+  ASSERT_EQ(defs.size(), 37u);
+  EXPECT_EQ(defs[5].sParam, (std::vector<std::string>{"char_id", "pos_x", "pos_y", "pos_z", "time", "auto_rot", "action_name"}));
+  EXPECT_EQ(defs[5].sParamType, (std::vector<std::string>{"I", "F", "F", "F", "F", "b", "s"}));
   // The two NPC tables stay cached, the others do not.
   EXPECT_EQ(DataManager::CacheCount(), 2u);
 }

@@ -161,7 +161,7 @@ TEST_F(UtilScene, AnimationHelpers) {
 class PlayingPlot : public PlotManager {
   OVYRA_TYPE(PlayingPlot)
  public:
-  void SetPlaying(bool on) { m_isPlaying = on; }
+  void SetPlaying(bool on) { m_playing = on ? MakeRef<PlotScript>() : nullptr; }
 };
 
 }  // namespace
@@ -176,6 +176,7 @@ TEST_F(UtilScene, InputGoesQuietWhilePlotPlays) {
   EXPECT_TRUE(Util::GetMouseButton(0));
   EXPECT_EQ(Util::GetTouchCount(), 2);
   auto plot = AppFacade::Instance()->AddManager<PlayingPlot>(ManagerName::Plot);
+  Engine::Frame(0.01f);  // the manager starts idle
   plot->SetPlaying(true);
   EXPECT_FALSE(Util::GetMouseButton(0));
   EXPECT_EQ(Util::GetTouchCount(), 0);

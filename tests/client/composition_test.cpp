@@ -12,6 +12,7 @@
 #include "app/framework/ManagerName.h"
 #include "app/framework/Util.h"
 #include "app/LuaManager.h"
+#include "plot/PlotManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -120,6 +121,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
     EXPECT_TRUE(installed);
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
+  EXPECT_TRUE(PlotManager::rig);
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 

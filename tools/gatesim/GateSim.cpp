@@ -14,6 +14,7 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -419,6 +420,8 @@ void GateSim::ReadClient() {
       {
         std::lock_guard<std::mutex> g(lock_);
         frames_.push_back(f);
+        if (f.type == 1)
+          if (std::string line = GateCodec::DescribeActorPosition(f.payload); !line.empty()) log_.push_back(line);
       }
       changed_.notify_all();
       HandleFrame(f);
@@ -426,6 +429,25 @@ void GateSim::ReadClient() {
     if (clientFd_ < 0) return;
   }
   inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+std::string GateCodec::DescribeActorPosition(std::span<const uint8_t> p) {
+  if (p.size() < 13 || (p[0] != 5 && p[0] != 6)) return {};
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(p[at]) | static_cast<uint32_t>(p[at + 1]) << 8 | static_cast<uint32_t>(p[at + 2]) << 16 |
+           static_cast<uint32_t>(p[at + 3]) << 24;
+  };
+  const uint32_t id = u32(1), x = u32(5), z = u32(9);
+  // The client sends whole scene units, truncated toward zero.
+  char line[160];
+  std::snprintf(line, sizeof line, "raw %u %s: id %u x %u z %u -> scene (%.1f, %.1f)", static_cast<unsigned>(p[0]),
+                p[0] == 5 ? "placed" : "move request", id, x, z, static_cast<double>(x), static_cast<double>(z));
+  return line;
+}
+
+std::vector<std::string> GateSim::Log() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return log_;
 }
 
 void GateSim::HandleFrame(const ClientFrame& f) {

@@ -46,6 +46,9 @@ struct GateCodec {
   static void DecryptClientPayload(uint8_t* payload, int32_t size, uint32_t index);
   // The same in one pass with the data check: returns the check of the plain bytes.
   static uint16_t DecryptClientPayload(uint8_t* payload, int32_t size, uint32_t index, uint16_t packetKey);
+  // The log line of a raw placement (5) or move request (6): id, x, z as sent and the
+  // scene coordinates they stand for; empty for any other payload.
+  static std::string DescribeActorPosition(std::span<const uint8_t> payload);
 };
 
 class GateSim {
@@ -93,6 +96,8 @@ class GateSim {
 
   // ---- what the gate saw ----
   std::vector<ClientFrame> Frames() const;  // raw and script frames, in order
+  // Lines about what the gate received that a log reader wants: raw messages 5 and 6.
+  std::vector<std::string> Log() const;
   size_t FrameCount() const;
   size_t PingCount() const;
   int Accepted() const;
@@ -155,6 +160,7 @@ class GateSim {
   std::vector<size_t> onConnectCuts_;
   bool dropOnConnect_ = false;
   std::vector<ClientFrame> frames_;
+  std::vector<std::string> log_;
   size_t pings_ = 0;
   int accepted_ = 0;
   bool clientConnected_ = false;

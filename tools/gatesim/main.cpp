@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
   size_t seen = 0;
+  size_t logged = 0;
   while (!gStop) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     int r = ::poll(&p, exitOnEof ? 1 : 0, 100);
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
       ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n <= 0) break;  // the parent went away
     }
+    // Placements and move requests are logged even when quiet: tests and the demo read them.
+    auto log = sim.Log();
+    for (; logged < log.size(); ++logged) std::fprintf(stderr, "gatesim: %s\n", log[logged].c_str());
     if (!quiet) {
       auto frames = sim.Frames();
       for (; seen < frames.size(); ++seen)

@@ -1,0 +1,33 @@
+#pragma once
+// The event-type table: for each event type, its parameters' names and type letters.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/framework/TableProvider.h"
+
+namespace OvyraExtend {
+
+struct PlotEventDef {
+  int32_t nId = 0;
+  std::string sParamNames;  // ';'-separated
+  std::vector<std::string> sParam;
+  std::string sParamTypes;  // ';'-separated letters: I/i, F/f, s, b
+  std::vector<std::string> sParamType;
+};
+
+class PlotDataProvider : public TableProvider {
+ public:
+  PlotDataProvider() : TableProvider({"configs/plot/plotEventTyprInfo.csv"}) {}
+  // A repeated nId throws.
+  void Load() override;
+  void Build() override;
+  // Reads the rows of an already parsed table (Load's second half).
+  void LoadRows(CSVDocument& doc);
+  const PlotEventDef* GetPlotEventDef(int32_t id) const;
+
+  std::map<int32_t, PlotEventDef> dicPlotEventDef;
+};
+
+}  // namespace OvyraExtend

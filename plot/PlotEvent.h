@@ -1,0 +1,133 @@
+#pragma once
+// One timed event of a plot script and its named parameters.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Type.h"
+#include "plot/PlotEventType.h"
+
+namespace OvyraExtend {
+
+class TextLineReader;
+class PlotDataProvider;
+
+// A small map kept as one array in insertion order (the order the authoring form writes):
+// events have a handful of parameters, and a script holds thousands of events.
+template <class V>
+class PlotParamMap {
+ public:
+  using value_type = std::pair<std::string, V>;
+  using const_iterator = typename std::vector<value_type>::const_iterator;
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  void reserve(size_t n) { items_.reserve(n); }
+  const_iterator find(std::string_view key) const {
+    for (auto it = items_.begin(); it != items_.end(); ++it)
+      if (it->first.size() == key.size() && it->first == key) return it;
+    return items_.end();
+  }
+  size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
+  // Adds unless the key exists; answers whether it added.
+  bool emplace(std::string_view key, V value) {
+    if (find(key) != end()) return false;
+    items_.emplace_back(std::string(key), std::move(value));
+    return true;
+  }
+  void insert_or_assign(std::string_view key, V value) {
+    for (auto& item : items_)
+      if (item.first.size() == key.size() && item.first == key) {
+        item.second = std::move(value);
+        return;
+      }
+    items_.emplace_back(std::string(key), std::move(value));
+  }
+
+ private:
+  std::vector<value_type> items_;
+};
+
+class PlotEvent : public OvyraEngine::Object {
+  OVYRA_TYPE(PlotEvent)
+ public:
+  struct Param {
+    // The run-time type of the value, or the declared type when the text did not convert.
+    enum class Type { None, Int, Float, Bool, String };
+    using Value = std::variant<std::monostate, int32_t, float, bool, std::string>;
+
+    std::string desc;
+    Value value;
+    Type type = Type::None;
+
+    bool HasValue() const { return !std::holds_alternative<std::monostate>(value); }
+    // Converts text by `type`; a failed conversion (or a type other than the four) leaves
+    // no value and raises nothing.
+    void SetValue(const std::string& text);
+    // The value as the authoring form writes it ("" without a value).
+    std::string ValueText() const;
+    // The name of the run-time type ("" without a value).
+    std::string TypeName() const;
+  };
+
+  // GetType is the object's type descriptor; the event's own type reads as GetEventType.
+  PlotEventType GetEventType() const { return m_type; }
+  void SetType(PlotEventType t) { m_type = t; }
+  float GetTime() const { return m_time; }
+  void SetTime(float t) { m_time = t; }
+  int32_t index() const { return m_index; }
+  void set_index(int32_t i) { m_index = i; }
+  const PlotParamMap<Param>& GetParams() const { return m_params; }
+
+  void Fire() { m_fired = true; }
+  bool IsFired() const { return m_fired; }
+  void Complete() { m_complete = true; }
+  bool IsComplete() const { return m_complete; }
+  // Fired and not complete: what the load gate, End and wait lists look at.
+  bool IsLive() const { return m_fired && !m_complete; }
+
+  // Null when the key is missing.
+  const Param* GetParam(const std::string& key) const;
+  // T: int32_t, float, bool, std::string (null reads as ""), std::optional<std::string>.
+  // A missing key gives the default; a value of another type, or none, throws
+  // InvalidCastException (a number or bool) — the failure of the event that reads it.
+  template <class T>
+  T GetParam(const std::string& key) const;
+  // "wait_event" split at blanks: every non-negative integer piece, in order.
+  std::vector<int32_t> GetWaitEvents() const;
+  // The value of a present parameter; KeyNotFoundException for a missing key.
+  const Param::Value& GetObject(const std::string& key) const;
+  // Adds the parameter unless the key exists already.
+  void SetParam(const std::string& key, const std::string& desc, Param::Value value);
+
+  // One record of the script text (type, time, count, values by the type table's row).
+  void ReadText(TextLineReader& reader, const PlotDataProvider& types);
+  // The authoring form of the record, each line followed by CR LF.
+  void WriteText(std::string& out) const;
+
+  PlotEventType m_type = PlotEventType::None;
+  float m_time = 0;
+  PlotParamMap<Param> m_params;
+  int32_t m_index = 0;
+  bool m_fired = false;
+  bool m_complete = false;
+};
+
+template <>
+int32_t PlotEvent::GetParam<int32_t>(const std::string& key) const;
+template <>
+float PlotEvent::GetParam<float>(const std::string& key) const;
+template <>
+bool PlotEvent::GetParam<bool>(const std::string& key) const;
+template <>
+std::string PlotEvent::GetParam<std::string>(const std::string& key) const;
+template <>
+std::optional<std::string> PlotEvent::GetParam<std::optional<std::string>>(const std::string& key) const;
+
+}  // namespace OvyraExtend

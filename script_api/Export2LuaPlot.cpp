@@ -1,0 +1,49 @@
+// The scripts' plot calls.
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "plot/PlotManager.h"
+#include "script_api/Export2Lua.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+namespace {
+PlotManager* Plot() {
+  AppFacade* f = AppFacade::Instance();
+  Ref<PlotManager> m = f ? f->GetManager<PlotManager>(ManagerName::Plot) : nullptr;
+  return Alive(m) ? m.Get() : nullptr;
+}
+}  // namespace
+
+void Export2Lua::PlayPlot(int32_t id, Ref<Korvalith::LuaFunction> func) {
+  const std::string idText = std::to_string(id);
+  if (PlotManager::rig) PlotManager::rig(PlotManager::kRbiPlot, idText, PlotManager::kRbiStart, 0);
+  PlotManager* plot = Plot();
+  if (!plot) {
+    Debug::LogError("PlayPlot " + idText + ": there is no PlotManager");
+    return;
+  }
+  plot->PlayPlot(id, [idText, func] {
+    if (PlotManager::rig) PlotManager::rig(PlotManager::kRbiPlot, idText, PlotManager::kRbiCompelete, 0);
+    if (!func) return;
+    try {
+      func->call();
+    } catch (const std::exception& e) {
+      Debug::LogError("PlayPlot " + idText + " finish: " + ExceptionText(e));
+    }
+  });
+}
+
+void Export2Lua::StopPlot() {
+  if (PlotManager* plot = Plot()) plot->Stop();
+}
+
+void Export2Lua::SetPlotEffect(GameObject* go) {
+  PlotManager* plot = Plot();
+  if (plot && plot->IsPlaying()) plot->SetEffect(go);
+}
+
+}  // namespace OvyraExtend
