@@ -142,6 +142,10 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
 
  private:
   void UpdateShow();
+  // Drops what is shown for a look that differs (a shared model by kind and id, a character
+  // by its parts) and takes that look; false when it is the same.
+  bool TakeLook(int32_t type, uint16_t model_id, int32_t body, int32_t weapon, std::optional<int32_t> back,
+                float model_scale);
   void onModelLoaded(OvyraEngine::GameObject* newModel);
   void destoryModel();
   void AdditionModel();
