@@ -312,10 +312,6 @@ void ActorShowImage::SetJueseBgEffectRotation(Vector3 euler) {
 
 // ---- model
 
-void ActorShowImage::ReleaseParts(const std::vector<GameObject*>& parts, const std::vector<const ActorShowData*>& rows) {
-  ModelShow::ReleaseParts(parts, rows);
-}
-
 void ActorShowImage::UpdateShow() {
   Ref<ActorShowImage> self(this);
   if (show_id_body >= 0 && show_id_weapon >= 0) {

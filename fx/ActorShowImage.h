@@ -156,9 +156,6 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   void ShowOrnament(ShowType kind);
   void ReleaseOrnament(ShowType kind);
   GameObjectRef& OrnamentSlot(ShowType kind);
-  // Gives the character parts of a delivery back to the shared cache, hung parts first.
-  static void ReleaseParts(const std::vector<OvyraEngine::GameObject*>& parts,
-                           const std::vector<const ActorShowData*>& rows);
 
   int32_t height_ = 0;
   bool hasHeight_ = false;
