@@ -30,33 +30,50 @@ bool HitTriangle(Vector3 o, Vector3 d, Vector3 a, Vector3 b, Vector3 c, float& t
   return t >= 0;
 }
 
+// The corner indexes and barycentric weights of a triangle hit.
+struct TriangleHit {
+  int ia = 0, ib = 0, ic = 0;
+  float u = 0, v = 0;
+};
+
+// The ray's nearest triangle of a mesh collider within maxDistance and nearer than `best`
+// (when `found`): it fills best's distance, point, normal and collider, and `tri`; false
+// when no triangle is nearer.
+bool CastMesh(MeshCollider* mc, Transform* tr, Vector3 o, Vector3 d, float maxDistance, RaycastHit& best, bool& found,
+              TriangleHit& tri) {
+  bool nearer = false;
+  const auto& vs = mc->vertices;
+  for (size_t i = 0; i + 2 < mc->triangles.size(); i += 3) {
+    const int ia = mc->triangles[i], ib = mc->triangles[i + 1], ic = mc->triangles[i + 2];
+    if (ia < 0 || ib < 0 || ic < 0 || static_cast<size_t>(ia) >= vs.size() || static_cast<size_t>(ib) >= vs.size() ||
+        static_cast<size_t>(ic) >= vs.size())
+      continue;
+    const Vector3 a = tr->TransformPoint(vs[ia]), b = tr->TransformPoint(vs[ib]), c = tr->TransformPoint(vs[ic]);
+    float t, u, v;
+    if (!HitTriangle(o, d, a, b, c, t, u, v) || t > maxDistance || (found && t >= best.distance)) continue;
+    found = nearer = true;
+    best.distance = t;
+    best.point = o + d * t;
+    best.normal = Vector3::Cross(b - a, c - a).normalized();
+    best.collider = mc;
+    tri = TriangleHit{ia, ib, ic, u, v};
+  }
+  return nearer;
+}
+
 void CastInto(GameObject* go, Vector3 o, Vector3 d, float maxDistance, int32_t mask, RaycastHit& best, bool& found) {
   if (!go->activeInHierarchy()) return;
   if (mask & (1 << (go->layer() & 31)))
-    if (auto mc = go->GetComponent<MeshCollider>(); mc && mc->enabled) {
-      Transform* tr = go->transform();
-      const auto& vs = mc->vertices;
-      for (size_t i = 0; i + 2 < mc->triangles.size(); i += 3) {
-        const int ia = mc->triangles[i], ib = mc->triangles[i + 1], ic = mc->triangles[i + 2];
-        if (ia < 0 || ib < 0 || ic < 0 || static_cast<size_t>(ia) >= vs.size() || static_cast<size_t>(ib) >= vs.size() ||
-            static_cast<size_t>(ic) >= vs.size())
-          continue;
-        const Vector3 a = tr->TransformPoint(vs[ia]), b = tr->TransformPoint(vs[ib]), c = tr->TransformPoint(vs[ic]);
-        float t, u, v;
-        if (!HitTriangle(o, d, a, b, c, t, u, v) || t > maxDistance || (found && t >= best.distance)) continue;
-        found = true;
-        best.distance = t;
-        best.point = o + d * t;
-        best.normal = Vector3::Cross(b - a, c - a).normalized();
-        best.collider = mc.Get();
+    if (auto mc = go->GetComponent<MeshCollider>(); mc && mc->enabled)
+      if (TriangleHit tri; CastMesh(mc.Get(), go->transform(), o, d, maxDistance, best, found, tri)) {
         best.textureCoord = Vector2(0, 0);
-        if (mc->uv.size() == vs.size()) {
-          const float w = 1 - u - v;
-          best.textureCoord = Vector2(mc->uv[ia].x * w + mc->uv[ib].x * u + mc->uv[ic].x * v,
-                                      mc->uv[ia].y * w + mc->uv[ib].y * u + mc->uv[ic].y * v);
+        if (mc->uv.size() == mc->vertices.size()) {
+          const float w = 1 - tri.u - tri.v;
+          const auto& uv = mc->uv;
+          best.textureCoord = Vector2(uv[tri.ia].x * w + uv[tri.ib].x * tri.u + uv[tri.ic].x * tri.v,
+                                      uv[tri.ia].y * w + uv[tri.ib].y * tri.u + uv[tri.ic].y * tri.v);
         }
       }
-    }
   Transform* t = go->transform();
   for (int i = 0; i < t->childCount(); ++i)
     if (Transform* c = t->GetChild(i)) CastInto(c->gameObject(), o, d, maxDistance, mask, best, found);
@@ -104,21 +121,8 @@ void CastAllInto(GameObject* go, Vector3 o, Vector3 d, float maxDistance, int32_
     if (auto mc = go->GetComponent<MeshCollider>(); mc && mc->enabled) {
       RaycastHit best;
       bool found = false;
-      const auto& vs = mc->vertices;
-      for (size_t i = 0; i + 2 < mc->triangles.size(); i += 3) {
-        const int ia = mc->triangles[i], ib = mc->triangles[i + 1], ic = mc->triangles[i + 2];
-        if (ia < 0 || ib < 0 || ic < 0 || static_cast<size_t>(ia) >= vs.size() || static_cast<size_t>(ib) >= vs.size() ||
-            static_cast<size_t>(ic) >= vs.size())
-          continue;
-        const Vector3 a = tr->TransformPoint(vs[ia]), b = tr->TransformPoint(vs[ib]), c = tr->TransformPoint(vs[ic]);
-        float t, u, v;
-        if (!HitTriangle(o, d, a, b, c, t, u, v) || t > maxDistance || (found && t >= best.distance)) continue;
-        found = true;
-        best.distance = t;
-        best.point = o + d * t;
-        best.normal = Vector3::Cross(b - a, c - a).normalized();
-        best.collider = mc.Get();
-      }
+      TriangleHit tri;
+      CastMesh(mc.Get(), tr, o, d, maxDistance, best, found, tri);
       if (found) hits.push_back(best);
     }
     for (auto& box : go->GetComponents<BoxCollider>()) {

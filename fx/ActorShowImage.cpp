@@ -16,7 +16,7 @@
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "fx/EffectManager.h"
+#include "fx/ModelShow.h"
 #include "resources/ResHelper.h"
 #include "scene/ShaderManager.h"
 #include "script_bridge/LuaVar.h"
@@ -46,21 +46,7 @@ bool UseDestoryCache() {
   return row && row->BooleanValue;
 }
 
-Transform* FindChild(GameObject* go, const std::string& name) {
-  if (!go) return nullptr;
-  for (Transform* c : go->transform()->children())
-    if (c->gameObject()->name() == name) return c;
-  return nullptr;
-}
-
-// Depth first, each child before its own children.
-Transform* FindDescendant(Transform* t, const std::string& name) {
-  for (Transform* c : t->children()) {
-    if (c->gameObject()->name() == name) return c;
-    if (Transform* found = FindDescendant(c, name)) return found;
-  }
-  return nullptr;
-}
+using ModelShow::FindChild;
 
 void Place(Transform* t, Transform* parent, Vector3 pos, Quaternion rot, Vector3 scale) {
   t->SetParent(parent, false);
@@ -326,57 +312,20 @@ void ActorShowImage::SetJueseBgEffectRotation(Vector3 euler) {
 
 // ---- model
 
-void ActorShowImage::ReleaseParts(const std::vector<GameObject*>& parts, const std::vector<const ActorShowData*>& rows) {
-  ActorMgr* m = ActorMgr::Instance();
-  for (size_t i = parts.size(); i-- > 1;)
-    if (Alive(parts[i])) parts[i]->transform()->SetParent(nullptr, true);
-  for (size_t i = 0; i < parts.size() && i < rows.size(); ++i)
-    if (Alive(parts[i]) && rows[i]) m->ReleaseCommonModel(rows[i]->AssetBundle, rows[i]->Mesh, parts[i]);
-}
-
 void ActorShowImage::UpdateShow() {
   Ref<ActorShowImage> self(this);
   if (show_id_body >= 0 && show_id_weapon >= 0) {
-    const uint16_t id = model_id;
-    const int32_t body = show_id_body, weapon = show_id_weapon, back = show_id_back, wings = show_id_wings;
-    const bool started = ActorMgr::LoadPlayerModel(
-        id, static_cast<uint16_t>(body), static_cast<uint16_t>(weapon), static_cast<uint16_t>(back),
-        static_cast<uint16_t>(wings),
-        [self, id, body, weapon, back, wings](GameObject* m, const ActorMgr::PartObjects& objs,
-                                              const ActorMgr::PartRows& rows, uint16_t) {
-          if (!m) return true;  // nothing came: the image keeps what it shows
-          if (self->destoryed || !self->IsAlive() || self->model_id != id || self->show_id_body != body ||
-              self->show_id_weapon != weapon || self->show_id_back != back || self->show_id_wings != wings) {
-            ReleaseParts(objs, rows);
-            return true;
-          }
-          self->onModelLoaded(m);
-          self->showObj.assign(objs.begin(), objs.end());
-          self->dataInfo = rows;
-          return true;
-        });
-    if (!started)
-      Debug::LogError(Format("ActorShowImage: model {0} has no look rows for body {1} and weapon {2}", id, body, weapon));
+    ModelShow::LoadCharacterModel(self, "ActorShowImage",
+                                  [](ActorShowImage& s, GameObject* m, const ActorMgr::PartObjects&) { s.onModelLoaded(m); });
     ShowFootPrint();
     ShowFlyBack();
     ShowJianQi();
     return;
   }
-  const int32_t t = type;
-  const uint16_t id = model_id;
-  try {
-    ActorMgr::LoadCommonModel(static_cast<CommonModelType>(t), id, [self, t, id](GameObject* m) {
-      // Only the latest request is shown, and only on the path it was made for.
-      if (!m || self->destoryed || !self->IsAlive() || self->model_id != id || self->type != t ||
-          (self->show_id_body >= 0 && self->show_id_weapon >= 0))
-        return false;
-      self->onModelLoaded(m);
-      self->AdditionModel();
-      return true;
-    });
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("ActorShowImage: shared model {0} of kind {1}: {2}", id, t, e.what()));
-  }
+  ModelShow::LoadSharedModel(self, "ActorShowImage", [](ActorShowImage& s, GameObject* m) {
+    s.onModelLoaded(m);
+    s.AdditionModel();
+  });
 }
 
 void ActorShowImage::onModelLoaded(GameObject* newModel) {
@@ -432,75 +381,46 @@ void ActorShowImage::destoryModel() {
   }
   if (!renderers.empty()) {
     PortraitShaders::Restore(model.Get(), renderers, old_materials);
-    model->transform()->SetParent(nullptr, true);
-    model->transform()->SetLocalScale(Vector3(1, 1, 1));
+    ModelShow::Detach(model.Get());
     renderers.clear();
     old_materials.clear();
   }
-  if (!character) {
-    try {
-      ActorMgr::ReleaseCommonModel(static_cast<CommonModelType>(type), model_id, model.Get());
-    } catch (const std::exception& e) {
-      Debug::LogError(Format("ActorShowImage: shared model {0} of kind {1}: {2}", model_id, type, e.what()));
-      EngineObject::Destroy(model.Get());
-    }
-  } else {
-    std::vector<GameObject*> parts;
-    for (auto& p : showObj) parts.push_back(p.Get());
-    ReleaseParts(parts, dataInfo);
-    showObj.clear();
-    dataInfo.clear();
-  }
+  if (!character)
+    ModelShow::ReleaseSharedModel(type, model_id, model.Get(), "ActorShowImage");
+  else
+    ModelShow::ReleaseShownParts(showObj, dataInfo);
   model = nullptr;
 }
 
-void ActorShowImage::ChangeShow(int32_t type_, uint16_t id, int32_t body, int32_t weapon, float model_scale) {
-  const bool changed = body < 0 || weapon < 0 ? type_ != type || id != model_id
-                                              : body != show_id_body || weapon != show_id_weapon;
-  if (!changed) return;
+bool ActorShowImage::TakeLook(int32_t type_, uint16_t id, int32_t body, int32_t weapon, std::optional<int32_t> back,
+                              float model_scale) {
+  const bool changed = body < 0 || weapon < 0 || (back && *back < 0)
+                           ? type_ != type || id != model_id
+                           : body != show_id_body || weapon != show_id_weapon || (back && *back != show_id_back);
+  if (!changed) return false;
   RemoveAdditionModel();
   destoryModel();
   type = type_;
   model_id = id;
   show_id_body = body;
   show_id_weapon = weapon;
+  if (back) show_id_back = *back;
   if (model_scale > 0) modelScale = model_scale;
   ApplyScale();
-  UpdateShow();
+  return true;
+}
+
+void ActorShowImage::ChangeShow(int32_t type_, uint16_t id, int32_t body, int32_t weapon, float model_scale) {
+  if (TakeLook(type_, id, body, weapon, std::nullopt, model_scale)) UpdateShow();
 }
 
 void ActorShowImage::ChangeShow(int32_t type_, uint16_t id, int32_t body, int32_t weapon, int32_t back, float model_scale) {
-  const bool changed = body < 0 || weapon < 0 || back < 0
-                           ? type_ != type || id != model_id
-                           : body != show_id_body || weapon != show_id_weapon || back != show_id_back;
-  if (!changed) return;
-  RemoveAdditionModel();
-  destoryModel();
-  type = type_;
-  model_id = id;
-  show_id_body = body;
-  show_id_weapon = weapon;
-  show_id_back = back;
-  if (model_scale > 0) modelScale = model_scale;
-  ApplyScale();
-  UpdateShow();
+  if (TakeLook(type_, id, body, weapon, back, model_scale)) UpdateShow();
 }
 
 void ActorShowImage::ChangeShow(int32_t type_, uint16_t id, int32_t body, int32_t weapon, int32_t back,
                                 float model_scale, Vector3 model_offset, bool replace) {
-  const bool changed = body < 0 || weapon < 0 || back < 0
-                           ? type_ != type || id != model_id
-                           : body != show_id_body || weapon != show_id_weapon || back != show_id_back;
-  if (!changed) return;
-  RemoveAdditionModel();
-  destoryModel();
-  type = type_;
-  model_id = id;
-  show_id_body = body;
-  show_id_weapon = weapon;
-  show_id_back = back;
-  if (model_scale > 0) modelScale = model_scale;
-  ApplyScale();
+  if (!TakeLook(type_, id, body, weapon, back, model_scale)) return;
   if (Alive(modelRoot)) modelRoot->transform()->SetLocalPosition(model_offset);
   ReplaceRawImageMaterial(replace);
   UpdateShow();
@@ -590,8 +510,7 @@ void ActorShowImage::ClearAdditionModel() {
   if (bHideShadow)
     if (Transform* s = FindChild(m, "shadow")) s->gameObject()->SetActive(true);
   PortraitShaders::Restore(m, additionModelRenderers, additionModelMaterials);
-  m->transform()->SetParent(nullptr, true);
-  m->transform()->SetLocalScale(Vector3(1, 1, 1));
+  ModelShow::Detach(m);
   ActorMgr::Instance()->ReleaseCommonModel(additionModelAssetBundleName, additionModelAssetName, m);
   additionModel = nullptr;
   additionModelRenderers.clear();
@@ -673,40 +592,22 @@ void ActorShowImage::ShowOrnament(ShowType kind) {
 // ---- bone effect
 
 void ActorShowImage::ShowCommonEffect(uint32_t id, const std::optional<std::string>& bone) {
-  if (id == effectId) return;
-  effectId = id;
-  if (bone) boneName = *bone;
-  if (Alive(model)) CheckShowEffect();
+  if (ModelShow::TakeEffect(effectId, boneName, id, bone) && Alive(model)) CheckShowEffect();
 }
 
-void ActorShowImage::ClearEffect() {
-  if (!effectInstance) return;
-  if (Alive(effectInstance->obj)) Util::SetLayerRecursively(effectInstance->obj.Get(), 0);
-  effectInstance->Destory();
-  effectInstance = nullptr;
-}
+// Effects leave the portrait layer when they end.
+void ActorShowImage::ClearEffect() { ModelShow::ClearEffect(effectInstance, 0); }
 
 void ActorShowImage::CheckShowEffect() {
   ClearEffect();
-  if (effectId == 0) return;
-  effectInstance = PlayEffectInBone(effectId, boneName, [](EffectInstance* e) {
-    if (e && Alive(e->obj)) Util::SetLayerRecursively(e->obj.Get(), kPortraitLayer);
-  });
+  if (effectId != 0) effectInstance = ModelShow::PlayEffectOnLayer(effectId, GetBone(boneName), kPortraitLayer);
 }
 
 Ref<EffectInstance> ActorShowImage::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadCallback finish) {
-  auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect);
-  if (!m) return nullptr;
-  return m->PlayEffect(id, GetBone(bone), true, Vector3(0, 0, 0), std::move(finish), 1.0f, Vector3(0, 0, 0),
-                       static_cast<int>(QualityLevels::None), false, Vector3(0, 0, 0), false);
+  return ModelShow::PlayEffect(id, GetBone(bone), std::move(finish));
 }
 
-Transform* ActorShowImage::GetBone(const std::string& bone) const {
-  if (!Alive(model)) return nullptr;
-  if (!bone.empty())
-    if (Transform* t = FindDescendant(model->transform(), bone)) return t;
-  return model->transform();
-}
+Transform* ActorShowImage::GetBone(const std::string& bone) const { return ModelShow::FindBone(model.Get(), bone); }
 
 // ---- placement
 

@@ -142,6 +142,10 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
 
  private:
   void UpdateShow();
+  // Drops what is shown for a look that differs (a shared model by kind and id, a character
+  // by its parts) and takes that look; false when it is the same.
+  bool TakeLook(int32_t type, uint16_t model_id, int32_t body, int32_t weapon, std::optional<int32_t> back,
+                float model_scale);
   void onModelLoaded(OvyraEngine::GameObject* newModel);
   void destoryModel();
   void AdditionModel();
@@ -152,9 +156,6 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   void ShowOrnament(ShowType kind);
   void ReleaseOrnament(ShowType kind);
   GameObjectRef& OrnamentSlot(ShowType kind);
-  // Gives the character parts of a delivery back to the shared cache, hung parts first.
-  static void ReleaseParts(const std::vector<OvyraEngine::GameObject*>& parts,
-                           const std::vector<const ActorShowData*>& rows);
 
   int32_t height_ = 0;
   bool hasHeight_ = false;

@@ -17,7 +17,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "fx/EffectManager.h"
+#include "fx/ModelShow.h"
 #include "net/LogicManager.h"
 #include "resources/ResHelper.h"
 #include "script_bridge/LuaVar.h"
@@ -34,29 +34,6 @@ namespace {
 const char* const kLAPE = "_CC_LAPE";
 const char* const kMetallic = "metallic_color";
 const char* const kNMRB = "_CC_NMRB";
-
-Transform* FindChild(GameObject* go, const std::string& name) {
-  if (!go) return nullptr;
-  for (Transform* c : go->transform()->children())
-    if (c->gameObject()->name() == name) return c;
-  return nullptr;
-}
-
-Transform* FindDescendant(Transform* t, const std::string& name) {
-  for (Transform* c : t->children()) {
-    if (c->gameObject()->name() == name) return c;
-    if (Transform* found = FindDescendant(c, name)) return found;
-  }
-  return nullptr;
-}
-
-void ReleaseParts(const std::vector<GameObject*>& parts, const std::vector<const ActorShowData*>& rows) {
-  ActorMgr* m = ActorMgr::Instance();
-  for (size_t i = parts.size(); i-- > 1;)
-    if (Alive(parts[i])) parts[i]->transform()->SetParent(nullptr, true);
-  for (size_t i = 0; i < parts.size() && i < rows.size(); ++i)
-    if (Alive(parts[i]) && rows[i]) m->ReleaseCommonModel(rows[i]->AssetBundle, rows[i]->Mesh, parts[i]);
-}
 
 bool Contains(const StringList* list, const std::string& name) {
   return list && std::find(list->items.begin(), list->items.end(), name) != list->items.end();
@@ -152,50 +129,21 @@ void UISceneModel::OnDestroy() {
 void UISceneModel::UpdateShow() {
   Ref<UISceneModel> self(this);
   if (show_id_body < 0 || show_id_weapon < 0) {
-    const int32_t t = type;
-    const uint16_t id = model_id;
-    try {
-      ActorMgr::LoadCommonModel(static_cast<CommonModelType>(t), id, [self, t, id](GameObject* m) {
-        if (!m || self->destoryed || !self->IsAlive() || self->model_id != id || self->type != t ||
-            (self->show_id_body >= 0 && self->show_id_weapon >= 0))
-          return false;
-        self->onModelLoaded(m);
-        return true;
-      });
-    } catch (const std::exception& e) {
-      Debug::LogError(Format("UISceneModel: shared model {0} of kind {1}: {2}", id, t, e.what()));
-    }
+    ModelShow::LoadSharedModel(self, "UISceneModel", [](UISceneModel& s, GameObject* m) { s.onModelLoaded(m); });
     return;
   }
-  const uint16_t id = model_id;
-  const int32_t body = show_id_body, weapon = show_id_weapon, back = show_id_back, wings = show_id_wings;
-  const bool started = ActorMgr::LoadPlayerModel(
-      id, static_cast<uint16_t>(body), static_cast<uint16_t>(weapon), static_cast<uint16_t>(back),
-      static_cast<uint16_t>(wings),
-      [self, id, body, weapon, back, wings](GameObject* m, const ActorMgr::PartObjects& objs,
-                                            const ActorMgr::PartRows& rows, uint16_t) {
-        if (!m) return true;
-        if (self->destoryed || !self->IsAlive() || self->model_id != id || self->show_id_body != body ||
-            self->show_id_weapon != weapon || self->show_id_back != back || self->show_id_wings != wings) {
-          ReleaseParts(objs, rows);
-          return true;
-        }
-        self->onModelLoaded(m);
-        for (GameObject* part : objs) {
-          if (!Alive(part)) continue;
-          part->SetLayer(self->modelLayer);
-          for (Transform* c : part->transform()->children()) {
-            c->gameObject()->SetLayer(self->modelLayer);
-            for (Transform* g : c->children()) g->gameObject()->SetLayer(self->modelLayer);
-          }
-          for (auto& a : part->GetComponentsInChildren<Animation>(true)) a->SetEnabled(true);
-        }
-        self->showObj.assign(objs.begin(), objs.end());
-        self->dataInfo = rows;
-        return true;
-      });
-  if (!started)
-    Debug::LogError(Format("UISceneModel: model {0} has no look rows for body {1} and weapon {2}", id, body, weapon));
+  ModelShow::LoadCharacterModel(self, "UISceneModel", [](UISceneModel& s, GameObject* m, const ActorMgr::PartObjects& objs) {
+    s.onModelLoaded(m);
+    for (GameObject* part : objs) {
+      if (!Alive(part)) continue;
+      part->SetLayer(s.modelLayer);
+      for (Transform* c : part->transform()->children()) {
+        c->gameObject()->SetLayer(s.modelLayer);
+        for (Transform* g : c->children()) g->gameObject()->SetLayer(s.modelLayer);
+      }
+      for (auto& a : part->GetComponentsInChildren<Animation>(true)) a->SetEnabled(true);
+    }
+  });
 }
 
 void UISceneModel::onModelLoaded(GameObject* newModel) {
@@ -215,7 +163,7 @@ void UISceneModel::onModelLoaded(GameObject* newModel) {
   if (onModelLoadedCallBack) onModelLoadedCallBack();
   renderers = model->GetComponentsInChildren<Renderer>(true);
   for (auto& r : renderers) r->gameObject()->SetLayer(modelLayer);
-  if (Transform* body = FindChild(model.Get(), "body")) {
+  if (Transform* body = ModelShow::FindChild(model.Get(), "body")) {
     auto box = body->gameObject()->GetComponent<BoxCollider>();
     if (!Alive(box)) box = body->gameObject()->AddComponent<BoxCollider>();
     box->size = Vector3(1, 1, 2.3f);
@@ -275,8 +223,7 @@ void UISceneModel::destoryModel() {
   }
   if (!renderers.empty()) {
     SetBRDFShader(false);
-    model->transform()->SetParent(nullptr, true);
-    model->transform()->SetLocalScale(Vector3(1, 1, 1));
+    ModelShow::Detach(model.Get());
     renderers.clear();
   }
   // The model's records go with it, so reloads do not pile them up.
@@ -290,20 +237,10 @@ void UISceneModel::destoryModel() {
   mouseComponent = nullptr;
   boxCollider = nullptr;
   Ref<GameObject> m = model;
-  if (show_id_body < 0 || show_id_weapon < 0) {
-    try {
-      ActorMgr::ReleaseCommonModel(static_cast<CommonModelType>(type), model_id, m.Get());
-    } catch (const std::exception& e) {
-      Debug::LogError(Format("UISceneModel: shared model {0} of kind {1}: {2}", model_id, type, e.what()));
-      EngineObject::Destroy(m.Get());
-    }
-  } else if (!showObj.empty() && !dataInfo.empty()) {
-    std::vector<GameObject*> parts;
-    for (auto& p : showObj) parts.push_back(p.Get());
-    ReleaseParts(parts, dataInfo);
-    showObj.clear();
-    dataInfo.clear();
-  }
+  if (show_id_body < 0 || show_id_weapon < 0)
+    ModelShow::ReleaseSharedModel(type, model_id, m.Get(), "UISceneModel");
+  else if (!showObj.empty() && !dataInfo.empty())
+    ModelShow::ReleaseShownParts(showObj, dataInfo);
   if (Alive(m))
     if (auto anim = m->GetComponent<Animation>()) anim->SetEnabled(true);
   model = nullptr;
@@ -337,41 +274,21 @@ void UISceneModel::SetScale(float s) {
 // ---- bone effect
 
 void UISceneModel::ShowCommonEffect(uint32_t id, const std::optional<std::string>& bone) {
-  if (id == effectId) return;
-  effectId = id;
-  if (bone) boneName = *bone;
-  if (Alive(model)) CheckShowEffect();
+  if (ModelShow::TakeEffect(effectId, boneName, id, bone) && Alive(model)) CheckShowEffect();
 }
 
-void UISceneModel::ClearEffect() {
-  if (!effectInstance) return;
-  if (Alive(effectInstance->obj)) Util::SetLayerRecursively(effectInstance->obj.Get(), modelLayer);
-  effectInstance->Destory();
-  effectInstance = nullptr;
-}
+void UISceneModel::ClearEffect() { ModelShow::ClearEffect(effectInstance, modelLayer); }
 
 void UISceneModel::CheckShowEffect() {
   ClearEffect();
-  if (effectId == 0) return;
-  const int32_t layer = modelLayer;
-  effectInstance = PlayEffectInBone(effectId, boneName, [layer](EffectInstance* e) {
-    if (e && Alive(e->obj)) Util::SetLayerRecursively(e->obj.Get(), layer);
-  });
+  if (effectId != 0) effectInstance = ModelShow::PlayEffectOnLayer(effectId, GetBone(boneName), modelLayer);
 }
 
 Ref<EffectInstance> UISceneModel::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadCallback finish) {
-  auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect);
-  if (!m) return nullptr;
-  return m->PlayEffect(id, GetBone(bone), true, Vector3(0, 0, 0), std::move(finish), 1.0f, Vector3(0, 0, 0),
-                       static_cast<int>(QualityLevels::None), false, Vector3(0, 0, 0), false);
+  return ModelShow::PlayEffect(id, GetBone(bone), std::move(finish));
 }
 
-Transform* UISceneModel::GetBone(const std::string& bone) const {
-  if (!Alive(model)) return nullptr;
-  if (!bone.empty())
-    if (Transform* t = FindDescendant(model->transform(), bone)) return t;
-  return model->transform();
-}
+Transform* UISceneModel::GetBone(const std::string& bone) const { return ModelShow::FindBone(model.Get(), bone); }
 
 // ---- collider
 
