@@ -8,16 +8,9 @@
 
 #include "actors/ActorModule.h"
 #include "net/ByteBuffer.h"
+#include "skills/SkillData.h"
 
 namespace OvyraExtend {
-
-// One level of a skill posture: how long it lasts, its flags and its standing and move actions.
-struct SkillPostureLevel {
-  float Time = 0;
-  uint32_t Flag = 0;  // bit 1: the actor may move while it plays
-  int32_t ActionId = 0;
-  int32_t MoveActionId = 0;
-};
 
 class BattleModule : public ActorModule {
  public:

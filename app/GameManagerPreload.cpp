@@ -12,6 +12,7 @@
 #include "app/framework/Language.h"
 #include "app/StartupServices.h"
 #include "control/LocalPlayer.h"
+#include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"
 #include "app/GameManager.h"
 #include "net/LogicManager.h"
@@ -29,6 +30,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
+#include "resources/ResourceManager.h"
 #include "resources/interop/Vade.h"
 
 namespace OvyraExtend {
@@ -183,11 +185,16 @@ Routine GameManager::LoadPlayerDefaultModel(const PreLoadInfo& info) {
   auto* shows = DataManager::actorShowDataProvider;
   auto bodys = shows ? shows->GetActorShowData(modelId, CommonModelType::Body, bodyId) : std::nullopt;
   auto weapons = shows ? shows->GetActorShowData(modelId, CommonModelType::Weapon, weaponId) : std::nullopt;
-  if (!bodys || !weapons || bodys->empty()) co_return;
-  std::vector<const ActorShowData*> parts{bodys->front()};
-  parts.insert(parts.end(), weapons->begin(), weapons->end());
+  const auto* effectTable = DataManager::effectDataProvider;
+  const std::map<std::string, SkillEffectData> skillEffects =
+      effectTable ? effectTable->GetSkillEffects(modelId) : std::map<std::string, SkillEffectData>{};
+  std::vector<const ActorShowData*> parts;
+  if (bodys && weapons && !bodys->empty()) {
+    parts.push_back(bodys->front());
+    parts.insert(parts.end(), weapons->begin(), weapons->end());
+  }
   auto loaded = std::make_shared<int>(0);
-  const int expected = static_cast<int>(parts.size());
+  const int expected = static_cast<int>(parts.size() + skillEffects.size());
   for (const ActorShowData* r : parts) {
     if (r->AssetBundle.empty()) {
       // The cache answers no request without a bundle; waiting for it would hold the job.
@@ -197,6 +204,17 @@ Routine GameManager::LoadPlayerDefaultModel(const PreLoadInfo& info) {
     }
     ActorMgr::Instance()->LoadCommonModel(r->AssetBundle, r->Mesh,
                                           CacheInstances(r->AssetBundle, r->Mesh, preloadPlayerModelCacheCount, loaded));
+  }
+  // The model's skill effects: their bundles' templates, so the first cast finds them loaded.
+  auto* res = get_ResManager();
+  for (const auto& [name, effect] : skillEffects) {
+    if (!res || effect.AssetBundleName.empty()) {
+      Debug::LogError(Format("PreLoad LoadPlayerDefaultModel {0}: skill effect {1} cannot be loaded", info.Arg1, name));
+      ++*loaded;
+      continue;
+    }
+    res->LoadPrefab(effect.AssetBundleName, std::vector<std::optional<std::string>>{},
+                    [loaded](const ResourceManager::Objects&) { ++*loaded; });
   }
   while (*loaded < expected) co_await NextFrame();
 }

@@ -232,7 +232,7 @@ TEST_F(Moves, MovingPostureChoosesItsOwnActions) {
   Finish(MonsterAb(0), kPlain);
   Frame();
   a->_speed = 1;
-  a->battleModule->currentPosture = SkillPostureLevel{2.0f, 1, 4, 5};
+  a->battleModule->currentPosture = SkillPostureLevel{.Time = 2.0f, .Flag = 1, .ActionId = 4, .MoveActionId = 5};
   a->SetAction(AT::Attack, 4, 2.0f, 0, true, false);
   float complete = a->actionCompleteTime;
   a->StartRemoteMove(Vector3(5, 0, 0), 0, false);
@@ -244,7 +244,7 @@ TEST_F(Moves, MovingPostureChoosesItsOwnActions) {
   EXPECT_EQ(a->currentActionName, "Attack4");
   EXPECT_EQ(a->actionCompleteTime, complete);
   // Without a moving posture the skill stops and the run clip plays.
-  a->battleModule->currentPosture = SkillPostureLevel{2.0f, 0, 4, 5};
+  a->battleModule->currentPosture = SkillPostureLevel{.Time = 2.0f, .Flag = 0, .ActionId = 4, .MoveActionId = 5};
   a->StartRemoteMove(Vector3(3, 0, 0), 0, false);
   EXPECT_FALSE(a->battleModule->currentPosture);
   EXPECT_EQ(a->currentActionName, "Run");

@@ -119,8 +119,8 @@ TEST_F(Updates, CanMoveAndAttackingFollowTheBattleModule) {
       {true, false, false, std::nullopt, 0, false, false},
       {false, true, false, std::nullopt, 0, false, false},
       {false, false, true, std::nullopt, 0, false, false},
-      {false, false, false, SkillPostureLevel{1, 0, 1, 0}, 0, false, true},
-      {false, false, false, SkillPostureLevel{1, 1, 1, 2}, 0, true, true},
+      {false, false, false, SkillPostureLevel{.Time = 1, .Flag = 0, .ActionId = 1, .MoveActionId = 0}, 0, false, true},
+      {false, false, false, SkillPostureLevel{.Time = 1, .Flag = 1, .ActionId = 1, .MoveActionId = 2}, 0, true, true},
       {false, false, false, std::nullopt, 2, false, true},
   };
   for (const Case& c : cases) {

@@ -272,3 +272,35 @@ TEST_F(StartupSteps, DefaultModelsArePreloadedIntoTheSharedCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player preload also loads the model's skill effects: the job waits for each of them,
+// and one that cannot be loaded is logged and still counted, so the job ends.
+TEST_F(StartupSteps, PlayerPreloadLoadsTheModelsSkillEffects) {
+  EffectDataProvider effects;
+  auto effect = [](const char* bundle, const char* name) {
+    SkillEffectData d;
+    d.AssetBundleName = bundle;
+    d.AssetName = name;
+    return d;
+  };
+  effects.m_skill_effects[3]["Attack1"] = effect("effect/common", "Attack1");
+  effects.m_skill_effects[3]["Born"] = effect("", "Born");
+  effects.m_skill_effects[4]["Other"] = effect("effect/other", "Other");
+  DataManager::effectDataProvider = &effects;
+  auto& rows = DataManager::globalDataProvider->PreLoadInfos;
+  rows.push_back({"LoadPlayerDefaultModel", "3", "1", "9", ""});  // no show rows: only the effects
+  auto gm = Manager();
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  ASSERT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 5000));
+  // Without a resource manager neither can load; both are named, the other model's is not.
+  EXPECT_EQ(log.Count("PreLoad LoadPlayerDefaultModel 3: skill effect Attack1 cannot be loaded", LogType::Error), 1);
+  EXPECT_EQ(log.Count("PreLoad LoadPlayerDefaultModel 3: skill effect Born cannot be loaded", LogType::Error), 1);
+  EXPECT_EQ(log.Count("skill effect Other", LogType::Error), 0);
+  EXPECT_EQ(log.Count("did not finish within", LogType::Error), 0);
+  DataManager::effectDataProvider = nullptr;
+}
+
+}  // namespace
