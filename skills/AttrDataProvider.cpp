@@ -26,11 +26,6 @@ void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
 }
 }  // namespace
 
-const CSVFieldTable<PlayerDef>& PlayerDef::CSVFields() {
-  static const CSVFieldTable<PlayerDef> t = {{"Id", &PlayerDef::Id}, {"SearchDist", &PlayerDef::SearchDist}};
-  return t;
-}
-
 const CSVFieldTable<AttrDataProvider::JumpConfig>& AttrDataProvider::JumpConfig::CSVFields() {
   static const CSVFieldTable<JumpConfig> t = {{"nJumpFar", &JumpConfig::nJumpFar},
                                               {"nJumpNear", &JumpConfig::nJumpNear},

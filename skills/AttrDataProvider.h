@@ -7,18 +7,12 @@
 
 #include "app/framework/TableProvider.h"
 #include "resources/interop/CSVDocument.h"
+#include "skills/SkillData.h"
 
 namespace OvyraExtend {
 
 // Relation of one camp to another.
 enum class CampInfo : uint8_t { Friend = 0, Enemy = 1, Peace = 2 };
-
-// A row of "configs/player/player_def.csv": per job, the farthest target search.
-struct PlayerDef {
-  uint8_t Id = 0;
-  uint8_t SearchDist = 0;
-  static const CSVFieldTable<PlayerDef>& CSVFields();
-};
 
 class AttrDataProvider : public TableProvider {
  public:

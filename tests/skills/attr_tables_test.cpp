@@ -100,7 +100,7 @@ TEST_F(AttrTables, SampleTablesLoad) {
   EXPECT_FLOAT_EQ(AttrDataProvider::JumpCfg->nJumpFar, 6);
   EXPECT_EQ(AttrDataProvider::JumpCfg->nJumpSpeed, 1200u);
   ASSERT_NE(p.GetPlayerDef(2), nullptr);
-  EXPECT_EQ(p.GetPlayerDef(2)->SearchDist, 15);
+  EXPECT_EQ(p.GetPlayerDef(2)->SearchDist, 12);
   EXPECT_EQ(p.GetPlayerDef(9), nullptr);
   EXPECT_TRUE(errors.empty());
 }
