@@ -1,11 +1,10 @@
 #pragma once
 // Table providers of skills and battle.
 #include "app/framework/TableProvider.h"
+#include "skills/AttrDataProvider.h"
 
 namespace OvyraExtend {
 
-OVYRA_TABLE_PROVIDER(AttrDataProvider, "configs/player/player_def.csv", "configs/attr/camp_define.csv",
-                     "configs/player/jump.csv")
 
 class SkillDataProvider : public TableProvider {
  public:
