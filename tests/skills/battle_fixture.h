@@ -180,6 +180,14 @@ class BattleFixture : public ActorFixture {
     skills->buffDatas.Set(id, std::move(d));
   }
 
+  // The errors logged, less the effect loads this headless world cannot do.
+  std::vector<std::string> BattleErrors() const {
+    std::vector<std::string> out;
+    for (const auto& e : errors)
+      if (e.rfind("EffectManager:", 0) != 0 && e.rfind("Load EffectError", 0) != 0) out.push_back(e);
+    return out;
+  }
+
   SkillDataProvider* skills = nullptr;
   OvyraTest::TempDir dir{"battle"};
   bool savedLocal = false;
