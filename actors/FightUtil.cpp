@@ -19,6 +19,7 @@ using OvyraEngine::Vector3;
 
 FightUtil::LogicOrientedBox FightUtil::obb;
 bool FightUtil::searching_ = false;
+CustomActor* FightUtil::skipSelf_ = nullptr;
 
 namespace {
 float FlatSqr(Vector3 a, Vector3 b) {
@@ -176,7 +177,7 @@ void FightUtil::searchArea(CustomActor* caster, CustomActor* skip, uint8_t& coun
   (void)result;
   auto visit = [&](CustomActor* a) {
     if (count == 0) return true;
-    if (a == skip || !IsPlayerOrMonster(a)) return false;
+    if (a == skip || a == skipSelf_ || !IsPlayerOrMonster(a)) return false;
     inArea(a);
     return count == 0;
   };
@@ -278,11 +279,15 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
       skip = t;
     }
   }
+  bool selfTaken = false;
   if ((filter & FightFilterType::CampMask) == FightFilterType::Self && remaining != 0 &&
       CheckTarget(filter, caster, caster)) {
     result.push_back(caster);
     --remaining;
+    selfTaken = true;
   }
+  // The caster taken above is not found a second time by the area.
+  skipSelf_ = selfTaken ? caster : nullptr;
   if (remaining != 0) {
     switch (static_cast<SkillRangeType>(point->RangeType)) {
       case SkillRangeType::SECTOR: GetSectorTargets(caster, skip, center, remaining, point, result); break;
@@ -291,6 +296,7 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
       default: break;
     }
   }
+  skipSelf_ = nullptr;
   searching_ = false;
 }
 

@@ -87,6 +87,7 @@ struct FightUtil {
   template <class InArea>
   static void searchArea(CustomActor* caster, CustomActor* skip, uint8_t& count, Targets& result, InArea&& inArea);
   static bool searching_;
+  static CustomActor* skipSelf_;
 };
 
 }  // namespace OvyraExtend
