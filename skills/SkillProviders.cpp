@@ -234,6 +234,10 @@ void SkillDataProvider::loadPostureLevel() {
 
 void SkillDataProvider::loadTimePoint() {
   auto doc = Table("configs/skill/timepoint.csv", "load time point faliure");
+  ReadTimePoints(doc);
+}
+
+void SkillDataProvider::ReadTimePoints(const Ref<CSVDocument>& doc) {
   const SkillTimePointConverter& converter = SkillTimePointConverter::Instance();
   auto reader = CSVDocument::CSVDataReader<SkillTimePointDef>::Build(doc);
   int32_t r = 0;

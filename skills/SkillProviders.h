@@ -31,6 +31,10 @@ class SkillDataProvider : public TableProvider {
   const BuffData* GetBuffData(uint32_t buffId) const { return buffDatas.Get(buffId); }
   const PassiveSkill* GetPassiveSkillData(uint32_t id) const { return passiveSkillDatas.Get(id); }
 
+  // The time-point rows of a parsed table, appended to their postures in file order, then
+  // every posture's list linked. Postures must be loaded first.
+  void ReadTimePoints(const OvyraEngine::Ref<CSVDocument>& doc);
+
   // Reads "configs/skill/buff_effect_csv" into the buffs' time points. Load does not call it.
   void loadBuffEffect();
 

@@ -71,12 +71,15 @@ void SkillShareContextPool::Put(Ref<SkillShareContext> context) {
 int SkillShareContextPool::Count() { return pool().Count(); }
 void SkillShareContextPool::Clear() { pool().Clear(); }
 
-void LogRefusedFork(const char* what, const BaseSkillTimePoint* row) {
-  if (row)
-    Debug::LogError(Format("skill time list: a {0} row of posture {1} at {2} s has no row to run; no context is made",
-                           what, row->PostureId, row->Time));
-  else
-    Debug::LogError(Format("skill time list: a {0} context has no row or shared context; it is not scheduled", what));
+void LogRefusedFork(const char* what, const BaseSkillTimePoint* head) {
+  Debug::LogError(Format("skill time list: a {0} row of posture {1} at {2} s has no row to run; no context is made",
+                         what, head->PostureId, head->Time));
+}
+
+void LogRefusedStart(const SkillContext* context) {
+  Debug::LogError(!context       ? "skill time list: Start without a context"
+                  : !context->EIP ? "skill time list: a context without a row is not started"
+                                  : "skill time list: a context without a shared context is not started");
 }
 
 }  // namespace OvyraExtend::Game::Skill

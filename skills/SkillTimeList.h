@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,8 +151,9 @@ class SkillShareContextPool {
   static ObjectPool::TSObjectPool<SkillShareContext>& pool();
 };
 
-// Logs a fork or start refused for want of a row; kept out of the template.
-void LogRefusedFork(const char* what, const BaseSkillTimePoint* row);
+// Log lines of refused forks and starts, kept out of the template.
+void LogRefusedFork(const char* what, const BaseSkillTimePoint* head);
+void LogRefusedStart(const SkillContext* context);
 
 // T is the actor type; it answers globalId().
 template <class T>
@@ -196,7 +198,7 @@ class SkillTimeListRunner {
   // Schedules a context the caller prepared (row and shared context) into the main list.
   void Start(OvyraEngine::Ref<SkillContext> context) {
     if (!Schedulable(context.Get())) {
-      LogRefusedFork("start", context ? context->EIP : nullptr);
+      LogRefusedStart(context.Get());
       if (context) SkillContextPool::Put(std::move(context));
       return;
     }
@@ -207,15 +209,26 @@ class SkillTimeListRunner {
   void Run(float currTime, const std::optional<OvyraEngine::Vector3>& centre,
            const std::optional<OvyraEngine::Vector3>& direction) {
     (void)currTime;
+    if (_running) return;  // a hook asking for another pass gets none
     if (!_contextLists[0]) _contextLists = {&_skillContext, &_traceContext};
+    _running = true;
     for (ContextList* list : _contextLists) RunList(*list, centre, direction);
+    _running = false;
   }
 
   // Ends every main context on that posture, last to first. Trace contexts go on.
   void BreakPosture(uint16_t postureId) {
     for (size_t k = _skillContext.size(); k-- > 0;) {
       SkillContext* c = _skillContext[k].Get();
-      if (c->EIP && c->EIP->PostureId == postureId) EndAt(_skillContext, k);
+      if (!c->EIP || c->EIP->PostureId != postureId) continue;
+      if (_running) {
+        // A hook of this pass broke it: the walk holds an index into the list, so the
+        // context is only marked (no row, due now) and the walk ends it.
+        c->EIP = nullptr;
+        _skillDue[k] = -std::numeric_limits<float>::infinity();
+      } else {
+        EndAt(_skillContext, k);
+      }
     }
   }
 
@@ -224,6 +237,14 @@ class SkillTimeListRunner {
   size_t PendingCount() const { return _skillContext.size() + _traceContext.size(); }
 
  private:
+  // The lists change only through the runner, which keeps each context's due time in a flat
+  // array beside its list, so a pass finds the due ones without touching the others.
+  std::vector<float> _skillDue;
+  std::vector<float> _traceDue;
+  bool _running = false;
+
+  std::vector<float>& DueOf(const ContextList& list) { return &list == &_traceContext ? _traceDue : _skillDue; }
+
   static bool Schedulable(const SkillContext* c) { return c && c->EIP && c->ShareContext(); }
 
   static float DueTime(const SkillContext* c) {
@@ -231,14 +252,33 @@ class SkillTimeListRunner {
     return share->StartTime + c->TimeOffset + c->EIP->Time * share->SpeedUp;
   }
 
-  static void expanding(ContextList& list, OvyraEngine::Ref<SkillContext> context) {
+  // The first index from `from` whose context is due at `now` (a NaN time counts as due,
+  // as `now < time` is false), or the end. Blocks of 8 keep the loop free of early exits.
+  static size_t FirstDue(const std::vector<float>& due, size_t from, float now) {
+    const size_t n = due.size();
+    const float* t = due.data();
+    size_t i = from;
+    for (; i + 8 <= n; i += 8) {
+      bool any = false;
+      for (size_t k = 0; k < 8; ++k) any |= !(now < t[i + k]);
+      if (any) break;
+    }
+    for (; i < n; ++i)
+      if (!(now < t[i])) return i;
+    return n;
+  }
+
+  void expanding(ContextList& list, OvyraEngine::Ref<SkillContext> context) {
     context->ExecuteTime = DueTime(context.Get());
+    DueOf(list).push_back(context->ExecuteTime);
     list.push_back(std::move(context));
   }
 
-  static void EndAt(ContextList& list, size_t index) {
+  void EndAt(ContextList& list, size_t index) {
     OvyraEngine::Ref<SkillContext> c = std::move(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    std::vector<float>& due = DueOf(list);
+    due.erase(due.begin() + static_cast<std::ptrdiff_t>(index));
     SkillContextPool::Put(std::move(c));
   }
 
@@ -258,17 +298,26 @@ class SkillTimeListRunner {
 
   void RunList(ContextList& list, const std::optional<OvyraEngine::Vector3>& centre,
                const std::optional<OvyraEngine::Vector3>& direction) {
-    size_t index = 0;
+    std::vector<float>& due = DueOf(list);
+    float now = OvyraEngine::Time::time();
+    size_t index = FirstDue(due, 0, now);
+    // Forks append to the list being walked, so its length is read on every step.
     while (index < list.size()) {
       SkillContext* c = list[index].Get();
-      float now = OvyraEngine::Time::time();
+      now = OvyraEngine::Time::time();
+      if (!c->EIP) {
+        EndAt(list, index);
+        index = FirstDue(due, index, now);
+        continue;
+      }
       if (now < c->ExecuteTime) {
-        ++index;
+        index = FirstDue(due, index + 1, now);
         continue;
       }
       if (c->GroupCheck) {
         doGroupCheck(c, list, centre, direction);
         EndAt(list, index);
+        index = FirstDue(due, index, now);
         continue;
       }
       T* target = nullptr;
@@ -278,6 +327,7 @@ class SkillTimeListRunner {
         target = GetActorCallBack ? GetActorCallBack(c->TargetGlobalId) : nullptr;
         if (!target || (CheckTargetCallBack && !CheckTargetCallBack(c, target))) {
           EndAt(list, index);
+          index = FirstDue(due, index, now);
           continue;
         }
       }
@@ -329,19 +379,23 @@ class SkillTimeListRunner {
             ended = true;
             break;
         }
+        if (!c->EIP) ended = true;  // broken by a hook
         if (!ended) {
           c->EIP = c->EIP->Next;
           if (!c->EIP) ended = true;
         }
         if (ended) break;
         c->ExecuteTime = DueTime(c);
+        due[index] = c->ExecuteTime;
         now = OvyraEngine::Time::time();
         if (now < c->ExecuteTime) break;
       }
-      if (ended)
+      if (ended) {
         EndAt(list, index);
-      else
-        ++index;
+        index = FirstDue(due, index, now);
+      } else {
+        index = FirstDue(due, index + 1, now);
+      }
     }
   }
 

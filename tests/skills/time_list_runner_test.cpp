@@ -351,6 +351,7 @@ TEST_F(RunnerTest, ForksWithoutARowAreRefused) {
   auto c = SkillContextPool::Get();
   c->SetShareContext(other.Get());
   runner.Start(c);
+  EXPECT_EQ(log.CountContaining("a context without a row is not started"), 1);
   EXPECT_EQ(runner.PendingCount(), 0u);
   EXPECT_EQ(other->refCount, 0);
   EXPECT_EQ(SkillShareContextPool::Count(), 2);
@@ -432,6 +433,31 @@ TEST(SkillPools, ReleaseAtZeroIsRefusedAndPutResets) {
   EXPECT_EQ(log.CountContaining("cannot be set to none"), 1);
   SkillContextPool::Clear();
   SkillShareContextPool::Clear();
+}
+
+// A hook that breaks the posture being run (a hit on the caster itself) ends that posture's
+// contexts, the running one included, without the walk losing its place.
+TEST_F(RunnerTest, AHookBreakingThePostureDuringAPassEndsItsContexts) {
+  auto* a = rows.Add("A", BlockType::NONE, 0.1f, 1);
+  auto* b = rows.Add("B", BlockType::NONE, 0.1f, 1);
+  auto* x = rows.Add("X", BlockType::NONE, 0.5f, 1);
+  auto* y = rows.Add("Y", BlockType::NONE, 0.1f, 2);
+  a->Next = b;
+  auto share = Cast(a);
+  Cast(x);
+  Cast(y);
+  auto record = runner.TakeSkillTimePointEffectCallBack;
+  runner.TakeSkillTimePointEffectCallBack = [&](SkillContext* c, Actor* t) {
+    record(c, t);
+    if (c->EIP == a) runner.BreakPosture(1);
+    return 0;
+  };
+  RunAt(0.1f);
+  RunAt(0.5f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"0.10 effect A on 1", "0.10 effect Y on 1"}));
+  EXPECT_EQ(runner.PendingCount(), 0u);
+  EXPECT_EQ(share->refCount, 0);
+  EXPECT_EQ(SkillShareContextPool::Count(), 3);
 }
 
 }  // namespace
