@@ -189,7 +189,7 @@ void FightUtil::searchArea(CustomActor* caster, CustomActor* skip, uint8_t& coun
 }
 
 namespace {
-// One actor of an area search: the filter, the area, the hit-point pick, then the count.
+// One actor of an area search: the area, the filter, the hit-point pick, then the count.
 struct AreaStep {
   uint32_t filter;
   CustomActor* caster;
@@ -197,8 +197,9 @@ struct AreaStep {
   uint8_t& count;
   template <class Inside>
   void operator()(CustomActor* a, Inside&& inside) {
-    if (!FightUtil::CheckTarget(filter, caster, a)) return;
+    // The area first: it is the cheaper test and most actors fail it; both must pass.
     if (!inside(a->GetPositon())) return;
+    if (!FightUtil::CheckTarget(filter, caster, a)) return;
     if (FightUtil::checkHpLimit(filter, result, a)) return;
     result.push_back(a);
     --count;
