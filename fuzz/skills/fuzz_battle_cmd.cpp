@@ -76,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto* a : g_actors) a->battleModule->UpdateBattle();
   for (auto* a : g_actors) {
     BattleModule& m = *a->battleModule;
-    // A buff comes from its own 18 bytes (or 27 for one event).
-    if (m.GetBuffList().size() * 18 > size) std::abort();
+    // A synced buff comes from its own 18 bytes; one event adds at most one (short bodies
+    // read as zeros).
+    if (m.GetBuffList().size() > size / 18 + 1) std::abort();
     if (m.GetHpPercent() > 100) std::abort();
     for (uint8_t s = 1; s < 10; ++s)
       if (m.StateCount(static_cast<BattleState>(s)) < 0) std::abort();
