@@ -532,8 +532,10 @@ void BattleModule::bindRunnerHooks() {
     return FightHandle::TakeSkillTimePointCondition(c, actor_, target);
   };
   skillRunner.CheckTargetCallBack = [this](SkillContext* c, CustomActor* target) {
+    // The row's effective filter, as its search used: a raw Filter of 0 (enemies) would
+    // refuse every target the search found.
     const auto* row = static_cast<const SkillTimePoint*>(c ? c->TargetCheck : nullptr);
-    return FightUtil::CheckTarget(row ? row->Filter : 0, actor_, target);
+    return FightUtil::CheckTarget(row ? FightUtil::GetTargetFilter(row) : 0, actor_, target);
   };
   skillRunner.TakeSkillTimePointEffectCallBack = [this](SkillContext* c, CustomActor* target) {
     return FightHandle::TakeSkillTimePointEffect(c, actor_, target);

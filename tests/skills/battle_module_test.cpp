@@ -277,3 +277,40 @@ TEST_F(Battle, ClickCallsEachBuffsFunction) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace battle_fixture;
+
+class BattleHooks : public BattleFixture {};
+
+TEST_F(BattleHooks, GroupRowSearchesTheRegistryAndRunsItsMemberOnEachTarget) {
+  auto* caster = Add(1);
+  Add(2, ActorType::eMonster, Vector3(1, 0, 0));
+  Add(3, ActorType::eMonster, Vector3(2, 0, 0));
+  Add(4, ActorType::eMonster, Vector3(9, 0, 0));  // out of the circle
+  SkillPosture* p = AddPosture(10, 100, 0, {{1, Level(1)}}, true);
+  auto group = std::make_unique<SkillTimePoint>();
+  group->blockType = Game::Skill::BlockType::GROUP;
+  group->RangeType = 2;
+  group->RangeValue3 = 3;
+  group->EffectCount = 1;  // Filter 0: enemies, for the search and for the hit check alike
+  group->EffectCountExt = 1;  // plus the caster's synced value 1 of skill 10
+  auto member = std::make_unique<SkillTimePoint>();
+  member->Time = 0.1f;
+  group->Block = member.get();
+  p->TimePoints.push_back(std::move(group));
+  p->TimePoints.push_back(std::move(member));
+  caster->valueModule->skillValues[10] = {1.0f};
+  std::vector<uint32_t> hit;
+  caster->battleModule->skillRunner.TakeSkillTimePointEffectCallBack = [&](Game::Skill::SkillContext*, CustomActor* t) {
+    hit.push_back(t->globalId());
+    return 0;
+  };
+  caster->battleModule->StartRemoteAttack(Vector3(1, 0, 0), 10, 0, 1, 0);
+  for (int i = 0; i < 3; ++i) Frame();
+  // Count 1 + 1 from the synced value: the two monsters in the circle, in registry order.
+  EXPECT_EQ(hit, (std::vector<uint32_t>{2, 3}));
+}
+
+}  // namespace
