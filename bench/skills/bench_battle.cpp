@@ -144,7 +144,7 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(passes ? passes : 1);
   for (CustomActor* a : w.actors) a->battleModule->StopAttack();
 }
-BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // The same steps on flat arrays: move, due-time checks, and a squared-distance target test
 // of each due cast against every actor.
