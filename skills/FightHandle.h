@@ -1,7 +1,7 @@
 #pragma once
 // What the due time points do: effects, sounds, camera actions, warning areas, conditions
-// and group checks. The presentation fills these bodies; as they stand each answers 0 and
-// plays nothing.
+// and group checks. These bodies answer 0 and play nothing; the presentation's own bodies
+// replace them.
 #include <cstdint>
 
 #include "skills/SkillTimeList.h"
