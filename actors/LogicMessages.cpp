@@ -339,7 +339,24 @@ void syncDataEnd(LogicManager&, ByteBuffer& b) {
 
 // ----- forwarded whole (16, 17, 27, 40) -----
 
-void syncBattleCmd(LogicManager&, ByteBuffer& b) { BattleModule::OnBattleCmd(b); }
+void syncBattleCmd(LogicManager&, ByteBuffer& b) {
+  // The command and the actor it names, for the log line after it ran.
+  const int32_t at = b.ReadPosition();
+  const uint8_t cmd = b.ReadByte();
+  const bool named = cmd != 5 && cmd != 17 && cmd != 26 && cmd != 37 && cmd != 38;
+  const uint32_t id = named ? b.ReadUInt() : 0;
+  b.SetReadPosition(at);
+  BattleModule::OnBattleCmd(b);
+  CustomActor* a = id ? Actor(id) : nullptr;
+  if (!a || !a->battleModule) {
+    Debug::Log(Format("battle command {0}", cmd));
+    return;
+  }
+  const BattleModule& m = *a->battleModule;
+  Debug::Log(Format("battle command {0} on actor {1}: hp {2}/{3}, shield {4}/{5}, {6}, {7}, buffs {8}", cmd, id,
+                    m.CurrentHP(), m.MaxHP(), m.CurrentHuDun(), m.MaxHuDun(), m.IsDie ? "dead" : "alive",
+                    m.IsAttacking() ? "attacking" : "idle", m.GetBuffList().size()));
+}
 void syncAbility(LogicManager&, ByteBuffer& b) { AttrModule::OnAttrCmd(b); }
 void syncValues(LogicManager&, ByteBuffer& b) { ValueModule::OnValueCmd(b); }
 void syncLineInfo(LogicManager&, ByteBuffer& b) { LineModule::OnLineCmd(b); }

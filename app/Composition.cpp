@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
@@ -187,6 +188,24 @@ void ComposeActors() {
   };
   ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
+  BattleModule::monsterFlags = [](const CustomActor* a) {
+    MonsterBattleFlags f;
+    const auto* m = dynamic_cast<const Monster*>(a);
+    if (const MonsterInfo* row = m ? m->monsterInfo : nullptr) {
+      f.superBody = row->HasFlag(MonsterInfo::eSuperBody);
+      f.invincible = row->HasFlag(MonsterInfo::eInvicibility);
+      f.notBattleDelHp = row->bNotBattleDelHp;
+    }
+    return f;
+  };
+  // Server-named sounds: "{0:00000}.ogg" as Other, fight sounds by their wave name.
+  BattleModule::routes().playSound = [](uint32_t id, bool fight, CustomActor* a) {
+    auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound);
+    if (!s || !a) return;
+    const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
+    s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
+                 SoundFuncType::eCommon);
+  };
   LogicMessages::Install();
 }
 

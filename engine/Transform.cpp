@@ -13,7 +13,21 @@ OVYRA_TYPE_IMPL(Transform, Component, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(RectTransform, Transform, "OvyraEngine", kEngineModule, kTypeNone)
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+  if (!parent_) return localPosition();
+  // Under parents that only translate (the usual roots) no matrices are needed. The sums
+  // are taken in the order the matrix product takes them, so the answer is the same.
+  const Transform* chain[16];
+  int n = 0;
+  for (const Transform* p = parent_; p; p = p->parent_) {
+    const Quaternion q = p->localRotation_;
+    const bool translates = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && p->localScale_.x == 1 &&
+                            p->localScale_.y == 1 && p->localScale_.z == 1;
+    if (!translates || n == 16) return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition());
+    chain[n++] = p;
+  }
+  Vector3 t = chain[n - 1]->localPosition();
+  for (int k = n - 2; k >= 0; --k) t = chain[k]->localPosition() + t;
+  return localPosition() + t;
 }
 
 void Transform::SetPosition(Vector3 p) {

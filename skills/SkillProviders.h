@@ -5,12 +5,11 @@
 
 #include "app/framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
+#include "skills/AttrDataProvider.h"
 #include "skills/SkillData.h"
 
 namespace OvyraExtend {
 
-OVYRA_TABLE_PROVIDER(AttrDataProvider, "configs/player/player_def.csv", "configs/attr/camp_define.csv",
-                     "configs/player/jump.csv")
 
 class SkillDataProvider : public TableProvider {
  public:

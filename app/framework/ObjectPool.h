@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exception.h"
@@ -14,6 +15,41 @@
 #include "engine/core/Object.h"
 
 namespace OvyraExtend::Game::ObjectPool {
+
+// A first-in-first-out queue in one growing array: once it has held as many entries as it
+// will, putting and taking allocate nothing (a deque allocates a block every so many).
+template <class V>
+class Ring {
+ public:
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  V PopFront() {
+    if (count_ == 0) return V();
+    V v = std::move(items_[head_]);
+    head_ = (head_ + 1) % items_.size();
+    --count_;
+    return v;
+  }
+  void PushBack(V v) {
+    if (count_ == items_.size()) {
+      std::vector<V> grown(items_.empty() ? 8 : items_.size() * 2);
+      for (size_t k = 0; k < count_; ++k) grown[k] = std::move(items_[(head_ + k) % items_.size()]);
+      items_.swap(grown);
+      head_ = 0;
+    }
+    items_[(head_ + count_) % items_.size()] = std::move(v);
+    ++count_;
+  }
+  void Swap(Ring& o) {
+    items_.swap(o.items_);
+    std::swap(head_, o.head_);
+    std::swap(count_, o.count_);
+  }
+
+ private:
+  std::vector<V> items_;
+  size_t head_ = 0, count_ = 0;
+};
 
 // T derives from Object and has a default constructor. A pooled entry may be null.
 template <class T>
@@ -27,10 +63,7 @@ class TSObjectPool {
     OvyraEngine::Ref<T> obj;
     {
       std::lock_guard<std::mutex> g(lockObject);
-      if (!objectQueue.empty()) {
-        obj = std::move(objectQueue.front());
-        objectQueue.pop_front();
-      }
+      obj = objectQueue.PopFront();
     }
     if (!obj && allocWhenEmpty_.load(std::memory_order_relaxed)) obj = OvyraEngine::Ref<T>(new T());
     return obj;
@@ -38,17 +71,17 @@ class TSObjectPool {
   // Never refused: no limit and no duplicate check.
   void Put(OvyraEngine::Ref<T> obj) {
     std::lock_guard<std::mutex> g(lockObject);
-    objectQueue.push_back(std::move(obj));
+    objectQueue.PushBack(std::move(obj));
   }
   int Count() const {
     std::lock_guard<std::mutex> g(lockObject);
     return static_cast<int>(objectQueue.size());
   }
   void Clear() {
-    std::deque<OvyraEngine::Ref<T>> old;
+    Ring<OvyraEngine::Ref<T>> old;
     {
       std::lock_guard<std::mutex> g(lockObject);
-      old.swap(objectQueue);
+      old.Swap(objectQueue);
     }  // released outside the lock
   }
   bool allocWhenEmpty() const { return allocWhenEmpty_.load(); }
@@ -56,7 +89,7 @@ class TSObjectPool {
 
  private:
   mutable std::mutex lockObject;
-  std::deque<OvyraEngine::Ref<T>> objectQueue;
+  Ring<OvyraEngine::Ref<T>> objectQueue;
   std::atomic<bool> allocWhenEmpty_;
 };
 

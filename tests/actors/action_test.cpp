@@ -62,6 +62,13 @@ class Actions : public ActorFixture {
     Finish(RideAb(7), kClipMount);
     Frame();
   }
+  // A long posture under way: the battle module reports a posture queued.
+  static void QueueWaitingPosture(Monster* a) {
+    SkillPostureLevel p;
+    p.Time = 100;
+    p.ActionId = 1;
+    a->battleModule->StartAttack(p, Vector3(), 0, 1);
+  }
   std::vector<std::string> savedIdle, savedRun, savedLoad;
 };
 
@@ -127,7 +134,7 @@ TEST_F(Actions, TimeStretchesTheClipAndZeroUsesItsLength) {
 TEST_F(Actions, OneShotClipHoldsItsLastFrameAndLoopsGoOn) {
   Monster* a = Body(1);
   // A queued posture keeps the action from completing while the clip runs out.
-  a->battleModule->waitingPostures = 1;
+  QueueWaitingPosture(a);
   ASSERT_TRUE(a->SetAction(AT::Attack, 1, 0, 0, false, false));
   AnimationState* s = a->m_ActorAnimation->State("Attack1");
   a->m_ActorAnimation->cullingType = AnimationCullingType::AlwaysAnimate;
@@ -274,11 +281,11 @@ TEST_F(Actions, CompletionRules) {
   EXPECT_EQ(a->currentAction, AT::Idle);
 
   // A posture still queued holds a finished one-shot action.
-  a->battleModule->waitingPostures = 1;
+  QueueWaitingPosture(a);
   ASSERT_TRUE(a->SetAction(AT::Attack, 1, 0.1f, 0, false, false));
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(a->currentAction, AT::Attack);
-  a->battleModule->waitingPostures = 0;
+  a->battleModule->StopAttack();
   Frame();
   EXPECT_EQ(a->currentAction, AT::Idle);
 

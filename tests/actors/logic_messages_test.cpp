@@ -103,7 +103,8 @@ const std::vector<Case>& Cases() {
        }},
       {15, [] { return Msg(15).u32(3); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->calls, (Calls{"initEnd"})); }},
       {16, [] { return Msg(16).u8(201); }, [](RawMessages&) { EXPECT_TRUE(BattleModule::loggedCommands.count(201)); }},
-      {17, [] { return Msg(17).u8(202); }, [](RawMessages&) { EXPECT_TRUE(AttrModule::loggedCommands.count(202)); }},
+      {17, [] { return Msg(17).u8(1).u32(3).u64(250); },
+       [](RawMessages& f) { EXPECT_EQ(W(f).mon->battleModule->CurrentHP(), 250); }},
       {18, [] { return Msg(18).u32(30).u32(0x12345).u8(7).u8(2); },
        [](RawMessages&) {
          auto* o = dynamic_cast<SceneShowObj*>(ActorMgr::GetActor(30));
@@ -139,11 +140,11 @@ const std::vector<Case>& Cases() {
       {21, [] { return Msg(21).u32(3).u64(400).u64(900).u16(0).u8(1).u64(10).u64(20); },
        [](RawMessages& f) {
          const BattleModule& b = *W(f).mon->battleModule;
-         EXPECT_EQ(b.hp, 400);
-         EXPECT_EQ(b.hpMax, 900);
+         EXPECT_EQ(b.CurrentHP(), 400);
+         EXPECT_EQ(b.MaxHP(), 900);
          EXPECT_FALSE(b.IsDie);
-         EXPECT_EQ(b.curHuDun, 10);
-         EXPECT_EQ(b.huDunMax, 20);
+         EXPECT_EQ(b.CurrentHuDun(), 10);
+         EXPECT_EQ(b.MaxHuDun(), 20);
          EXPECT_EQ(W(f).mon->userBattleMode, BattleMode::ePeace);
        }},
       {22, [] { return Msg(22).i32(1); }, [](RawMessages&) { EXPECT_EQ(ActorMgr::localPlayerId, 1u); }},
@@ -350,7 +351,7 @@ TEST_F(RawMessages, BattleDataMaximumAndDeath) {
   for (const Row& r : {Row{500, 0, 500, false}, Row{0, 0, 1, true}, Row{10, 50, 50, false}}) {
     Rec<Monster>* m = Add<Monster>(static_cast<uint32_t>(100 + r.hp + r.hpMax), ActorType::eMonster);
     Send(Msg(21).u32(m->globalId()).u64(static_cast<uint64_t>(r.hp)).u64(static_cast<uint64_t>(r.hpMax)).u16(0).u8(0).u64(0).u64(0));
-    EXPECT_EQ(m->battleModule->hpMax, r.wantMax) << r.hp << "/" << r.hpMax;
+    EXPECT_EQ(m->battleModule->MaxHP(), r.wantMax) << r.hp << "/" << r.hpMax;
     EXPECT_EQ(m->battleModule->IsDie, r.dies) << r.hp << "/" << r.hpMax;
   }
 }

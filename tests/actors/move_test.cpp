@@ -232,21 +232,28 @@ TEST_F(Moves, MovingPostureChoosesItsOwnActions) {
   Finish(MonsterAb(0), kPlain);
   Frame();
   a->_speed = 1;
-  a->battleModule->currentPosture = SkillPostureLevel{.Time = 2.0f, .Flag = 1, .ActionId = 4, .MoveActionId = 5};
+  SkillPostureLevel moving;
+  moving.Time = 2.0f;
+  moving.Flag = 1;
+  moving.ActionId = 4;
+  moving.MoveActionId = 5;
+  a->battleModule->StartAttack(moving, Vector3(), 0, 1);
   a->SetAction(AT::Attack, 4, 2.0f, 0, true, false);
   float complete = a->actionCompleteTime;
   a->StartRemoteMove(Vector3(5, 0, 0), 0, false);
   EXPECT_TRUE(a->IsRemoteRunning);
   EXPECT_EQ(a->currentActionName, "Attack5");
   EXPECT_EQ(a->actionCompleteTime, complete);
-  ASSERT_TRUE(a->battleModule->currentPosture);  // a moving posture is not stopped
+  ASSERT_TRUE(a->battleModule->GetCurrentPosture());  // a moving posture is not stopped
   a->StopMove(true);
   EXPECT_EQ(a->currentActionName, "Attack4");
   EXPECT_EQ(a->actionCompleteTime, complete);
   // Without a moving posture the skill stops and the run clip plays.
-  a->battleModule->currentPosture = SkillPostureLevel{.Time = 2.0f, .Flag = 0, .ActionId = 4, .MoveActionId = 5};
+  SkillPostureLevel standing = moving;
+  standing.Flag = 0;
+  a->battleModule->StartAttack(standing, Vector3(), 0, 1);
   a->StartRemoteMove(Vector3(3, 0, 0), 0, false);
-  EXPECT_FALSE(a->battleModule->currentPosture);
+  EXPECT_FALSE(a->battleModule->GetCurrentPosture());
   EXPECT_EQ(a->currentActionName, "Run");
 }
 

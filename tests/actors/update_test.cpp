@@ -109,26 +109,39 @@ TEST_F(Updates, FlyBackModelSnapsRestsThenEases) {
 TEST_F(Updates, CanMoveAndAttackingFollowTheBattleModule) {
   MarkedMonster* a = Marked(1);
   BattleModule* b = a->battleModule.Get();
+  Frame();
+  auto posture = [](uint8_t flag) {
+    SkillPostureLevel p;
+    p.Time = 1;
+    p.Flag = flag;
+    p.ActionId = 1;
+    return p;
+  };
   struct Case {
     bool dead, jumping, cantMove;
     std::optional<SkillPostureLevel> posture;
-    int waiting;
+    int waiting;  // postures queued with none playing
     bool canMove, attacking;
   } cases[] = {
       {false, false, false, std::nullopt, 0, true, false},
       {true, false, false, std::nullopt, 0, false, false},
       {false, true, false, std::nullopt, 0, false, false},
       {false, false, true, std::nullopt, 0, false, false},
-      {false, false, false, SkillPostureLevel{.Time = 1, .Flag = 0, .ActionId = 1, .MoveActionId = 0}, 0, false, true},
-      {false, false, false, SkillPostureLevel{.Time = 1, .Flag = 1, .ActionId = 1, .MoveActionId = 2}, 0, true, true},
+      {false, false, false, posture(0), 0, false, true},
+      {false, false, false, posture(1), 0, true, true},
       {false, false, false, std::nullopt, 2, false, true},
   };
   for (const Case& c : cases) {
     b->IsDie = c.dead;
     a->jumping = c.jumping;
-    b->cantMove = c.cantMove;
-    b->currentPosture = c.posture;
-    b->waitingPostures = c.waiting;
+    b->StopAttack();
+    b->ClearState();
+    if (c.cantMove) b->AddState(BattleState::eCanNotMove);
+    if (c.posture) b->StartAttack(*c.posture, Vector3(), 0, 1);
+    if (c.waiting) {
+      b->StartAttack(std::vector<SkillPostureLevel>(static_cast<size_t>(c.waiting), posture(0)), Vector3(), 0, 1);
+      b->BreakPosture();
+    }
     EXPECT_EQ(a->CanMove(), c.canMove) << c.dead << c.jumping << c.cantMove << c.waiting;
     EXPECT_EQ(a->IsAttacking(), c.attacking);
     EXPECT_EQ(a->IsDead(), c.dead);

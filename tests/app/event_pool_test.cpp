@@ -140,6 +140,24 @@ TEST(PoolTest, LockedAndUnlockedQueues) {
   EXPECT_TRUE(us.Get());
 }
 
+TEST(PoolTest, LockedQueueKeepsItsOrderWhileItWrapsAndGrows) {
+  TSObjectPool<Item> ts(false);
+  std::vector<Ref<Item>> items;
+  for (int k = 0; k < 40; ++k) {
+    items.push_back(MakeRef<Item>());
+    items.back()->id = k;
+  }
+  // Take some out so the front moves, then put more than the array holds.
+  int next = 0, put = 0;
+  for (; put < 6; ++put) ts.Put(items[static_cast<size_t>(put)]);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ts.Get()->id, next++);
+  for (; put < 40; ++put) ts.Put(items[static_cast<size_t>(put)]);
+  EXPECT_EQ(ts.Count(), 36);
+  while (ts.Count() > 0) EXPECT_EQ(ts.Get()->id, next++);
+  EXPECT_EQ(next, 40);
+  EXPECT_EQ(ts.Get(), nullptr);
+}
+
 TEST(PoolTest, LockedPoolAcrossThreads) {
   TSObjectPool<Item> q(false);
   constexpr int kPerThread = 2000;

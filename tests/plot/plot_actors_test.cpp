@@ -37,11 +37,10 @@ TEST_F(PlotActors, CreateActorPicksTheClassAndTheId) {
 TEST_F(PlotActors, HeightsNamesAndPositionsStayLocal) {
   MonsterDataProvider monsters;
   MonsterInfo m;
-  m.nId = 1;
+  m.Id = 1;
   m.ModelId = 11;
   m.Height = 3.5f;
-  monsters.modelHeights.emplace(m.ModelId, m.Height);
-  monsters.dicMonster.emplace(m.nId, m);
+  monsters.AddMonsterInfo(m);
   auto* saved = DataManager::monsterDataProvider;
   DataManager::monsterDataProvider = &monsters;
   Ref<CustomActor> actor = PlotManager::CreateActor(11, 2);

@@ -1,0 +1,304 @@
+#include "actors/FightUtil.h"
+
+#include <cmath>
+
+#include "actors/ActorKinds.h"
+#include "actors/ActorMgr.h"
+#include "actors/CustomActor.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/Util.h"
+#include "control/LocalPlayer.h"
+#include "engine/core/Log.h"
+#include "skills/SkillTimePoint.h"
+
+namespace OvyraExtend {
+
+using OvyraEngine::Debug;
+using OvyraEngine::Quaternion;
+using OvyraEngine::Vector3;
+
+FightUtil::LogicOrientedBox FightUtil::obb;
+bool FightUtil::searching_ = false;
+CustomActor* FightUtil::skipSelf_ = nullptr;
+
+namespace {
+float FlatSqr(Vector3 a, Vector3 b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+bool IsPlayerOrMonster(const CustomActor* a) {
+  return a->GetActorType() == ActorType::ePlayer || a->GetActorType() == ActorType::eMonster;
+}
+}  // namespace
+
+// ----------------------------------------------------------------- box
+
+void FightUtil::LogicOrientedBox::Set(Vector3 center, Vector3 extent, Vector3 axis) {
+  Center = center;
+  Extent = extent;
+  Vector3 first = axis.normalized();
+  Vector3 second = first;
+  if (std::fabs(first.x) <= 0.0001f) {
+    second.x = first.z;
+    second.z = -first.x;
+  } else {
+    second.x = -first.z;
+    second.z = first.x;
+  }
+  Axis = {first, second};
+}
+
+bool FightUtil::LogicOrientedBox::InContainer(Vector3 point) const {
+  const float dx = point.x - Center.x, dz = point.z - Center.z;
+  if (std::fabs(dx * Axis[0].x + dz * Axis[0].z) > Extent.x) return false;
+  return !(std::fabs(dx * Axis[1].x + dz * Axis[1].z) > Extent.z);
+}
+
+std::array<Vector3, 4> FightUtil::LogicOrientedBox::GetVertices() const {
+  std::array<Vector3, 4> v;
+  const float s[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const float a = s[k][0] * Extent.x, b = s[k][1] * Extent.z;
+    v[k] = Vector3(Center.x + Axis[0].x * a + Axis[1].x * b, Axis[0].y * a + Axis[1].y * b,
+                   Center.z + Axis[0].z * a + Axis[1].z * b);
+  }
+  return v;
+}
+
+// ----------------------------------------------------------------- tests
+
+bool FightUtil::TestSector(Vector3 dir, Vector3 center, Vector3 point, float radius, double cosTheta) {
+  Vector3 c(center.x, point.y, center.z);
+  Vector3 d = point - c;
+  const double distance = std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y +
+                                    static_cast<double>(d.z) * d.z);
+  if (distance > radius) return false;
+  const double dot = static_cast<double>(dir.x) * d.x + static_cast<double>(dir.y) * d.y + static_cast<double>(dir.z) * d.z;
+  return dot >= distance * cosTheta;
+}
+
+bool FightUtil::TestCircular(Vector3 center, Vector3 point, float sqrLength) { return FlatSqr(center, point) <= sqrLength; }
+
+bool FightUtil::TestTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 p) {
+  const Vector3 e = c - a, f = b - a, g = p - a;
+  const float ee = Vector3::Dot(e, e), ef = Vector3::Dot(e, f), eg = Vector3::Dot(e, g), ff = Vector3::Dot(f, f),
+              fg = Vector3::Dot(f, g);
+  const float den = ee * ff - ef * ef;
+  if (den == 0) return false;  // a degenerate triangle holds nothing
+  const float u = (ff * eg - ef * fg) / den, w = (ee * fg - ef * eg) / den;
+  return u >= 0 && u <= 1 && w >= 0 && w <= 1 && u + w <= 1;
+}
+
+bool FightUtil::TestRectangle(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 p) {
+  return Vector3::Dot(b - a, p - a) >= 0 && Vector3::Dot(c - b, p - b) >= 0 && Vector3::Dot(d - c, p - c) >= 0 &&
+         Vector3::Dot(a - d, p - d) >= 0;
+}
+
+bool FightUtil::CheckInRange(const CustomActor* caster, const CustomActor* target, float distance) {
+  return caster && target && CheckInRange(caster, target->GetPositon(), distance);
+}
+
+bool FightUtil::CheckInRange(const CustomActor* caster, Vector3 position, float distance) {
+  return caster && FlatSqr(caster->GetPositon(), position) <= distance * distance;
+}
+
+Vector3 FightUtil::GetTargetCenter(const CustomActor* caster, const CustomActor*, const SkillTimePoint* point) {
+  return Vector3(point ? point->RangeValue1 : 0, caster ? caster->GetPositon().y : 0, point ? point->RangeValue2 : 0);
+}
+
+// ----------------------------------------------------------------- filters
+
+uint32_t FightUtil::GetTargetFilter(const SkillTimePoint* point) {
+  uint32_t f = point ? point->Filter : 0;
+  if ((f & FightFilterType::CampMask) == 0) f |= FightFilterType::Enemy;
+  return f;
+}
+
+CampInfo FightUtil::GetCampInfo(const CustomActor* a, const CustomActor* b) {
+  auto* provider = DataManager::attrDataProvider;
+  if (!provider || !a || !b) return CampInfo::Peace;
+  return provider->GetCampInfo(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
+}
+
+bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
+  using F = FightFilterType;
+  if (filter == 0 || !caster || !target) return false;
+  BattleModule* tb = target->battleModule.Get();
+  if (tb && tb->IsInvicibility()) return false;
+  if (target->IsDie() && !(filter & F::Death)) return false;
+  const bool self = target == caster;
+  if (self && !(filter & F::Self)) return false;
+  auto last = [&] {
+    if (tb && tb->IsSuperBody() && !(filter & F::SuperBody)) return false;
+    if (tb && tb->IsRigidBody() && !(filter & F::RigidBody)) return false;
+    return true;
+  };
+  if (self) return last();
+  if (caster->ownGlobalId != 0 && caster->ownGlobalId == target->globalId()) return (filter & F::Owner) ? last() : false;
+  auto enemy = [&] {
+    if (!(filter & F::Enemy) || !caster->CanAttack(target, true)) return false;
+    return last();
+  };
+  if (filter & F::Friend) {
+    auto campFriend = [&] { return GetCampInfo(caster, target) == CampInfo::Friend && !caster->CanAttack(target, true); };
+    CustomActor* owner = target->ownGlobalId ? ActorMgr::GetActor(target->ownGlobalId) : nullptr;
+    if (!owner) return campFriend() ? last() : enemy();
+    if (caster->ownGlobalId == target->ownGlobalId || owner == caster) return last();
+    if (caster->GetActorType() == ActorType::ePlayer && owner->GetActorType() == ActorType::ePlayer) {
+      auto* cp = dynamic_cast<Player*>(caster);
+      auto* op = dynamic_cast<Player*>(owner);
+      return cp && op && cp->GetTeamId() != 0 && cp->GetTeamId() == op->GetTeamId() ? last() : false;
+    }
+    return campFriend() ? last() : enemy();
+  }
+  return enemy();
+}
+
+bool FightUtil::checkHpLimit(uint32_t filter, Targets& result, CustomActor* actor) {
+  using F = FightFilterType;
+  if (!(filter & F::HpLimit)) return false;
+  if (result.empty()) {
+    result.push_back(actor);
+    return true;
+  }
+  auto pct = [](CustomActor* a) { return a->battleModule ? a->battleModule->GetHpPercent() : 0; };
+  const int mine = pct(actor), first = pct(result.front());
+  if (((filter & F::HpPercentMin) && mine < first) || ((filter & F::HpPercentMax) && mine > first)) result.front() = actor;
+  return true;
+}
+
+// ----------------------------------------------------------------- searches
+
+template <class InArea>
+void FightUtil::searchArea(CustomActor* caster, CustomActor* skip, uint8_t& count, Targets& result, InArea&& inArea) {
+  // Players and monsters in the registry's order, the local player first; inArea adds
+  // the actor and counts it down when it qualifies.
+  (void)caster;
+  (void)result;
+  auto visit = [&](CustomActor* a) {
+    if (count == 0) return true;
+    if (a == skip || a == skipSelf_ || !IsPlayerOrMonster(a)) return false;
+    inArea(a);
+    return count == 0;
+  };
+  if (ActorMgr::localPlayer && visit(ActorMgr::localPlayer.Get())) return;
+  for (auto& [id, a] : ActorMgr::_dictActors) {
+    if (a.Get() == ActorMgr::localPlayer.Get()) continue;
+    if (visit(a.Get())) return;
+  }
+}
+
+namespace {
+// One actor of an area search: the area, the filter, the hit-point pick, then the count.
+struct AreaStep {
+  uint32_t filter;
+  CustomActor* caster;
+  FightUtil::Targets& result;
+  uint8_t& count;
+  template <class Inside>
+  void operator()(CustomActor* a, Inside&& inside) {
+    // The area first: it is the cheaper test and most actors fail it; both must pass.
+    if (!inside(a->GetPositon())) return;
+    if (!FightUtil::CheckTarget(filter, caster, a)) return;
+    if (FightUtil::checkHpLimit(filter, result, a)) return;
+    result.push_back(a);
+    --count;
+  }
+};
+
+Vector3 CasterForward(const CustomActor* caster) { return caster->GetRotation() * Vector3::forward(); }
+}  // namespace
+
+void FightUtil::GetCircularTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
+                                   const SkillTimePoint* point, Targets& result) {
+  AreaStep step{GetTargetFilter(point), caster, result, count};
+  const float r2 = point->RangeValue3 * point->RangeValue3;
+  searchArea(caster, skip, count, result,
+             [&](CustomActor* a) { step(a, [&](Vector3 p) { return TestCircular(center, p, r2); }); });
+}
+
+void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
+                                 const SkillTimePoint* point, Targets& result) {
+  AreaStep step{GetTargetFilter(point), caster, result, count};
+  const Vector3 dir = CasterForward(caster);
+  const double cosTheta = std::cos(static_cast<double>(point->RangeValue4) / 2.0 * M_PI / 180.0);
+  const float radius = point->RangeValue3;
+  searchArea(caster, skip, count, result, [&](CustomActor* a) {
+    step(a, [&](Vector3 p) { return TestSector(dir, center, p, radius, cosTheta); });
+  });
+}
+
+void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
+                                    const SkillTimePoint* point, Targets& result) {
+  AreaStep step{GetTargetFilter(point), caster, result, count};
+  obb.Set(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
+  searchArea(caster, skip, count, result,
+             [&](CustomActor* a) { step(a, [&](Vector3 p) { return obb.InContainer(p); }); });
+}
+
+bool FightUtil::CheckTargetInRange(CustomActor* caster, CustomActor* target, Vector3 center, const SkillTimePoint* point) {
+  if (!caster || !target || !point) return false;
+  const Vector3 p = target->GetPositon();
+  switch (static_cast<SkillRangeType>(point->RangeType)) {
+    case SkillRangeType::CIRCULAR: return TestCircular(center, p, point->RangeValue3 * point->RangeValue3);
+    case SkillRangeType::SECTOR:
+      return TestSector(CasterForward(caster), center, p, point->RangeValue3,
+                        std::cos(static_cast<double>(point->RangeValue4) / 2.0 * M_PI / 180.0));
+    case SkillRangeType::RECTANGLE: {
+      LogicOrientedBox box(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
+      return box.InContainer(p);
+    }
+    default: return false;
+  }
+}
+
+void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* caster, const SkillTimePoint* point,
+                               Targets& result, uint8_t count, uint32_t targetId, Vector3 targetPos) {
+  result.clear();
+  if (!caster || !point) return;
+  if (searching_) {
+    Debug::LogError("GetSkillTarget: a search cannot start inside another");
+    return;
+  }
+  searching_ = true;
+  const uint32_t filter = GetTargetFilter(point);
+  Vector3 center;
+  if (point->TargetCenter == 1)
+    center = targetPos;
+  else if (point->TargetCenter == 2 && context && context->ShareContext())
+    center = context->ShareContext()->StartPos;
+  else
+    center = caster->GetPositon();
+  if (!(Util::IsZero(point->RangeValue1) && Util::IsZero(point->RangeValue2)))
+    center = center + caster->GetRotation() * Vector3(point->RangeValue1, 0, point->RangeValue2);
+  uint8_t remaining = count == 0 ? 255 : count;
+  CustomActor* skip = nullptr;
+  if (CustomActor* t = targetId ? ActorMgr::GetActor(targetId) : nullptr) {
+    if (CheckTarget(filter, caster, t) && CheckTargetInRange(caster, t, center, point)) {
+      result.push_back(t);
+      --remaining;
+      skip = t;
+    }
+  }
+  bool selfTaken = false;
+  if ((filter & FightFilterType::CampMask) == FightFilterType::Self && remaining != 0 &&
+      CheckTarget(filter, caster, caster)) {
+    result.push_back(caster);
+    --remaining;
+    selfTaken = true;
+  }
+  // The caster taken above is not found a second time by the area.
+  skipSelf_ = selfTaken ? caster : nullptr;
+  if (remaining != 0) {
+    switch (static_cast<SkillRangeType>(point->RangeType)) {
+      case SkillRangeType::SECTOR: GetSectorTargets(caster, skip, center, remaining, point, result); break;
+      case SkillRangeType::CIRCULAR: GetCircularTargets(caster, skip, center, remaining, point, result); break;
+      case SkillRangeType::RECTANGLE: GetRectangleTargets(caster, skip, center, remaining, point, result); break;
+      default: break;
+    }
+  }
+  skipSelf_ = nullptr;
+  searching_ = false;
+}
+
+}  // namespace OvyraExtend

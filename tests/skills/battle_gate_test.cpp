@@ -1,0 +1,115 @@
+// ci: threaded
+// A fight against the in-process gate simulator: the client's attack packet reaches the
+// gate as its bytes, the gate's combat answers bring the monster down, and a scripted
+// launch makes another player run the posture's time points.
+#include <gtest/gtest.h>
+
+#include "net/GameConnection.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/skills/battle_fixture.h"
+#include "tools/gatesim/GateSim.h"
+
+namespace {
+
+using namespace battle_fixture;
+using GateSimulator::Bytes;
+using GateSimulator::GateSim;
+using namespace OvyraExtend::Game::Network;
+
+class GateFight : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    ASSERT_TRUE(gate.Start());
+    got.Attach(conn, true, false, true);
+    BattleModule::sendRaw = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
+  }
+  void TearDown() override {
+    conn.Stop();
+    conn.Wait();
+    gate.Stop();
+    BattleFixture::TearDown();
+  }
+  void Open() {
+    conn.Connect("127.0.0.1", gate.Port());
+    ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected));
+    ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey));
+  }
+  // Hands every raw battle command that arrived since the last call to the client.
+  size_t Deliver(size_t want) {
+    for (int turn = 0; turn < 200 && delivered < want; ++turn) {
+      got.WaitFor(NetworkEvent::Packet, want - 1, 25);
+      std::vector<NetPacketRef> packets;
+      for (auto& p : got.All())
+        if (p->ev == NetworkEvent::Packet) packets.push_back(p);
+      for (; delivered < packets.size(); ++delivered) {
+        Bytes body = NetTest::Body(packets[delivered]);
+        if (body.empty() || body[0] != 16) continue;
+        ByteBuffer b;
+        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 1, static_cast<int32_t>(body.size() - 1));
+        BattleModule::OnBattleCmd(b);
+      }
+    }
+    return delivered;
+  }
+
+  GateSim gate;
+  NetTest::Collector got;
+  GameConnection conn;
+  size_t delivered = 0;
+};
+
+TEST_F(GateFight, NormalAttackIsAnsweredUntilTheMonsterDies) {
+  AddLocal(1);
+  Monster* wolf = Make(2);
+  wolf->battleModule->InitHp(150, 150);
+  std::string why;
+  ASSERT_TRUE(gate.ApplyScript("combat on\nhp 2 150 150\ndamage 100\n", &why)) << why;
+  Open();
+  LogicManager::sceneMemId = 7;
+  BattleModule::SendNormalAttack(0.6f, 0.8f, 0, 2);
+  ASSERT_TRUE(gate.WaitFrames(1));
+  EXPECT_EQ(gate.Frames()[0].payload, (Bytes{3, 1, 11, 0, 0x3C, 0x50, 0, 2, 0, 0, 0, 7, 0, 0, 0}));
+  ASSERT_EQ(Deliver(2), 2u);  // struck, hit points
+  EXPECT_EQ(wolf->battleModule->CurrentHP(), 50);
+  EXPECT_FALSE(wolf->battleModule->IsDie);
+  BattleModule::SendNormalAttack(0.6f, 0.8f, 1, 2);
+  ASSERT_EQ(Deliver(5), 5u);  // struck, hit points, death
+  EXPECT_EQ(wolf->battleModule->CurrentHP(), 0);
+  EXPECT_TRUE(wolf->battleModule->IsDie);
+  // The dead take no more hits; a trigger is recorded.
+  BattleModule::SendNormalAttack(0.6f, 0.8f, 2, 2);
+  BattleModule::SendSceneTrigger(44);
+  ASSERT_TRUE(gate.WaitFrames(4));
+  for (int i = 0; i < 50 && gate.Triggers().empty(); ++i) NetTest::WaitTurns(conn, 1, 100);
+  EXPECT_EQ(gate.Triggers(), std::vector<int32_t>{44});
+  EXPECT_EQ(gate.CombatHp(2)->first, 0);
+  LogicManager::sceneMemId = 0;
+}
+
+TEST_F(GateFight, ScriptedLaunchRunsTheTimePointsOnAnotherPlayer) {
+  AddLocal(1);
+  auto* hero = Add<Player>(3, ActorType::ePlayer);
+  AddPosture(10, 100, 0, {{1, Level(0.5f)}});
+  std::vector<std::string> ran;
+  hero->battleModule->skillRunner.TakeSkillTimePointEffectCallBack = [&](Game::Skill::SkillContext* c, CustomActor* t) {
+    ran.push_back(std::to_string(c->EIP->PostureId) + " on " + std::to_string(t ? t->globalId() : 0));
+    return 0;
+  };
+  std::string why;
+  ASSERT_TRUE(gate.ApplyScript("send battle eLaunchPosture actor=3 skill=10 posture=0 level=1 dirX=1 dirZ=0\n"
+                               "on battle eSkillAttack reply battle eDie actor=$target sponsor=1\n",
+                               &why))
+      << why;
+  Open();
+  ASSERT_EQ(Deliver(1), 1u);
+  EXPECT_TRUE(hero->battleModule->IsAttacking());
+  Frame();
+  EXPECT_EQ(ran, (std::vector<std::string>{"100 on 3"}));
+  // A reply built from the request's fields.
+  BattleModule::SendSkillAttack(1, 0, 10, 0, 3);
+  ASSERT_EQ(Deliver(2), 2u);
+  EXPECT_TRUE(hero->battleModule->IsDie);
+}
+
+}  // namespace
