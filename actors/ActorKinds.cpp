@@ -14,7 +14,7 @@ bool Monster::Init(ActorType type, uint32_t globalId, uint16_t configId, uint8_t
 
 float Monster::GetOriBodyHeight() { return monsterInfo && monsterInfo->Height > 0 ? monsterInfo->Height : 2.2f; }
 
-bool Monster::IsBoss() const { return monsterInfo && monsterInfo->bBoss; }
+bool Monster::IsBoss() const { return monsterInfo && monsterInfo->IsBoss(); }
 
 bool Monster::IsOfficialArrestMonster() const { return monsterInfo && monsterInfo->nMonsterType == 1; }
 

@@ -56,7 +56,7 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
       if (ActorMgr::monsterPool) {
         const MonsterInfo* info =
             DataManager::monsterDataProvider ? DataManager::monsterDataProvider->GetMonsterInfo(configId) : nullptr;
-        if (!info || !info->bBoss) {
+        if (!info || !info->IsBoss()) {
           SameMonster filter(configId);
           Ref<Monster> m = ActorMgr::monsterPool->Get(&filter);
           if (!m) return MakeRef<Monster>();

@@ -87,37 +87,6 @@ void MilitaryDataProvider::Load() {
   });
 }
 
-const CSVFieldTable<MonsterInfo>& MonsterInfo::CSVFields() {
-  static const CSVFieldTable<MonsterInfo> t = {
-      {"nId", &MonsterInfo::nId},
-      {"Name", &MonsterInfo::Name},
-      {"Level", &MonsterInfo::Level},
-      {"ModelId", &MonsterInfo::ModelId},
-      {"Height", &MonsterInfo::Height},
-      {"Scale", &MonsterInfo::Scale},
-      {"nShowName", &MonsterInfo::nShowName},
-      {"nShowHpBar", &MonsterInfo::nShowHpBar},
-      {"nDescEffectId", &MonsterInfo::nDescEffectId},
-      {"sDescEffectBone", &MonsterInfo::sDescEffectBone},
-      {"bNotShowLevel", &MonsterInfo::bNotShowLevel},
-      {"sNameColor", &MonsterInfo::sNameColor},
-      {"nMonsterType", &MonsterInfo::nMonsterType},
-      {"bBoss", &MonsterInfo::bBoss}};
-  return t;
-}
-
-void MonsterDataProvider::Load() {
-  TableProvider::Load();
-  dicMonster.clear();
-  ReadRows<MonsterInfo>(GetTable("configs/monster/monster.csv"), "configs/monster/monster.csv",
-                        [&](MonsterInfo m) { dicMonster[m.nId] = std::move(m); });
-}
-
-const MonsterInfo* MonsterDataProvider::GetMonsterInfo(uint16_t id) const {
-  auto it = dicMonster.find(id);
-  return it == dicMonster.end() ? nullptr : &it->second;
-}
-
 const CSVFieldTable<LineData>& LineData::CSVFields() {
   static const CSVFieldTable<LineData> t = {{"Id", &LineData::Id},
                                             {"AssetBundleName", &LineData::AssetBundleName},

@@ -9,47 +9,17 @@
 #include <vector>
 
 #include "actors/ActorShowTables.h"
+#include "actors/CompanionTables.h"
 #include "actors/GateData.h"
+#include "actors/MonsterData.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {
 
-OVYRA_TABLE_PROVIDER(PetDataProvider, "configs/advance/PetAdvance.csv")
-OVYRA_TABLE_PROVIDER(MountDataProvider, "configs/mount/mountFacade.csv")
 OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
 OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
-
-// A row of "configs/monster/monster.csv".
-struct MonsterInfo {
-  enum class VisibleType : int32_t { eVisible = 0, eHide = 1, eAttackShow = 2, eSelectShow = 3 };
-  uint16_t nId = 0;
-  std::string Name;
-  uint16_t Level = 0;
-  uint16_t ModelId = 0;
-  float Height = 0;
-  int32_t Scale = 1000;
-  VisibleType nShowName = VisibleType::eVisible;
-  VisibleType nShowHpBar = VisibleType::eVisible;
-  uint32_t nDescEffectId = 0;
-  std::string sDescEffectBone;
-  bool bNotShowLevel = false;
-  std::string sNameColor;
-  int32_t nMonsterType = 0;
-  bool bBoss = false;
-  static const CSVFieldTable<MonsterInfo>& CSVFields();
-};
-
-class MonsterDataProvider : public TableProvider {
- public:
-  MonsterDataProvider()
-      : TableProvider({"configs/monster/monster.csv", "configs/scene/sceneMonster.csv",
-                       "configs/monster/monsterChangeModel.csv"}) {}
-  void Load() override;
-  const MonsterInfo* GetMonsterInfo(uint16_t id) const;
-  std::unordered_map<uint16_t, MonsterInfo> dicMonster;
-};
 
 // A row of "configs/line/line.csv".
 struct LineData {

@@ -326,7 +326,7 @@ TEST_F(WorldActors, OnlyHitsFromTheLocalGroupRevealTheBar) {
   for (bool general : {false, true}) {
     SCOPED_TRACE(general ? "general" : "escort");
     Replace("configs/monster/monster.csv",
-            "nId:UInteger16,Name,Level:UInteger16,ModelId:UInteger16,Height:Float,Scale:Integer32,"
+            "Id:UInteger16,Name,Level:UInteger16,ModelId:UInteger16,Height:Float,Scale:Integer32,"
             "nShowName:Integer32,nShowHpBar:Integer32\n3,G,1,7,2,1000,2,2\n5,E,1,8,2,1000,2,2\n");
     CustomActor* a = general ? static_cast<CustomActor*>(General(general ? 200 : 201))
                              : static_cast<CustomActor*>(Escort(201, 5));

@@ -24,9 +24,9 @@ class RegistryCreate : public ActorFixture {
     gates.Add(g);
     DataManager::gateDataProvider = &gates;
     MonsterInfo boss;
-    boss.nId = 9;
-    boss.bBoss = true;
-    monsters.dicMonster[9] = boss;
+    boss.Id = 9;
+    boss.flag = 1u << MonsterInfo::eBoss;
+    monsters.AddMonsterInfo(boss);
     DataManager::monsterDataProvider = &monsters;
   }
   void TearDown() override {
