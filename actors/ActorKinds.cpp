@@ -18,29 +18,6 @@ bool Monster::IsBoss() const { return monsterInfo && monsterInfo->IsBoss(); }
 
 bool Monster::IsOfficialArrestMonster() const { return monsterInfo && monsterInfo->nMonsterType == 1; }
 
-void Player::onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t id) {
-  takeoffMount();
-  // The body before it goes the way it came, changed or not.
-  onModelLoaded(new_model, id);
-  bChangeModel = true;
-  changeModelId = static_cast<uint16_t>(id);
-  RefreshHeadTitleOffsetPos(GetBodyHeight());
-}
-
-void Player::destroyModel() {
-  if (!bChangeModel || !model) {
-    CustomActor::destroyModel();
-    return;
-  }
-  clearMaterial();
-  ActorMgr::ReleaseCommonModel(CommonModelType::Monster, changeModelId, model.Get());
-  model = nullptr;
-  modelShadow = nullptr;
-  m_ActorAnimation = nullptr;
-  followTransform = nullptr;
-  bChangeModel = false;
-}
-
 OvyraEngine::Renderer* SceneObj::GetModelRendered() {
   if (!OvyraEngine::Alive(gameObject)) return nullptr;
   return gameObject->GetComponentInChildren<OvyraEngine::MeshRenderer>().Get();

@@ -151,16 +151,16 @@ TEST_F(WorldActors, OnlyTheLocalPlayersGeneralHandsOverItsSkill) {
   other->UpdateWuJiangDesc(3, 4);
   EXPECT_EQ(other->skillId, 0);
   EXPECT_EQ(other->skillLevel, 0);
-  EXPECT_EQ(lp->specialSkillId, 0);
+  EXPECT_EQ(lp->SpecialSkillId, 0);
   EXPECT_EQ(refreshed, 0);
 
   Wujiang* mine = General(101, 2);
   mine->SetOwnerGlobalId(kLocal);
   mine->UpdateWuJiangDesc(2, 500);
-  EXPECT_EQ(lp->specialSkillId, 500);
+  EXPECT_EQ(lp->SpecialSkillId, 500);
   EXPECT_EQ(lp->equipHeroId, 2u);
   mine->UpdateWuJiangDesc(3, 4);
-  EXPECT_EQ(lp->specialSkillLevel, 4);
+  EXPECT_EQ(lp->SpecialSkillLevel, 4);
   mine->UpdateWuJiangDesc(3, 4);  // the same level again does nothing
   EXPECT_EQ(refreshed, 2);
 }

@@ -122,20 +122,20 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ((std::vector<int>{p->body, p->weapon, p->back, p->wingsId, p->jianqiId}),
                    (std::vector<int>{11, 12, 17, 22, 23}));
          EXPECT_EQ(p->playerState, 4u);
-         EXPECT_EQ(p->playerStateValue, 19);
+         EXPECT_EQ(p->stateValue, 19);
          EXPECT_EQ(p->equipMountId, 13);
-         EXPECT_EQ(p->teamId, 14u);
-         EXPECT_EQ(p->mountState, 1);
+         EXPECT_EQ(p->playerTeamId, 14u);
+         EXPECT_EQ(p->mountId, -1);  // mount 13 has no mount-facade row
          EXPECT_EQ(p->touxianId, 15u);
          EXPECT_EQ(p->nEvil, 16u);
-         EXPECT_EQ(p->nCeleBrity, 18);
+         EXPECT_EQ(p->playerCeleBrity, 18);
          EXPECT_EQ(p->nCharId, 0x1122334455667788ull);
          EXPECT_EQ(p->titleId, 21u);
          EXPECT_EQ(p->footprintId, 24);
-         EXPECT_EQ(p->anqiId, 25);
-         EXPECT_EQ(p->dressFootprintId, 26u);
+         EXPECT_EQ(p->hiddenWeaponId, 25);
+         EXPECT_EQ(p->dressfootprintId, 26u);
        }},
-      {20, [] { return Msg(20).u32(2).u32(9).u8(6); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->teamId, 9u); }},
+      {20, [] { return Msg(20).u32(2).u32(9).u8(6); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->playerTeamId, 9u); }},
       {21, [] { return Msg(21).u32(3).u64(400).u64(900).u16(0).u8(1).u64(10).u64(20); },
        [](RawMessages& f) {
          const BattleModule& b = *W(f).mon->battleModule;
@@ -175,8 +175,8 @@ const std::vector<Case>& Cases() {
       {31, [] { return Msg(31).u32(2).u32(77).name("Clan").u8(3).name("Elder"); },
        [](RawMessages& f) {
          Player* p = W(f).player;
-         EXPECT_EQ(p->familyId, 77u);
-         EXPECT_EQ(p->familyPos, 3);
+         EXPECT_EQ(p->playerFamilyId, 77u);
+         EXPECT_EQ(p->playerFamilyPos, 3);
          EXPECT_EQ(p->familyName, "Clan");
          EXPECT_EQ(p->familyPosName, "Elder");
        }},
@@ -210,7 +210,7 @@ const std::vector<Case>& Cases() {
       {44, [] { return Msg(44).i32(2).u32(0x8).u8(2); },
        [](RawMessages& f) {
          EXPECT_EQ(W(f).player->playerState, 8u);
-         EXPECT_EQ(W(f).player->playerStateValue, 2);
+         EXPECT_EQ(W(f).player->stateValue, 2);
        }},
       {45, [] { return Msg(45).i32(3).text("Wolf"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->actorName, "Wolf"); }},
       {45, [] { return Msg(45).i32(6).text("Cart"); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->actorName, "Cart"); }},
@@ -234,7 +234,7 @@ const std::vector<Case>& Cases() {
          ASSERT_TRUE(o);
          EXPECT_EQ(o->nLeftTime, -3);
        }},
-      {58, [] { return Msg(58).u32(7).u32(12).u8(1); }, [](RawMessages& f) { EXPECT_EQ(W(f).robot->headImage, 12u); }},
+      {58, [] { return Msg(58).u32(7).u32(12).u8(1); }, [](RawMessages& f) { EXPECT_EQ(W(f).robot->showHeadImgVal, 12u); }},
   };
   return cases;
 }
@@ -280,7 +280,7 @@ TEST_F(RawMessages, IgnoredIdsAndForeignKindsChangeNothing) {
   msgs.push_back(std::move(Msg(8).u32(99)));
   for (Msg& m : msgs) Send(m);
   EXPECT_EQ(Snapshot(*this), before);
-  EXPECT_EQ(robot->headImage, 0u);
+  EXPECT_EQ(robot->showHeadImgVal, 0u);
   EXPECT_FALSE(mon->m_runName.has_value() && *mon->m_runName == "Nope");
 }
 
