@@ -46,6 +46,8 @@ class ActorFixture : public ::testing::Test {
     Debug::SetEcho(false);
     Engine::Reset();
     ActorMgr::ResetAll();
+    // Room for every player a test makes; the budget's own tests set it.
+    ActorMgr::LeftViewPlayer = 1000;
     logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
       if (t == LogType::Error) errors.push_back(m);
     });

@@ -371,10 +371,11 @@ TEST_F(WorldActors, ChangedFormProxyHandsOnlyRealModelsToALiveOwner) {
   ActorMgr::LoadCommonModel(CommonModelType::Monster, 0, [](GameObject*) { return false; });
   const ActorMgr::ModelCache* placeholder0 = mgr->GetModelCache(MonsterAb(0));
   ASSERT_TRUE(placeholder0 && placeholder0->Frees);
+  const auto freesBefore = placeholder0->Frees->Count();  // the proxy's own placeholder went there
   owner->destroyModel();
   EXPECT_FALSE(owner->bChangeModel);
   EXPECT_FALSE(owner->model);
-  EXPECT_EQ(placeholder0->Frees->Count(), 0);
+  EXPECT_EQ(placeholder0->Frees->Count(), freesBefore);
   Frame();
   EXPECT_FALSE(Alive(look));  // no cache entry of monster model 7 here: the copy is destroyed
 }

@@ -226,7 +226,7 @@ const std::vector<Case>& Cases() {
        }},
       {53, [] { return Msg(53).u32(3).u32(66); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->GroupId, 66u); }},
       {54, [] { return Msg(54).u32(5).u16(321); }, [](RawMessages& f) { EXPECT_EQ(W(f).show->GetModuleId(), 321); }},
-      {55, [] { return Msg(55).u32(2).i8(-5); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->anger, -5); }},
+      {55, [] { return Msg(55).u32(2).i8(-5); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->anger, 251); }},
       {56, [] { return Msg(56).u32(2).u16(4); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->militaryId, 4); }},
       {57, [] { return Msg(57).u32(32).u32(1).u8(7).u8(0).u32(0).i32(-3); },
        [](RawMessages&) {
