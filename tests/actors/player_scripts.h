@@ -7,6 +7,7 @@
 #include "app/LuaManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/GlobalDataProvider.h"
+#include "app/framework/Util.h"
 #include "app/framework/ManagerName.h"
 #include "net/LogicManager.h"
 #include "net/MessageDispatcher.h"
@@ -27,6 +28,8 @@ class PlayerScripts : public PlayerFixture {
     lm->Initialize();
     lua = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
     L = lua->luaState->L();
+    // Another fixture may have taken the script host away; this one answers from its own.
+    Util::scriptState = [this]() -> Korvalith::KorvalithState* { return lua ? lua->luaState.Get() : nullptr; };
     Korvalith::KorvalithObject::init(L);
     for (const std::filesystem::path& file : {OvyraTest::SourceDir() / "tests" / "actors" / "world_calls.lua",
                                               OvyraTest::SamplesDir() / "scripts" / "Game" / "PlayerAnswers.lua"})
@@ -35,6 +38,7 @@ class PlayerScripts : public PlayerFixture {
   }
   void TearDown() override {
     DataManager::globalDataProvider.reset();
+    Util::scriptState = nullptr;
     lm->Uninitialize();
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
     AppFacade::Instance()->RemoveManager(ManagerName::Lua);
