@@ -377,6 +377,11 @@ CustomActor* Player::GetRemoteTarget() const { return remoteTargetId ? ActorMgr:
 
 void Player::CheckInitVisibility() {
   if (actorType != ActorType::ePlayer) return;
+  // The user's own actor is never held back by the budget of other players.
+  if (globalId_ != 0 && globalId_ == ActorMgr::localPlayerId) {
+    SetVisible(true);
+    return;
+  }
   const bool show = ActorMgr::LeftViewPlayer > 0;
   if (show) --ActorMgr::LeftViewPlayer;
   SetVisible(show);

@@ -56,8 +56,11 @@ TEST_F(Players, ABudgetOfZeroDefersTheLookUntilShown) {
   EXPECT_EQ(later->nDirtyModelId, 0);
   FinishLooks();
   EXPECT_TRUE(later->model);
-  // Only plain players count against the budget.
+  // Only plain players count against the budget, and never the user's own.
   EXPECT_TRUE(NewPlayer(12, ActorType::eArenaRobot)->bInitVisible());
+  ActorMgr::localPlayerId = 13;
+  EXPECT_TRUE(NewPlayer(13)->bInitVisible());
+  ActorMgr::localPlayerId = 0;
 }
 
 TEST_F(Players, AStaleResultGoesBackAndTheLaterOneShows) {
@@ -121,6 +124,32 @@ TEST_F(Players, TwoWingRowsEnableTwoWingAnimations) {
   q->setModelId(9, true);
   EXPECT_TRUE(q->animaWings.empty());
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Players, KingshipClipsComeFromTheModelRowsBundle) {
+  Player* p = Shown(10);
+  std::string bundle;
+  ResHelper::BoolAction<ResHelper::Objects> arrive;
+  Player::loadKingshipClips = [&](Player*, const std::string& b, ResHelper::BoolAction<ResHelper::Objects> done) {
+    bundle = b;
+    arrive = std::move(done);
+  };
+  EXPECT_FALSE(p->SetPreLoadAction(AT::Idle, "Idle", 1, 0, true, false, 0));  // the model has it
+  EXPECT_TRUE(p->SetPreLoadAction(AT::Idle, "KingRideIdle", 1, 0, true, false, 0));
+  EXPECT_EQ(bundle, "Props/Art/Character/Role/Animation/role3/kingship");
+  Ref<AnimationClip> clip = MakeRef<AnimationClip>("KingRideIdle", 1.5f);
+  EXPECT_TRUE(arrive(MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>{clip})));
+  EXPECT_TRUE(p->HasAction("KingRideIdle"));
+  ASSERT_EQ(p->dynamicActionAnima.count(AT::Idle), 1u);
+  EXPECT_EQ(p->CurActionName(), "KingRideIdle");
+  // A table id without a model row loads nothing and logs nothing.
+  errors.clear();
+  bundle.clear();
+  p->configId = 9;
+  EXPECT_FALSE(p->SetPreLoadAction(AT::Idle, "KingRideRun", 1, 0, true, false, 0));
+  EXPECT_TRUE(bundle.empty());
+  EXPECT_TRUE(errors.empty());
+  Player::loadKingshipClips = nullptr;
 }
 
 TEST_F(Players, TheIdleChoice) {
