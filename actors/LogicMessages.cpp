@@ -359,6 +359,8 @@ void syncPlayerExtDesc(LogicManager&, ByteBuffer& b) {
   p->SetFootPrintId(footprint, true);
   p->SetAnQiId(anqi, true);
   p->SetDressFootPrintId(dressFootprint);
+  Debug::Log(Format("player {0} described: {1}, body {2}, weapon {3}, mount {4} (state {5})", id, p->actorName, body,
+                    weapon, mountId, mountState));
 }
 
 void syncArenaActorDesc(LogicManager&, ByteBuffer& b) {
@@ -395,6 +397,7 @@ void syncPlayerFamily(LogicManager&, ByteBuffer& b) {
   p->SetFamilyPos(pos);
   p->SetFamilyName(familyName);
   p->SetFamilyPosName(posName);
+  Debug::Log(Format("player {0} family line: {1}", id, p->title));
 }
 
 void syncFamilyName(LogicManager&, ByteBuffer& b) {

@@ -64,6 +64,7 @@ void Player::UpdateMountState(uint16_t state, bool) {
     if (m == 0) return;
     SetMountId(m);
     UpdateHeadTitlePos(true, 0);
+    Debug::Log(Format("player {0} mounts {1} (model {2})", globalId_, equipMountId, m));
     return;
   }
   // A mount still loading goes too, or it would be shown after the dismount.
@@ -140,6 +141,7 @@ void Player::SetFollowMasterRide(uint32_t masterId) {
   master->OnUpdateMountRide();
   ride_master_globalId = masterId;
   UpdateHeadTitlePos(true, 0);
+  Debug::Log(Format("player {0} rides along with {1}", globalId_, masterId));
 }
 
 void Player::AddRideGuestPlayer(uint32_t guestId) {
