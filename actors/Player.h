@@ -41,7 +41,6 @@ class Player : public CustomActor {
     eLockTarget, eCamp, eBack, eCelebrity, eFlyback, eTitle, eWings, eJianQi, eFootPrint, eAnQi,
     eShowHeadImg, eMagicJobState, dressFootPrint, eFollowRide,
   };
-  enum class FishType : uint8_t { eNone = 0 };
 
   Player();
   ~Player() override;

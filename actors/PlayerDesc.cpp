@@ -17,8 +17,6 @@ using namespace OvyraEngine;
 
 namespace {
 
-using Game::Network::ByteBuffer;
-
 // The script's answer as its values; a returned table counts as its elements.
 std::vector<Ref<Object>> AnswerValues(const Ref<Object>& answer) {
   if (auto* t = dynamic_cast<Korvalith::LuaTable*>(answer.Get())) {
