@@ -238,7 +238,11 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   EXPECT_EQ(Eval("NetDemo.result"), "answered");
   EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "local 1001 at 20.00 20.00", "wolf speed 4.50"}));
+  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "4001 0 1", "4002 0 1",
+                                               "local 1001 at 20.00 20.00", "wolf speed 4.50"}));
+  for (const char* described : {"player 4001 described: Wen, body 1, weapon 1, mount 1 (state 1)",
+                                "player 4001 family line: Clan·Elder", "player 4002 rides along with 4001"})
+    EXPECT_TRUE(Info(described)) << described;
   for (const char* made : {"actor 1001 created: Player 1", "actor 2001 created: Monster 1", "actor 2002 created: Monster 2",
                            "actor 3001 created: SceneObj 1"})
     EXPECT_TRUE(Info(made)) << made;
@@ -247,7 +251,7 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   // This set-up has scripts but no configuration tables: a table asked for is missing.
   std::vector<std::string> errors;
   for (const std::string& e : Errors())
-    if (e.rfind("GetCSVLoader ", 0) != 0) errors.push_back(e);
+    if (e.rfind("GetCSVLoader ", 0) != 0 && e.rfind("Player: mount ", 0) != 0) errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The handlers are off with the connection.
   EXPECT_EQ(Game::Network::MessageDispatcher::CltLogicDispatcher().HandlerCount(13), 0u);
