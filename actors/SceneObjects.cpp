@@ -166,8 +166,10 @@ bool SceneShowObj::Init(ActorType type, uint32_t id, uint16_t cfg, uint8_t kind)
   if (Alive(gameObject)) gameObject->SetName("SceneShowObj");
   if (const std::string* t = langText ? langText(8, 19) : nullptr) sTickFormat = *t;
   const std::optional<double> model = globalNumber ? globalNumber("nBossTombStoneId") : std::nullopt;
-  if (!model) Debug::LogError("SceneShowObj: the global setting nBossTombStoneId is missing");
-  setModelId(static_cast<uint16_t>(model && *model > 0 && *model <= 0xFFFF ? static_cast<int32_t>(*model) : 0), true);
+  if (!model)
+    Debug::LogError("SceneShowObj: the global setting nBossTombStoneId is missing; no model is shown");
+  else
+    setModelId(static_cast<uint16_t>(*model > 0 && *model <= 0xFFFF ? static_cast<int32_t>(*model) : 0), true);
   actorName = _configInfo->Name;
   SetLevel(_configInfo->Level);
   ShowName(true);

@@ -26,7 +26,14 @@ class RawMessages : public LogicFixture {
     MonsterInfo row;
     row.Id = 1;
     row.nBornEffectId = 31;
+    row.ModelId = 0;
+    row.bNotShowLevel = true;
     monsters.AddMonsterInfo(row);
+    savedLang = CustomActor::langText;
+    CustomActor::langText = [](uint32_t, uint32_t) -> const std::string* {
+      static const std::string text = "{0} {1}";
+      return &text;
+    };
     DataManager::monsterDataProvider = &monsters;
     host = MakeRef<Korvalith::KorvalithState>();
     Util::scriptState = [this] { return host.Get(); };
@@ -41,12 +48,14 @@ class RawMessages : public LogicFixture {
     Util::scriptState = nullptr;
     host->Dispose();
     CustomActor::globalNumber = savedNumber;
+    CustomActor::langText = savedLang;
     DataManager::monsterDataProvider = nullptr;
     LogicFixture::TearDown();
   }
   MonsterDataProvider monsters;
   Ref<Korvalith::KorvalithState> host;
   std::function<std::optional<double>(const std::string&)> savedNumber;
+  std::function<const std::string*(uint32_t, uint32_t)> savedLang;
   // Every actor but the local player, made anew.
   void Populate() {
     ActorMgr::Clear();
