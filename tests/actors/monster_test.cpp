@@ -7,6 +7,8 @@
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
+#include "fx/SoundManager.h"
 #include "tests/actors/world_scripts.h"
 #include "tests/support/LogCapture.h"
 
@@ -246,6 +248,42 @@ TEST_F(Monsters, WuLinMasterTakesItsHpTimingFromTheScripts) {
   EXPECT_EQ(*m->battleModule->hpTimeInfo, (std::array<int32_t, 4>{600, 20, 5, 12000}));
   Monster* plain = Mon(2, 3);
   EXPECT_FALSE(plain->battleModule->hpTimeInfo);
+}
+
+TEST_F(Monsters, HurtVoiceOnlyForTheLocalPlayersDirectHitsWhileAllowed) {
+  Ref<SoundManager> sound = AppFacade::Instance()->AddManager<SoundManager>(ManagerName::Sound);
+  sound->loadClip = [](const std::string&, bool, bool, const std::string&,
+                       std::function<bool(Ref<AudioClip>)>) {};
+  LocalPlayer* me = Local();
+  CustomActor* other = ActorMgr::CreateActor(ActorType::ePlayer, 0, 11, 0, 0, 0, 0);
+  Monster* m = Mon(1, 8);  // hurt voice 10001
+  ASSERT_TRUE(m && other);
+  ASSERT_EQ(m->m_SoundMgr, sound.Get());
+  m->battleModule->InitHp(1000, 1000);
+  struct Case {
+    const char* what;
+    CustomActor* sponsor;
+    DamageSource ds;
+    int sounds;
+  } cases[] = {
+      {"another player", other, DamageSource::eStruck, 0},
+      {"the local player's debuff", me, DamageSource::eDebuff, 0},
+      {"the local player's hit", me, DamageSource::eStruck, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = sound->GetCurrentPlayCount();
+    m->Struck(c.sponsor, 1, false, false, c.ds);
+    EXPECT_EQ(sound->GetCurrentPlayCount() - before, c.sounds);
+  }
+  // "nMaxPlayHurtCount" (3) hurt sounds in a moment; the next waits.
+  m->Struck(me, 1, false, false, DamageSource::eStruck);
+  m->Struck(me, 1, false, false, DamageSource::eStruck);
+  EXPECT_FALSE(sound->GetCurrentPlayHurtState());
+  const int before = sound->GetCurrentPlayCount();
+  m->Struck(me, 1, false, false, DamageSource::eStruck);
+  EXPECT_EQ(sound->GetCurrentPlayCount(), before);
+  AppFacade::Instance()->RemoveManager(ManagerName::Sound);
 }
 
 // ----- pets -----
