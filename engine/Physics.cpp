@@ -10,6 +10,7 @@
 #include "engine/Collider.h"
 #include "engine/Input.h"
 #include "engine/detail/TimeState.h"
+#include "engine/detail/World.h"
 #include "engine/Transform.h"
 #include "engine/scene/SceneManagement.h"
 
@@ -124,6 +125,11 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   RaycastHit best;
   for (const auto& root : SceneManagement::SceneManager::GetActiveScene().GetRootGameObjects())
     if (Alive(root)) CastInto(root.Get(), origin, d, maxDistance, layerMask, best, found);
+  // Objects kept across scene loads (the actor registry's root among them) are hit too.
+  std::vector<Ref<GameObject>> kept;
+  for (auto& g : World::S().objects)
+    if (g && g->IsAlive() && g->transform() && !g->transform()->parent() && g->IsPersistent()) kept.emplace_back(g.Get());
+  for (const auto& root : kept) CastInto(root.Get(), origin, d, maxDistance, layerMask, best, found);
   if (found) hit = best;
   return found;
 }

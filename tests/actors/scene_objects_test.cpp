@@ -3,6 +3,9 @@
 #include <lua.hpp>
 
 #include "actors/SceneObjects.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
 #include "tests/actors/world_scripts.h"
 #include "tests/support/LogCapture.h"
 
@@ -74,6 +77,27 @@ TEST_F(SceneObjects, FishingSpotClickCallsTheScript) {
   ASSERT_TRUE(fish->gameObject->GetComponent<MouseComponent>());
   fish->gameObject->GetComponent<MouseComponent>()->OnMouseDownHandle();
   EXPECT_EQ(ScriptCalls(), "OnFishObjClick()");
+}
+
+TEST_F(SceneObjects, APointerReleasedOverTheSpotClicksIt) {
+  auto* fish = dynamic_cast<FishObj*>(Obj(SceneObjType::eFish, 1, 1));
+  ASSERT_TRUE(fish);
+  fish->SetPosition(Vector3(0, 0, 0));
+  Ref<GameObject> cam = GameObject::Create("Main");
+  cam->SetTag("MainCamera");
+  cam->transform()->SetPosition(Vector3(0, 1.7f, -10));
+  cam->AddComponent<Camera>();
+  const Vector3 centre(Screen::width() * 0.5f, Screen::height() * 0.5f, 0);
+  for (Vector3 up : {centre, Vector3(1, 1, 0)}) {
+    Input::InjectMousePosition(centre);
+    Input::InjectMouseButtonDown(0);
+    Frame();
+    Input::InjectMousePosition(up);
+    Input::InjectMouseButtonUp(0);
+    Frame();
+    Frame();
+  }
+  EXPECT_EQ(ScriptCalls(), "OnFishObjClick()");  // the release beside it is no click
 }
 
 TEST_F(SceneObjects, ShowObjectCountsDownOnceASecondAndEnds) {
