@@ -129,7 +129,8 @@ bool FishObj::Init(ActorType type, uint32_t id, uint16_t cfg, uint8_t kind) {
     TF->SetLocalRotation(Quaternion::identity());
     TF->SetLocalScale(Vector3(1, 1, 1));
   }
-  m_oInstance = PlayEffect(kSpotEffectId, false, Vector3(0, 1, 0), nullptr, false);
+  // Unmanaged, so the spot keeps its instance and ends it itself.
+  m_oInstance = PlayEffect(kSpotEffectId, true, Vector3(0, 1, 0), nullptr, false);
   if (BoxCollider* box = GetBoxCollider()) {
     box->isTrigger = true;
     box->size = Vector3(1.3f, 1.8f, 0.5f);
