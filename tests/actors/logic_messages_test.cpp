@@ -36,6 +36,7 @@ class RawMessages : public LogicFixture {
     };
     DataManager::monsterDataProvider = &monsters;
     host = MakeRef<Korvalith::KorvalithState>();
+    savedScripts = Util::scriptState;
     Util::scriptState = [this] { return host.Get(); };
     ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
     savedNumber = CustomActor::globalNumber;
@@ -45,7 +46,7 @@ class RawMessages : public LogicFixture {
   }
   void TearDown() override {
     ActorMgr::ResetAll();
-    Util::scriptState = nullptr;
+    Util::scriptState = savedScripts;
     host->Dispose();
     CustomActor::globalNumber = savedNumber;
     CustomActor::langText = savedLang;
@@ -54,6 +55,7 @@ class RawMessages : public LogicFixture {
   }
   MonsterDataProvider monsters;
   Ref<Korvalith::KorvalithState> host;
+  decltype(Util::scriptState) savedScripts;
   std::function<std::optional<double>(const std::string&)> savedNumber;
   std::function<const std::string*(uint32_t, uint32_t)> savedLang;
   // Every actor but the local player, made anew.

@@ -48,6 +48,7 @@ class RegistryCreate : public ActorFixture {
     DataManager::bonFireDataProvider = &bonfires;
     DataManager::familyRoastDataProvider = &roasts;
     host = MakeRef<Korvalith::KorvalithState>();
+    savedScripts = Util::scriptState;
     Util::scriptState = [this] { return host.Get(); };
     ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
     savedNumber = CustomActor::globalNumber;
@@ -59,7 +60,7 @@ class RegistryCreate : public ActorFixture {
     DataManager::monsterDataProvider = nullptr;
     DataManager::bonFireDataProvider = nullptr;
     DataManager::familyRoastDataProvider = nullptr;
-    Util::scriptState = nullptr;
+    Util::scriptState = savedScripts;
     host->Dispose();
     CustomActor::globalNumber = savedNumber;
     DataManager::globalDataProvider.reset();
@@ -81,6 +82,7 @@ class RegistryCreate : public ActorFixture {
   BonFireDataProvider bonfires;
   FamilyRoastDataProvider roasts;
   Ref<Korvalith::KorvalithState> host;
+  decltype(Util::scriptState) savedScripts;
   std::function<std::optional<double>(const std::string&)> savedNumber;
 };
 
