@@ -1,6 +1,7 @@
 #pragma once
 // The actor's battle state: hit points, shield, death. The command readers of the battle
 // and attribute messages are entered here.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,6 +37,12 @@ class BattleModule : public ActorModule {
   void InitHp(int64_t hp, int64_t hpMax);
   void SetCurrentHuDun(int64_t curHuDun, int64_t huDunMax);
   void OnDie(uint32_t sponsorId, bool immediately);
+  // A timed hit-point drain handed over by the scripts (seconds left, loss per second, its
+  // random range, maximum hit points).
+  void SetCurHpInfoWithTime(int32_t leftTime, int32_t lossPerSecond, int32_t lossRange, int32_t maxHp) {
+    hpTimeInfo = {leftTime, lossPerSecond, lossRange, maxHp};
+  }
+  std::optional<std::array<int32_t, 4>> hpTimeInfo;
   void clearBuff() {}
   void ClearState() {}
   void UpdateBattle() {}

@@ -710,11 +710,11 @@ void Install() {
     if (!info) return std::nullopt;
     return info->sSceneFileName;
   };
+  // One subscription per logic manager; other subscribers of the death notice stay.
   LogicManager::monDieEvent = [](LogicManager* lm, bool on) {
-    if (on)
-      Monster::OnMonDie = [lm](uint16_t id, float x, float y) { lm->MonDieHandle(id, x, y); };
-    else
-      Monster::OnMonDie = nullptr;
+    static size_t subscription = 0;
+    if (subscription != 0) Monster::OnMonDie.Remove(subscription);
+    subscription = on ? Monster::OnMonDie.Add([lm](uint16_t id, float x, float y) { lm->MonDieHandle(id, x, y); }) : 0;
   };
 }
 

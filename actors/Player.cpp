@@ -442,7 +442,7 @@ bool Player::CanAttack(CustomActor* target, bool bCheckState) {
   if (target == this) return false;
   switch (target->actorType) {
     case ActorType::eMonster:
-      if (auto* m = dynamic_cast<Monster*>(target); m && (m->monsterState & 1u) != 0) return false;
+      if (auto* m = dynamic_cast<Monster*>(target); m && m->MonsterCantSelecteState()) return false;
       return FightUtil::GetCampInfo(this, target) == CampInfo::Enemy;
     case ActorType::eArenaRobot:
     case ActorType::eWujiang:

@@ -236,23 +236,4 @@ void Player::UpdatePlayerDesc(DescType descType, uint32_t value) {
   }
 }
 
-void Monster::UpdateMonsterDesc(DescType descType, uint32_t value) {
-  switch (descType) {
-    case DescType::eOwnerGlobalId: SetOwnerGlobalId(value); break;
-    case DescType::eMonsterState: monsterState = value; break;
-    case DescType::eMonFollowerId: followerId = value; break;
-    case DescType::eDynamicValue: dynamicValue = value; break;
-    case DescType::eShowHeadImg: headImage = value; break;
-  }
-}
-
-void Pet::UpdatePetDesc(DescType descType, uint32_t value) {
-  switch (descType) {
-    case DescType::eOwnerGlobalId: SetOwnerGlobalId(value); break;
-    case DescType::eShowBodyId: SetPetBodyId(static_cast<uint16_t>(value)); break;
-    case DescType::eQuaValue: SetPetQuaValue(static_cast<uint16_t>(value)); break;
-    case DescType::eSkillEffect: SetPetSkillEffect(static_cast<uint8_t>(value)); break;
-  }
-}
-
 }  // namespace OvyraExtend

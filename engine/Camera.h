@@ -46,6 +46,11 @@ class Camera final : public Behaviour {
   // x and y in [0, 1] across the view, z the distance in front of the camera.
   Vector3 WorldToViewportPoint(Vector3 p) const;
   Vector3 WorldToScreenPoint(Vector3 p) const;
+  // The inverses: z is the distance in front of the camera.
+  Vector3 ViewportToWorldPoint(Vector3 v) const;
+  Vector3 ScreenToWorldPoint(Vector3 p) const;
+  // From the camera through a screen point; the direction has length one.
+  void ScreenPointToRay(Vector3 p, Vector3& origin, Vector3& direction) const;
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
 

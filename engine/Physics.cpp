@@ -1,9 +1,16 @@
-// Ray casts against the mesh colliders of the active scene, walked object by object.
+// Ray casts against the mesh and box colliders of the active scene, walked object by object.
 #include "engine/Physics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
+#include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/Input.h"
+#include "engine/detail/TimeState.h"
+#include "engine/detail/World.h"
 #include "engine/Transform.h"
 #include "engine/scene/SceneManagement.h"
 
@@ -25,6 +32,42 @@ bool HitTriangle(Vector3 o, Vector3 d, Vector3 a, Vector3 b, Vector3 c, float& t
   if (v < 0 || u + v > 1) return false;
   t = Vector3::Dot(e2, q) * inv;
   return t >= 0;
+}
+
+// A ray against a box in the object's local space (slabs). The ray is carried into that
+// space as a point and a direction of the same parameter, so t stays the world distance.
+bool HitBox(Transform* tr, Vector3 center, Vector3 size, Vector3 o, Vector3 d, float& tHit, Vector3& normal) {
+  const Vector3 lo = tr->InverseTransformPoint(o);
+  const Vector3 ld = tr->InverseTransformPoint(o + d) - lo;
+  const float origin[3] = {lo.x - center.x, lo.y - center.y, lo.z - center.z};
+  const float dir[3] = {ld.x, ld.y, ld.z};
+  const float half[3] = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
+  float tmin = 0, tmax = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(dir[i]) < 1e-12f) {
+      if (origin[i] < -half[i] || origin[i] > half[i]) return false;
+      continue;
+    }
+    float t1 = (-half[i] - origin[i]) / dir[i], t2 = (half[i] - origin[i]) / dir[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      sign = dir[i] > 0 ? -1.0f : 1.0f;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  tHit = tmin;
+  Vector3 ln;
+  if (axis == 0) ln = Vector3(sign, 0, 0);
+  if (axis == 1) ln = Vector3(0, sign, 0);
+  if (axis == 2) ln = Vector3(0, 0, sign);
+  // An origin inside the box hits at once, facing back along the ray.
+  normal = axis < 0 ? d * -1.0f : tr->TransformDirection(ln).normalized();
+  return true;
 }
 
 void CastInto(GameObject* go, Vector3 o, Vector3 d, float maxDistance, int32_t mask, RaycastHit& best, bool& found) {
@@ -54,6 +97,19 @@ void CastInto(GameObject* go, Vector3 o, Vector3 d, float maxDistance, int32_t m
         }
       }
     }
+  if (mask & (1 << (go->layer() & 31)))
+    if (auto bc = go->GetComponent<BoxCollider>(); bc && bc->enabled) {
+      float t;
+      Vector3 n;
+      if (HitBox(go->transform(), bc->center, bc->size, o, d, t, n) && t <= maxDistance && (!found || t < best.distance)) {
+        found = true;
+        best.distance = t;
+        best.point = o + d * t;
+        best.normal = n;
+        best.collider = bc.Get();
+        best.textureCoord = Vector2(0, 0);
+      }
+    }
   Transform* t = go->transform();
   for (int i = 0; i < t->childCount(); ++i)
     if (Transform* c = t->GetChild(i)) CastInto(c->gameObject(), o, d, maxDistance, mask, best, found);
@@ -69,8 +125,47 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   RaycastHit best;
   for (const auto& root : SceneManagement::SceneManager::GetActiveScene().GetRootGameObjects())
     if (Alive(root)) CastInto(root.Get(), origin, d, maxDistance, layerMask, best, found);
+  // Objects kept across scene loads (the actor registry's root among them) are hit too.
+  std::vector<Ref<GameObject>> kept;
+  for (auto& g : World::S().objects)
+    if (g && g->IsAlive() && g->transform() && !g->transform()->parent() && g->IsPersistent()) kept.emplace_back(g.Get());
+  for (const auto& root : kept) CastInto(root.Get(), origin, d, maxDistance, layerMask, best, found);
   if (found) hit = best;
   return found;
 }
+
+namespace detail {
+
+namespace {
+Ref<GameObject>& PressedObject() {
+  static Ref<GameObject> pressed;
+  return pressed;
+}
+GameObject* UnderPointer() {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  Vector3 o, d;
+  cam->ScreenPointToRay(Input::mousePosition(), o, d);
+  RaycastHit hit;
+  if (!Physics::Raycast(o, d, hit, cam->farClipPlane, cam->cullingMask) || !hit.collider) return nullptr;
+  auto* c = dynamic_cast<Collider*>(hit.collider);
+  return c ? c->gameObject() : nullptr;
+}
+}  // namespace
+
+void DispatchMouseEvents() {
+  Ref<GameObject>& pressed = PressedObject();
+  if (Input::GetMouseButtonDown(0)) pressed = Ref<GameObject>(UnderPointer());
+  if (!Input::GetMouseButtonUp(0)) return;
+  Ref<GameObject> down = std::move(pressed);
+  pressed = nullptr;
+  if (!Alive(down) || UnderPointer() != down.Get()) return;
+  // A copy: a handler may add or remove components.
+  std::vector<Ref<Component>> comps = down->components();
+  for (auto& c : comps)
+    if (Alive(c) && c->HooksEnabled()) c->OnMouseUpAsButton();
+}
+
+}  // namespace detail
 
 }  // namespace OvyraEngine

@@ -6,6 +6,10 @@
 #include <functional>
 
 #include "actors/LineModule.h"
+#include <lua.hpp>
+
+#include "app/framework/Util.h"
+#include "script_bridge/KorvalithState.h"
 #include "actors/ValueModule.h"
 #include "scene/MateScene.h"
 
@@ -17,9 +21,43 @@ class RawMessages : public LogicFixture {
  public:
   void SetUp() override {
     LogicFixture::SetUp();
+    // The monster, pet and show object need a monster row; the show object asks the
+    // scripts which one.
+    MonsterInfo row;
+    row.Id = 1;
+    row.nBornEffectId = 31;
+    row.ModelId = 0;
+    row.bNotShowLevel = true;
+    monsters.AddMonsterInfo(row);
+    savedLang = CustomActor::langText;
+    CustomActor::langText = [](uint32_t, uint32_t) -> const std::string* {
+      static const std::string text = "{0} {1}";
+      return &text;
+    };
+    DataManager::monsterDataProvider = &monsters;
+    host = MakeRef<Korvalith::KorvalithState>();
+    savedScripts = Util::scriptState;
+    Util::scriptState = [this] { return host.Get(); };
+    ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
+    savedNumber = CustomActor::globalNumber;
+    CustomActor::globalNumber = [](const std::string&) { return std::optional<double>(0); };
     me = AddLocal(1);
     Populate();
   }
+  void TearDown() override {
+    ActorMgr::ResetAll();
+    Util::scriptState = savedScripts;
+    host->Dispose();
+    CustomActor::globalNumber = savedNumber;
+    CustomActor::langText = savedLang;
+    DataManager::monsterDataProvider = nullptr;
+    LogicFixture::TearDown();
+  }
+  MonsterDataProvider monsters;
+  Ref<Korvalith::KorvalithState> host;
+  decltype(Util::scriptState) savedScripts;
+  std::function<std::optional<double>(const std::string&)> savedNumber;
+  std::function<const std::string*(uint32_t, uint32_t)> savedLang;
   // Every actor but the local player, made anew.
   void Populate() {
     ActorMgr::Clear();
@@ -216,7 +254,7 @@ const std::vector<Case>& Cases() {
       {45, [] { return Msg(45).i32(6).text("Cart"); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->actorName, "Cart"); }},
       {46, [] { return Msg(46).i32(3).u16(1500); }, [](RawMessages& f) { EXPECT_FLOAT_EQ(W(f).mon->Scale(), 1.5f); }},
       {47, [] { return Msg(47).i32(1).i16(90); }, [](RawMessages& f) { EXPECT_EQ(W(f).me->calls, (Calls{"dir 0 1 1"})); }},
-      {48, [] { return Msg(48).u32(3); }, [](RawMessages& f) { EXPECT_TRUE(W(f).mon->firstShowEffect); }},
+      {48, [] { return Msg(48).u32(3); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->nBornEffectId, 31); }},
       {49, [] { return Msg(49).u32(3).text("Run2"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->m_runName, "Run2"); }},
       {50, [] { return Msg(50).u32(3).text("Idle2"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->m_idleName, "Idle2"); }},
       {52, [] { return Msg(52).i32(3).text("Chief"); },

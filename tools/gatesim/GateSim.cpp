@@ -13,6 +13,7 @@
 #define GATESIM_X86 1
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -428,7 +429,85 @@ void GateSim::ReadClient() {
   inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
+void GateSim::AddBattleReply(std::string clientCommand, std::string serverCommand, BattleCodec::Values values) {
+  std::lock_guard<std::mutex> g(lock_);
+  battleReplies_.push_back({std::move(clientCommand), std::move(serverCommand), std::move(values)});
+}
+void GateSim::SetCombat(bool on) {
+  std::lock_guard<std::mutex> g(lock_);
+  combat_ = on;
+}
+void GateSim::SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp) {
+  std::lock_guard<std::mutex> g(lock_);
+  combatHp_[actor] = {hp, maxHp};
+}
+void GateSim::SetCombatDamage(int64_t damage) {
+  std::lock_guard<std::mutex> g(lock_);
+  combatDamage_ = damage;
+}
+std::optional<std::pair<int64_t, int64_t>> GateSim::CombatHp(uint32_t actor) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = combatHp_.find(actor);
+  if (it == combatHp_.end()) return std::nullopt;
+  return it->second;
+}
+std::vector<int32_t> GateSim::Triggers() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return triggers_;
+}
+
+void GateSim::SendBattle(const std::string& command, const BattleCodec::Values& values) {
+  std::string why;
+  auto payload = BattleCodec::Build(command, values, &why);
+  if (!payload) return;  // script lines were checked when they were read
+  Bytes frame = GateCodec::PacketFrame(true, *payload);
+  WriteAll(frame.data(), frame.size());
+}
+
+void GateSim::HandleBattle(const ClientFrame& f) {
+  auto d = BattleCodec::Decode(f.payload.data(), f.payload.size());
+  if (!d) return;
+  std::vector<BattleReply> replies;
+  bool combat;
+  int64_t damage;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (const auto& r : battleReplies_)
+      if (r.clientCommand == d->name) replies.push_back(r);
+    combat = combat_;
+    damage = combatDamage_;
+    if (d->name == "eTrigger") triggers_.push_back(static_cast<int32_t>(d->fields["trigger"]));
+  }
+  if (d->name == "eTrigger") changed_.notify_all();
+  for (auto& r : replies) {
+    for (auto& [k, v] : r.values)
+      if (v.size() > 1 && v[0] == '$') {
+        auto it = d->fields.find(v.substr(1));
+        v = it == d->fields.end() ? "0" : std::to_string(it->second);
+      }
+    SendBattle(r.serverCommand, r.values);
+  }
+  if (!combat || (d->name != "eNormalAttack" && d->name != "eSkillAttack")) return;
+  const uint32_t target = static_cast<uint32_t>(d->fields["target"]);
+  int64_t hp = 0, maxHp = 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = combatHp_.find(target);
+    if (target == 0 || it == combatHp_.end()) return;
+    if (it->second.first <= 0) return;  // already dead
+    it->second.first = std::max<int64_t>(0, it->second.first - damage);
+    hp = it->second.first;
+    maxHp = it->second.second;
+  }
+  changed_.notify_all();
+  const std::string t = std::to_string(target), h = std::to_string(hp), m = std::to_string(maxHp);
+  SendBattle("eStruck", {{"actor", t}, {"hp", h}, {"maxHp", m}, {"damage", std::to_string(damage)}});
+  SendBattle("eSyncHP", {{"actor", t}, {"hp", h}, {"maxHp", m}});
+  if (hp == 0) SendBattle("eDie", {{"actor", t}});
+}
+
 void GateSim::HandleFrame(const ClientFrame& f) {
+  if (f.type == 1) HandleBattle(f);
   std::vector<Reply> matches;
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -528,6 +607,22 @@ bool GateSim::WaitBytes(size_t n, int t) const { return WaitFor([&] { return byt
 
 // ---------------------------------------------------------------- scripts
 
+namespace {
+// The rest of a line as field=value pairs.
+bool ReadFields(std::istream& in, BattleCodec::Values& values, std::string* why) {
+  std::string pair;
+  while (in >> pair) {
+    auto eq = pair.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      *why = "a battle field is name=value: " + pair;
+      return false;
+    }
+    values[pair.substr(0, eq)] = pair.substr(eq + 1);
+  }
+  return true;
+}
+}  // namespace
+
 bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
   std::string line = rawLine.substr(0, rawLine.find('#'));
   std::istringstream in(line);
@@ -550,6 +645,20 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     SetAutoInitKey(false);
   } else if (cmd == "nopong") {
     SetAnswerPings(false);
+  } else if (cmd == "on" && (in >> std::ws, in.peek() == 'b')) {
+    // on battle <client command> reply battle <server command> <field>=<value>...
+    std::string kind, client, verb, kind2, server;
+    if (!(in >> kind >> client >> verb >> kind2 >> server) || kind != "battle" || verb != "reply" || kind2 != "battle")
+      return fail("on battle needs <client command> reply battle <command>");
+    if (!BattleCodec::FindClient(client)) return fail("unknown client battle command " + client);
+    BattleCodec::Values values;
+    std::string why;
+    if (!ReadFields(in, values, &why)) return fail(why);
+    BattleCodec::Values probe = values;
+    for (auto& [k, v] : probe)
+      if (!v.empty() && v[0] == '$') v = "0";
+    if (!BattleCodec::Build(server, probe, &why)) return fail(why);
+    AddBattleReply(client, server, values);
   } else if (cmd == "on") {
     // on <raw|script> <hex prefix> reply <raw|script> <hex> | on <raw|script> <hex prefix> drop
     std::string k1, prefixHex, verb;
@@ -572,6 +681,29 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     } else {
       return fail("on ... needs reply, pause or drop");
     }
+  } else if (cmd == "send" && (in >> std::ws, in.peek() == 'b')) {
+    // send battle <command> <field>=<value>...: sent to each client when it connects.
+    std::string kind, name;
+    in >> kind >> name;
+    BattleCodec::Values values;
+    std::string why;
+    if (!ReadFields(in, values, &why)) return fail(why);
+    auto payload = BattleCodec::Build(name, values, &why);
+    if (!payload) return fail(why);
+    AddOnConnect(GateCodec::PacketFrame(true, *payload));
+  } else if (cmd == "combat") {
+    std::string v;
+    if (!(in >> v) || (v != "on" && v != "off")) return fail("combat needs on or off");
+    SetCombat(v == "on");
+  } else if (cmd == "hp") {
+    uint32_t id;
+    int64_t hp, maxHp;
+    if (!(in >> id >> hp >> maxHp)) return fail("hp needs an actor id, hit points and a maximum");
+    SetCombatHp(id, hp, maxHp);
+  } else if (cmd == "damage") {
+    int64_t n;
+    if (!(in >> n) || n < 0) return fail("damage needs a non-negative number");
+    SetCombatDamage(n);
   } else if (cmd == "send") {
     // send <raw|script> <hex>: sent to each client when it connects.
     std::string k, hex;

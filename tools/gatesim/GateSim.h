@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tools/gatesim/BattleCodec.h"
 
 namespace GateSimulator {
 
@@ -77,6 +81,17 @@ class GateSim {
   void AddReplyPause(bool requestRaw, Bytes prefix, int pauseMs);
   // Frames sent to each new client right after the init key.
   void AddOnConnect(Bytes frameBytes);
+  // Answer a client battle command by name with a server battle command; a value "$name"
+  // takes the request's field of that name.
+  void AddBattleReply(std::string clientCommand, std::string serverCommand, BattleCodec::Values values);
+  // Combat mode: attacks naming a known target are answered with eStruck and eSyncHP, and
+  // eDie when the target's hit points reach 0.
+  void SetCombat(bool on);
+  void SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp);
+  void SetCombatDamage(int64_t damage);
+  std::optional<std::pair<int64_t, int64_t>> CombatHp(uint32_t actor) const;
+  // Trigger ids the client sent, in order.
+  std::vector<int32_t> Triggers() const;
 
   // ---- actions on the current client (any thread; run in order by the gate thread) ----
   void Send(Bytes bytes);
@@ -116,6 +131,12 @@ class GateSim {
     std::vector<size_t> offsets;
     int gapMs = 0;
   };
+  struct BattleReply {
+    std::string clientCommand, serverCommand;
+    BattleCodec::Values values;
+  };
+  void HandleBattle(const ClientFrame& f);
+  void SendBattle(const std::string& command, const BattleCodec::Values& values);
   struct Reply {
     bool requestRaw;
     Bytes prefix;
@@ -160,6 +181,11 @@ class GateSim {
   bool clientConnected_ = false;
   size_t bytesReceived_ = 0;
   Bytes inbox_;  // gate thread only
+  std::vector<BattleReply> battleReplies_;
+  bool combat_ = false;
+  int64_t combatDamage_ = 100;
+  std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_;
+  std::vector<int32_t> triggers_;
 };
 
 }  // namespace GateSimulator
