@@ -105,6 +105,10 @@ const std::vector<DT> kScript = {DT::eEvil, DT::eCelebrity};
 const std::vector<DT> kLooks = {DT::eBody, DT::eWeapon, DT::eWings};
 
 void Apply(benchmark::State& state, const std::vector<Body>& frame) {
+  if (ActorMgr::Count() < static_cast<int>(kPlayers)) {
+    state.SkipWithError("the players were not made");
+    return;
+  }
   for (auto _ : state) {
     for (const Body& m : frame) {
       ByteBuffer b(Game::Network::ByteArray::From(std::span<const uint8_t>(m.bytes.data(), m.bytes.size())), true);
