@@ -131,7 +131,7 @@ bool Player::onPlayerModelLoaded(GameObject* m, const std::vector<GameObject*>& 
   }
   onModelLoaded(m, modelId);
   CallModelLoadedListener();
-  showObj = objs;
+  showObj.assign(objs.begin(), objs.end());
   dataInfo = rows;
   return true;
 }
@@ -181,7 +181,7 @@ void Player::findWings(GameObject* new_model, int32_t id) {
 void Player::giveBackParts() {
   ActorMgr* mgr = ActorMgr::Instance();
   for (size_t i = 0; i < showObj.size(); ++i) {
-    GameObject* o = showObj[i];
+    GameObject* o = showObj[i].Get();
     if (!Alive(o) || i >= dataInfo.size() || !dataInfo[i]) continue;
     o->transform()->SetParent(nullptr, true);
     if (mgr) mgr->ReleaseCommonModel(dataInfo[i]->AssetBundle, dataInfo[i]->Mesh, o);

@@ -241,7 +241,7 @@ class Player : public CustomActor {
   uint32_t dressfootprintId = 0;
   uint16_t wingidCache = 0, fabaoidCache = 0, jianqiidCache = 0, anqiidCache = 0;
   // The part objects of the current look and the rows they came from, index by index.
-  std::vector<OvyraEngine::GameObject*> showObj;
+  std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>> showObj;
   std::vector<const ActorShowData*> dataInfo;
   std::vector<OvyraEngine::Ref<OvyraEngine::Animation>> animaWings;
   std::vector<OvyraEngine::Ref<OvyraEngine::Animation>> roleAnimaWings;

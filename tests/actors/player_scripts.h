@@ -28,17 +28,19 @@ class PlayerScripts : public PlayerFixture {
     lm->Initialize();
     lua = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
     L = lua->luaState->L();
-    // Another fixture may have taken the script host away; this one answers from its own.
+    // This fixture answers from its own script host and gives back the one it replaces.
+    savedScriptState = Util::scriptState;
     Util::scriptState = [this]() -> Korvalith::KorvalithState* { return lua ? lua->luaState.Get() : nullptr; };
     Korvalith::KorvalithObject::init(L);
     for (const std::filesystem::path& file : {OvyraTest::SourceDir() / "tests" / "actors" / "world_calls.lua",
                                               OvyraTest::SamplesDir() / "scripts" / "Game" / "PlayerAnswers.lua"})
       ASSERT_EQ(luaL_dofile(L, file.string().c_str()), 0) << lua_tostring(L, -1);
+    savedGlobals = std::move(DataManager::globalDataProvider);
     DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
   }
   void TearDown() override {
-    DataManager::globalDataProvider.reset();
-    Util::scriptState = nullptr;
+    DataManager::globalDataProvider = std::move(savedGlobals);
+    Util::scriptState = savedScriptState;
     lm->Uninitialize();
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
     AppFacade::Instance()->RemoveManager(ManagerName::Lua);
@@ -68,6 +70,8 @@ class PlayerScripts : public PlayerFixture {
 
   Ref<GameObject> gm;
   Ref<LogicManager> lm;
+  decltype(Util::scriptState) savedScriptState;
+  std::unique_ptr<GlobalDataProvider> savedGlobals;
   Ref<LuaManager> lua;
   lua_State* L = nullptr;
 };
