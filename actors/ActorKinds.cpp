@@ -6,44 +6,4 @@
 
 namespace OvyraExtend {
 
-bool Monster::Init(ActorType type, uint32_t globalId, uint16_t configId, uint8_t configType) {
-  if (!CustomActor::Init(type, globalId, configId, configType)) return false;
-  monsterInfo = DataManager::monsterDataProvider ? DataManager::monsterDataProvider->GetMonsterInfo(configId) : nullptr;
-  return true;
-}
-
-float Monster::GetOriBodyHeight() { return monsterInfo && monsterInfo->Height > 0 ? monsterInfo->Height : 2.2f; }
-
-bool Monster::IsBoss() const { return monsterInfo && monsterInfo->IsBoss(); }
-
-bool Monster::IsOfficialArrestMonster() const { return monsterInfo && monsterInfo->nMonsterType == 1; }
-
-void Player::onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t id) {
-  takeoffMount();
-  // The body before it goes the way it came, changed or not.
-  onModelLoaded(new_model, id);
-  bChangeModel = true;
-  changeModelId = static_cast<uint16_t>(id);
-  RefreshHeadTitleOffsetPos(GetBodyHeight());
-}
-
-void Player::destroyModel() {
-  if (!bChangeModel || !model) {
-    CustomActor::destroyModel();
-    return;
-  }
-  clearMaterial();
-  ActorMgr::ReleaseCommonModel(CommonModelType::Monster, changeModelId, model.Get());
-  model = nullptr;
-  modelShadow = nullptr;
-  m_ActorAnimation = nullptr;
-  followTransform = nullptr;
-  bChangeModel = false;
-}
-
-OvyraEngine::Renderer* SceneObj::GetModelRendered() {
-  if (!OvyraEngine::Alive(gameObject)) return nullptr;
-  return gameObject->GetComponentInChildren<OvyraEngine::MeshRenderer>().Get();
-}
-
 }  // namespace OvyraExtend

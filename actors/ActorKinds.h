@@ -6,112 +6,15 @@
 #include <string>
 
 #include "actors/CustomActor.h"
+#include "actors/Player.h"
+#include "actors/Monster.h"
+#include "actors/Pet.h"
+#include "actors/SceneObjects.h"
 #include "engine/Animation.h"
 
 namespace OvyraExtend {
 
 struct MonsterInfo;
-
-class Player : public CustomActor {
- public:
-  uint32_t GetTeamId() const { return teamId; }
-  void SetTeamIdValue(uint32_t id) { teamId = id; }
-  const std::string& GetRealName() const { return realName; }
-  void SetRealName(const std::string& n) { realName = n; }
-  uint32_t teamId = 0;
-  uint32_t familyId = 0;
-  std::string realName;
-  float GetOriBodyHeight() override { return 2.2f; }
-  CommonModelType getModelType() override { return CommonModelType::Other; }
-  // Acceleration time of a player's server-driven run.
-  static inline float MoveAcceleratorTime = 0.2f;
-
-  // Clips added to the model's animation at run time, by the action they serve
-  // (actors/ActorPart.cpp).
-  std::map<ActionType, std::vector<OvyraEngine::Ref<OvyraEngine::AnimationClip>>> dynamicActionAnima;
-  void AddDynamicAnima(ActionType type, const std::vector<OvyraEngine::Ref<OvyraEngine::AnimationClip>>& clips);
-  void AddDynamicAnima(OvyraEngine::AnimationClip* clip);
-  void RemoveDynamicAnima(ActionType type);
-  void RemoveDynamicAnima(const std::string& clipName);
-  void ClearOldRefDynamicAnima();
-  void ReAddDynamicAnima();
-  // ----- description values sent by the server (PlayerDesc.cpp) -----
-  enum class DescType : uint8_t {
-    eBody = 1, eWeapon, eMount, eMountState, ePlayerState, eTeam, eFamily, eFamilyPos, eTouxian, eEvil,
-    eLockTarget, eCamp, eBack, eCelebrity, eFlyback, eTitle, eWings, eJianQi, eFootPrint, eAnQi,
-    eShowHeadImg, eMagicJobState, dressFootPrint, eFollowRide,
-  };
-  void SetName(const std::string& name) override;
-  using CustomActor::SetName;
-  void SetBodyAndWeapon(uint16_t body, uint16_t weapon, uint16_t back, uint16_t wings, uint16_t jianqi, bool updateShow);
-  void SetPlayerState(uint32_t state, uint8_t value);
-  void UpdatePlayerState(uint32_t state, uint8_t value) { SetPlayerState(state, value); }
-  void SetEquipMountId(uint16_t id, bool updateShow);
-  virtual void SetTeamId(uint32_t id);
-  virtual void SetFamilyId(uint32_t id);
-  void UpdateMountState(uint16_t value, bool updateShow);
-  void SetTouxianId(uint32_t id) { touxianId = id; }
-  void SetEvil(uint32_t v) { nEvil = v; }
-  void SetCeleBrity(uint16_t v) { nCeleBrity = v; }
-  void SetCharId(uint64_t id) { nCharId = id; }
-  void SetFlybackId(uint16_t id, bool updateShow);
-  void SetTitleId(uint32_t id) { titleId = id; }
-  void SetWingsId(uint16_t id, bool updateShow);
-  void SetJianQiId(uint16_t id, bool updateShow);
-  void SetAnQiId(uint16_t id, bool updateShow);
-  void SetFootPrintId(uint16_t id, bool) { footprintId = id; }
-  void SetDressFootPrintId(uint32_t id) { dressFootprintId = id; }
-  void SetFamilyPos(uint8_t pos) { familyPos = pos; }
-  void SetFamilyName(const std::string& n) { familyName = n; }
-  void SetFamilyPosName(const std::string& n) { familyPosName = n; }
-  void UpdatePlayerDesc(DescType descType, uint32_t value);
-  void SetAnger(int8_t v) { anger = v; }
-  void SetMilitaryNameId(uint16_t id);
-  void ChangeHeadImage(uint32_t v) { headImage = v; }
-  bool HasPlayerState(uint32_t bits) const { return (playerState & bits) != 0; }
-
-  uint16_t body = 0, weapon = 0, back = 0, wingsId = 0, jianqiId = 0, anqiId = 0, footprintId = 0;
-  uint16_t equipMountId = 0, mountState = 0, nCeleBrity = 0, militaryId = 0;
-  uint32_t playerState = 0, touxianId = 0, nEvil = 0, titleId = 0, dressFootprintId = 0, headImage = 0;
-  uint8_t playerStateValue = 0, familyPos = 0;
-  int8_t anger = 0;
-  uint64_t nCharId = 0;
-  std::string familyName, familyPosName, militaryName;
-  void SetSpecialSkillId(int32_t skillId, int32_t skillLevel) {
-    specialSkillId = skillId;
-    specialSkillLevel = skillLevel;
-  }
-  void SetEquipHeroId(uint32_t id) { equipHeroId = id; }
-  // A changed-form proxy's finished look becomes this player's body.
-  void onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t modelId);
-  // A changed look goes back to the monster models it was loaded with.
-  void destroyModel() override;
-  int32_t specialSkillId = 0;
-  int32_t specialSkillLevel = 0;
-  uint32_t equipHeroId = 0;
-  bool bChangeModel = false;
-  uint16_t changeModelId = 0;
-};
-
-class Monster : public CustomActor {
- public:
-  bool Init(ActorType type, uint32_t globalId, uint16_t configId, uint8_t configType) override;
-  float GetOriBodyHeight() override;
-  void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(13); }
-  // Bosses are never pooled.
-  bool IsBoss() const;
-  bool IsOfficialArrestMonster() const;
-  const MonsterInfo* monsterInfo = nullptr;
-
-  enum class DescType : uint8_t { eOwnerGlobalId = 1, eMonsterState, eMonFollowerId, eDynamicValue, eShowHeadImg };
-  void UpdateMonsterDesc(DescType descType, uint32_t value);
-  void SetFirstShow() { firstShow = true; }
-  void SetFirstShowEffect() { firstShowEffect = true; }
-  // Raised when a monster dies: its table id and its position as the UI camera sees it.
-  static inline std::function<void(uint16_t, float, float)> OnMonDie;
-  uint32_t monsterState = 0, followerId = 0, dynamicValue = 0, headImage = 0;
-  bool firstShow = false, firstShowEffect = false;
-};
 
 class NPC : public CustomActor {
  public:
@@ -137,28 +40,6 @@ class NPC : public CustomActor {
 
 class TaskNpc : public NPC {};
 
-class Pet : public CustomActor {
- public:
-  float GetOriBodyHeight() override { return 1.5f; }
-  void SetOwnerGlobalId(uint32_t id) override {
-    CustomActor::SetOwnerGlobalId(id);
-    CheckInitVisibility();
-  }
-  enum class DescType : uint8_t { eOwnerGlobalId = 1, eShowBodyId, eQuaValue, eSkillEffect };
-  void UpdatePetDesc(DescType descType, uint32_t value);
-  void SetPetBodyId(uint16_t id) { petBodyId = id; }
-  void SetPetQuaValue(uint16_t v) { petQuaValue = v; }
-  void SetPetSkillEffect(uint8_t v) { petSkillEffect = v; }
-  uint16_t petBodyId = 0, petQuaValue = 0;
-  uint8_t petSkillEffect = 0;
-};
-
-class Totem : public CustomActor {
- public:
-  float GetOriBodyHeight() override { return 2.2f; }
-  CommonModelType getModelType() override { return CommonModelType::Other; }
-};
-
 class ArenaRobot : public Player {
  public:
   bool UseLocalPlayerShow() override { return campId == CampDefine::PvpA; }
@@ -180,24 +61,5 @@ class PlayerWeddingObj : public CustomActor {
 };
 
 class OffLinePlayer : public Player {};
-
-class SceneObj : public CustomActor {
- public:
-  float GetOriBodyHeight() override { return 2.2f; }
-  CommonModelType getModelType() override { return CommonModelType::Other; }
-  OvyraEngine::Renderer* GetModelRendered() override;
-  void SetModuleId(uint16_t id) { moduleId = id; }
-  uint16_t GetModuleId() const { return moduleId; }
-  uint16_t moduleId = 0;
-};
-
-class BonFire : public SceneObj {};
-class FamilyRoast : public SceneObj {};
-class FishObj : public SceneObj {};
-class SceneShowObj : public SceneObj {
- public:
-  void SetDiAppearTime(int32_t leftTime) { nLeftTime = leftTime; }
-  int32_t nLeftTime = 0;
-};
 
 }  // namespace OvyraExtend

@@ -12,14 +12,13 @@
 #include "actors/CompanionTables.h"
 #include "actors/GateData.h"
 #include "actors/MonsterData.h"
+#include "actors/SceneObjTables.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {
 
-OVYRA_TABLE_PROVIDER(BonFireDataProvider, "configs/bonfire/bonFire.csv")
-OVYRA_TABLE_PROVIDER(FamilyRoastDataProvider, "configs/familyroastclient/FamilyRoast.csv")
 
 // A row of "configs/line/line.csv".
 struct LineData {

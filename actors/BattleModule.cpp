@@ -110,6 +110,7 @@ void BattleModule::SetCurHpInfoWithTime(int32_t nLeftSec, int32_t nPerSecDelHp, 
   _rangeDelHp = nRangeDelHp;
   _lastDelHpTime = 0;
   _maxHpWithTime = nMaxHp;
+  hpTimeInfo = std::array<int32_t, 4>{nLeftSec, nPerSecDelHp, nRangeDelHp, nMaxHp};
 }
 
 // ----------------------------------------------------------------- states

@@ -155,6 +155,8 @@ class BattleModule : public ActorModule {
   void OnReviviscent();
   void Reviviscent() { OnReviviscent(); }
   void SetCurHpInfoWithTime(int32_t nLeftSec, int32_t nPerSecDelHp, int32_t nRangeDelHp, int32_t nMaxHp);
+  // What the scripts last handed over (seconds left, loss per second, range, maximum).
+  std::optional<std::array<int32_t, 4>> hpTimeInfo;
 
   // ----- states -----
   void AddState(BattleState state);

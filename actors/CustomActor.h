@@ -36,13 +36,6 @@ class SoundManager;
 class LogicManager;
 class TriggerInfo;
 
-// Offset of the fly-back ornament behind its actor.
-struct FlyBackData {
-  double PosX = 0;
-  double PosY = 0;
-  double PosZ = 0;
-};
-
 struct LineData;
 
 class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, public IPoolExObject {
@@ -588,6 +581,8 @@ class MouseComponent final : public OvyraEngine::Behaviour {
   OVYRA_TYPE(MouseComponent)
  public:
   std::function<void()> OnMouseDownHandle;
+  // Not over a UI element: the handler runs.
+  void OnMouseUpAsButton() override;
 };
 
 }  // namespace OvyraExtend

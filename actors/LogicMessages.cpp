@@ -397,6 +397,8 @@ void syncPlayerExtDesc(LogicManager&, ByteBuffer& b) {
   p->SetFootPrintId(footprint, true);
   p->SetAnQiId(anqi, true);
   p->SetDressFootPrintId(dressFootprint);
+  Debug::Log(Format("player {0} described: {1}, body {2}, weapon {3}, mount {4} (state {5})", id, p->actorName, body,
+                    weapon, mountId, mountState));
 }
 
 void syncArenaActorDesc(LogicManager&, ByteBuffer& b) {
@@ -433,6 +435,7 @@ void syncPlayerFamily(LogicManager&, ByteBuffer& b) {
   p->SetFamilyPos(pos);
   p->SetFamilyName(familyName);
   p->SetFamilyPosName(posName);
+  Debug::Log(Format("player {0} family line: {1}", id, p->title));
 }
 
 void syncFamilyName(LogicManager&, ByteBuffer& b) {
@@ -623,7 +626,7 @@ void syncAnger(LogicManager&, ByteBuffer& b) {
   const int8_t anger = b.ReadSByte();
   CustomActor* a = Actor(id);
   if (!a || a->actorType != ActorType::ePlayer) return;
-  if (auto* p = dynamic_cast<Player*>(a)) p->SetAnger(anger);
+  if (auto* p = dynamic_cast<Player*>(a)) p->SetAnger(static_cast<uint8_t>(anger));
 }
 
 void syncMilitaryName(LogicManager&, ByteBuffer& b) {
@@ -770,11 +773,11 @@ void Install() {
     if (!info) return std::nullopt;
     return info->sSceneFileName;
   };
+  // One subscription per logic manager; other subscribers of the death notice stay.
   LogicManager::monDieEvent = [](LogicManager* lm, bool on) {
-    if (on)
-      Monster::OnMonDie = [lm](uint16_t id, float x, float y) { lm->MonDieHandle(id, x, y); };
-    else
-      Monster::OnMonDie = nullptr;
+    static size_t subscription = 0;
+    if (subscription != 0) Monster::OnMonDie.Remove(subscription);
+    subscription = on ? Monster::OnMonDie.Add([lm](uint16_t id, float x, float y) { lm->MonDieHandle(id, x, y); }) : 0;
   };
 }
 

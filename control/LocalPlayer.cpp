@@ -59,12 +59,12 @@ void LocalPlayer::ForEachTeamMemPoint(const std::function<void(uint32_t, float, 
 }
 
 void LocalPlayer::SetTeamId(uint32_t id) {
-  teamId = id;
+  playerTeamId = id;
   ActorItor::UpdateAllActorHPBarColor();
 }
 
 void LocalPlayer::SetFamilyId(uint32_t id) {
-  familyId = id;
+  playerFamilyId = id;
   ActorItor::UpdateAllActorHPBarColor();
 }
 

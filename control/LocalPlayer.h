@@ -24,6 +24,8 @@ class LocalPlayer : public Player {
  public:
   // During auto-fight, at this distance from the start point or beyond, walk back to it.
   static inline float MaxAutoFighDist = 10;
+  // The local player's job; monsters pick their change-model row by it.
+  static inline uint16_t nPlayerJob = 0;
 
   bool UseLocalPlayerShow() override { return true; }
   void setLayer(OvyraEngine::GameObject* obj) override { obj->SetLayer(10); }

@@ -53,6 +53,37 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
   return r;
 }
 
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+  float hx, hy;
+  if (orthographic) {
+    hy = orthographicSize;
+    hx = orthographicSize * aspect();
+  } else {
+    hy = v.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    hx = hy * aspect();
+  }
+  const Vector3 local((v.x * 2.0f - 1.0f) * hx, (v.y * 2.0f - 1.0f) * hy, v.z);
+  Transform* t = transform();
+  return t ? t->position() + t->rotation() * local : local;
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  return ViewportToWorldPoint({w > 0 ? p.x / w : 0, h > 0 ? p.y / h : 0, p.z});
+}
+
+void Camera::ScreenPointToRay(Vector3 p, Vector3& origin, Vector3& direction) const {
+  if (orthographic) {
+    origin = ScreenToWorldPoint({p.x, p.y, 0});
+    direction = ScreenToWorldPoint({p.x, p.y, 1}) - origin;
+  } else {
+    Transform* t = transform();
+    origin = t ? t->position() : Vector3();
+    direction = ScreenToWorldPoint({p.x, p.y, 1}) - origin;
+  }
+  direction = direction.normalized();
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
   Transform* t = transform();
   Matrix4x4 view = t ? Matrix4x4::TRS(t->position(), t->rotation(), Vector3::one()).inverse() : Matrix4x4::identity();

@@ -55,6 +55,11 @@ class Camera final : public Behaviour {
   Vector3 WorldToScreenPoint(Vector3 p) const;
   // The ray from the near plane through a screen pixel (x, y; z ignored).
   Ray ScreenPointToRay(Vector3 screen) const;
+  // The inverses: z is the distance in front of the camera.
+  Vector3 ViewportToWorldPoint(Vector3 v) const;
+  Vector3 ScreenToWorldPoint(Vector3 p) const;
+  // From the camera through a screen point; the direction has length one.
+  void ScreenPointToRay(Vector3 p, Vector3& origin, Vector3& direction) const;
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
 

@@ -35,6 +35,8 @@ class Component : public EngineObject {
 
   // Whether the update hooks run: behaviours answer their enabled flag.
   virtual bool HooksEnabled() const { return true; }
+  // The pointer went down and up again over this object's collider (Physics.cpp).
+  virtual void OnMouseUpAsButton() {}
 
  protected:
   virtual void Awake() {}

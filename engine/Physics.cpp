@@ -1,12 +1,17 @@
-// Ray casts against the mesh colliders of the active scene, walked object by object.
+// Ray casts against the mesh and box colliders of the active scene, walked object by object.
 #include "engine/Physics.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "engine/Camera.h"
 #include "engine/Collider.h"
+#include "engine/Input.h"
+#include "engine/detail/TimeState.h"
+#include "engine/detail/World.h"
 #include "engine/Transform.h"
 #include "engine/scene/SceneManagement.h"
 
@@ -61,6 +66,8 @@ bool CastMesh(MeshCollider* mc, Transform* tr, Vector3 o, Vector3 d, float maxDi
   return nearer;
 }
 
+bool HitBox(const BoxCollider& box, Transform* tr, Vector3 o, Vector3 d, float& t, Vector3& normal);
+
 void CastInto(GameObject* go, Vector3 o, Vector3 d, float maxDistance, int32_t mask, RaycastHit& best, bool& found) {
   if (!go->activeInHierarchy()) return;
   if (mask & (1 << (go->layer() & 31)))
@@ -74,6 +81,19 @@ void CastInto(GameObject* go, Vector3 o, Vector3 d, float maxDistance, int32_t m
                                       uv[tri.ia].y * w + uv[tri.ib].y * tri.u + uv[tri.ic].y * tri.v);
         }
       }
+  if (mask & (1 << (go->layer() & 31)))
+    if (auto bc = go->GetComponent<BoxCollider>(); bc && bc->enabled) {
+      float t;
+      Vector3 n;
+      if (HitBox(*bc, go->transform(), o, d, t, n) && t <= maxDistance && (!found || t < best.distance)) {
+        found = true;
+        best.distance = t;
+        best.point = o + d * t;
+        best.normal = n;
+        best.collider = bc.Get();
+        best.textureCoord = Vector2(0, 0);
+      }
+    }
   Transform* t = go->transform();
   for (int i = 0; i < t->childCount(); ++i)
     if (Transform* c = t->GetChild(i)) CastInto(c->gameObject(), o, d, maxDistance, mask, best, found);
@@ -183,8 +203,47 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
   RaycastHit best;
   for (const auto& root : SceneManagement::SceneManager::GetActiveScene().GetRootGameObjects())
     if (Alive(root)) CastInto(root.Get(), origin, d, maxDistance, layerMask, best, found);
+  // Objects kept across scene loads (the actor registry's root among them) are hit too.
+  std::vector<Ref<GameObject>> kept;
+  for (auto& g : World::S().objects)
+    if (g && g->IsAlive() && g->transform() && !g->transform()->parent() && g->IsPersistent()) kept.emplace_back(g.Get());
+  for (const auto& root : kept) CastInto(root.Get(), origin, d, maxDistance, layerMask, best, found);
   if (found) hit = best;
   return found;
 }
+
+namespace detail {
+
+namespace {
+Ref<GameObject>& PressedObject() {
+  static Ref<GameObject> pressed;
+  return pressed;
+}
+GameObject* UnderPointer() {
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  Vector3 o, d;
+  cam->ScreenPointToRay(Input::mousePosition(), o, d);
+  RaycastHit hit;
+  if (!Physics::Raycast(o, d, hit, cam->farClipPlane, cam->cullingMask) || !hit.collider) return nullptr;
+  auto* c = dynamic_cast<Collider*>(hit.collider);
+  return c ? c->gameObject() : nullptr;
+}
+}  // namespace
+
+void DispatchMouseEvents() {
+  Ref<GameObject>& pressed = PressedObject();
+  if (Input::GetMouseButtonDown(0)) pressed = Ref<GameObject>(UnderPointer());
+  if (!Input::GetMouseButtonUp(0)) return;
+  Ref<GameObject> down = std::move(pressed);
+  pressed = nullptr;
+  if (!Alive(down) || UnderPointer() != down.Get()) return;
+  // A copy: a handler may add or remove components.
+  std::vector<Ref<Component>> comps = down->components();
+  for (auto& c : comps)
+    if (Alive(c) && c->HooksEnabled()) c->OnMouseUpAsButton();
+}
+
+}  // namespace detail
 
 }  // namespace OvyraEngine

@@ -43,10 +43,10 @@ struct RaycastHit2D {
   Object* collider = nullptr;
 };
 
-// Ray casts against the mesh colliders of the active scene.
+// Ray casts against the mesh and box colliders of the active scene.
 class Physics {
  public:
-  // The nearest hit within maxDistance of an enabled mesh collider whose object is active
+  // The nearest hit within maxDistance of an enabled mesh or box collider whose object is active
   // and on a layer of layerMask; false when none.
   static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask);
   // Every hit of enabled mesh and box colliders on active objects of the layers, nearest first.

@@ -411,6 +411,7 @@ void Engine::Frame(float dt) {
   t.unscaledTime += dt;
   t.lastFrameNs = Clock::Get().MonotonicNs();
   detail::InputBeginFrame();
+  detail::DispatchMouseEvents();
   DrainPosted();
   World::RunStarts();
   World::RunUpdates();

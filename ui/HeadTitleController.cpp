@@ -54,6 +54,12 @@ void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool startVisible)
   showBits = bits;
   castVisible = otherImageVisible = usedByOthers = inView = false;
   otherImagePath.clear();
+  plainName.clear();
+  gradientTop.clear();
+  gradientBottom.clear();
+  gradientApplied = touxianVisible = angerVisible = false;
+  touxianIconId = titleEffectId = 0;
+  angerValue = 255;
   refreshBars();
   RefreshPos();
   visible = !startVisible;  // so that SetVisible applies the start state
@@ -96,7 +102,8 @@ void HeadTitleController::SetVisible(bool show) {
 
 void HeadTitleController::UpdateName(const std::string& name, const std::string& unionName,
                                      const std::string& celebrityName) {
-  nameText = Format("{0}{1}", PlainText(name), militaryName);
+  plainName = PlainText(name);
+  nameText = Format("{0}{1}", plainName, militaryName);
   unionText = PlainText(unionName);
   celebrityText = PlainText(celebrityName);
   unionVisible = !unionText.empty();
@@ -161,6 +168,40 @@ void HeadTitleController::ShowOtherImage(const std::string& iconName) {
 }
 
 void HeadTitleController::HideOtherImg() { otherImageVisible = false; }
+
+void HeadTitleController::ShowCustom(int32_t slot, bool show) {
+  if (slot < 0 || slot > 23) return;
+  const uint32_t bit = 256u << slot;
+  showBits = show ? (showBits | bit) : (showBits & ~bit);
+}
+
+void HeadTitleController::Load() {
+  refreshBars();
+  RefreshPos();
+}
+
+void HeadTitleController::SetGradientColor(const std::string& topColor, const std::string& bottomColor) {
+  gradientTop = topColor;
+  gradientBottom = bottomColor;
+  gradientApplied = !topColor.empty();
+}
+
+void HeadTitleController::SetTouxianIconId(uint32_t id) {
+  touxianIconId = id;
+  touxianVisible = id != 0;
+}
+
+void HeadTitleController::SetTitleEffect(uint32_t id) { titleEffectId = id; }
+
+void HeadTitleController::ShowAnger(uint8_t value) {
+  angerValue = value;
+  angerVisible = value != 255;
+}
+
+void HeadTitleController::ShowMilitaryName(const std::string& name) {
+  militaryName = name;
+  nameText = Format("{0}{1}", plainName, militaryName);
+}
 
 Transform* HeadTitleController::GetUITransform() {
   usedByOthers = true;

@@ -60,6 +60,19 @@ class HeadTitleController final : public PooledUIObject {
   void ShowCastProgress(float time, float value);
   void ShowOtherImage(const std::string& iconName);
   void HideOtherImg();
+  // Custom elements by slot (show bit 256 << slot).
+  void ShowCustom(int32_t slot, bool show);
+  bool IsLoaded() const { return gameObject() != nullptr; }
+  // Brings the shown state up to date with the stored values.
+  void Load();
+  OvyraEngine::Vector3 GetOffset() const { return headOffset; }
+  // Hexadecimal colour texts of the name's gradient; an empty top colour applies nothing.
+  void SetGradientColor(const std::string& topColor, const std::string& bottomColor);
+  void SetTouxianIconId(uint32_t id);
+  void SetTitleEffect(uint32_t id);
+  // 255 means no anger value.
+  void ShowAnger(uint8_t value);
+  void ShowMilitaryName(const std::string& name);
   // The title's UI transform; it then counts as used by others.
   OvyraEngine::Transform* GetUITransform();
   uint32_t Height() const;
@@ -85,6 +98,14 @@ class HeadTitleController final : public PooledUIObject {
   float castFill = 0, castValue = 0, castTime = 0, castStart = 0;
   std::string otherImagePath;
   bool otherImageVisible = false;
+  std::string plainName;  // the name as UpdateName stored it, before the military name
+  std::string gradientTop, gradientBottom;
+  bool gradientApplied = false;
+  uint32_t touxianIconId = 0;
+  bool touxianVisible = false;
+  uint32_t titleEffectId = 0;
+  uint8_t angerValue = 255;
+  bool angerVisible = false;
   bool usedByOthers = false;
   bool inView = false;  // near the local player and inside the main camera's view
   OvyraEngine::Vector3 screenPoint;

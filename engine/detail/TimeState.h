@@ -22,6 +22,8 @@ void ResetTime();
 
 // Frame hooks of the other engine services.
 void InputBeginFrame();
+// Sends OnMouseUpAsButton to the object pressed and released under the pointer.
+void DispatchMouseEvents();
 void InputReset();
 void ApplicationReset();
 // True once when Application::Quit was asked for and the quit hooks should run now.

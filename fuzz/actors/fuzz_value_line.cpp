@@ -7,6 +7,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "app/framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"
@@ -20,6 +21,14 @@ void Setup() {
   OvyraEngine::Debug::SetEcho(false);
   ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
                                        std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
+  // The monsters' row 1: no model, the name alone.
+  static MonsterDataProvider rows;
+  MonsterInfo row;
+  row.Id = 1;
+  row.ModelId = 0;
+  row.bNotShowLevel = true;
+  rows.AddMonsterInfo(row);
+  DataManager::monsterDataProvider = &rows;
   // Ids 1 and 2: the seeds' bytes after the sub-command name them.
   for (uint32_t id = 1; id <= 2; ++id) g_actors[id - 1] = ActorMgr::CreateActor(ActorType::eMonster, 0, id, 1, 0, 0, 0);
   if (!g_actors[0] || !g_actors[1]) std::abort();

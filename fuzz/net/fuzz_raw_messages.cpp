@@ -9,6 +9,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/LogicMessages.h"
+#include "app/framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -53,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ActorMgr::ResetAll();
     ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
                                          std::function<void(const ResourceManager::Objects&)>) {};
+    // Monsters and pets of table id 1 need their row.
+    static MonsterDataProvider rows;
+    MonsterInfo row;
+    row.Id = 1;
+    row.bNotShowLevel = true;
+    rows.AddMonsterInfo(row);
+    DataManager::monsterDataProvider = &rows;
     LogicMessages::Install();
     Ref<LogicManager> m = GameObject::Create("GameManager")->AddComponent<LogicManager>();
     m->Initialize();

@@ -46,9 +46,21 @@ class ActorFixture : public ::testing::Test {
     Debug::SetEcho(false);
     Engine::Reset();
     ActorMgr::ResetAll();
+    // Room for every player a test makes; the budget's own tests set it.
+    ActorMgr::LeftViewPlayer = 1000;
     logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
       if (t == LogType::Error) errors.push_back(m);
     });
+    // Monsters made with table id 1 and no table of their own get a plain row: no model,
+    // the name alone.
+    {
+      MonsterInfo plain;
+      plain.Id = 1;
+      plain.ModelId = 0;
+      plain.bNotShowLevel = true;
+      plainMonsters.AddMonsterInfo(plain);
+      DataManager::monsterDataProvider = &plainMonsters;
+    }
     mgr = ActorMgr::Instance();
     mgr->loadAsset = [this](const std::string& ab, const std::string& asset,
                             std::function<void(const ResourceManager::Objects&)> done) {
@@ -58,6 +70,7 @@ class ActorFixture : public ::testing::Test {
   }
   void TearDown() override {
     ActorMgr::ResetAll();
+    if (DataManager::monsterDataProvider == &plainMonsters) DataManager::monsterDataProvider = nullptr;
     Engine::Reset();
     Debug::RemoveLogHandler(logId);
   }
@@ -96,6 +109,7 @@ class ActorFixture : public ::testing::Test {
   }
 
   ActorMgr* mgr = nullptr;
+  MonsterDataProvider plainMonsters;
   std::vector<PendingLoad> pending;
   std::map<std::string, int> loadsStarted;
   std::vector<std::string> errors;

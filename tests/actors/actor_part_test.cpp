@@ -18,8 +18,9 @@ class Parts : public ActorFixture {
     };
     player = dynamic_cast<Player*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 7, 1, 0, 0, 0));
     ASSERT_TRUE(player);
-    player->setModelId(3, true);
-    Finish("Props/Prefabs/Character/Other/00003.prefab", kBody);
+    // A body with an animation, as an assembled look would bring it.
+    body = Template::Parse("body", kBody)->Instantiate();
+    player->onModelLoaded(body.Get(), 3);
     Frame();
     ASSERT_TRUE(player->ActorAnimation());
   }
@@ -37,6 +38,7 @@ class Parts : public ActorFixture {
     ADD_FAILURE() << "no pending load";
     return false;
   }
+  Ref<GameObject> body;
   static Ref<Object> Prop() { return Template::Parse("fan", kPlain); }
   struct Load {
     std::string bundle;

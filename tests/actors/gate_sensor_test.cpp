@@ -38,6 +38,7 @@ class Gates : public ActorFixture {
     gates.Add(Row(4, 11, 20, 0, true));
     DataManager::gateDataProvider = &gates;
     host = MakeRef<Korvalith::KorvalithState>();
+    savedScripts = Util::scriptState;
     Util::scriptState = [this] { return host.Get(); };
     Run(R"(calls = {}
       function PlayerEnterGate(g, id) calls[#calls + 1] = "enter " .. g .. " " .. id end
@@ -53,10 +54,11 @@ class Gates : public ActorFixture {
     ActorMgr::ResetAll();
     GateObj::sceneLoadedTime = nullptr;
     DataManager::gateDataProvider = nullptr;
-    Util::scriptState = nullptr;
+    Util::scriptState = savedScripts;  // the composed client's, for the suites after this one
     host->Dispose();
     ActorFixture::TearDown();
   }
+  decltype(Util::scriptState) savedScripts;
   void Run(const char* code) { ASSERT_EQ(luaL_dostring(host->L(), code), 0) << lua_tostring(host->L(), -1); }
   std::string Calls() {
     Run("return table.concat(calls, ';')");

@@ -154,16 +154,16 @@ TEST_F(WorldActors, OnlyTheLocalPlayersGeneralHandsOverItsSkill) {
   other->UpdateWuJiangDesc(3, 4);
   EXPECT_EQ(other->skillId, 0);
   EXPECT_EQ(other->skillLevel, 0);
-  EXPECT_EQ(lp->specialSkillId, 0);
+  EXPECT_EQ(lp->SpecialSkillId, 0);
   EXPECT_EQ(refreshed, 0);
 
   Wujiang* mine = General(101, 2);
   mine->SetOwnerGlobalId(kLocal);
   mine->UpdateWuJiangDesc(2, 500);
-  EXPECT_EQ(lp->specialSkillId, 500);
+  EXPECT_EQ(lp->SpecialSkillId, 500);
   EXPECT_EQ(lp->equipHeroId, 2u);
   mine->UpdateWuJiangDesc(3, 4);
-  EXPECT_EQ(lp->specialSkillLevel, 4);
+  EXPECT_EQ(lp->SpecialSkillLevel, 4);
   mine->UpdateWuJiangDesc(3, 4);  // the same level again does nothing
   EXPECT_EQ(refreshed, 2);
 }
@@ -374,10 +374,11 @@ TEST_F(WorldActors, ChangedFormProxyHandsOnlyRealModelsToALiveOwner) {
   ActorMgr::LoadCommonModel(CommonModelType::Monster, 0, [](GameObject*) { return false; });
   const ActorMgr::ModelCache* placeholder0 = mgr->GetModelCache(MonsterAb(0));
   ASSERT_TRUE(placeholder0 && placeholder0->Frees);
+  const auto freesBefore = placeholder0->Frees->Count();  // the proxy's own placeholder went there
   owner->destroyModel();
   EXPECT_FALSE(owner->bChangeModel);
   EXPECT_FALSE(owner->model);
-  EXPECT_EQ(placeholder0->Frees->Count(), 0);
+  EXPECT_EQ(placeholder0->Frees->Count(), freesBefore);
   Frame();
   EXPECT_FALSE(Alive(look));  // no cache entry of monster model 7 here: the copy is destroyed
 }

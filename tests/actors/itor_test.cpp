@@ -122,7 +122,7 @@ TEST_F(Itor, MovedRegistryRootStillMeasuresInTheWorld) {
 
 TEST_F(Itor, NamesAndTeamPoints) {
   Player* p = At(10, 4);
-  p->SetRealName("Lin");
+  p->realName = "Lin";
   p->actorName = "Lin";
   Monster* m = Make(30);
   m->SetPosition(Vector3(2, 1, 0));

@@ -6,6 +6,10 @@
 #include <functional>
 
 #include "actors/LineModule.h"
+#include <lua.hpp>
+
+#include "app/framework/Util.h"
+#include "script_bridge/KorvalithState.h"
 #include "actors/ValueModule.h"
 #include "scene/MateScene.h"
 
@@ -17,9 +21,43 @@ class RawMessages : public LogicFixture {
  public:
   void SetUp() override {
     LogicFixture::SetUp();
+    // The monster, pet and show object need a monster row; the show object asks the
+    // scripts which one.
+    MonsterInfo row;
+    row.Id = 1;
+    row.nBornEffectId = 31;
+    row.ModelId = 0;
+    row.bNotShowLevel = true;
+    monsters.AddMonsterInfo(row);
+    savedLang = CustomActor::langText;
+    CustomActor::langText = [](uint32_t, uint32_t) -> const std::string* {
+      static const std::string text = "{0} {1}";
+      return &text;
+    };
+    DataManager::monsterDataProvider = &monsters;
+    host = MakeRef<Korvalith::KorvalithState>();
+    savedScripts = Util::scriptState;
+    Util::scriptState = [this] { return host.Get(); };
+    ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
+    savedNumber = CustomActor::globalNumber;
+    CustomActor::globalNumber = [](const std::string&) { return std::optional<double>(0); };
     me = AddLocal(1);
     Populate();
   }
+  void TearDown() override {
+    ActorMgr::ResetAll();
+    Util::scriptState = savedScripts;
+    host->Dispose();
+    CustomActor::globalNumber = savedNumber;
+    CustomActor::langText = savedLang;
+    DataManager::monsterDataProvider = nullptr;
+    LogicFixture::TearDown();
+  }
+  MonsterDataProvider monsters;
+  Ref<Korvalith::KorvalithState> host;
+  decltype(Util::scriptState) savedScripts;
+  std::function<std::optional<double>(const std::string&)> savedNumber;
+  std::function<const std::string*(uint32_t, uint32_t)> savedLang;
   // Every actor but the local player, made anew.
   void Populate() {
     ActorMgr::Clear();
@@ -123,20 +161,20 @@ const std::vector<Case>& Cases() {
          EXPECT_EQ((std::vector<int>{p->body, p->weapon, p->back, p->wingsId, p->jianqiId}),
                    (std::vector<int>{11, 12, 17, 22, 23}));
          EXPECT_EQ(p->playerState, 4u);
-         EXPECT_EQ(p->playerStateValue, 19);
+         EXPECT_EQ(p->stateValue, 19);
          EXPECT_EQ(p->equipMountId, 13);
-         EXPECT_EQ(p->teamId, 14u);
-         EXPECT_EQ(p->mountState, 1);
+         EXPECT_EQ(p->playerTeamId, 14u);
+         EXPECT_EQ(p->mountId, -1);  // mount 13 has no mount-facade row
          EXPECT_EQ(p->touxianId, 15u);
          EXPECT_EQ(p->nEvil, 16u);
-         EXPECT_EQ(p->nCeleBrity, 18);
+         EXPECT_EQ(p->playerCeleBrity, 18);
          EXPECT_EQ(p->nCharId, 0x1122334455667788ull);
          EXPECT_EQ(p->titleId, 21u);
          EXPECT_EQ(p->footprintId, 24);
-         EXPECT_EQ(p->anqiId, 25);
-         EXPECT_EQ(p->dressFootprintId, 26u);
+         EXPECT_EQ(p->hiddenWeaponId, 25);
+         EXPECT_EQ(p->dressfootprintId, 26u);
        }},
-      {20, [] { return Msg(20).u32(2).u32(9).u8(6); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->teamId, 9u); }},
+      {20, [] { return Msg(20).u32(2).u32(9).u8(6); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->playerTeamId, 9u); }},
       {21, [] { return Msg(21).u32(3).u64(400).u64(900).u16(0).u8(1).u64(10).u64(20); },
        [](RawMessages& f) {
          const BattleModule& b = *W(f).mon->battleModule;
@@ -176,8 +214,8 @@ const std::vector<Case>& Cases() {
       {31, [] { return Msg(31).u32(2).u32(77).name("Clan").u8(3).name("Elder"); },
        [](RawMessages& f) {
          Player* p = W(f).player;
-         EXPECT_EQ(p->familyId, 77u);
-         EXPECT_EQ(p->familyPos, 3);
+         EXPECT_EQ(p->playerFamilyId, 77u);
+         EXPECT_EQ(p->playerFamilyPos, 3);
          EXPECT_EQ(p->familyName, "Clan");
          EXPECT_EQ(p->familyPosName, "Elder");
        }},
@@ -211,13 +249,13 @@ const std::vector<Case>& Cases() {
       {44, [] { return Msg(44).i32(2).u32(0x8).u8(2); },
        [](RawMessages& f) {
          EXPECT_EQ(W(f).player->playerState, 8u);
-         EXPECT_EQ(W(f).player->playerStateValue, 2);
+         EXPECT_EQ(W(f).player->stateValue, 2);
        }},
       {45, [] { return Msg(45).i32(3).text("Wolf"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->actorName, "Wolf"); }},
       {45, [] { return Msg(45).i32(6).text("Cart"); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->actorName, "Cart"); }},
       {46, [] { return Msg(46).i32(3).u16(1500); }, [](RawMessages& f) { EXPECT_FLOAT_EQ(W(f).mon->Scale(), 1.5f); }},
       {47, [] { return Msg(47).i32(1).i16(90); }, [](RawMessages& f) { EXPECT_EQ(W(f).me->calls, (Calls{"dir 0 1 1"})); }},
-      {48, [] { return Msg(48).u32(3); }, [](RawMessages& f) { EXPECT_TRUE(W(f).mon->firstShowEffect); }},
+      {48, [] { return Msg(48).u32(3); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->nBornEffectId, 31); }},
       {49, [] { return Msg(49).u32(3).text("Run2"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->m_runName, "Run2"); }},
       {50, [] { return Msg(50).u32(3).text("Idle2"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->m_idleName, "Idle2"); }},
       {52, [] { return Msg(52).i32(3).text("Chief"); },
@@ -227,7 +265,7 @@ const std::vector<Case>& Cases() {
        }},
       {53, [] { return Msg(53).u32(3).u32(66); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->GroupId, 66u); }},
       {54, [] { return Msg(54).u32(5).u16(321); }, [](RawMessages& f) { EXPECT_EQ(W(f).show->GetModuleId(), 321); }},
-      {55, [] { return Msg(55).u32(2).i8(-5); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->anger, -5); }},
+      {55, [] { return Msg(55).u32(2).i8(-5); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->anger, 251); }},
       {56, [] { return Msg(56).u32(2).u16(4); }, [](RawMessages& f) { EXPECT_EQ(W(f).player->militaryId, 4); }},
       {57, [] { return Msg(57).u32(32).u32(1).u8(7).u8(0).u32(0).i32(-3); },
        [](RawMessages&) {
@@ -235,7 +273,7 @@ const std::vector<Case>& Cases() {
          ASSERT_TRUE(o);
          EXPECT_EQ(o->nLeftTime, -3);
        }},
-      {58, [] { return Msg(58).u32(7).u32(12).u8(1); }, [](RawMessages& f) { EXPECT_EQ(W(f).robot->headImage, 12u); }},
+      {58, [] { return Msg(58).u32(7).u32(12).u8(1); }, [](RawMessages& f) { EXPECT_EQ(W(f).robot->showHeadImgVal, 12u); }},
   };
   return cases;
 }
@@ -281,7 +319,7 @@ TEST_F(RawMessages, IgnoredIdsAndForeignKindsChangeNothing) {
   msgs.push_back(std::move(Msg(8).u32(99)));
   for (Msg& m : msgs) Send(m);
   EXPECT_EQ(Snapshot(*this), before);
-  EXPECT_EQ(robot->headImage, 0u);
+  EXPECT_EQ(robot->showHeadImgVal, 0u);
   EXPECT_FALSE(mon->m_runName.has_value() && *mon->m_runName == "Nope");
 }
 

@@ -2,11 +2,14 @@
 // pooling, removal and Clear, order of announcement, events, overrides and shadows.
 #include "tests/actors/actor_fixture.h"
 
+#include <lua.hpp>
 #include <memory>
 
 #include "actors/GateObj.h"
 #include "actors/SensorComponent.h"
 #include "app/framework/GlobalDataProvider.h"
+#include "app/framework/Util.h"
+#include "script_bridge/KorvalithState.h"
 #include "engine/Time.h"
 
 using namespace actor_fixture;
@@ -27,12 +30,39 @@ class RegistryCreate : public ActorFixture {
     boss.Id = 9;
     boss.flag = 1u << MonsterInfo::eBoss;
     monsters.AddMonsterInfo(boss);
+    for (uint16_t id = 1; id < 9; ++id) {
+      MonsterInfo plain;
+      plain.Id = id;
+      plain.ModelId = 0;
+      plain.bNotShowLevel = true;
+      monsters.AddMonsterInfo(plain);
+    }
     DataManager::monsterDataProvider = &monsters;
+    // Bonfires and roasts read their rows; a show object asks the scripts for its monster.
+    BonfireInfo fire;
+    fire.nId = 1;
+    bonfires.configInfos.Set(1, fire);
+    FamilyRoastInfo roast;
+    roast.nId = 1;
+    roasts.configInfos.Set(1, roast);
+    DataManager::bonFireDataProvider = &bonfires;
+    DataManager::familyRoastDataProvider = &roasts;
+    host = MakeRef<Korvalith::KorvalithState>();
+    savedScripts = Util::scriptState;
+    Util::scriptState = [this] { return host.Get(); };
+    ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
+    savedNumber = CustomActor::globalNumber;
+    CustomActor::globalNumber = [](const std::string&) { return std::optional<double>(0); };
   }
   void TearDown() override {
     ActorMgr::ResetAll();
     DataManager::gateDataProvider = nullptr;
     DataManager::monsterDataProvider = nullptr;
+    DataManager::bonFireDataProvider = nullptr;
+    DataManager::familyRoastDataProvider = nullptr;
+    Util::scriptState = savedScripts;
+    host->Dispose();
+    CustomActor::globalNumber = savedNumber;
     DataManager::globalDataProvider.reset();
     ActorFixture::TearDown();
   }
@@ -49,6 +79,11 @@ class RegistryCreate : public ActorFixture {
   }
   GateDataProvider gates;
   MonsterDataProvider monsters;
+  BonFireDataProvider bonfires;
+  FamilyRoastDataProvider roasts;
+  Ref<Korvalith::KorvalithState> host;
+  decltype(Util::scriptState) savedScripts;
+  std::function<std::optional<double>(const std::string&)> savedNumber;
 };
 
 template <class T>

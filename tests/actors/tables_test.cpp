@@ -90,7 +90,13 @@ TEST_F(Tables, AnActorTakesTheSkillEffectsOfItsKeyAtInit) {
         "5,201,fx/a.prefab,Attack1\n5,202,fx/b.prefab,Born\n6,203,fx/c.prefab,Attack1\n");
   LoadEffectTables();
   ASSERT_TRUE(CustomActor::skillEffects);
-  auto* m = static_cast<Monster*>(ActorMgr::CreateActor(ActorType::eMonster, 0, 9, 5, 0, 0, 0));
+  // A monster's key is its row's model.
+  MonsterInfo row;
+  row.Id = 3;
+  row.ModelId = 5;
+  row.bNotShowLevel = true;
+  plainMonsters.AddMonsterInfo(row);
+  auto* m = static_cast<Monster*>(ActorMgr::CreateActor(ActorType::eMonster, 0, 9, 3, 0, 0, 0));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->m_effects.size(), 2u);
   EXPECT_EQ(m->m_effects["Born"].Id, 202u);

@@ -27,7 +27,8 @@ class Updates : public ActorFixture {
   }
   // A fly-back model one unit behind the actor, hung under the fly root.
   static void GiveFlyBack(CustomActor* a) {
-    a->flyBackData = std::make_unique<FlyBackData>(FlyBackData{0, 0, -1});
+    a->flyBackData = std::make_unique<FlyBackData>();
+    a->flyBackData->PosZ = -1;
     Ref<GameObject> fly = GameObject::Create("fly");
     fly->transform()->SetParent(CustomActor::FlyRootTf(), false);
     a->flyBackModel = fly;

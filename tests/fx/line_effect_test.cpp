@@ -49,7 +49,7 @@ class LineEffects : public ActorFixture {
     Ref<GameObject> point = GameObject::Create(bone);
     point->transform()->SetParent(bones->transform(), false);
     point->transform()->SetLocalPosition(Vector3(0, 1, 0));
-    actor->onModelLoaded(body.Get(), 0);
+    actor->onModelLoaded(body.Get(), 1);  // a real model id: id 0 is a monster's bare placeholder
     return body;
   }
   // Completes the oldest line load, with an asset whose root carries a material (or none).

@@ -24,6 +24,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "app/Commands.h"
+#include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/NotiConst.h"
 #include "control/LocalPlayer.h"
@@ -206,6 +207,21 @@ TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
 }
 
 TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection) {
+  // The two monsters announced need their rows; nothing else of the tables is read.
+  MonsterDataProvider monsters;
+  for (uint16_t id : {1, 2}) {
+    MonsterInfo row;
+    row.Id = id;
+    row.ModelId = 0;
+    row.bNotShowLevel = true;
+    monsters.AddMonsterInfo(row);
+  }
+  MonsterDataProvider* savedMonsters = DataManager::monsterDataProvider;
+  DataManager::monsterDataProvider = &monsters;
+  struct Restore {
+    MonsterDataProvider* saved;
+    ~Restore() { DataManager::monsterDataProvider = saved; }
+  } restore{savedMonsters};
   AppFacade* f = AppFacade::Instance();
   f->RegisterCommand(NotiConst::INIT_MANAGERS, CommandOf<InitCommond>());
   f->RegisterCommand(NotiConst::UNINIT_MANAGERS, CommandOf<UninitCommand>());
@@ -231,6 +247,8 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   for (const char* script : {"demo.gatesim", "world.gatesim"})
     ASSERT_TRUE(gate.ApplyScript(ReadText(Source() / "tools" / "gatesim" / script), &error)) << error;
   ASSERT_TRUE(gate.Start());
+  // The show object asks the scripts which monster it shows.
+  ASSERT_EQ(Eval("(function() function GetSceneShowName() return 1 end return true end)()"), "true");
   ASSERT_EQ(Eval("NetDemo.Run('" + Address(gate) + "')"), "true");
   ASSERT_TRUE(FramesUntil("NetDemo.closed"));
   LogicManager::clearWorld = clear;
@@ -238,7 +256,11 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   EXPECT_EQ(Eval("NetDemo.result"), "answered");
   EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "local 1001 at 20.00 20.00", "wolf speed 4.50"}));
+  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "4001 0 1", "4002 0 1",
+                                               "local 1001 at 20.00 20.00", "wolf speed 4.50"}));
+  for (const char* described : {"player 4001 described: Wen, body 1, weapon 1, mount 1 (state 1)",
+                                "player 4001 family line: Clan·Elder", "player 4002 rides along with 4001"})
+    EXPECT_TRUE(Info(described)) << described;
   for (const char* made : {"actor 1001 created: Player 1", "actor 2001 created: Monster 1", "actor 2002 created: Monster 2",
                            "actor 3001 created: SceneObj 1"})
     EXPECT_TRUE(Info(made)) << made;
@@ -247,7 +269,9 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   // This set-up has scripts but no configuration tables: a table asked for is missing.
   std::vector<std::string> errors;
   for (const std::string& e : Errors())
-    if (e.rfind("GetCSVLoader ", 0) != 0) errors.push_back(e);
+    if (e.rfind("GetCSVLoader ", 0) != 0 && e.rfind("GetCampInfo: ", 0) != 0 && e.rfind("Player: mount ", 0) != 0 &&
+        e.rfind("SceneShowObj: the global setting ", 0) != 0)
+      errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The handlers are off with the connection.
   EXPECT_EQ(Game::Network::MessageDispatcher::CltLogicDispatcher().HandlerCount(13), 0u);

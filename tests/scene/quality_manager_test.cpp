@@ -263,6 +263,24 @@ TEST_F(Quality, AnAlreadyLowModelGetsTheLightsButIsNotRecordedAndHighLevelsApply
 
 class ActorQuality : public Quality {
  protected:
+  void SetUp() override {
+    Quality::SetUp();
+    // Monsters of table id 1 need a row; it names no model.
+    MonsterInfo row;
+    row.Id = 1;
+    row.ModelId = 0;
+    row.bNotShowLevel = true;
+    monsters.AddMonsterInfo(row);
+    savedMonsters = DataManager::monsterDataProvider;
+    DataManager::monsterDataProvider = &monsters;
+  }
+  void TearDown() override {
+    ActorMgr::ResetAll();
+    DataManager::monsterDataProvider = savedMonsters;
+    Quality::TearDown();
+  }
+  MonsterDataProvider monsters;
+  MonsterDataProvider* savedMonsters = nullptr;
   CustomActor* Actor(uint32_t id, const std::vector<Mat>& mats, ActorType type = ActorType::eMonster) {
     CustomActor* a = ActorMgr::CreateActor(type, 0, id, 1, 0, 0, 0);
     EXPECT_NE(a, nullptr);

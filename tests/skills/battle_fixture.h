@@ -85,6 +85,7 @@ class BattleFixture : public ActorFixture {
     DataManager::localCSV = true;
     DataManager::csvPath = dir.string();
     DataManager::Reset();
+    DataManager::monsterDataProvider = &plainMonsters;  // the reset dropped the fixture's rows
     skills = DataManager::skillDataProvider;
     dir.Write("data/configs/effect/effect.csv", "Id:UInteger16,AssetBundleName,AssetName\n50,fx/a.prefab,a\n51,fx/b.prefab,b\n");
     dir.Write(std::string("data/") + EffectDataProvider::kSkillEffectTable,
@@ -184,7 +185,9 @@ class BattleFixture : public ActorFixture {
   std::vector<std::string> BattleErrors() const {
     std::vector<std::string> out;
     for (const auto& e : errors)
-      if (e.rfind("EffectManager:", 0) != 0 && e.rfind("Load EffectError", 0) != 0) out.push_back(e);
+      // The fixture has no camp table: a bar colour asked for after a camp change logs its pair.
+      if (e.rfind("EffectManager:", 0) != 0 && e.rfind("Load EffectError", 0) != 0 && e.rfind("GetCampInfo:", 0) != 0)
+        out.push_back(e);
     return out;
   }
 

@@ -29,6 +29,8 @@ function Main()
     Debug.Log("timer " .. id .. " beat " .. beats .. ", step " .. tostring(Vector3.Lerp(from, to, beats / 4)))
     return beats < 4
   end)
+  -- The answers the player actors ask of the scripts (name colours, family lines, mounts).
+  require("PlayerAnswers")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   require("NetDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
