@@ -1,5 +1,7 @@
 #include "actors/BattleModule.h"
 
+#include "actors/CustomActor.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "net/GameConnection.h"
@@ -35,7 +37,11 @@ void BattleModule::SetCurrentHuDun(int64_t c, int64_t m) {
   huDunMax = m;
 }
 
-void BattleModule::OnDie(uint32_t, bool) { IsDie = true; }
+// The actor shows the death (action, dissolve, notices).
+void BattleModule::OnDie(uint32_t sponsorId, bool immediately) {
+  IsDie = true;
+  if (actor_) actor_->Die(sponsorId, immediately);
+}
 
 void BattleModule::SendSceneTrigger(int32_t triggerId) {
   ByteBuffer& b = SendBuffer();
