@@ -29,6 +29,8 @@ function Main()
     Debug.Log("timer " .. id .. " beat " .. beats .. ", step " .. tostring(Vector3.Lerp(from, to, beats / 4)))
     return beats < 4
   end)
+  -- The world objects' answers (show objects, fishing spots).
+  require("SceneObjects")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   require("NetDemo").Run()
 end
