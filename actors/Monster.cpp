@@ -163,6 +163,7 @@ void Monster::PlayBornAction() {
 }
 
 void Monster::SetFirstShow() {
+  Debug::Log(Format("Monster {0}: first appearance{1}", globalId_, modelLoaded ? "" : " (born action when its model arrives)"));
   firstShow = true;
   if (modelLoaded) PlayBornAction();
 }
@@ -228,6 +229,7 @@ void Monster::Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bool i
 
 void Monster::Die(uint32_t sponsorId, bool immediately) {
   CustomActor::Die(sponsorId, immediately);
+  Debug::Log(Format("Monster {0}: dies and dissolves", globalId_));
   startMaterialDissolve(2.5f, nullptr);
   if (!OnMonDie) return;
   // Where the UI layer shows the monster: its screen point, at depth 1, seen by the UI camera.

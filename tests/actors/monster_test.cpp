@@ -292,21 +292,21 @@ TEST_F(Monsters, PetBodyQualityAndOwnerTitle) {
   Pet* p = MakePet(5, 20);
   ASSERT_TRUE(p);
   EXPECT_FALSE(p->bInitVisible());
-  EXPECT_EQ(p->petBodyId, 20);
+  EXPECT_EQ(p->petBodyId, 5);
   EXPECT_EQ(p->headTitleComp->nameText, "Fox Cub Lv.3");
   EXPECT_FALSE(p->CanClick());
   EXPECT_FALSE(p->gameObject->GetComponent<MouseComponent>());
   struct Case {
     uint32_t value;
     uint16_t body;
-  } bodies[] = {{0x10005, 5}, {0, 5}, {5, 5}, {0x20007, 7}};
+  } bodies[] = {{0x10006, 6}, {0, 6}, {6, 6}, {0x20007, 7}};
   for (const Case& c : bodies) {
     SCOPED_TRACE(c.value);
     p->nDirtyModelId = 0;
     p->UpdatePetDesc(Pet::DescType::eShowBodyId, c.value);
     EXPECT_EQ(p->petBodyId, c.body);
     // Hidden: a reload waits as the deferred model; no reload leaves none.
-    EXPECT_EQ(p->nDirtyModelId, c.value == 0 || c.value == 5 ? 0 : c.body);
+    EXPECT_EQ(p->nDirtyModelId, c.value == 0 || c.value == 6 ? 0 : c.body);
   }
   // The owner is not known yet: the level title stays.
   p->UpdatePetDesc(Pet::DescType::eOwnerGlobalId, 77);

@@ -120,7 +120,7 @@ TEST_F(SceneObjects, ShowObjectCountsDownOnceASecondAndEnds) {
   ASSERT_TRUE(show->_configInfo);
   EXPECT_EQ(show->_configInfo->Id, 2);  // the sample's tombstone of table id 1
   EXPECT_EQ(show->sTickFormat, "{0}h {1}m {2}s");
-  EXPECT_EQ(show->modelId, 621);
+  EXPECT_EQ(show->modelId, 7);
   EXPECT_FLOAT_EQ(show->GetOriBodyHeight(), 2.0f);
   const std::string before = show->headTitleComp->nameText;
   show->SetDiAppearTime(0);

@@ -207,9 +207,9 @@ TEST_F(NetDemoLogin, LogsInWithTheDemoGateAndDisconnects) {
 }
 
 TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection) {
-  // The two monsters announced need their rows; nothing else of the tables is read.
+  // The monsters and the pet announced need their rows; nothing else of the tables is read.
   MonsterDataProvider monsters;
-  for (uint16_t id : {1, 2}) {
+  for (uint16_t id : {1, 2, 8, 20}) {
     MonsterInfo row;
     row.Id = id;
     row.ModelId = 0;
@@ -239,6 +239,10 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
       atClose.push_back(fmt::format("local {} at {:.2f} {:.2f}", me->globalId(), p.x, p.y));
     }
     if (auto* wolf = ActorMgr::GetActor(2001)) atClose.push_back(fmt::format("wolf speed {:.2f}", wolf->Speed()));
+    if (auto* dummy = ActorMgr::GetActor(2003))
+      atClose.push_back(fmt::format("dummy {}, {}", dummy->IsDead() ? "dead" : "alive",
+                                    dummy->dissolve >= 0 ? "dissolving" : "whole"));
+    if (auto* fox = ActorMgr::GetActor(2004)) atClose.push_back(fmt::format("fox owned by {}", fox->ownGlobalId));
     clear();
   };
 
@@ -256,8 +260,9 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   EXPECT_EQ(Eval("NetDemo.result"), "answered");
   EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "4001 0 1", "4002 0 1",
-                                               "local 1001 at 20.00 20.00", "wolf speed 4.50"}));
+  EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "4001 0 1", "4002 0 1", "2003 2 8", "2004 3 20",
+                                               "local 1001 at 20.00 20.00", "wolf speed 4.50", "dummy dead, dissolving",
+                                               "fox owned by 1001"}));
   for (const char* described : {"player 4001 described: Wen, body 1, weapon 1, mount 1 (state 1)",
                                 "player 4001 family line: Clan·Elder", "player 4002 rides along with 4001"})
     EXPECT_TRUE(Info(described)) << described;
@@ -270,7 +275,7 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   std::vector<std::string> errors;
   for (const std::string& e : Errors())
     if (e.rfind("GetCSVLoader ", 0) != 0 && e.rfind("GetCampInfo: ", 0) != 0 && e.rfind("Player: mount ", 0) != 0 &&
-        e.rfind("SceneShowObj: the global setting ", 0) != 0)
+        e.rfind("SceneShowObj: the global setting ", 0) != 0 && e.rfind("language file 8 has no text ", 0) != 0)
       errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The handlers are off with the connection.

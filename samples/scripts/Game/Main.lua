@@ -31,6 +31,8 @@ function Main()
   end)
   -- The answers the player actors ask of the scripts (name colours, family lines, mounts).
   require("PlayerAnswers")
+  -- The world objects' answers (show objects, fishing spots).
+  require("SceneObjects")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   require("NetDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.

@@ -8,13 +8,13 @@ local function record(name, ...)
   sceneObjectCalls[#sceneObjectCalls + 1] = name .. "(" .. table.concat(parts, ",") .. ")"
 end
 
--- A show object of configuration type 1 (a boss tombstone) shows the boss of its table id;
--- any other kind shows nothing.
+-- A show object of configuration type 0 or 1 (a boss tombstone) shows the boss of its table
+-- id; any other kind shows nothing.
 local tombStoneBoss = { [1] = 2, [2] = 9 }
 
 function GetSceneShowName(configType, tableId)
   record("GetSceneShowName", configType, tableId)
-  if configType == 1 then return tombStoneBoss[tableId] or 0 end
+  if configType == 0 or configType == 1 then return tombStoneBoss[tableId] or 0 end
   return 0
 end
 
