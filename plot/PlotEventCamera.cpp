@@ -38,6 +38,21 @@ Vector3 Euler3(PlotEvent* e, const char* x, const char* y, const char* z) {
   return Vector3(e->GetParam<float>(x), e->GetParam<float>(y), e->GetParam<float>(z));
 }
 
+// The plot camera into `camera`; without one the event goes at once (false).
+bool TakeCamera(PlotEventBase* ev, PlotManager* manager, Ref<Camera>& camera) {
+  camera = Ref<Camera>(manager->GetCamera());
+  if (camera) return true;
+  DestroySelf(ev);
+  return false;
+}
+
+// Whether the event still drives the camera; when not, it goes at once.
+bool InControl(PlotEventBase* ev, PlotManager* manager, const Ref<Camera>& camera) {
+  if (manager->CanControlCamera() && Alive(camera)) return true;
+  DestroySelf(ev);
+  return false;
+}
+
 // The fraction from the script time; 1 when time is not above 0.
 float Fraction(const PlotEventBase* e, float time) { return time > 0 ? PlotEventUtil::Progress(e, time) : 1.0f; }
 
@@ -49,20 +64,13 @@ void PlotEventCameraMove::OnFire() {
   m_target_pos = Euler3(event_data.Get(), "pos_x", "pos_y", "pos_z");
   m_time = event_data->GetParam<float>("time");
   m_start_time = event_data->GetTime();
-  m_camera = Ref<Camera>(manager->GetCamera());
-  if (!m_camera) {
-    DestroySelf(this);
-    return;
-  }
+  if (!TakeCamera(this, manager, m_camera)) return;
   m_start_pos = m_camera->transform()->position();
   Stream(_sceneMgr, m_target_pos.x, m_target_pos.z);
 }
 
 void PlotEventCameraMove::OnUpdate() {
-  if (!manager->CanControlCamera() || !Alive(m_camera)) {
-    DestroySelf(this);
-    return;
-  }
+  if (!InControl(this, manager, m_camera)) return;
   const float t = PlotEventUtil::Progress(this, m_time);
   if (m_time > 0 && t < 1) {
     const Vector3 p = Vector3::Lerp(m_start_pos, m_target_pos, t);
@@ -105,10 +113,7 @@ void PlotEventCameraMoveAndRotate::OnFire() {
 }
 
 void PlotEventCameraMoveAndRotate::OnUpdate() {
-  if (!manager->CanControlCamera() || !Alive(m_camera)) {
-    DestroySelf(this);
-    return;
-  }
+  if (!InControl(this, manager, m_camera)) return;
   const float t = Fraction(this, m_time);
   if (t < 1) {
     m_camera->transform()->SetRotation(Quaternion::Slerp(m_start_rot, m_target_rot, t));
@@ -135,19 +140,12 @@ void PlotEventCameraRotate::OnFire() {
   m_target_rot = Quaternion::Euler(Euler3(event_data.Get(), "rot_x", "rot_y", "rot_z"));
   m_time = event_data->GetParam<float>("time");
   m_start_time = event_data->GetTime();
-  m_camera = Ref<Camera>(manager->GetCamera());
-  if (!m_camera) {
-    DestroySelf(this);
-    return;
-  }
+  if (!TakeCamera(this, manager, m_camera)) return;
   m_start_rot = m_camera->transform()->rotation();
 }
 
 void PlotEventCameraRotate::OnUpdate() {
-  if (!manager->CanControlCamera() || !Alive(m_camera)) {
-    DestroySelf(this);
-    return;
-  }
+  if (!InControl(this, manager, m_camera)) return;
   const float t = Fraction(this, m_time);
   if (t < 1) {
     m_camera->transform()->SetRotation(Quaternion::Slerp(m_start_rot, m_target_rot, t));
@@ -166,19 +164,12 @@ void PlotEventCameraShock::OnFire() {
   m_freq = event_data->GetParam<float>("freq");
   m_time = event_data->GetParam<float>("time");
   m_start_time = event_data->GetTime();
-  m_camera = Ref<Camera>(manager->GetCamera());
-  if (!m_camera) {
-    DestroySelf(this);
-    return;
-  }
+  if (!TakeCamera(this, manager, m_camera)) return;
   m_start_pos = m_camera->transform()->position();
 }
 
 void PlotEventCameraShock::OnUpdate() {
-  if (!manager->CanControlCamera() || !Alive(m_camera)) {
-    DestroySelf(this);
-    return;
-  }
+  if (!InControl(this, manager, m_camera)) return;
   const float s = manager->GetTime() - m_start_time;
   if (m_time > 0) {
     const float wave = std::sin(s * m_freq * 2 * static_cast<float>(M_PI));
@@ -195,11 +186,7 @@ void PlotEventCameraShock::OnUpdate() {
 void PlotEventCameraRelease::OnFire() {
   m_time = event_data->GetParam<float>("time");
   m_start_time = event_data->GetTime();
-  m_camera = Ref<Camera>(manager->GetCamera());
-  if (!m_camera) {
-    DestroySelf(this);
-    return;
-  }
+  if (!TakeCamera(this, manager, m_camera)) return;
   m_start_pos = m_camera->transform()->position();
   m_start_rot = m_camera->transform()->rotation();
 }
