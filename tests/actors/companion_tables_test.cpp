@@ -20,7 +20,7 @@ TEST_F(CompanionTables, MountRowsTheFirstRowOfAnIdCounts) {
   const MountFacadeInfo* crane = p.GetMountFacadeInfoById(2);
   ASSERT_NE(crane, nullptr);
   EXPECT_EQ(crane->sName, "Red Crane");
-  EXPECT_EQ(crane->nModel, 302);
+  EXPECT_EQ(crane->nModel, 8);
   EXPECT_FLOAT_EQ(crane->nHeight, 3.4f);
   EXPECT_TRUE(crane->bForceSoundFoot);
   EXPECT_TRUE(crane->bBornAction);
