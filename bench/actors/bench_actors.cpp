@@ -21,6 +21,7 @@ void Quiet() {
   Debug::SetEcho(false);
   Engine::Reset();
   ActorMgr::ResetAll();
+  bench_world::PlainMonsterRows();
   ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
                                        std::function<void(const ResourceManager::Objects&)>) {};
 }

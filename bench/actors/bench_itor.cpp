@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/actors/bench_world.h"
 #include "actors/ActorItor.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -77,6 +78,7 @@ Vector3 TargetSpot(uint32_t i) {
 
 void BM_NextTarget300Actors(benchmark::State& state) {
   Quiet();
+  bench_world::PlainMonsterRows();
   for (uint32_t i = 0; i < 300; ++i) ActorMgr::CreateActor(ActorType::eMonster, 0, 100 + i, 1, 0, 0, 0)->SetPosition(TargetSpot(i));
   Vector3 center = ActorMgr::localPlayer->GetPositon();
   for (auto _ : state) benchmark::DoNotOptimize(ActorItor::GetNextTarget(center, true, 0));

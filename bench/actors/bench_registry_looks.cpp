@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/SensorComponent.h"
@@ -133,6 +134,7 @@ BENCHMARK(BM_ReadyPassBudgetOvershoot)->Unit(benchmark::kMillisecond)->Iteration
 // 300 actors on a 30 x 10 grid two units apart, 20 sensors of range 3 among them.
 std::vector<CustomActor*> Grid() {
   std::vector<CustomActor*> actors;
+  bench_world::PlainMonsterRows();
   for (uint32_t id = 1; id <= 300; ++id) {
     CustomActor* a = ActorMgr::CreateActor(id % 2 ? ActorType::eMonster : ActorType::ePlayer, 0, id, 1, 0, 0, 0);
     a->SetPosition(Vector3(static_cast<float>((id % 30) * 2), 0, static_cast<float>((id / 30) * 2)));

@@ -6,9 +6,24 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/GateData.h"
+#include "actors/MonsterData.h"
 #include "app/framework/DataManager.h"
 
 namespace bench_world {
+
+// Monsters are made only from a row of the monster table: table id 1 is a plain one, no model.
+inline void PlainMonsterRows() {
+  using namespace OvyraExtend;
+  static MonsterDataProvider rows = [] {
+    MonsterDataProvider p;
+    MonsterInfo plain;
+    plain.Id = 1;
+    plain.ModelId = 0;
+    p.AddMonsterInfo(plain);
+    return p;
+  }();
+  DataManager::monsterDataProvider = &rows;
+}
 
 // Each actor made is handed to `each` (its model, its walk) before it is kept.
 inline std::vector<OvyraExtend::CustomActor*> Populate300(
@@ -22,6 +37,7 @@ inline std::vector<OvyraExtend::CustomActor*> Populate300(
     return g;
   }();
   DataManager::gateDataProvider = &gates;
+  PlainMonsterRows();
   std::vector<CustomActor*> actors;
   uint32_t id = 1;
   auto add = [&](ActorType t, int n) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/LogicMessages.h"
@@ -42,6 +43,7 @@ struct World {
     LogicMessages::Install();
     lm = GameObject::Create("GameManager")->AddComponent<LogicManager>();
     lm->Initialize();
+    bench_world::PlainMonsterRows();
     for (uint32_t id = 100; id < 100 + kActors; ++id) ActorMgr::CreateActor(ActorType::eMonster, 0, id, 1, 0, 0, 0);
     for (int i = 0; i < kMessages; ++i) {
       const uint32_t id = 100 + static_cast<uint32_t>(i * 7 % kActors);

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
@@ -97,6 +98,7 @@ World& TheWorld() {
     ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
                                          std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
     AddCombo(made);
+    bench_world::PlainMonsterRows();
     uint32_t id = 1;
     for (int k = 0; k < kActors; ++k, ++id) {
       ActorType t = k < 200 ? ActorType::eMonster : ActorType::ePlayer;
