@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/framework/DataManager.h"
+#include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "engine/core/Log.h"
@@ -22,6 +24,13 @@ void Setup() {
   OvyraEngine::Debug::SetEcho(false);
   ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
                                        std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
+  // Monsters are made only from a row: table id 1 is a plain one, no model.
+  static MonsterDataProvider monsterRows;
+  MonsterInfo plain;
+  plain.Id = 1;
+  plain.ModelId = 0;
+  monsterRows.AddMonsterInfo(plain);
+  DataManager::monsterDataProvider = &monsterRows;
   g_actor = ActorMgr::CreateActor(ActorType::eMonster, 0, 1, 1, 0, 0, 0);
   if (!g_actor || !g_actor->headTitleComp) std::abort();
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/framework/DataManager.h"
+#include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
@@ -29,6 +31,13 @@ void Setup() {
   auto attr = MakeRef<AttrModule>();
   me->AddModule(attr);
   g_attr = attr.Get();
+  // Monsters are made only from a row: table id 1 is a plain one, no model.
+  static MonsterDataProvider monsterRows;
+  MonsterInfo plain;
+  plain.Id = 1;
+  plain.ModelId = 0;
+  monsterRows.AddMonsterInfo(plain);
+  DataManager::monsterDataProvider = &monsterRows;
   g_monster = ActorMgr::CreateActor(ActorType::eMonster, 0, 2, 1, 0, 0, 0);
   if (!g_monster) std::abort();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
@@ -59,6 +60,13 @@ void Setup() {
   ActorMgr::localPlayer = me;
   g_actors.push_back(me.Get());
   for (uint32_t id = 2; id <= 3; ++id) g_actors.push_back(ActorMgr::CreateActor(ActorType::ePlayer, 0, id, 1, 0, 0, 0));
+  // Monsters are made only from a row: table id 1 is a plain one, no model.
+  static MonsterDataProvider monsterRows;
+  MonsterInfo plain;
+  plain.Id = 1;
+  plain.ModelId = 0;
+  monsterRows.AddMonsterInfo(plain);
+  DataManager::monsterDataProvider = &monsterRows;
   for (uint32_t id = 4; id <= 5; ++id) g_actors.push_back(ActorMgr::CreateActor(ActorType::eMonster, 0, id, 1, 0, 0, 0));
   for (auto* a : g_actors)
     if (!a) std::abort();
