@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "resources/ResourceLoaderManager.h"
+#include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
@@ -188,6 +190,11 @@ void ComposeActors() {
   };
   ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
+  // A resource path the server names must be a bundle of the version list.
+  BattleModule::bundleKnown = [](const std::string& bundle) {
+    using Game::ResourceLoader::ResourceLoaderManager;
+    return ResourceLoaderManager::IsInResource(ResourceLoaderManager::GetResMD5Name(bundle));
+  };
   BattleModule::monsterFlags = [](const CustomActor* a) {
     MonsterBattleFlags f;
     const auto* m = dynamic_cast<const Monster*>(a);
@@ -376,6 +383,16 @@ void ComposeMap() {
     const std::vector<GateInfo>* rows = gates ? gates->GetSceneGateInfo(sceneId) : nullptr;
     if (!rows) return;
     for (const GateInfo& g : *rows) out.push_back({g.sName, g.nPosX, g.nPosZ, g.bHideInMap});
+  };
+  MapComponent::nameSources.monsterSpawns = [](int32_t sceneId, std::vector<MapNameRow>& out) {
+    const MonsterDataProvider* monsters = DataManager::monsterDataProvider;
+    const std::vector<MonsterSpawnInfo>* rows = monsters ? monsters->GetMonsterRespawnInfo(sceneId) : nullptr;
+    if (!rows) return;
+    for (const MonsterSpawnInfo& m : *rows) {
+      const MonsterInfo* info = monsters->GetMonsterInfo(static_cast<uint16_t>(m.nMonsterId));
+      out.push_back({info ? info->Name : std::string(), m.nPosX, m.nPosZ, m.bHideInMap, static_cast<int32_t>(m.nIdType),
+                     info != nullptr});
+    }
   };
   LogicManager::mapCameraAngle = [](float yaw) { MapComponent::cameraAngle = yaw; };
 }

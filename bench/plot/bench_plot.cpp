@@ -98,7 +98,7 @@ struct IdleEvent : PlotEventBase {
 };
 
 // A manager put straight into mid-play: 500 events fired, the first 100 of them live on
-// their own children, the rest not yet due.
+// their own children; the other 500 are due later.
 struct MidPlay : PlotManager {
   void Arrange(Ref<PlotScript> script, Camera* camera) {
     m_playing = script;

@@ -2,6 +2,7 @@
 // hook that docs/hooks.md marks as filled by the composition root is installed.
 #include <gtest/gtest.h>
 
+#include "actors/BattleModule.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "app/Composition.h"
@@ -118,7 +119,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
                          bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
                          bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName),
-                         bool(LogicManager::sceneWorld.keepSceneObjects), bool(ActorMgr::turnCamera)})
+                         bool(LogicManager::sceneWorld.keepSceneObjects), bool(ActorMgr::turnCamera),
+                         bool(BattleModule::bundleKnown), bool(MapComponent::nameSources.monsterSpawns)})
     EXPECT_TRUE(installed);
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);

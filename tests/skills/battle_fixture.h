@@ -99,9 +99,13 @@ class BattleFixture : public ActorFixture {
     BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
     BattleModule::routes() = {};
     BattleModule::monsterFlags = nullptr;
+    // The client's version list knows the bundles these tests name.
+    savedBundleKnown = BattleModule::bundleKnown;
+    BattleModule::bundleKnown = [](const std::string& b) { return b != "Props/Unknown/x"; };
     Frame();
   }
   void TearDown() override {
+    BattleModule::bundleKnown = savedBundleKnown;
     BattleModule::sendRaw = nullptr;
     BattleModule::routes() = {};
     BattleModule::monsterFlags = nullptr;
@@ -191,6 +195,7 @@ class BattleFixture : public ActorFixture {
     return out;
   }
 
+  std::function<bool(const std::string&)> savedBundleKnown;
   SkillDataProvider* skills = nullptr;
   OvyraTest::TempDir dir{"battle"};
   bool savedLocal = false;

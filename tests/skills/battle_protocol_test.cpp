@@ -251,6 +251,7 @@ TEST_F(Protocol, PlayActionPathsAndBonesFromTheServerAreChecked) {
       {"Other/x", "", false},
       {"Props/x", "a/b", false},
       {"Props/x", "..", false},
+      {"Props/Unknown/x", "", false},  // not a bundle of the version list
   };
   for (const auto& c : cases) {
     wolf->calls.clear();
