@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "app/framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -17,20 +18,6 @@
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-// Counts, then allocates as the library does. Out of line, so that no caller pairs the
-// inlined malloc with the library's delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

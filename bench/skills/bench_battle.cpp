@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCount.h"
 #include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -21,18 +22,6 @@
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "skills/SkillProviders.h"
-
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
