@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "actors/TableRows.h"
 #include "actors/ScriptAnswers.h"
 #include "app/framework/DataManager.h"
 #include "engine/core/ProcessState.h"
@@ -20,18 +21,6 @@ using OvyraEngine::Format;
 using OvyraEngine::Ref;
 
 namespace {
-// Every row of a table into records, by column name.
-// A column of the wrong type is reported and ends the table's rows; start-up goes on.
-template <class T, class F>
-void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
-  if (!doc) return;
-  try {
-    auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
-    factory.ParseRows(doc.Get(), doc->RowCount(), add);
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("{0}: {1}", table, e.what()));
-  }
-}
 // A numeric cell as a double; 0 for a missing column or a text cell.
 double CellNumber(const Ref<CSVDocument::Column>& c, int32_t r) {
   if (!c) return 0;
@@ -64,7 +53,7 @@ void LangDataProvider::loadLanguage(uint32_t n) {
   }
   std::string name = Format("configs/lang/Lang{0}.csv", n);
   LangDataDefine file;
-  ReadRows<LangDataDefine::LanguageData>(LoadTable(name), name.c_str(), [&](LangDataDefine::LanguageData d) {
+  ReadTableRows<LangDataDefine::LanguageData>(LoadTable(name), name.c_str(), [&](LangDataDefine::LanguageData d) {
     uint32_t index = d.nIndex;
     file.Set(index, std::move(d));
   });
@@ -81,7 +70,7 @@ void MilitaryDataProvider::Load() {
   TableProvider::Load();
   militaryInfos.Clear();
   const char* name = "configs/militaryrank/militaryRank.csv";
-  ReadRows<MilitaryDataDefine>(GetTable(name), name, [&](MilitaryDataDefine d) {
+  ReadTableRows<MilitaryDataDefine>(GetTable(name), name, [&](MilitaryDataDefine d) {
     uint32_t id = d.nId;
     militaryInfos.Set(id, std::move(d));
   });
@@ -102,7 +91,7 @@ void LineDataProvider::Load() {
   TableProvider::Load();
   dicLineData.clear();
   std::set<uint16_t> reported;
-  ReadRows<LineData>(GetTable("configs/line/line.csv"), "configs/line/line.csv", [&](LineData d) {
+  ReadTableRows<LineData>(GetTable("configs/line/line.csv"), "configs/line/line.csv", [&](LineData d) {
     // The later row wins; the clash is reported once per id.
     if (dicLineData.count(d.Id) && reported.insert(d.Id).second)
       Debug::LogWarning(Format("LineDataProvider: Id {0} appears more than once; the last row is used", d.Id));
@@ -183,7 +172,7 @@ void WujiangDataProvider::Load() {
   TableProvider::Load();
   wujiangInfos.Clear();
   const char* name = "configs/wujiangclient/wujiang.csv";
-  ReadRows<WujiangInfo>(GetTable(name), name, [&](WujiangInfo w) {
+  ReadTableRows<WujiangInfo>(GetTable(name), name, [&](WujiangInfo w) {
     uint32_t id = w.nId;
     wujiangInfos.Set(id, std::move(w));
   });
@@ -194,7 +183,7 @@ void WujiangDataProvider::loadSceneWujiangStarData() {
   Ref<CSVDocument> doc = DataManager::GetCSVLoader(name, false);
   if (!doc) throw OvyraEngine::Exception("load wj_star.csv exception");
   wujiangStars.clear();
-  ReadRows<WujiangStar>(doc, name, [&](WujiangStar w) {
+  ReadTableRows<WujiangStar>(doc, name, [&](WujiangStar w) {
     uint32_t id = w.Id, star = w.Star;
     wujiangStars[id][star] = std::move(w);
   });
@@ -226,7 +215,7 @@ void ItemDataProvider::Load() {
   itemTypeModels.clear();
   const char* name = "configs/itemclient/itemTypeModel.csv";
   std::vector<ItemTypeModelInfo> rows;
-  ReadRows<ItemTypeModelInfo>(GetTable(name), name, [&](ItemTypeModelInfo r) { rows.push_back(std::move(r)); });
+  ReadTableRows<ItemTypeModelInfo>(GetTable(name), name, [&](ItemTypeModelInfo r) { rows.push_back(std::move(r)); });
   std::stable_sort(rows.begin(), rows.end(), ItemModelBefore);
   // Of rows with the same type and quality the last in the file stays.
   for (auto& r : rows) {
@@ -278,7 +267,7 @@ void CollectionDataProvider::Load() {
   TableProvider::Load();
   collectionInfos.Clear();
   const char* name = "configs/collection/collection.csv";
-  ReadRows<CollectionInfo>(GetTable(name), name, [&](CollectionInfo c) {
+  ReadTableRows<CollectionInfo>(GetTable(name), name, [&](CollectionInfo c) {
     uint32_t id = static_cast<uint32_t>(c.nId);
     collectionInfos.Set(id, std::move(c));
   });

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "actors/TableRows.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
@@ -12,19 +13,6 @@ namespace OvyraExtend {
 using OvyraEngine::Debug;
 using OvyraEngine::Format;
 using OvyraEngine::Ref;
-
-namespace {
-template <class T, class F>
-void ReadRows(const Ref<CSVDocument>& doc, const char* table, F&& add) {
-  if (!doc) return;
-  try {
-    auto factory = CSVDocument::CSVDataReader<T>::Build(doc);
-    factory.ParseRows(doc.Get(), doc->RowCount(), add);
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("{0}: {1}", table, e.what()));
-  }
-}
-}  // namespace
 
 const CSVFieldTable<AttrDataProvider::JumpConfig>& AttrDataProvider::JumpConfig::CSVFields() {
   static const CSVFieldTable<JumpConfig> t = {{"nJumpFar", &JumpConfig::nJumpFar},
@@ -44,7 +32,7 @@ void AttrDataProvider::Load() {
 
 void AttrDataProvider::loadPlayerDefs() {
   const char* name = "configs/player/player_def.csv";
-  ReadRows<PlayerDef>(LoadTable(name), name, [&](PlayerDef d) { playerDefs[d.Id] = d; });
+  ReadTableRows<PlayerDef>(LoadTable(name), name, [&](PlayerDef d) { playerDefs[d.Id] = d; });
 }
 
 void AttrDataProvider::loadCampDefs() {
@@ -81,7 +69,7 @@ void AttrDataProvider::LoadCampTable(const CSVDocument& doc) {
 void AttrDataProvider::loadPlayerJumpConfig() {
   const char* name = "configs/player/jump.csv";
   bool first = true;
-  ReadRows<JumpConfig>(LoadTable(name), name, [&](JumpConfig j) {
+  ReadTableRows<JumpConfig>(LoadTable(name), name, [&](JumpConfig j) {
     if (first) JumpCfg = j;
     first = false;
   });
