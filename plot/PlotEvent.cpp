@@ -160,12 +160,13 @@ void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) 
   auto count = PlotText::ParseInt(countText);
   if (!count) throw FormatException("plot event parameter count \"" + std::string(countText) + "\" is not a number");
   if (*count < 1) return;
-  m_params.reserve(static_cast<size_t>(*count));
   const PlotEventDef* def = types.GetPlotEventDef(static_cast<int32_t>(m_type));
   if (!def) throw FormatException("plot event type " + PlotEventTypeText(m_type) + " has no parameter row");
   if (static_cast<size_t>(*count) > def->sParam.size())
     throw FormatException("plot event type " + PlotEventTypeText(m_type) + " takes " +
                           std::to_string(def->sParam.size()) + " parameters, not " + std::to_string(*count));
+  // Reserved only once the count is checked: the file's count is outside input.
+  m_params.reserve(static_cast<size_t>(*count));
   for (int32_t j = 0; j < *count; ++j) {
     const std::string_view text = PlotScript::ReadValue(reader);
     Param p;

@@ -155,6 +155,8 @@ TEST(PlotScriptLoad, Failures) {
       {"type name in the wrong case", Script({"event count:1", "type:end", "time:0", "param count:0"})},
       {"k above the row's count", Script({"event count:1", "type:CharacterDelete", "time:0", "param count:2",
                                           "a:1", "b:2"})},
+      {"k of a billion (nothing is reserved before the check)",
+       Script({"event count:1", "type:CharacterDelete", "time:0", "param count:1555555555", "a:1"})},
       {"k of 1 for a type without a row", Script({"event count:1", "type:99", "time:0", "param count:1", "a:1"})},
       {"header int that does not convert", Script({"id:abc", "event count:0"})},
       {"header bool that does not convert", Script({"hide actors:yes", "event count:0"})},
