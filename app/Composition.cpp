@@ -323,6 +323,7 @@ void ComposeServices() {
       if (LogicManager* logic = Live<LogicManager>(ManagerName::Logic)) logic->StopWeather(stop);
     };
     s.OnSameSceneChange = [] { LogicManager::OnSameSceneChange(); };
+    s.Records = []() -> SceneRecords* { return Live<LogicManager>(ManagerName::Logic); };
     s.SceneFileName = [](int id) -> std::optional<std::string> {
       SceneDataProvider* p = DataManager::sceneDataProvider;
       const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;

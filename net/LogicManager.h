@@ -25,6 +25,7 @@
 #include "engine/ui/UIElements.h"
 #include "net/ByteBuffer.h"
 #include "net/WWWSpeechManager.h"
+#include "resources/SceneSwitcher.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
@@ -54,7 +55,9 @@ class IFollowCamera {
 using AutoFightAction = std::function<void(bool bAutoFight)>;
 using AutoDoAction = std::function<bool()>;
 
-class LogicManager : public Manager {
+// The scene records (`sceneAssetBundle`, `sceneConfigId`, the UI scene list) are the
+// logic manager's own; the scene loader writes them through its services.
+class LogicManager : public Manager, public SceneRecords {
   OVYRA_TYPE(LogicManager)
  public:
   using ByteBuffer = Game::Network::ByteBuffer;
@@ -204,8 +207,6 @@ class LogicManager : public Manager {
 
   // ----- instance fields -----
   bool bStopWeather = false;
-  std::string sceneAssetBundle;
-  uint32_t sceneConfigId = 0;
   std::list<DropTargetInfo> listDropTargetInfo;
   uint32_t playerAloneFlag = 0;
   uint32_t areaAloneFlag = 0;

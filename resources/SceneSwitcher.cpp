@@ -90,20 +90,20 @@ bool SceneSwitcher::NodesReady(float x, float y) const { return !svc_.CheckNodes
 
 float SceneSwitcher::Clock() const { return svc_.FrameClock ? svc_.FrameClock() : Time::time(); }
 
-UISceneInfo* SceneSwitcher::GetUISceneInfo(int id) {
-  for (auto& i : uiScenes)
+UISceneInfo* SceneRecords::GetUISceneInfo(int id) {
+  for (auto& i : uiSceneInfos)
     if (i.sceneId == id) return &i;
   return nullptr;
 }
 
-void SceneSwitcher::AddUISceneInfo(int id, const std::string& sceneName, Ref<GameObject> root) {
-  uiScenes.push_back({id, sceneName, std::move(root)});
+void SceneRecords::AddUISceneInfo(int id, const std::string& sceneName, Ref<GameObject> root) {
+  uiSceneInfos.push_back({id, sceneName, std::move(root)});
 }
 
-bool SceneSwitcher::RemoveUISceneInfo(int id) {
-  auto it = std::find_if(uiScenes.begin(), uiScenes.end(), [&](auto& i) { return i.sceneId == id; });
-  if (it == uiScenes.end()) return false;
-  uiScenes.erase(it);
+bool SceneRecords::RemoveUISceneInfo(int id) {
+  auto it = std::find_if(uiSceneInfos.begin(), uiSceneInfos.end(), [&](auto& i) { return i.sceneId == id; });
+  if (it == uiSceneInfos.end()) return false;
+  uiSceneInfos.erase(it);
   return true;
 }
 
@@ -144,7 +144,7 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
     Call(svc_.SetAreaAloneMaskFlag, 0);
     // The alone-area file is read on a worker; it is applied on this thread once read.
     std::future<std::optional<std::vector<uint8_t>>> aloneRead;
-    if (sceneConfigId != configId)
+    if (records().sceneConfigId != configId)
       aloneRead = std::async(std::launch::async, [read = svc_.ReadPkgFile, alonePath] {
         return read ? read(alonePath) : std::nullopt;
       });
@@ -153,7 +153,7 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
       if (!wait && aloneRead.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
       Call(svc_.SetAreaAloneData, aloneRead.get());
       Call(svc_.UnloadBlocks);
-      sceneConfigId = configId;
+      records().sceneConfigId = configId;
     };
     if (!NodesReady(x, y)) {
       co_await NextFrame();
@@ -194,12 +194,12 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
 
   Call(svc_.LoadMateInfo, Format("configs/block/{0}/{1}.block", mateSceneName, mateSceneName));
   Call(svc_.LoadNav, Format("configs/block/{0}/{1}.pav", mateSceneName, mateSceneName));
-  if (configId != sceneConfigId) {
+  if (configId != records().sceneConfigId) {
     std::optional<std::vector<uint8_t>> bytes;
     if (svc_.ReadPkgFile) bytes = svc_.ReadPkgFile(alonePath);
     Call(svc_.SetAreaAloneData, bytes);
     Call(svc_.UnloadBlocks);
-    sceneConfigId = configId;
+    records().sceneConfigId = configId;
   }
   UnloadCurrSceneAB();
   auto notify = MakeRef<DownloadNotify>();
@@ -253,7 +253,7 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
   report(0.9);
   co_await NextFrame();
   if (superseded()) co_return;
-  sceneAssetBundle = bundle;
+  records().sceneAssetBundle = bundle;
   if (NeedFreeMemoryWhenSwitchScene()) {
     Call(svc_.ClearMemory);
     co_await NextFrame();
@@ -261,7 +261,7 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
   }
   if (success) sceneLoadedTime_ = Time::time();
   if (func) func(success, false);
-  ClearUISceneInfoList();
+  records().ClearUISceneInfoList();
   // The world scene replaced every added UI scene: their bundles go with them.
   for (auto& [id, b] : uiSceneBundles) Call(svc_.UnloadAssetBundle, b);
   uiSceneBundles.clear();
@@ -283,7 +283,7 @@ Routine SceneSwitcher::AsyncLoadUIScene(int id, std::string bundle, std::string 
                                         Progress progressFunc, bool isAdditive) {
   const float t0 = svc_.RealTime ? svc_.RealTime() : Time::realtimeSinceStartup();
   const std::string level = sceneName + "_s";
-  if (UISceneInfo* info = GetUISceneInfo(id)) {
+  if (UISceneInfo* info = records().GetUISceneInfo(id)) {
     SceneMgmt::SceneManager::SetActiveScene(SceneMgmt::SceneManager::GetSceneByName(info->sceneName));
     if (Alive(info->root)) info->root->SetActive(true);
     Call(svc_.StopWeather, true);
@@ -303,12 +303,12 @@ Routine SceneSwitcher::AsyncLoadUIScene(int id, std::string bundle, std::string 
   Ref<GameObject> root;
   if (!isAdditive) {
     root = GameObject::Find("UISceneRoot");
-    sceneAssetBundle = bundle;
+    records().sceneAssetBundle = bundle;
   } else {
     auto scene = SceneMgmt::SceneManager::GetSceneByName(level);
     if (op && op->Loaded() && SceneMgmt::SceneManager::SetActiveScene(scene)) {
       root = FindRoot(scene, "UISceneRoot");
-      AddUISceneInfo(id, level, root);
+      records().AddUISceneInfo(id, level, root);
       uiSceneBundles[id] = bundle;
     } else if (op && op->Loaded()) {
       Call(svc_.UnloadAssetBundle, bundle);  // nothing keeps the scene: its reference goes too
@@ -319,7 +319,7 @@ Routine SceneSwitcher::AsyncLoadUIScene(int id, std::string bundle, std::string 
 }
 
 void SceneSwitcher::UnloadUIScene(int id, const std::string& sceneName, bool bClearCache) {
-  if (UISceneInfo* info = GetUISceneInfo(id))
+  if (UISceneInfo* info = records().GetUISceneInfo(id))
     if (Alive(info->root)) info->root->SetActive(false);
   if (svc_.GetSceneName)
     if (auto world = svc_.GetSceneName())
@@ -327,7 +327,7 @@ void SceneSwitcher::UnloadUIScene(int id, const std::string& sceneName, bool bCl
   Call(svc_.StopWeather, false);
   if (!bClearCache) return;
   SceneMgmt::SceneManager::UnloadSceneAsync(sceneName + "_s");
-  if (!RemoveUISceneInfo(id)) Debug::LogError(Format("UnloadUIScene removeUI fail sceneId={0}", id));
+  if (!records().RemoveUISceneInfo(id)) Debug::LogError(Format("UnloadUIScene removeUI fail sceneId={0}", id));
   if (auto it = uiSceneBundles.find(id); it != uiSceneBundles.end()) {
     Call(svc_.UnloadAssetBundle, it->second);
     uiSceneBundles.erase(it);
@@ -370,22 +370,23 @@ Routine SceneSwitcher::AsyncOriginalScene(std::string sceneName, std::function<v
     co_await NextFrame();
   }
   if (func) func(op && op->Loaded());
-  sceneAssetBundle = bundle;
+  records().sceneAssetBundle = bundle;
 }
 
 void SceneSwitcher::UnloadCurScene() {
   Call(svc_.SetSceneName, std::optional<std::string>());
   Call(svc_.DestroySceneTriggers);
   Call(svc_.UnloadBlocks);
-  sceneConfigId = 0;
+  records().sceneConfigId = 0;
   SceneMgmt::SceneManager::LoadScene("EmptyScene");
   UnloadCurrSceneAB();
 }
 
 void SceneSwitcher::UnloadCurrSceneAB() {
-  if (!sceneAssetBundle) return;
-  Call(svc_.UnloadAssetBundle, *sceneAssetBundle);
-  sceneAssetBundle.reset();
+  std::string& bundle = records().sceneAssetBundle;
+  if (bundle.empty()) return;
+  Call(svc_.UnloadAssetBundle, bundle);
+  bundle.clear();
 }
 
 bool SceneSwitcher::NeedFreeMemoryWhenSwitchScene() const {

@@ -30,6 +30,25 @@ struct UISceneInfo {
   OvyraEngine::Ref<OvyraEngine::GameObject> root;
 };
 
+// What the scene loader records of the scenes it loaded. The logic manager (net/) carries
+// it; the loader reaches it through its services.
+struct SceneRecords {
+  // Bundle of the loaded map (empty: none); the loader unloads it with the map.
+  std::string sceneAssetBundle;
+  // Table id of the loaded map; 0 once unloaded.
+  uint32_t sceneConfigId = 0;
+  // UI scenes in the order they were added; several may share an id.
+  std::vector<UISceneInfo> uiSceneInfos;
+
+  // The first record with the id, or none.
+  UISceneInfo* GetUISceneInfo(int sceneId);
+  void AddUISceneInfo(int sceneId, const std::string& sceneName, OvyraEngine::Ref<OvyraEngine::GameObject> root);
+  // Removes the first record with the id; false when none has it.
+  bool RemoveUISceneInfo(int sceneId);
+  // Drops every record; the roots are left alone.
+  void ClearUISceneInfoList() { uiSceneInfos.clear(); }
+};
+
 // One level load as the switch sees it.
 class LevelLoad : public OvyraEngine::Object {
  public:
@@ -66,6 +85,8 @@ class SceneSwitcher {
     std::function<std::optional<std::vector<uint8_t>>(const std::string&)> ReadPkgFile;  // loader
     // weather (net/, the logic manager's weather blend)
     std::function<void(bool)> StopWeather;
+    // the scene records (net/, the logic manager); unset or none: the switch's own
+    std::function<SceneRecords*()> Records;
     // the same-scene switch (net/, the logic manager's scene hooks)
     std::function<void()> OnSameSceneChange;
     std::function<void()> DestroySceneTriggers;                       // composition: ActorMgr
@@ -123,13 +144,12 @@ class SceneSwitcher {
   static inline int sceneId = 0;  // set when a scene becomes ready
   // Frame time at which the current world scene became ready.
   static float SceneLoadedTime() { return sceneLoadedTime_; }
-  uint32_t sceneConfigId = 0;
-  std::optional<std::string> sceneAssetBundle;
-  UISceneInfo* GetUISceneInfo(int id);
-  void AddUISceneInfo(int id, const std::string& sceneName, OvyraEngine::Ref<OvyraEngine::GameObject> root);
-  bool RemoveUISceneInfo(int id);
-  void ClearUISceneInfoList() { uiScenes.clear(); }
-  std::vector<UISceneInfo> uiScenes;
+  // The logic manager's records when it is there; a switch without one keeps its own.
+  SceneRecords& records() {
+    if (svc_.Records)
+      if (SceneRecords* r = svc_.Records()) return *r;
+    return ownRecords_;
+  }
   // Bundles of the added UI scenes, by scene id, released when the scene is unloaded.
   std::map<int, std::string> uiSceneBundles;
 
@@ -141,6 +161,7 @@ class SceneSwitcher {
   static inline float sceneLoadedTime_ = -1e9f;
   ResourceManager* rm_;
   Services svc_;
+  SceneRecords ownRecords_;
   uint64_t generation_ = 0;  // a newer LoadScene ends the one running
 };
 

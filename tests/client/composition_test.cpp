@@ -147,6 +147,10 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   s.ClearMemory();
   Util::RemoveClearMemoryAction(&CountPurge);
   EXPECT_EQ(gPurges, 1);
+  // The scene records a switch writes are the logic manager's.
+  ASSERT_TRUE(s.Records);
+  EXPECT_EQ(s.Records(), static_cast<SceneRecords*>(
+                             AppFacade::Instance()->GetManager<LogicManager>(ManagerName::Logic).Get()));
 
   // The scripts' classes: the engine's lists and the game's 64 entries are filed.
   for (const char* list : {"Korvalith.BindOvyra", "Korvalith.BindOvyraUI"})

@@ -38,9 +38,9 @@ TEST_F(UIScenes, AddedSceneIsLoadedActivatedAndCachedThenReusedAtOnce) {
   EXPECT_TRUE(Called("StopWeather true"));
   EXPECT_EQ(SM::GetActiveScene().name(), "Bag_s");
   EXPECT_EQ(progress.back(), 0.9);
-  ASSERT_NE(sw->GetUISceneInfo(30), nullptr);
+  ASSERT_NE(sw->records().GetUISceneInfo(30), nullptr);
   EXPECT_EQ(sw->uiSceneBundles.at(30), "ui/bag.ovyra");
-  EXPECT_FALSE(sw->sceneAssetBundle);  // never taken for the world scene's bundle
+  EXPECT_TRUE(sw->records().sceneAssetBundle.empty());  // never taken for the world scene's bundle
 
   // Hidden, then shown again from the cache in the same frame without the loader.
   sw->UnloadUIScene(30, "Bag", false);
@@ -65,7 +65,7 @@ TEST_F(UIScenes, ClearingTheCacheUnloadsTheSceneAndReleasesItsBundle) {
   EXPECT_FALSE(SM::GetSceneByName("Bag_s").IsValid());
   EXPECT_FALSE(ui[0].first->IsAlive());
   EXPECT_TRUE(Called("Unload ui/bag.ovyra"));
-  EXPECT_EQ(sw->GetUISceneInfo(30), nullptr);
+  EXPECT_EQ(sw->records().GetUISceneInfo(30), nullptr);
   EXPECT_TRUE(sw->uiSceneBundles.empty());
   OvyraTest::LogCapture log;
   sw->UnloadUIScene(31, "Bag", true);
@@ -83,7 +83,7 @@ TEST_F(UIScenes, WorldSwitchForgetsAddedScenesAndReleasesTheirBundles) {
   sw->LoadScene("scene/field.ovyra", 2, "Field01", "field", 0, 0, [&](bool a, bool b) { world.emplace_back(a, b); }, nullptr);
   for (int i = 0; i < 20 && world.empty(); ++i) Frame();
   ASSERT_EQ(world.size(), 1u);
-  EXPECT_TRUE(sw->uiScenes.empty());
+  EXPECT_TRUE(sw->records().uiSceneInfos.empty());
   EXPECT_TRUE(sw->uiSceneBundles.empty());
   EXPECT_TRUE(Called("Unload ui/bag.ovyra"));
   EXPECT_FALSE(ui[0].first->IsAlive());
@@ -95,8 +95,8 @@ TEST_F(UIScenes, ReplacingUISceneBecomesTheSceneBundle) {
   ASSERT_EQ(ui.size(), 1u);
   ASSERT_TRUE(ui[0].first);
   EXPECT_TRUE(Called("LoadLevel ui/login.ovyra Bag_s single"));
-  EXPECT_EQ(sw->sceneAssetBundle, "ui/login.ovyra");
-  EXPECT_EQ(sw->GetUISceneInfo(40), nullptr);
+  EXPECT_EQ(sw->records().sceneAssetBundle, "ui/login.ovyra");
+  EXPECT_EQ(sw->records().GetUISceneInfo(40), nullptr);
 }
 
 TEST_F(UIScenes, FailedAddedSceneAnswersNullRoot) {
@@ -106,7 +106,7 @@ TEST_F(UIScenes, FailedAddedSceneAnswersNullRoot) {
   ASSERT_EQ(ui.size(), 1u);
   EXPECT_FALSE(ui[0].first);
   EXPECT_TRUE(ui[0].second);
-  EXPECT_EQ(sw->GetUISceneInfo(30), nullptr);
+  EXPECT_EQ(sw->records().GetUISceneInfo(30), nullptr);
 }
 
 TEST_F(UIScenes, BuiltInAndOriginalScenesAndTheEmptyScene) {
@@ -123,20 +123,46 @@ TEST_F(UIScenes, BuiltInAndOriginalScenesAndTheEmptyScene) {
   ASSERT_EQ(orig.size(), 1u);
   EXPECT_TRUE(orig[0]);
   EXPECT_TRUE(Called("LoadLevel Scene/Select.ovyra Select single"));
-  EXPECT_EQ(sw->sceneAssetBundle, "Scene/Select.ovyra");
+  EXPECT_EQ(sw->records().sceneAssetBundle, "Scene/Select.ovyra");
   for (double p : progress) EXPECT_TRUE(p >= 0.5 && p <= 1) << p;
 
-  sw->sceneConfigId = 9;
+  sw->records().sceneConfigId = 9;
   calls.clear();
   sw->UnloadCurScene();
-  EXPECT_EQ(sw->sceneConfigId, 0u);
+  EXPECT_EQ(sw->records().sceneConfigId, 0u);
   EXPECT_EQ(SM::GetActiveScene().name(), "EmptyScene");
   EXPECT_TRUE(Called("Unload Scene/Select.ovyra"));
   EXPECT_TRUE(Called("UnloadBlocks"));
-  EXPECT_FALSE(sw->sceneAssetBundle);
+  EXPECT_TRUE(sw->records().sceneAssetBundle.empty());
   calls.clear();
   sw->UnloadCurrSceneAB();  // nothing recorded: nothing released
   EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
+
+TEST(SceneRecordsList, SharedIdsFindAndRemoveTheFirstAdded) {
+  SceneRecords r;
+  Ref<GameObject> a = GameObject::Create("a"), b = GameObject::Create("b");
+  r.AddUISceneInfo(5, "first", a);
+  r.AddUISceneInfo(5, "second", b);
+  ASSERT_NE(r.GetUISceneInfo(5), nullptr);
+  EXPECT_EQ(r.GetUISceneInfo(5)->sceneName, "first");
+  EXPECT_TRUE(r.RemoveUISceneInfo(5));
+  ASSERT_NE(r.GetUISceneInfo(5), nullptr);
+  EXPECT_EQ(r.GetUISceneInfo(5)->sceneName, "second");
+  EXPECT_FALSE(r.RemoveUISceneInfo(6));
+  r.ClearUISceneInfoList();
+  EXPECT_EQ(r.GetUISceneInfo(5), nullptr);
+  EXPECT_TRUE(Alive(a) && Alive(b));  // roots are left alone
+}
+
+TEST_F(UIScenes, RecordsGoToTheServicesHolder) {
+  SceneRecords held;
+  sw->services().Records = [&] { return &held; };
+  sw->LoadUIScene(30, "ui/bag.ovyra", "Bag", UIFunc(), Prog());
+  for (int i = 0; i < 20 && ui.empty(); ++i) Frame();
+  EXPECT_NE(held.GetUISceneInfo(30), nullptr);
+  sw->services().Records = nullptr;
+  EXPECT_EQ(sw->records().GetUISceneInfo(30), nullptr);
+}

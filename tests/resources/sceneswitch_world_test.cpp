@@ -15,7 +15,7 @@ GlobalInfo Flag(const char* name, bool v) {
 }
 
 TEST_F(SceneSwitchTest, FullSwitchLoadsGridNavAloneAreaAndScene) {
-  sw->sceneAssetBundle = "scene/old.ovyra";
+  sw->records().sceneAssetBundle = "scene/old.ovyra";
   sw->LoadScene("scene/city.ovyra", 7, "City01", "city", 12.7f, -3.9f, Func(), Prog());
   for (int i = 0; i < 20 && done.empty(); ++i) Frame();
   ASSERT_EQ(done.size(), 1u);
@@ -27,8 +27,8 @@ TEST_F(SceneSwitchTest, FullSwitchLoadsGridNavAloneAreaAndScene) {
   EXPECT_TRUE(Called("Unload scene/old.ovyra"));
   EXPECT_TRUE(Called("LoadLevel scene/city.ovyra City01_s single"));
   EXPECT_TRUE(Called("OnMateReady 0 7 12 -3"));
-  EXPECT_EQ(sw->sceneConfigId, 7u);
-  EXPECT_EQ(sw->sceneAssetBundle, "scene/city.ovyra");
+  EXPECT_EQ(sw->records().sceneConfigId, 7u);
+  EXPECT_EQ(sw->records().sceneAssetBundle, "scene/city.ovyra");
   // The Linux player frees memory unless the table says otherwise.
   EXPECT_TRUE(Called("ClearMemory"));
   ASSERT_FALSE(progress.empty());
@@ -91,7 +91,7 @@ TEST_F(SceneSwitchTest, FailedSceneLoadStillRunsTheRestAndReportsFailure) {
 TEST_F(SceneSwitchTest, SameSceneWithNewConfigRefreshesAloneAreaAndAnswersTrueTrue) {
   SceneSwitcher::sceneId = 1001;
   sceneFiles[1001] = "City01";
-  sw->sceneConfigId = 5;
+  sw->records().sceneConfigId = 5;
   sw->LoadScene("scene/city.ovyra", 6, "City01", "city", 3, 4, Func(), Prog());
   EXPECT_TRUE(done.empty());
   Frame();
@@ -101,7 +101,7 @@ TEST_F(SceneSwitchTest, SameSceneWithNewConfigRefreshesAloneAreaAndAnswersTrueTr
   EXPECT_FALSE(Called("LoadLevel scene/city.ovyra City01_s single"));
   EXPECT_TRUE(Called("Mask 0"));
   EXPECT_EQ(reads, (std::vector<std::string>{"configs/block/city/6.area_alone"}));
-  EXPECT_EQ(sw->sceneConfigId, 6u);
+  EXPECT_EQ(sw->records().sceneConfigId, 6u);
   EXPECT_TRUE(Called("OnSameSceneChange"));
 }
 
@@ -157,8 +157,8 @@ TEST_F(SceneSwitchTest, SecondSwitchEndsTheFirst) {
   ASSERT_EQ(done.size(), 2u);
   EXPECT_EQ(done[0], (std::pair<bool, bool>{false, false}));  // the stale one ends, told so
   EXPECT_EQ(done[1], (std::pair<bool, bool>{true, false}));
-  EXPECT_EQ(sw->sceneAssetBundle, "scene/b.ovyra");
-  EXPECT_EQ(sw->sceneConfigId, 2u);
+  EXPECT_EQ(sw->records().sceneAssetBundle, "scene/b.ovyra");
+  EXPECT_EQ(sw->records().sceneConfigId, 2u);
   int mateReady = 0;
   for (auto& c : calls) mateReady += c.rfind("OnMateReady", 0) == 0;
   EXPECT_EQ(mateReady, 1);

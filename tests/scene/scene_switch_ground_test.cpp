@@ -142,7 +142,7 @@ TEST_F(SceneSwitchGround, WorldSwitchThenSameSceneSwitchWithANewConfiguration) {
   EXPECT_EQ(grid->mateWidth, 64u);
   EXPECT_TRUE(grid->IsBlock(25, 30, false));
   ASSERT_TRUE(grid->areaAloneInfo);
-  EXPECT_EQ(sw->sceneConfigId, 1u);
+  EXPECT_EQ(sw->records().sceneConfigId, 1u);
   // The block round cell (1, 1): nine parts under "Map".
   auto map = GameObject::Find("Map");
   ASSERT_TRUE(map);
@@ -163,7 +163,7 @@ TEST_F(SceneSwitchGround, WorldSwitchThenSameSceneSwitchWithANewConfiguration) {
                 nullptr);
   ASSERT_TRUE(FramesUntilDone());
   EXPECT_EQ(done[0], std::make_pair(true, true));
-  EXPECT_EQ(sw->sceneConfigId, 2u);
+  EXPECT_EQ(sw->records().sceneConfigId, 2u);
   EXPECT_EQ(grid->areaAloneMaskFlag, 0x4u);
   EXPECT_FALSE(grid->IsBlock(10, 10, false));  // in area 3
 
