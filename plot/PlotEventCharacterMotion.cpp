@@ -382,17 +382,23 @@ void PlotEventCharacterAnimate::LoadClip(CustomActor* actor) {
   LocalPlayer* local = ActorMgr::localPlayer.Get();
   const std::string bundle = local && local->configId == 3 ? "Props/Art/Character/Role/Animation/nv/juqing"
                                                            : "Props/Art/Character/Role/Animation/nan/juqing";
-  if (!sPartPath.empty()) {
-    // Part models on a bone are not played by plots here; the clip alone is not meant.
-    if (PlotEventUtil::IsSafeAssetName(sPartPath, "part model"))
-      Debug::LogError(Format("play action error {0} {1}", m_char_id, m_clip_name));
-    End();
-    return;
-  }
   auto* player = dynamic_cast<Player*>(actor);
   if (!player) {
     Debug::LogError(Format("play action error {0} {1}", m_char_id, m_clip_name));
     End();
+    return;
+  }
+  if (!sPartPath.empty()) {
+    // The part path names an asset the plot file chose: a path that could leave the package
+    // plays nothing.
+    if (!PlotEventUtil::IsSafeAssetName(sPartPath, "part model")) {
+      End();
+      return;
+    }
+    Ref<PlotEventCharacterAnimate> self(this);
+    player->PlayActorPartAction(sPartPath, sBone, bundle, m_clip_name, 0, m_fade_time, m_loop, [self] {
+      if (Alive(self) && !self->m_ended) self->m_removeAnima = true;
+    });
     return;
   }
   Ref<PlotEventCharacterAnimate> self(this);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/ActorKinds.h"
+#include "actors/ActorPart.h"
 #include "plot/PlotActor.h"
 #include "plot/PlotEventCharacterLoad.h"
 #include "plot/PlotEventCharacterMotion.h"
@@ -285,6 +286,27 @@ TEST_F(Characters, AnimationNamesAndMissingCharacters) {
   EXPECT_TRUE(log.Contains("play action error 2 Wave"));
   EXPECT_NE(EventObject(3), nullptr);  // a missing character idles until the end
   EXPECT_EQ(EventObject(4), nullptr);  // unless looping
+}
+
+TEST_F(Characters, APartModelClipGoesToThePlayersPartAndAnUnsafePathPlaysNothing) {
+  OvyraTest::LogCapture log;
+  std::vector<std::pair<std::string, bool>> loads;
+  ActorPart::loadBundle = [&](ResHelper*, const std::string& bundle, bool clip,
+                              ResHelper::BoolAction<ResHelper::Objects>) { loads.emplace_back(bundle, clip); };
+  Start({Load(1, -1), Ev("CharacterAnimate", 0.1f, {"1", "Wave", "1", "false", "false", "hand", "Props/fan.prefab"}),
+         Ev("CharacterAnimate", 0.1f, {"1", "Wave", "1", "false", "false", "hand", "../../fan.prefab"}),
+         Ev("End", 20)});
+  Frames(4);
+  ActorPart::loadBundle = nullptr;
+  // The part and its clip from the plot bundle of the player's body kind; the event lives on.
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0], std::make_pair(std::string("Props/fan.prefab"), false));
+  EXPECT_EQ(loads[1].first.rfind("Props/Art/Character/Role/Animation/", 0), 0u);
+  EXPECT_TRUE(loads[1].second);
+  EXPECT_NE(EventObject(1), nullptr);
+  EXPECT_EQ(EventObject(2), nullptr);
+  EXPECT_TRUE(log.Contains("plot part model name refused: ../../fan.prefab"));
+  EXPECT_FALSE(log.Contains("play action error"));
 }
 
 }  // namespace
