@@ -38,7 +38,8 @@ void LocalPlayer::_SetPosition(OvyraEngine::Vector3 p) {
 namespace OvyraExtend {
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
-  if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
+  if (target && target->actorType == ActorType::eEscort)
+    if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
   return CustomActor::CanAttack(target, bCheckState);
 }
 
