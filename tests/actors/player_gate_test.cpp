@@ -102,7 +102,7 @@ TEST_F(GateWorld, AWeddingProcessionIsAnnouncedWithItsRiderAndDress) {
   EXPECT_EQ(w->oFollow.Get(), ActorMgr::GetActor(30));
   EXPECT_FALSE(w->oFollow->IsVisible());
   EXPECT_EQ(w->nDynamicValue, 9u);
-  EXPECT_EQ(w->nMountId, 50);
+  EXPECT_EQ(w->nMountId, 11);  // the sample dress
   EXPECT_EQ(Calls(), "GetDressIdsById(600,9)");
 }
 

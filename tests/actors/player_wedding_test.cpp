@@ -32,6 +32,8 @@ class Wedding : public PlayerScripts {
     bearer.Id = 9201;
     bearer.ModelId = 92;
     plainMonsters.AddMonsterInfo(bearer);
+    // Mount 50 of the fixture's tables, whatever the sample dress is.
+    Run("answers.GetDressIdsById = {n = 1, {0, 0, 0, 50, 3.5}}");
   }
   void TearDown() override {
     Player::loadBundle = nullptr;

@@ -75,7 +75,7 @@ end
 -- four bearers of a procession's dynamic value, and whether a click follows it.
 function GetDressIdsById(monId, dynamicValue)
   record("GetDressIdsById", monId, dynamicValue)
-  return answer("GetDressIdsById", {0, 0, 0, 50, 3.5}, monId, dynamicValue)
+  return answer("GetDressIdsById", {0, 0, 0, 11, 3.5}, monId, dynamicValue)
 end
 
 function GetJiaofuMon(monId, dynamicValue)
