@@ -71,15 +71,19 @@ function CBattleModule.OnFish(stage)
   return answer("OnFish", nil, stage)
 end
 
+local Debug = OvyraEngine and OvyraEngine.Debug
+
 -- Wedding processions: the dress (body, back, weapon, mount model, mount height) and the
 -- four bearers of a procession's dynamic value, and whether a click follows it.
 function GetDressIdsById(monId, dynamicValue)
   record("GetDressIdsById", monId, dynamicValue)
+  if Debug then Debug.Log("wedding procession " .. tostring(monId) .. ": dress of " .. tostring(dynamicValue)) end
   return answer("GetDressIdsById", {0, 0, 0, 11, 3.5}, monId, dynamicValue)
 end
 
 function GetJiaofuMon(monId, dynamicValue)
   record("GetJiaofuMon", monId, dynamicValue)
+  if Debug then Debug.Log("wedding procession " .. tostring(monId) .. ": bearers of " .. tostring(dynamicValue)) end
   return answer("GetJiaofuMon", {9201, 9201, 9201, 9201}, monId, dynamicValue)
 end
 
