@@ -114,11 +114,11 @@ TEST_F(Fishing, RodBasketAndClipsPlayWhicheverArrivesLast) {
     ASSERT_EQ(loads.size(), 2u);
     if (clipsFirst) {
       EXPECT_TRUE(Deliver(kClipBundle, Clips()));
-      EXPECT_NE(p->currentAction, AT::DiaoYu);  // no rod yet
+      EXPECT_NE(p->currentAction, AT::DiaoYu);  // the rod is still on its way
       EXPECT_TRUE(Deliver(Player::kDiaoYuPrefab, Props()));
     } else {
       EXPECT_TRUE(Deliver(Player::kDiaoYuPrefab, Props()));
-      EXPECT_NE(p->currentAction, AT::DiaoYu);  // no clip yet
+      EXPECT_NE(p->currentAction, AT::DiaoYu);  // the clip is still on its way
       EXPECT_TRUE(Deliver(kClipBundle, Clips()));
     }
     ASSERT_TRUE(p->yuGanObj && p->yuLouObj);

@@ -94,7 +94,7 @@ TEST_F(Wedding, TheJobLookIsWornWithTheBarHidden) {
 TEST_F(Wedding, BearersAreSeatedOnceWhenTheDressAndTheMountAreBothThere) {
   PlayerWeddingObj* w = Procession(60);
   w->UpdateWeddingObjDesc(4, 7);
-  EXPECT_EQ(Calls(), "GetDressIdsById(600,7)");  // no mount yet: nobody asked for bearers
+  EXPECT_EQ(Calls(), "GetDressIdsById(600,7)");  // the mount is still on its way: nobody asked for bearers
   w->UpdateWeddingObjDesc(4, 7);
   EXPECT_EQ(Calls(), "");  // unchanged: nothing asked
   EXPECT_EQ(loadsStarted[RideAb(50)], 1);
@@ -249,7 +249,7 @@ TEST_F(Wedding, TheBridalBallIsATemporaryPartOnce) {
   // While the part exists the ordinary setter runs: the body has no such clip.
   EXPECT_FALSE(w->SetAction(AT::Spec, "PaoXiuQiu", 0, 0, false, false, 0));
   EXPECT_EQ(w->oActorPart, part);
-  w->CompleteCurAction();  // not played yet: kept
+  w->CompleteCurAction();  // still playing: kept
   EXPECT_EQ(w->oActorPart, part);
   part->bPlayed = true;
   w->CompleteCurAction();
