@@ -9,6 +9,7 @@
 #include "actors/Player.h"
 #include "actors/Monster.h"
 #include "actors/Pet.h"
+#include "actors/PlayerWedding.h"
 #include "actors/SceneObjects.h"
 #include "engine/Animation.h"
 
@@ -43,21 +44,6 @@ class TaskNpc : public NPC {};
 class ArenaRobot : public Player {
  public:
   bool UseLocalPlayerShow() override { return campId == CampDefine::PvpA; }
-};
-
-class PlayerWeddingObj : public CustomActor {
- public:
-  void UpdateWeddingObjDesc(uint8_t descType, uint32_t value) {
-    if (descType == 3) followerId = value;
-    if (descType == 4) dynamicValue = value;
-  }
-  uint32_t followerId = 0, dynamicValue = 0;
-  float GetOriBodyHeight() override { return 2.2f; }
-  CommonModelType getModelType() override { return CommonModelType::Other; }
-  // The announcement's extra value is the job of the player the object shows.
-  void PreInit(uint16_t nExParam) { jobConfigId = nExParam; }
-  uint16_t JobConfigId() const { return jobConfigId; }
-  uint16_t jobConfigId = 0;
 };
 
 class OffLinePlayer : public Player {};

@@ -122,6 +122,7 @@ const char* KindName(CustomActor* a) {
   if (dynamic_cast<LocalPlayer*>(a)) return "LocalPlayer";
   if (dynamic_cast<ArenaRobot*>(a)) return "ArenaRobot";
   if (dynamic_cast<OffLinePlayer*>(a)) return "OffLinePlayer";
+  if (dynamic_cast<PlayerWeddingObj*>(a)) return "PlayerWeddingObj";
   if (dynamic_cast<Player*>(a)) return "Player";
   if (auto* m = dynamic_cast<Monster*>(a)) return m->IsBoss() ? "Monster (boss)" : "Monster";
   if (dynamic_cast<TaskNpc*>(a)) return "TaskNpc";
@@ -133,7 +134,6 @@ const char* KindName(CustomActor* a) {
   if (dynamic_cast<FishObj*>(a)) return "FishObj";
   if (dynamic_cast<SceneShowObj*>(a)) return "SceneShowObj";
   if (dynamic_cast<Totem*>(a)) return "Totem";
-  if (dynamic_cast<PlayerWeddingObj*>(a)) return "PlayerWeddingObj";
   return "CustomActor";
 }
 }  // namespace

@@ -10,6 +10,8 @@ void ChangePlayer::SetChangeOwner(Player* owner) {
 }
 
 void ChangePlayer::onModelLoaded(GameObject* new_model, int32_t id) {
+  // Shapes go to the owner, so what the proxy holds is at most the placeholder.
+  modelNeedUnload = -1;
   Player::onModelLoaded(new_model, id);
   if (id < 1 || !oOwner) return;
   oOwner->onChangePlayerLoaded(new_model, id);

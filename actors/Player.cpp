@@ -141,6 +141,8 @@ void Player::onModelLoaded(GameObject* new_model, int32_t id) {
   if (SystemDefine::bHideMeshEffect && Alive(gameObject))
     for (const Ref<ParticleSystem>& ps : gameObject->GetComponentsInChildren<ParticleSystem>())
       if (Alive(ps) && ps->gameObject()->activeSelf()) ps->gameObject()->SetActive(false);
+  // The rod moves to the new model's bone.
+  diaoyuAttachTf = nullptr;
   if (HasPlayerState(PlayerState::eFish)) DiaoYu(stateValue);
   if (bChangeModel) return;
   if (oActorPart) oActorPart->ResetParent();
@@ -191,13 +193,9 @@ void Player::giveBackParts() {
 }
 
 void Player::destroyModel() {
+  // A shown shape goes back the way it came.
   if (bChangeModel && model) {
-    clearMaterial();
-    ActorMgr::ReleaseCommonModel(CommonModelType::Monster, changeModelId, model.Get());
-    model = nullptr;
-    modelShadow = nullptr;
-    m_ActorAnimation = nullptr;
-    followTransform = nullptr;
+    destroyChangeModel();
     bChangeModel = false;
     return;
   }
@@ -213,15 +211,6 @@ void Player::destroyModel() {
   modelShadow = nullptr;
   m_ActorAnimation = nullptr;
   followTransform = nullptr;
-}
-
-void Player::onChangePlayerLoaded(GameObject* new_model, int32_t id) {
-  takeoffMount();
-  // The body before it goes the way it came, changed or not.
-  onModelLoaded(new_model, id);
-  bChangeModel = true;
-  changeModelId = static_cast<uint16_t>(id);
-  RefreshHeadTitleOffsetPos(GetBodyHeight());
 }
 
 void Player::PlayActorPartAction(const std::string& path, const std::string& bone, const std::string& dynamicAnima,
@@ -349,7 +338,10 @@ void Player::processAction(float now) {
     Recover();
   }
   // A fishing action that ends while fishing hands over to the next fishing stage.
-  if (currentAction == ActionType::DiaoYu && HasPlayerState(PlayerState::eFish)) return;
+  if (currentAction == ActionType::DiaoYu && HasPlayerState(PlayerState::eFish)) {
+    OnDiaoYuActionEnd();
+    return;
+  }
   CompleteCurAction();
   setToIdleAction();
 }
@@ -404,10 +396,12 @@ void Player::SetOwnerGlobalId(uint32_t id) {
 }
 
 void Player::CheckOwnerState(uint32_t owner) {
-  if (owner == 0 || owner == globalId_)
+  if (owner == 0 || owner == globalId_) {
     SetVisible(bInitVisible());
-  else
-    SetVisible(false);
+    return;
+  }
+  SetVisible(false);
+  if (auto* w = dynamic_cast<PlayerWeddingObj*>(ActorMgr::GetActor(owner))) w->AddFollow(this);
 }
 
 // ----- sizes -----
@@ -528,6 +522,10 @@ void Player::OnDestroy() {
   animaWings.clear();
   ClearOldRefDynamicAnima();
   destroyFootPrintModel();
+  for (Ref<GameObject>* o : {&yuGanObj, &yuLouObj}) {
+    if (Alive(*o)) EngineObject::Destroy(o->Get());
+    *o = nullptr;
+  }
   CustomActor::OnDestroy();
   animaWings.clear();
   modelChange = nullptr;

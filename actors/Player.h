@@ -161,9 +161,9 @@ class Player : public CustomActor {
   bool HasPlayerState(uint32_t bits) const { return (playerState & bits) != 0; }
   void AddPlayerState(uint32_t bits) { playerState |= bits; }
   uint8_t GetStateValue() const { return stateValue; }
-  // Fishing stages; the fishing code fills them in.
-  virtual void DiaoYu(uint8_t) {}
-  virtual void StopDiaoYu() {}
+  // Fishing (PlayerFish.cpp).
+  virtual void DiaoYu(uint8_t stage);
+  virtual void StopDiaoYu();
   void UpdateNameByIsWorldStatusChange(bool isWorld);
   const std::string& GetRealName() const { return realName; }
   void SetFamilyName(const std::string& name);
@@ -298,7 +298,15 @@ class Player : public CustomActor {
   std::vector<OvyraEngine::Vector3> bigJumpVec;
   std::vector<int32_t> tJumpUpIndex;
 
-  // Transformation (its steps are the transformation code's; the look rules read them).
+  // ----- transformation (PlayerChange.cpp) -----
+  void SetChangeModelId(uint16_t monId, uint16_t weaponId, uint16_t wingsShowId, uint32_t showCD, uint32_t waitCD,
+                        bool update) override;
+  bool IsChangeRoleStateIng() const { return bChangeModel || bChangeModelIng; }
+  virtual void onChangeModelLoaded(OvyraEngine::GameObject* new_model, int32_t modelId);
+  void ChangeModelData();
+  void RestChangeModel();
+  void destroyChangeModel();
+  void destroyChangePlayer();
   bool bChangeModel = false;
   bool bChangeModelIng = false;
   bool bUpDateModelOnReset = false;
@@ -309,8 +317,34 @@ class Player : public CustomActor {
   OvyraEngine::Ref<OvyraEngine::GameObject> modelChange;
   OvyraEngine::Ref<ChangePlayer> changePlayer;
   float nChangeShowCD = 0, nChangeShowWaitCD = 0;
-  // The changed look's monster model id while bChangeModel holds.
-  uint16_t changeModelId = 0;
+  // The player's own look, set aside while a shape is shown.
+  OvyraEngine::Ref<OvyraEngine::GameObject> roleModel;
+  OvyraEngine::Ref<OvyraEngine::Animation> roleActorAnimation, roleRideAnimation;
+  std::map<std::string, SkillEffectData> m_Roleffects;
+
+  // ----- fishing (PlayerFish.cpp) -----
+  enum class FishType : uint8_t { Start = 1, Idle, GoodIdle, GoodIdle2, FishPars, FishAwardBox, Count };
+  static constexpr const char* kDiaoYuPrefab = "Props/Prefabs/Other/DiaoYu";
+  OvyraEngine::Transform* GetAttachDiaoYu();
+  // The end of a fishing clip while fishing; only the local player steps on.
+  virtual void OnDiaoYuActionEnd();
+  // The stage the scripts chose to follow the cast (the local player's).
+  virtual uint8_t NextFishAct() { return 0; }
+  OvyraEngine::Ref<OvyraEngine::Transform> diaoyuAttachTf;
+  OvyraEngine::Ref<OvyraEngine::GameObject> yuGanObj, yuLouObj;
+  std::optional<std::string> sDiaoYuAnima;
+  // Fishing and wedding bundles, through the actor's resource helper unless a test drives
+  // them (bundle, clips or objects, done with what arrived; the answer keeps the bundle).
+  using BundleLoader =
+      std::function<void(Player*, const std::string&, bool, ResHelper::BoolAction<ResHelper::Objects>)>;
+  static inline BundleLoader loadBundle;
+  static inline std::function<void(Player*, const std::string&)> unloadBundle;
+  void LoadBundle(const std::string& bundle, bool clip, ResHelper::BoolAction<ResHelper::Objects> done);
+  void UnloadBundle(const std::string& bundle);
+
+  // ----- wedding processions (PlayerWedding.cpp) -----
+  // Starts following an actor; the local player's.
+  virtual void SetFollowActor(uint32_t) {}
 
   static inline float MoveAcceleratorTime = 0.2f;
   static inline float BigJumpV0 = 10;
@@ -322,6 +356,11 @@ class Player : public CustomActor {
                            uint16_t reqWeapon, uint16_t reqBack, uint16_t reqWings);
   void giveBackParts();
   void findWings(OvyraEngine::GameObject* new_model, int32_t modelId);
+  void placeRod(OvyraEngine::Transform* bone);
+  void playRodClip();
+  bool onDiaoYuPrefab(const ResHelper::Objects& objs, uint8_t stage, const std::string& clipName);
+  bool onDiaoYuClips(const ResHelper::Objects& objs, uint8_t stage, const std::string& clipName, const std::string& bundle);
+  void giveBackShape();
   static void WalkLayer(OvyraEngine::Transform* t, int32_t layer);
   void setExtendPart(ActorExtendPartType kind, uint16_t id, bool update);
   // Mount model id of the equipped row, 0 (with one logged error per id) without a row.

@@ -244,8 +244,8 @@ const std::vector<Case>& Cases() {
       {40, [] { return Msg(40).u8(99); }, [](RawMessages&) {}},
       {41, [] { return Msg(41).u32(3); }, [](RawMessages& f) { EXPECT_TRUE(W(f).mon->firstShow); }},
       {42, [] { return Msg(42).u32(3).u32(8).u8(2); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->monsterState, 8u); }},
-      {42, [] { return Msg(42).u32(6).u32(9).u8(4); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->dynamicValue, 9u); }},
-      {42, [] { return Msg(42).u32(6).u32(3).u8(3); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->followerId, 3u); }},
+      {42, [] { return Msg(42).u32(6).u32(9).u8(4); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->nDynamicValue, 9u); }},
+      {42, [] { return Msg(42).u32(6).u32(3).u8(3); }, [](RawMessages& f) { EXPECT_EQ(W(f).wedding->oFollow.Get(), W(f).mon); }},
       {44, [] { return Msg(44).i32(2).u32(0x8).u8(2); },
        [](RawMessages& f) {
          EXPECT_EQ(W(f).player->playerState, 8u);

@@ -128,7 +128,7 @@ TEST_F(RegistryCreate, EveryKindMakesItsClassAndOthersMakeNothing) {
   EXPECT_FALSE(ActorMgr::_dictActors.count(1));  // the local player is held apart
   EXPECT_TRUE(ActorMgr::GetNpc(1));
   EXPECT_TRUE(ActorMgr::GetGate(1));
-  EXPECT_EQ(ActorMgr::GetActor<PlayerWeddingObj>(14)->JobConfigId(), 42);
+  EXPECT_EQ(ActorMgr::GetActor<PlayerWeddingObj>(14)->JobConfigId, 42);
   EXPECT_EQ(ActorMgr::GetActor<Monster>(4), ActorMgr::GetMonster(1));
   EXPECT_FALSE(ActorMgr::GetActor<Player>(4));
   EXPECT_EQ(ActorMgr::GetAllPlayer().size(), 1u);  // robots and offline players are kinds of their own

@@ -643,6 +643,63 @@ bool ReadFields(std::istream& in, BattleCodec::Values& values, std::string* why)
   }
   return true;
 }
+// World packets named in scripts: another player's fishing stage (44), a wedding
+// procession's announcement (13 of kind 14, then 5 and 15) and its updates (42).
+void PutLe(Bytes& b, uint64_t v, int width) {
+  for (int i = 0; i < width; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+bool WorldPackets(const std::string& verb, std::istream& in, std::vector<Bytes>& out, std::string* why) {
+  if (verb == "fish") {
+    uint32_t id = 0, stage = 0;
+    if (!(in >> id >> stage) || stage > 255) return *why = "fish needs a player id and a stage (0 to 255)", false;
+    Bytes b{44};
+    PutLe(b, id, 4);
+    PutLe(b, stage ? 8u : 0u, 4);  // the fishing bit while a stage is shown
+    b.push_back(static_cast<uint8_t>(stage));
+    out.push_back(std::move(b));
+    return true;
+  }
+  if (verb == "wedding") {
+    uint32_t id = 0, table = 0, job = 0;
+    double x = 0, z = 0;
+    if (!(in >> id >> table >> job >> x >> z) || table > 0xFFFF || job > 0xFFFF || x < 0 || z < 0)
+      return *why = "wedding needs an id, a table id, a job id and a place x z", false;
+    Bytes a{13};
+    PutLe(a, id, 4);
+    a.push_back(14);  // a wedding procession
+    a.push_back(0);
+    PutLe(a, job, 2);  // the level field carries the job whose look it wears
+    PutLe(a, 300, 2);
+    PutLe(a, table, 2);
+    a.push_back(0);
+    a.push_back(100);
+    a.push_back(100);
+    PutLe(a, 0, 4);
+    Bytes placed{5};
+    PutLe(placed, id, 4);
+    PutLe(placed, static_cast<uint32_t>(x * 100), 4);
+    PutLe(placed, static_cast<uint32_t>(z * 100), 4);
+    Bytes done{15};
+    PutLe(done, id, 4);
+    out = {std::move(a), std::move(placed), std::move(done)};
+    return true;
+  }
+  if (verb == "weddingdesc") {
+    uint32_t id = 0, value = 0;
+    std::string what;
+    if (!(in >> id >> what >> value) || (what != "follower" && what != "dynamic"))
+      return *why = "weddingdesc needs an id, follower or dynamic, and a value", false;
+    Bytes b{42};
+    PutLe(b, id, 4);
+    PutLe(b, value, 4);
+    b.push_back(what == "follower" ? 3 : 4);
+    out.push_back(std::move(b));
+    return true;
+  }
+  return *why = "on ... needs reply, pause, drop, fish, wedding or weddingdesc", false;
+}
+
 }  // namespace
 
 bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
@@ -701,7 +758,10 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
       if (!ParseHex(rest, reply)) return fail("reply needs hex bytes");
       AddReply(reqRaw, prefix, repRaw, reply, false);
     } else {
-      return fail("on ... needs reply, pause or drop");
+      std::vector<Bytes> packets;
+      std::string why;
+      if (!WorldPackets(verb, in, packets, &why)) return fail(why);
+      for (Bytes& b : packets) AddReply(reqRaw, prefix, true, std::move(b), false);
     }
   } else if (cmd == "send" && (in >> std::ws, in.peek() == 'b')) {
     // send battle <command> <field>=<value>...: sent to each client when it connects.

@@ -57,3 +57,37 @@ function OnEquipMountMessage()
   record("OnEquipMountMessage")
   return answer("OnEquipMountMessage", nil)
 end
+
+-- Fishing: the catch is over; the stage the local player reached.
+function OnStopFish()
+  record("OnStopFish")
+  return answer("OnStopFish", nil)
+end
+
+CBattleModule = CBattleModule or {}
+
+function CBattleModule.OnFish(stage)
+  record("OnFish", stage)
+  return answer("OnFish", nil, stage)
+end
+
+local Debug = OvyraEngine and OvyraEngine.Debug
+
+-- Wedding processions: the dress (body, back, weapon, mount model, mount height) and the
+-- four bearers of a procession's dynamic value, and whether a click follows it.
+function GetDressIdsById(monId, dynamicValue)
+  record("GetDressIdsById", monId, dynamicValue)
+  if Debug then Debug.Log("wedding procession " .. tostring(monId) .. ": dress of " .. tostring(dynamicValue)) end
+  return answer("GetDressIdsById", {0, 0, 0, 11, 3.5}, monId, dynamicValue)
+end
+
+function GetJiaofuMon(monId, dynamicValue)
+  record("GetJiaofuMon", monId, dynamicValue)
+  if Debug then Debug.Log("wedding procession " .. tostring(monId) .. ": bearers of " .. tostring(dynamicValue)) end
+  return answer("GetJiaofuMon", {9201, 9201, 9201, 9201}, monId, dynamicValue)
+end
+
+function GetFollowState(monId)
+  record("GetFollowState", monId)
+  return answer("GetFollowState", true, monId)
+end
