@@ -62,6 +62,8 @@ class Human final : public OvyraExtend::CustomActor {
   void OnDestroy() override;
   Foward NeedMovePoint() const;
   const OvyraExtend::MonsterInfo* Row() const { return monsterInfo; }
+  // Plays the clip; without one the action still runs for kNoClipTime, so every action ends.
+  void Play(ActionType type, int32_t param, bool loop);
 
   // Actor overrides.
   float GetBodyHeight() override;
@@ -74,8 +76,6 @@ class Human final : public OvyraExtend::CustomActor {
   bool ActionCanComplete(float now) override { return now >= actionCompleteTime; }
 
  private:
-  // Plays the clip; without one the action still runs for kNoClipTime.
-  void Play(ActionType type, int32_t param, bool loop);
   const OvyraExtend::MonsterInfo* monsterInfo = nullptr;
 };
 

@@ -89,6 +89,10 @@ void MiniHumanCamp::InitCampData(uint16_t tankId, uint16_t minId, uint16_t bigId
   nKeyCheckDir = direction;
   nBigHumanScore = bigScore;
   nCreateNum = 0;
+  // A camp is reused by the next game: it starts from no score, no hits and no charge.
+  nAddScore = 0;
+  nHurtCount = 0;
+  nCreateBigHumanValue = 0;
   CreateTank();
   if (eCampType == MiniHumanCampType::eEnemy) {
     const float now = Time::time();
@@ -110,7 +114,7 @@ void MiniHumanCamp::Replay() {
     const float now = Time::time();
     nNextCreateTime = now + nCreateTick;
     nNextBigCreateTime = now + static_cast<float>(nEnemyBigCreteCD);
-    if (humanTank) humanTank->SetAction(Action::Idle, 0, 0, OvyraExtend::CustomActor::s_CrossTime, true, false);
+    if (humanTank) humanTank->Play(Action::Idle, 0, true);
   }
   nCreateBigHumanValue = 0;
   nAddScore = 0;
@@ -133,7 +137,7 @@ void MiniHumanCamp::OnUpdate(float t) {
     CreateHuman(nOurMinModel, 1);
     ++nCreateBigHumanValue;
     Report(static_cast<int32_t>(CallType::eXuli), nAddScore, 0, nCreateBigHumanValue);
-    if (Ref<Human> tank = humanTank) tank->SetAction(Action::Attack, 1, 0, OvyraExtend::CustomActor::s_CrossTime, false, false);
+    if (Ref<Human> tank = humanTank) tank->Play(Action::Attack, 1, false);
   }
 }
 
@@ -169,10 +173,10 @@ void MiniHumanCamp::AddHurt(uint32_t score, uint32_t hits) {
   Report(static_cast<int32_t>(CallType::eHurt), nAddScore, left, nCreateBigHumanValue);
   if (nHurtCount == 0) return;
   if (nHurtCount < nCheckHurt) {
-    if (Ref<Human> tank = humanTank) tank->SetAction(Action::Hurt, 0, 0, OvyraExtend::CustomActor::s_CrossTime, false, false);
+    if (Ref<Human> tank = humanTank) tank->Play(Action::Hurt, 0, false);
     return;
   }
-  if (Ref<Human> tank = humanTank) tank->SetAction(Action::Die, 0, 0, OvyraExtend::CustomActor::s_CrossTime, false, true);
+  if (Ref<Human> tank = humanTank) tank->Play(Action::Die, 0, false);
   humanControl->bStart = false;
   Report(static_cast<int32_t>(CallType::eEnd), nAddScore, nHurtCount, nCreateBigHumanValue);
 }
