@@ -40,7 +40,19 @@ bool Human::Init(MiniHumanCampType campType, uint16_t monsterId, float speed, fl
 }
 
 void Human::SetPos(Vector3 p) {
-  if (TF) TF->SetPosition(p);
+  if (!TF) return;
+  // Soldiers stand under the mini-game's root, which only translates: no matrix to invert
+  // for every step of every soldier.
+  Transform* parent = TF->parent();
+  if (parent && !parent->parent()) {
+    const Quaternion q = parent->localRotation();
+    const Vector3 s = parent->localScale();
+    if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1) {
+      TF->SetLocalPosition(p - parent->localPosition());
+      return;
+    }
+  }
+  TF->SetPosition(p);
 }
 
 Vector3 Human::Pos() const { return TF ? TF->position() : Vector3(); }

@@ -16,10 +16,7 @@
 #include "control/MiniHumanCamp.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
-
-namespace Korvalith {
-class LuaFunction;
-}
+#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 

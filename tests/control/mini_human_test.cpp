@@ -77,6 +77,22 @@ TEST_F(MiniHumanGame, StartSetsUpBothCampsAndReportsInit) {
   EXPECT_TRUE(enemy.bAttackState);
 }
 
+TEST_F(MiniHumanGame, SoldiersStandWhereTheyArePutWhateverTheRoot) {
+  Start();
+  Hold();
+  struct Case {
+    Vector3 rootPos;
+    float rootYaw;
+  };
+  for (const Case& c : {Case{Vector3(100, 2, -3), 0}, Case{Vector3(1, 0, 0), 30}}) {
+    root->transform()->SetPosition(c.rootPos);
+    root->transform()->SetRotation(Quaternion::Euler(0, c.rootYaw, 0));
+    Human* h = Put(Camp::eOur, Vector3(20.1f, 15, 5.1f));
+    EXPECT_NEAR((h->Pos() - Vector3(20.1f, 15, 5.1f)).magnitude(), 0, 1e-4) << c.rootYaw;
+    EXPECT_NEAR((h->TF->position() - Vector3(20.1f, 15, 5.1f)).magnitude(), 0, 1e-4) << c.rootYaw;
+  }
+}
+
 TEST_F(MiniHumanGame, SwappedGunsSwapTheDirections) {
   scenes.sceneAreas.Get(kScene)->areas.clear();
   AddArea(3, 8, 40, 5);
