@@ -95,7 +95,7 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     OvyraEngine::GameObject* Model() const { return shown_->model.Get(); }
     TriggerInfo info;
 
-   private:
+   protected:
     // Shared with the model request, which may finish after the list has moved its triggers.
     struct Shown {
       OvyraEngine::Ref<OvyraEngine::GameObject> model;

@@ -54,7 +54,10 @@ LuaRpc& Rpc() {
 }
 }  // namespace
 
-void Export2Lua::Export(lua_State* L) { GlobalTable(L, "GlobalExport"); }
+void Export2Lua::Export(lua_State* L) {
+  GlobalTable(L, "GlobalExport");
+  ExportMiniGame(L);
+}
 
 void Export2Lua::SetPackName(const std::string& name) { Rpc().SetPackTableName(name); }
 void Export2Lua::SetUnPackName(const std::string& name) { Rpc().SetUnPackTableName(name); }

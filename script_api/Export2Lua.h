@@ -93,6 +93,10 @@ struct Export2Lua {
   static void CheckUnusedCommonModel();
   // Sets an NPC's task state, making a held one when it is to show.
   static void UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow);
+  // The crowd-battle mini-game (Export2LuaMiniGame.cpp): start with 22 values, and its states.
+  static int32_t StartMiniGameInner(lua_State* L);
+  static int32_t SetMiniGameInnerState(lua_State* L);
+  static void ExportMiniGame(lua_State* L);
 };
 
 }  // namespace OvyraExtend
