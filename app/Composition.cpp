@@ -49,6 +49,7 @@
 #include "scene/MapComponent.h"
 #include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
+#include "skills/FightHandle.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -212,6 +213,15 @@ void ComposeActors() {
     const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
+  };
+  // The server's world and trace effects (battle commands 32 and 33).
+  BattleModule::routes().worldEffect = [](CustomActor* sponsor, CustomActor* target, const WorldEffectParam& p) {
+    FightHandle::TakeWorldEffectByParam(sponsor, target, p.nEffectId, p.nPosx, p.nPosy, p.nTargetPos, p.nScale,
+                                        p.nAlpha, p.nDuration);
+  };
+  BattleModule::routes().traceEffect = [](CustomActor* sponsor, CustomActor* target, const TraceEffectParam& p) {
+    FightHandle::TakeTraceEffectByParam(sponsor, target, p.nValue1, static_cast<int32_t>(p.nValue2), p.nValue3,
+                                        p.nValue4, p.nScale, p.nAlpha);
   };
   LogicMessages::Install();
 }

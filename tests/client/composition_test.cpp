@@ -111,6 +111,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
                          bool(BattleModule::routes().playSound)})
     EXPECT_TRUE(installed);
+  // The server's world and trace effects reach the time-point presentation.
+  EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);
   // The raw client-logic messages reach the world's handlers.
   EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
   for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),
