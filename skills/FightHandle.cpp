@@ -13,17 +13,24 @@
 #include "app/framework/Util.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
+#include "engine/Material.h"
+#include "engine/Renderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "fx/EffectManager.h"
 #include "fx/SoundManager.h"
 #include "net/LogicManager.h"
+#include "scene/ShaderManager.h"
+#include "skills/Bullet.h"
+#include "skills/SkillModelGhost.h"
 #include "skills/SkillTimePoint.h"
 
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
+using Game::Skill::PostureSkillShareContext;
+using Game::Skill::SkillShareContext;
 
 namespace {
 
@@ -67,7 +74,7 @@ EffectInstance::LoadCallback SetOnLoad(float scale, float alpha, float endTime) 
   };
 }
 
-Vector3 Base(const FightHandle::SkillContext* c, const CustomActor* sponsor, bool atTarget) {
+Vector3 BasePoint(const FightHandle::SkillContext* c, const CustomActor* sponsor, bool atTarget) {
   const SkillShareContext* share = c ? c->ShareContext() : nullptr;
   if (atTarget && share) return share->TargetPos;
   return sponsor->GetPositon();
@@ -150,7 +157,7 @@ int32_t FightHandle::TakeStartTrace(SkillContext* context, CustomActor* sponsor,
 int32_t FightHandle::TakeWorldEffect(SkillContext* context, CustomActor* sponsor, CustomActor*) {
   const SkillTimePoint* row = Row(context);
   const Vector3 point =
-      Base(context, sponsor, row->value4.n.u() != 0) + TurnedOffset(sponsor, row->value2.n.f(), row->value3.n.f());
+      BasePoint(context, sponsor, row->value4.n.u() != 0) + TurnedOffset(sponsor, row->value2.n.f(), row->value3.n.f());
   if (EffectManager* fx = effMgr())
     fx->PlayEffect(row->value1.n.u(), nullptr, false, point,
                    SetOnLoad(row->value5.n.f(), row->value6.n.f(), row->value7.n.f()), 1, Vector3::zero(),
@@ -215,7 +222,7 @@ int32_t FightHandle::TakeTraceEffectByParam(CustomActor* sponsor, CustomActor*, 
 int32_t FightHandle::TakeTraceAudioSelf(SkillContext* context, CustomActor* sponsor, CustomActor*) {
   const SkillTimePoint* row = Row(context);
   const Vector3 point =
-      Base(context, sponsor, row->value4.n.u() != 0) + TurnedOffset(sponsor, row->value2.n.f(), row->value3.n.f());
+      BasePoint(context, sponsor, row->value4.n.u() != 0) + TurnedOffset(sponsor, row->value2.n.f(), row->value3.n.f());
   if (SoundLimited(sponsor)) return 0;
   std::string name;
   if (!WaveName(row->value1.n.i(), name)) return 0;
@@ -293,9 +300,44 @@ int32_t FightHandle::TakeCastProgress(SkillContext* context, CustomActor* sponso
 
 // ----------------------------------------------------------------- ghosts and bullets
 
-int32_t FightHandle::TakeModelGhost(SkillContext*, CustomActor*, CustomActor*) { return 0; }
+int32_t FightHandle::TakeModelGhost(SkillContext* context, CustomActor* sponsor, CustomActor*) {
+  GameObject* model = Alive(sponsor->model) ? sponsor->model.Get() : nullptr;
+  if (!model) return 0;
+  auto skinned = [model](const char* child) -> SkinnedMeshRenderer* {
+    Transform* t = model->transform()->Find(child);
+    Ref<SkinnedMeshRenderer> r = t ? t->gameObject()->GetComponent<SkinnedMeshRenderer>() : nullptr;
+    return Alive(r) ? r.Get() : nullptr;
+  };
+  SkinnedMeshRenderer* source = skinned("combined");
+  const std::string* shaderName = &ShaderManager::ShaderCharacterCombineTransparent;
+  if (!source) {
+    source = skinned("body");
+    shaderName = &ShaderManager::ShaderCharacterTransparent;
+  }
+  if (!source || !source->sharedMaterial()) return 0;
+  Ref<Material> material = MakeRef<Material>(*source->sharedMaterial());
+  ShaderManager* shaders = AppFacade::LiveManager<ShaderManager>(ManagerName::Shader);
+  material->SetShader(shaders ? shaders->FindShader(*shaderName) : Shader::Find(*shaderName).Get());
+  // "MG" declares two values: the fade keeps the component's own time.
+  const SkillTimePoint* row = Row(context);
+  Ref<SkillModelGhost> ghost = model->AddComponent<SkillModelGhost>();
+  ghost->mesh = {Ref<SkinnedMeshRenderer>(source)};
+  ghost->material = material;
+  ghost->duration = row->value1.n.f();
+  ghost->delta = row->value2.n.f();
+  return 0;
+}
 
-int32_t FightHandle::TakeBullet(SkillContext*, CustomActor*, CustomActor*) { return 0; }
+int32_t FightHandle::TakeBullet(SkillContext* context, CustomActor* sponsor, CustomActor*) {
+  BattleModule* battle = sponsor->battleModule.Get();
+  if (!battle) return 0;
+  const SkillTimePoint* row = Row(context);
+  const Vector3 start = sponsor->GetPositon() + Vector3(0, row->value6.n.f(), 0);
+  battle->AddBullet(static_cast<BulletType>(row->value1.n.u()), context, start, row->value4.n.f(), row->value5.n.f(),
+                    static_cast<float>(row->value3.n.i()), row->value7.n.u(), row->value8.n.u(),
+                    static_cast<float>(row->value2.n.u()) * 0.001f);
+  return 0;
+}
 
 // ----------------------------------------------------------------- conditions
 

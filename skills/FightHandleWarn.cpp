@@ -17,6 +17,8 @@
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
+using Game::Skill::PostureSkillShareContext;
+using Game::Skill::SkillShareContext;
 
 namespace {
 

@@ -25,7 +25,9 @@
 namespace {
 
 using namespace battle_fixture;
+using Game::Skill::PostureSkillShareContext;
 using Game::Skill::SkillContext;
+using Game::Skill::SkillShareContext;
 
 // A row of the action language with its code's declared parameter types.
 std::unique_ptr<SkillTimePoint> Point(const std::string& code, const std::vector<std::string>& values) {

@@ -16,7 +16,9 @@
 namespace {
 
 using namespace battle_fixture;
+using Game::Skill::PostureSkillShareContext;
 using Game::Skill::SkillContext;
+using Game::Skill::SkillShareContext;
 
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 
@@ -125,7 +127,6 @@ class Warnings : public BattleFixture {
     c->EIP = row.get();
     c->SetShareContext(share.Get());
     EXPECT_EQ(FightHandle::TakeSkillTimePointEffect(c.Get(), sponsor, target), 0);
-    c->Clear();
     // The newest warning object of the sponsor.
     return last();
   }
