@@ -3,6 +3,7 @@
 // conditions and hit effects, and the server's world and trace effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class Presentation : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     // The facade's managers, which the handlers fetch by name; the actors share them.
+    gm = GameObject::Create("GameManager");
     fx = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
     fx->loadAsset = [this](const std::string&, const std::string&,
                            std::function<void(const ResourceManager::Objects&)> done) {
@@ -58,6 +60,7 @@ class Presentation : public BattleFixture {
     sound->SetMaxPlayCount(5);
     rig = GameObject::Create("CameraRoot");
     Ref<GameObject> cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
     cam->transform()->SetParent(rig->transform(), false);
     follow = rig->AddComponent<AttachCamera>();
@@ -102,6 +105,7 @@ class Presentation : public BattleFixture {
   }
   bool ShockArmed() const { return follow->m_shock_start_time != 0 && follow->m_shock_amp != 0; }
 
+  Ref<GameObject> gm;
   Ref<SoundManager> sound;
   Ref<GameObject> rig;
   Ref<AttachCamera> follow;
@@ -158,9 +162,11 @@ TEST_F(Presentation, EffectRowsPlaceWhereTheirRowsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (EffectInstance* i : Instances()) i->__Discard();
+    const auto before = Instances();
     EXPECT_EQ(Run(c.code, c.values, sponsor, c.target), 0);
-    auto live = Instances();
+    std::vector<EffectInstance*> live;
+    for (EffectInstance* i : Instances())
+      if (std::find(before.begin(), before.end(), i) == before.end()) live.push_back(i);
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0]->EffectTarget.Get(), c.parent);
     EXPECT_NEAR((live[0]->EffectOffset - c.offset).magnitude(), 0, 1e-4f);

@@ -116,6 +116,10 @@ TEST(WarnMeshes, FanCountsAndAngles) {
 
 class Warnings : public BattleFixture {
  protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    Shader::AddKnown("Ombervale/UnlitTransparent");  // a shader of the preloaded bundle
+  }
   MeshRenderer* Run(const std::string& code, const std::vector<std::string>& values, CustomActor* sponsor,
                     CustomActor* target) {
     row = std::make_unique<SkillTimePoint>();
@@ -156,7 +160,7 @@ TEST_F(Warnings, ARectangleAtTheCastStartCoversItsLengthAndWidth) {
   MeshRenderer* r = Run("WR", {"2", "0", "0", "0", "0", "4", "2"}, sponsor, sponsor);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->gameObject()->layer(), 8);
-  ASSERT_TRUE(r->sharedMaterial());
+  ASSERT_TRUE(r->sharedMaterial() && r->sharedMaterial()->shader());
   EXPECT_EQ(r->sharedMaterial()->shader()->name(), "Ombervale/UnlitTransparent");
   const Color tint = r->sharedMaterial()->GetColor("_Color");
   EXPECT_FLOAT_EQ(tint.r, 1);
