@@ -18,7 +18,10 @@
 #include "engine/Renderer.h"
 #include "fx/SoundManager.h"
 #include "net/LogicManager.h"
+#include "engine/Material.h"
+#include "skills/Bullet.h"
 #include "skills/FightHandle.h"
+#include "skills/SkillModelGhost.h"
 #include "skills/SkillTimePoint.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/skills/battle_fixture.h"
@@ -369,6 +372,95 @@ TEST_F(Presentation, TheManagersAreFetchedAgainOnceGone) {
   EngineObject::DestroyImmediate(fx.Get());
   Ref<EffectManager> fresh = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
   EXPECT_EQ(FightHandle::effMgr(), fresh.Get());
+}
+
+}  // namespace
+
+namespace {
+
+// A model with skinned children named as given, each with a material of its own shader.
+Ref<GameObject> Model(const std::vector<std::string>& children) {
+  Ref<GameObject> model = GameObject::Create("model");
+  for (const std::string& name : children) {
+    Ref<GameObject> c = GameObject::Create(name);
+    c->transform()->SetParent(model->transform(), false);
+    Ref<SkinnedMeshRenderer> r = c->AddComponent<SkinnedMeshRenderer>();
+    Ref<Material> m = MakeRef<Material>(Shader::Named("Ombervale/Character").Get());
+    m->SetColor("_Color", Color(0.2f, 0.3f, 0.4f, 1));
+    r->SetSharedMaterial(m.Get());
+  }
+  return model;
+}
+
+TEST_F(Presentation, GhostTrailsUseTheCombinedOrTheBodyRenderer) {
+  for (const char* s : {"Ombervale/CharacterTransparent", "Ombervale/CharacterCombineTransparent"}) Shader::AddKnown(s);
+  struct Case {
+    std::vector<std::string> children;
+    const char* source;  // null: no ghost
+    const char* shader;
+  } cases[] = {
+      {{"body", "combined"}, "combined", "Ombervale/CharacterCombineTransparent"},
+      {{"body"}, "body", "Ombervale/CharacterTransparent"},
+      {{"weapon"}, nullptr, nullptr},
+  };
+  uint32_t id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children.size());
+    auto* a = Add(id++);
+    a->model = Model(c.children);
+    EXPECT_EQ(Run("MG", {"0.8", "0.05"}, a), 0);
+    Ref<SkillModelGhost> g = a->model->GetComponent<SkillModelGhost>();
+    ASSERT_EQ(bool(g), c.source != nullptr);
+    if (!g) continue;
+    ASSERT_EQ(g->mesh.size(), 1u);
+    EXPECT_EQ(g->mesh[0]->gameObject()->name(), c.source);
+    EXPECT_FLOAT_EQ(g->duration, 0.8f);
+    EXPECT_FLOAT_EQ(g->delta, 0.05f);
+    EXPECT_FLOAT_EQ(g->disappearTime, 0.5f);
+    // A copy: the renderer's own material keeps its shader.
+    ASSERT_TRUE(g->material && g->material->shader());
+    EXPECT_EQ(g->material->shader()->name(), c.shader);
+    EXPECT_FLOAT_EQ(g->material->GetColor("_Color").g, 0.3f);
+    EXPECT_EQ(g->mesh[0]->sharedMaterial()->shader()->name(), "Ombervale/Character");
+  }
+}
+
+TEST_F(Presentation, ABulletRowFiresFromTheSponsorsBattleModule) {
+  auto* a = Add(2, ActorType::eMonster, Vector3(1, 0, 2));
+  EXPECT_EQ(Run("BT", {"1", "1500", "30", "12", "2", "1.5", "50", "51"}, a), 0);
+  const auto& bullets = a->battleModule->GetBullets();
+  ASSERT_EQ(bullets.size(), 1u);
+  const Bullet& b = *bullets[0];
+  EXPECT_EQ(b.type, BulletType::eExplose);
+  EXPECT_NEAR((b.startPos - Vector3(1, 1.5f, 2)).magnitude(), 0, 1e-5f);
+  EXPECT_FLOAT_EQ(b.speed, 12);
+  EXPECT_FLOAT_EQ(b.acc, 2);
+  EXPECT_FLOAT_EQ(b.angle, 30);
+  EXPECT_FLOAT_EQ(b.time, 1.5f);
+  EXPECT_EQ(b.exploseEffectId, 51u);
+  a->battleModule->ClearBullets();
+}
+
+// The battle module's own runner reaches the presentation: a cast shows its warning area and
+// its self effect when their rows fall due.
+TEST_F(Presentation, ACastsRowsReachThePresentation) {
+  Shader::AddKnown("Ombervale/UnlitTransparent");
+  auto* a = Add(2);
+  SkillPosture* p = AddPosture(1, 10, 0, {{1, Level(1)}}, true);
+  p->TimePoints.push_back(Point("ES", {"50", "0", "0", "1", "1", "0"}));
+  auto warn = Point("WC", {"0.5", "0", "0", "0", "2"});
+  warn->Time = 0.2f;
+  p->TimePoints.front()->Next = warn.get();
+  p->TimePoints.push_back(std::move(warn));
+  for (auto& r : p->TimePoints) r->PostureId = 10;
+  a->battleModule->StartAttack(*p->GetLevel(1), Vector3(0, 0, 1), 0, 1);
+  Frame();
+  EXPECT_EQ(Instances().size(), 1u);
+  EXPECT_FALSE(GameObject::Find("skill_warn"));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_TRUE(GameObject::Find("skill_warn"));
+  for (int i = 0; i < 6; ++i) Frame();
+  EXPECT_FALSE(GameObject::Find("skill_warn"));
 }
 
 }  // namespace
