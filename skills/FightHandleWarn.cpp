@@ -27,19 +27,18 @@ constexpr float kDeg2Rad = 3.14159265358979323846f / 180.0f;
 const Color kFill(1, 1, 1, 1);
 const Color kBorder(0.5f, 0.5f, 0.5f, 1);
 
-// The point at angle a (degrees) and distance rho from (r1, r2).
-Vector3 P(float r1, float r2, float a, float rho) {
-  const float rad = a * kDeg2Rad;
-  return Vector3(r1 + rho * std::cos(rad), 0, r2 + rho * std::sin(rad));
-}
-
-// The rim UV of angle a in the sector picked for the step's start angle d.
-Vector2 RimUV(int sector, float a) {
+// The rim UV of an angle a (degrees, with its cosine and sine) in one of the four sectors:
+// the tangents of a, a - 90, a - 180 and a - 270, taken as ratios of the cosine and sine
+// already at hand; a zero denominator falls back to the tangent itself.
+Vector2 RimUV(int sector, float a, float c, float s) {
+  auto ratio = [a](float num, float den, float shift) {
+    return den != 0 ? num / den : std::tan((a - shift) * kDeg2Rad);
+  };
   switch (sector) {
-    case 0: return Vector2(0.5f + 0.5f * std::tan(a * kDeg2Rad), 0);
-    case 1: return Vector2(1, 0.5f + 0.5f * std::tan((a - 90) * kDeg2Rad));
-    case 2: return Vector2(0.5f + 0.5f * std::tan((a - 180) * kDeg2Rad), 1);
-    default: return Vector2(0, 0.5f + 0.5f * std::tan((a - 270) * kDeg2Rad));
+    case 0: return Vector2(0.5f + 0.5f * ratio(s, c, 0), 0);
+    case 1: return Vector2(1, 0.5f + 0.5f * ratio(-c, s, 90));
+    case 2: return Vector2(0.5f + 0.5f * ratio(s, c, 180), 1);
+    default: return Vector2(0, 0.5f + 0.5f * ratio(-c, s, 270));
   }
 }
 
@@ -60,20 +59,52 @@ int FanSector(float a) {
 
 float NonNegative(float r) { return r > 0 ? r : 0; }
 
-void FillStep(WarnMeshData& m, Vector3 c, Vector3 p0, Vector3 p1, Vector2 uv0, Vector2 uv1) {
-  const int first = static_cast<int>(m.vertices.size());
-  m.vertices.insert(m.vertices.end(), {c, p0, p1});
-  m.colors.insert(m.colors.end(), {kFill, kFill, kFill});
-  m.uv.insert(m.uv.end(), {Vector2(0.5f, 0.5f), uv0, uv1});
-  m.triangles.insert(m.triangles.end(), {first, first + 2, first + 1});
+// Fill and border of a run of steps over the angles a[0..n]: the fill's three vertices a
+// step first, then the border's four, from the start of arrays sized to hold them.
+void Arc(WarnMeshData& m, float r1, float r2, float rho, const float* a, const float* cs,
+         const float* sn, size_t n, const int* sectors) {
+  const float rb = rho + kB;
+  Vector3* v = m.vertices.data();
+  Color* col = m.colors.data();
+  Vector2* uv = m.uv.data();
+  int* t = m.triangles.data();
+  const Vector3 c(r1, 0, r2);
+  for (size_t k = 0; k < n; ++k) {
+    const int first = static_cast<int>(3 * k);
+    v[3 * k] = c;
+    v[3 * k + 1] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
+    v[3 * k + 2] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
+    col[3 * k] = col[3 * k + 1] = col[3 * k + 2] = kFill;
+    uv[3 * k] = Vector2(0.5f, 0.5f);
+    uv[3 * k + 1] = RimUV(sectors[k], a[k], cs[k], sn[k]);
+    uv[3 * k + 2] = RimUV(sectors[k], a[k + 1], cs[k + 1], sn[k + 1]);
+    t[3 * k] = first;
+    t[3 * k + 1] = first + 2;
+    t[3 * k + 2] = first + 1;
+  }
+  v += 3 * n;
+  col += 3 * n;
+  uv += 3 * n;
+  t += 3 * n;
+  for (size_t k = 0; k < n; ++k) {
+    const int first = static_cast<int>(3 * n + 4 * k);
+    v[4 * k] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
+    v[4 * k + 1] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
+    v[4 * k + 2] = Vector3(r1 + rb * cs[k + 1], 0, r2 + rb * sn[k + 1]);
+    v[4 * k + 3] = Vector3(r1 + rb * cs[k], 0, r2 + rb * sn[k]);
+    col[4 * k] = col[4 * k + 1] = col[4 * k + 2] = col[4 * k + 3] = kBorder;
+    uv[4 * k] = uv[4 * k + 1] = uv[4 * k + 2] = uv[4 * k + 3] = Vector2(0, 0);
+    int* tt = t + 6 * k;
+    tt[0] = first, tt[1] = first + 1, tt[2] = first + 2;
+    tt[3] = first, tt[4] = first + 2, tt[5] = first + 3;
+  }
 }
 
-void BorderStep(WarnMeshData& m, Vector3 a0, Vector3 a1, Vector3 b1, Vector3 b0) {
-  const int first = static_cast<int>(m.vertices.size());
-  m.vertices.insert(m.vertices.end(), {a0, a1, b1, b0});
-  m.colors.insert(m.colors.end(), {kBorder, kBorder, kBorder, kBorder});
-  m.uv.insert(m.uv.end(), 4, Vector2(0, 0));
-  m.triangles.insert(m.triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+void Resize(WarnMeshData& m, size_t vertices, size_t indices) {
+  m.vertices.resize(vertices);
+  m.colors.resize(vertices);
+  m.uv.resize(vertices);
+  m.triangles.resize(indices);
 }
 
 // Where a warning sits: the anchor and the rotation looking along its direction.
@@ -125,23 +156,17 @@ void FightHandle::BuildRect(const Range& range, WarnMeshData& m) {
 }
 
 void FightHandle::BuildCircle(const Range& range, WarnMeshData& m) {
-  const float r1 = range[0], r2 = range[1];
   const float rho = NonNegative(range[2]);
-  m.Clear();
-  m.vertices.reserve(2520);
-  m.colors.reserve(2520);
-  m.uv.reserve(2520);
-  m.triangles.reserve(3240);
-  const Vector3 c(r1, 0, r2);
-  for (int d = 0; d < 360; ++d) {
-    const float a0 = static_cast<float>(d), a1 = a0 + 1;
-    const int sector = CircleSector(d);
-    FillStep(m, c, P(r1, r2, a0, rho), P(r1, r2, a1, rho), RimUV(sector, a0), RimUV(sector, a1));
+  float a[361], cs[361], sn[361];
+  int sectors[360];
+  for (int d = 0; d <= 360; ++d) {
+    a[d] = static_cast<float>(d);
+    cs[d] = std::cos(a[d] * kDeg2Rad);
+    sn[d] = std::sin(a[d] * kDeg2Rad);
+    if (d < 360) sectors[d] = CircleSector(d);
   }
-  for (int d = 0; d < 360; ++d) {
-    const float a0 = static_cast<float>(d), a1 = a0 + 1;
-    BorderStep(m, P(r1, r2, a0, rho), P(r1, r2, a1, rho), P(r1, r2, a1, rho + kB), P(r1, r2, a0, rho + kB));
-  }
+  Resize(m, 2520, 3240);
+  Arc(m, range[0], range[1], rho, a, cs, sn, 360, sectors);
 }
 
 void FightHandle::BuildFan(const Range& range, WarnMeshData& m) {
@@ -150,36 +175,34 @@ void FightHandle::BuildFan(const Range& range, WarnMeshData& m) {
   // NaN reads as a closed fan.
   const float A = range[3] > 0 ? std::min(range[3], 360.0f) : 0.0f;
   const float s = 90 - A / 2, e = 90 + A / 2;
-  m.Clear();
-  const Vector3 c(r1, 0, r2);
   // One step per started degree; the last step's rim ends at e rather than past it.
-  const int steps = e > s ? static_cast<int>(std::ceil(A)) : 0;
-  const size_t n = static_cast<size_t>(steps) * 7 + 8;
-  m.vertices.reserve(n);
-  m.colors.reserve(n);
-  m.uv.reserve(n);
-  m.triangles.reserve(static_cast<size_t>(steps) * 9 + 12);
-  auto stepEnd = [&](int k) { return std::min(s + static_cast<float>(k) + 1, e); };
-  for (int k = 0; k < steps; ++k) {
-    const float a0 = s + static_cast<float>(k), a1 = stepEnd(k);
-    const int sector = FanSector(a0);
-    FillStep(m, c, P(r1, r2, a0, rho), P(r1, r2, a1, rho), RimUV(sector, a0), RimUV(sector, a1));
+  const size_t steps = e > s ? static_cast<size_t>(std::ceil(A)) : 0;
+  float a[361], cs[361], sn[361];
+  int sectors[360];
+  for (size_t k = 0; k <= steps; ++k) {
+    a[k] = k < steps ? s + static_cast<float>(k) : e;
+    cs[k] = std::cos(a[k] * kDeg2Rad);
+    sn[k] = std::sin(a[k] * kDeg2Rad);
+    if (k < steps) sectors[k] = FanSector(a[k]);
   }
-  for (int k = 0; k < steps; ++k) {
-    const float a0 = s + static_cast<float>(k), a1 = stepEnd(k);
-    BorderStep(m, P(r1, r2, a0, rho), P(r1, r2, a1, rho), P(r1, r2, a1, rho + kB), P(r1, r2, a0, rho + kB));
-  }
+  Resize(m, steps * 7 + 8, steps * 9 + 12);
+  if (steps > 0) Arc(m, r1, r2, rho, a, cs, sn, steps, sectors);
   const float R = rho + kB;
-  const Vector3 ps = P(0, 0, s, R), ps1 = P(0, 0, s + 1, R);
-  const Vector3 pe = P(0, 0, e, R), pe1 = P(0, 0, e - 1, R);
+  auto at = [R](float deg) { return Vector3(R * std::cos(deg * kDeg2Rad), 0, R * std::sin(deg * kDeg2Rad)); };
+  const Vector3 ps = at(s), ps1 = at(s + 1);
+  const Vector3 pe = at(e), pe1 = at(e - 1);
   const Vector3 qs = ps + (ps - ps1).normalized() * kB;
   const Vector3 qe = pe + (pe - pe1).normalized() * kB;
-  const Vector3 cc(r1, 0, r2 - kB);
-  const int first = static_cast<int>(m.vertices.size());
-  m.vertices.insert(m.vertices.end(), {cc, c + qe, c + pe, c, c + qs, cc, c, c + ps});
-  m.colors.insert(m.colors.end(), 8, kBorder);
-  m.uv.insert(m.uv.end(), 8, Vector2(0, 0));
-  for (int t : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) m.triangles.push_back(first + t);
+  const Vector3 c(r1, 0, r2), cc(r1, 0, r2 - kB);
+  const size_t first = steps * 7;
+  const Vector3 edges[8] = {cc, c + qe, c + pe, c, c + qs, cc, c, c + ps};
+  for (size_t k = 0; k < 8; ++k) {
+    m.vertices[first + k] = edges[k];
+    m.colors[first + k] = kBorder;
+    m.uv[first + k] = Vector2(0, 0);
+  }
+  const int order[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  for (size_t k = 0; k < 12; ++k) m.triangles[steps * 9 + k] = static_cast<int>(first) + order[k];
 }
 
 MeshRenderer* FightHandle::CreateMesh(Mesh* mesh) {

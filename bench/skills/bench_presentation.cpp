@@ -133,6 +133,7 @@ World& TheWorld() {
     AddEffectRow(w, 50, "fx/hit", "hit");
     AddEffectRow(w, 51, "fx/self", "self");
     DataManager::effectDataProvider = &w.effects;
+    static Ref<GameObject> gm = GameObject::Create("GameManager");
     w.fx = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
     // One-shot templates of 0.3 s, delivered at once.
     w.fx->loadAsset = [](const std::string&, const std::string&,
