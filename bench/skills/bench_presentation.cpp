@@ -1,10 +1,14 @@
 // The presentation of time points, each beside its baseline in the same run: the 300-actor
-// casting frame with effects, sounds and warning areas against the same frame with the
-// presentation hooks bound to no-ops; and the circle and full fan warnings against a plain
+// casting frame of the sample skills (effects, sounds, warning areas, traces, bullets) against
+// the same frame with the presentation hooks bound to no-ops; and the circle and full fan warnings against a plain
 // loop filling the same arrays.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -32,6 +36,7 @@
 #include "skills/FightHandle.h"
 #include "skills/SkillProviders.h"
 #include "skills/SkillTimePoint.h"
+#include "tests/support/SourceTree.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -42,75 +47,39 @@ namespace {
 
 constexpr int kActors = 300;
 
-std::unique_ptr<SkillTimePoint> Row(const std::string& code, const std::vector<std::string>& values, float time) {
-  auto tp = std::make_unique<SkillTimePoint>();
-  const SkillTimePointParams* p = SkillTimePointConverter::Instance().FindAction(code);
-  if (!p) std::abort();
-  tp->actionType = static_cast<uint32_t>(p->actionType);
-  tp->Time = time;
-  for (size_t i = 0; i < values.size(); ++i)
-    *tp->Value(static_cast<int>(i) + 1) = SkillTimePointConverter::StrConvertValue(p->paramList[i], values[i]);
-  return tp;
-}
-
 struct World {
   std::vector<CustomActor*> actors;
-  std::vector<SkillPostureLevel> combo;
+  std::vector<std::vector<SkillPostureLevel>> combos;
   EffectDataProvider effects;
   Ref<EffectManager> fx;
   Ref<SoundManager> sound;
 };
 
-// Three postures of 0.4 s; each: a group searching a circle of radius 3 whose member row hits
-// every target found with an effect, a self effect, a sound on the target and a warning area
-// (a circle, a fan, a rectangle by posture).
-void AddCombo(World& w) {
+// The sample skill tables: every actor casts one of the four sample skills (their combos
+// play effects, sounds, camera rows, warning areas, a trace and a bullet).
+void AddSampleSkills(World& w) {
+  namespace fs = std::filesystem;
   static SkillDataProvider provider;
+  const fs::path dir = fs::temp_directory_path() / ("bench_presentation_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "data" / "configs");
+  fs::copy(OvyraTest::SamplesDir() / "configs" / "skill", dir / "data" / "configs" / "skill",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  DataManager::localCSV = true;
+  DataManager::csvPath = dir.string();
+  provider.Load();
+  DataManager::localCSV = false;
+  DataManager::csvPath.reset();
+  fs::remove_all(dir);
   DataManager::skillDataProvider = &provider;
-  Skill skill;
-  skill.Id = 1;
-  provider.skillDatas.Set(1, std::move(skill));
-  const std::vector<std::vector<std::string>> warns = {
-      {"WC", "0.3", "0", "0", "1", "2"},
-      {"WF", "0.3", "0", "0", "0", "0", "3", "360"},
-      {"WR", "0.3", "0", "0", "0", "0", "4", "2"},
-  };
-  for (uint8_t pos = 0; pos < 3; ++pos) {
-    auto p = std::make_shared<SkillPosture>();
-    p->PostureId = static_cast<uint16_t>(10 + pos);
-    p->SkillId = 1;
-    p->Pos = pos;
-    SkillPostureLevel l;
-    l.PostureId = p->PostureId;
-    l.Level = 1;
-    l.Time = 0.4f;
-    l.Flag = SkillPostureLevelFlag::CanMove;
-    l.Posture = p.get();
-    p->Levels.Set(1, l);
-    auto group = std::make_unique<SkillTimePoint>();
-    group->blockType = BlockType::GROUP;
-    group->RangeType = 2;
-    group->RangeValue3 = 3;
-    group->EffectCount = 3;
-    group->Filter = FightFilterType::Enemy | FightFilterType::SuperBody;
-    auto member = Row("ET", {"50"}, 0.1f);
-    auto self = Row("ES", {"51", "0", "1", "1", "1", "0"}, 0.15f);
-    auto audio = Row("AT", {"7"}, 0.2f);
-    std::vector<std::string> wv(warns[pos].begin() + 1, warns[pos].end());
-    auto warn = Row(warns[pos][0], wv, 0.25f);
-    group->Block = member.get();
-    group->Next = self.get();
-    self->Next = audio.get();
-    audio->Next = warn.get();
-    for (auto* r : {group.get(), member.get(), self.get(), audio.get(), warn.get()}) r->PostureId = p->PostureId;
-    p->TimePoints.push_back(std::move(group));
-    p->TimePoints.push_back(std::move(member));
-    p->TimePoints.push_back(std::move(self));
-    p->TimePoints.push_back(std::move(audio));
-    p->TimePoints.push_back(std::move(warn));
-    provider.postureDatas.Set(p->PostureId, p);
-    provider.skillDatas.Get(1)->Postures.Set(pos, p);
-    w.combo.push_back(*p->GetLevel(1));
+  for (uint32_t id : {1001u, 1002u, 1003u, 1004u}) {
+    const Skill* skill = provider.GetSkillData(id);
+    if (!skill) std::abort();
+    std::vector<SkillPostureLevel> combo;
+    for (uint32_t pos = 0; pos < skill->Postures.Count(); ++pos)
+      if (const auto* p = skill->Postures.Get(pos))
+        if (const SkillPostureLevel* l = (*p)->GetLevel(1)) combo.push_back(*l);
+    if (combo.empty()) std::abort();
+    w.combos.push_back(std::move(combo));
   }
 }
 
@@ -130,8 +99,7 @@ World& TheWorld() {
     Engine::Reset();
     ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
                                          std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
-    AddEffectRow(w, 50, "fx/hit", "hit");
-    AddEffectRow(w, 51, "fx/self", "self");
+    for (uint16_t id : {100, 103, 104, 107, 109}) AddEffectRow(w, id, "effect/common", id == 104 || id == 107 ? "Loop" : "Once");
     DataManager::effectDataProvider = &w.effects;
     static Ref<GameObject> gm = GameObject::Create("GameManager");
     w.fx = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
@@ -150,7 +118,7 @@ World& TheWorld() {
                            std::function<bool(Ref<AudioClip>)> done) {
       done(MakeRef<AudioClip>(name, 0.3f, 22050, 1, AudioFormat::Wav));
     };
-    AddCombo(w);
+    AddSampleSkills(w);
     bench_world::PlainMonsterRows();
     uint32_t id = 1;
     for (int k = 0; k < kActors; ++k, ++id) {
@@ -169,7 +137,8 @@ World& TheWorld() {
   return w;
 }
 
-void Drive(World& w) {
+// withBullets false: the bullet skill (1002) is left out of the rotation.
+void Drive(World& w, bool withBullets) {
   for (int k = 0; k < kActors; ++k) {
     CustomActor* a = w.actors[static_cast<size_t>(k)];
     if (!a->IsMoving()) {
@@ -177,7 +146,9 @@ void Drive(World& w) {
       a->StartMove(Vector3(p.x + ((k + static_cast<int>(Time::time())) % 2 ? 4.0f : -4.0f), 0, p.z), 0, false, false,
                    true, false);
     }
-    if (!a->battleModule->IsAttacking()) a->battleModule->StartAttack(w.combo, Vector3(1, 0, 0), 0, 1);
+    size_t pick = static_cast<size_t>(k) % w.combos.size();
+    if (!withBullets && pick == 1) pick = 0;
+    if (!a->battleModule->IsAttacking()) a->battleModule->StartAttack(w.combos[pick], Vector3(1, 0, 0), 0, 1);
   }
 }
 
@@ -227,13 +198,14 @@ void Restore(World& w, std::vector<SavedHooks>& saved) {
 }
 
 void RunFrames(benchmark::State& state, World& w) {
+  const bool withBullets = state.range(0) != 0;
   for (int i = 0; i < 120; ++i) {  // warm: pools filled, every list at its size
-    Drive(w);
+    Drive(w, withBullets);
     Engine::Frame(0.016f);
   }
   uint64_t allocs = 0, passes = 0;
   for (auto _ : state) {
-    Drive(w);
+    Drive(w, withBullets);
     const uint64_t before = g_allocs.load();
     Engine::Frame(0.016f);
     allocs += g_allocs.load() - before;
@@ -245,7 +217,7 @@ void RunFrames(benchmark::State& state, World& w) {
 }
 
 void BM_PresentationFrame(benchmark::State& state) { RunFrames(state, TheWorld()); }
-BENCHMARK(BM_PresentationFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentationFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentationFrameNoOpHooks(benchmark::State& state) {
   World& w = TheWorld();
@@ -253,7 +225,7 @@ void BM_PresentationFrameNoOpHooks(benchmark::State& state) {
   RunFrames(state, w);
   Restore(w, saved);
 }
-BENCHMARK(BM_PresentationFrameNoOpHooks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentationFrameNoOpHooks)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // ----- warning meshes
 
