@@ -263,12 +263,17 @@ TEST_F(Presentation, SoundsAndTheirLimit) {
 TEST_F(Presentation, ControlLossSparesTheLocalPlayersPostureAndAction) {
   auto* me = AddLocal(1);
   auto* monster = Add(2);
+  SkillPosture* p = AddPosture(1, 10, 0, {{1, Level(2)}});
   for (CustomActor* target : std::vector<CustomActor*>{me, monster}) {
     SCOPED_TRACE(target->globalId());
     auto* calls = target == me ? &static_cast<Fighter<LocalPlayer>*>(target)->calls
                                : &static_cast<Fighter<Monster>*>(target)->calls;
+    target->battleModule->StartAttack(*p->GetLevel(1), Vector3(0, 0, 1), 0, 1);
+    Frame();
+    ASSERT_TRUE(target->battleModule->GetCurrentPosture());
     calls->clear();
     Run("OT", {"1500", "800", "1", "1"}, monster, target);
+    EXPECT_EQ(target->battleModule->GetCurrentPosture() != nullptr, target == me);
     BattleModule* b = target->battleModule.Get();
     EXPECT_NEAR(b->StateEndTime(BattleState::eCanNotMove), Time::time() + 1.5f, 1e-4f);
     EXPECT_NEAR(b->StateEndTime(BattleState::eCanNotUseSkill), Time::time() + 0.8f, 1e-4f);
