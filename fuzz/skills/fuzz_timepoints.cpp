@@ -93,6 +93,7 @@ Stage& TheStage() {
       st.effects.m_effects.Set(id, d);
     }
     DataManager::effectDataProvider = &st.effects;
+    static auto gm = OvyraEngine::GameObject::Create("GameManager");  // the managers' object
     st.fx = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
     st.fx->loadAsset = [](const std::string&, const std::string&,
                           std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
