@@ -2,6 +2,7 @@
 // client's subsystems. Everything here is installed before the start hook runs.
 #include "app/Composition.h"
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -213,6 +214,13 @@ void ComposeActors() {
     const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
+  };
+  // What the time points show goes to the log: what, whose, where and for how long.
+  FightHandle::shown = [](const char* what, uint32_t id, const CustomActor* sponsor, Vector3 where, float seconds) {
+    char line[160];
+    std::snprintf(line, sizeof line, "fight: %s %u of %u at (%.2f, %.2f) for %.2f s", what, id,
+                  sponsor ? sponsor->globalId() : 0u, where.x, where.z, seconds);
+    Debug::Log(line);
   };
   // The server's world and trace effects (battle commands 32 and 33).
   BattleModule::routes().worldEffect = [](CustomActor* sponsor, CustomActor* target, const WorldEffectParam& p) {

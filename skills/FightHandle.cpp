@@ -74,6 +74,10 @@ EffectInstance::LoadCallback SetOnLoad(float scale, float alpha, float endTime) 
   };
 }
 
+void Tell(const char* what, uint32_t id, const CustomActor* sponsor, Vector3 where, float seconds) {
+  if (FightHandle::shown) FightHandle::shown(what, id, sponsor, where, seconds);
+}
+
 Vector3 BasePoint(const FightHandle::SkillContext* c, const CustomActor* sponsor, bool atTarget) {
   const SkillShareContext* share = c ? c->ShareContext() : nullptr;
   if (atTarget && share) return share->TargetPos;
@@ -135,6 +139,7 @@ int32_t FightHandle::TakeSkillTimePointEffect(SkillContext* context, CustomActor
 
 int32_t FightHandle::TakeTargetEffect(SkillContext* context, CustomActor*, CustomActor* target) {
   target->PlayEffect(Row(context)->value1.n.u(), false, Vector3::zero(), nullptr, true);
+  Tell("target effect", Row(context)->value1.n.u(), target, target->GetPositon(), 0);
   return 0;
 }
 
@@ -142,6 +147,7 @@ int32_t FightHandle::TakeShockCamara(SkillContext* context, CustomActor* sponsor
   if (!IsLocal(sponsor)) return 0;
   const SkillTimePoint* row = Row(context);
   if (AttachCamera* cam = FollowCamera()) cam->Shock(Vector3::zero(), row->value2.n.f(), row->value3.n.f(), row->value1.n.f());
+  Tell("camera shake", 0, sponsor, sponsor->GetPositon(), row->value1.n.f());
   return 0;
 }
 
@@ -151,6 +157,7 @@ int32_t FightHandle::TakeStartTrace(SkillContext* context, CustomActor* sponsor,
   if (EffectManager* fx = effMgr())
     fx->TraceEffect(sponsor->GetPositon(), target->GetPositon(), row->value2.n.u(), row->value1.n.f(),
                     static_cast<int>(sponsor->GetEffectQualityLevel()), nullptr);
+  Tell("trace to target", row->value2.n.u(), sponsor, target->GetPositon(), 0);
   return 0;
 }
 
@@ -162,6 +169,7 @@ int32_t FightHandle::TakeWorldEffect(SkillContext* context, CustomActor* sponsor
     fx->PlayEffect(row->value1.n.u(), nullptr, false, point,
                    SetOnLoad(row->value5.n.f(), row->value6.n.f(), row->value7.n.f()), 1, Vector3::zero(),
                    static_cast<int>(QualityLevels::None), false, Vector3::zero(), true);
+  Tell("world effect", row->value1.n.u(), sponsor, point, row->value7.n.f());
   return 0;
 }
 
@@ -172,6 +180,7 @@ int32_t FightHandle::TakeTraceEffect(SkillContext* context, CustomActor* sponsor
   if (EffectManager* fx = effMgr())
     fx->TraceEffect(start, end, row->value2.n.u(), row->value1.n.f(),
                     static_cast<int>(sponsor->GetEffectQualityLevel()), nullptr);
+  Tell("trace effect", row->value2.n.u(), sponsor, end, 0);
   return 0;
 }
 
@@ -179,6 +188,7 @@ int32_t FightHandle::TakeSelfEffect(SkillContext* context, CustomActor* sponsor,
   const SkillTimePoint* row = Row(context);
   sponsor->PlayEffect(row->value1.n.u(), false, TurnedOffset(sponsor, row->value2.n.f(), row->value3.n.f()),
                       SetOnLoad(row->value4.n.f(), row->value5.n.f(), row->value6.n.f()), true);
+  Tell("self effect", row->value1.n.u(), sponsor, sponsor->GetPositon(), row->value6.n.f());
   return 0;
 }
 
@@ -228,6 +238,7 @@ int32_t FightHandle::TakeTraceAudioSelf(SkillContext* context, CustomActor* spon
   if (!WaveName(row->value1.n.i(), name)) return 0;
   if (SoundManager* s = soundMgr())
     s->PlaySound(SoundType::Fight, name, false, nullptr, point, 0, false, false, SoundFuncType::eCommon);
+  Tell("sound", static_cast<uint32_t>(row->value1.n.i()), sponsor, point, 0);
   return 0;
 }
 
@@ -237,6 +248,7 @@ int32_t FightHandle::TakeTraceAudioTarget(SkillContext* context, CustomActor* sp
   if (SoundLimited(sponsor)) return 0;
   if (SoundManager* s = soundMgr())
     s->PlaySound(SoundType::Fight, name, false, target->TF, Vector3::zero(), 0, false, false, SoundFuncType::eCommon);
+  Tell("sound on target", static_cast<uint32_t>(Row(context)->value1.n.i()), sponsor, target->GetPositon(), 0);
   return 0;
 }
 
@@ -258,6 +270,7 @@ int32_t FightHandle::TakeShowCamara(SkillContext* context, CustomActor* sponsor,
   if (!IsLocal(sponsor)) return 0;
   if (AttachCamera* cam = FollowCamera())
     cam->PlayCameraAnimation("Props/Art/Fx/Character/Skill/Animation", Format("sc{0:00000}", Row(context)->value1.n.u()));
+  Tell("camera clip", Row(context)->value1.n.u(), sponsor, sponsor->GetPositon(), 0);
   return 0;
 }
 
@@ -290,6 +303,7 @@ int32_t FightHandle::TakeMoveSelf(SkillContext* context, CustomActor* sponsor, C
     return 1;
   }
   if (BattleModule* battle = sponsor->battleModule.Get()) battle->SkillMoveTo(end, std::fabs(d) / v, 0, 0, 0);
+  Tell("self move", 0, sponsor, end, std::fabs(d) / v);
   return 1;
 }
 
@@ -325,6 +339,7 @@ int32_t FightHandle::TakeModelGhost(SkillContext* context, CustomActor* sponsor,
   ghost->material = material;
   ghost->duration = row->value1.n.f();
   ghost->delta = row->value2.n.f();
+  Tell("ghost trail", 0, sponsor, sponsor->GetPositon(), ghost->duration);
   return 0;
 }
 
@@ -336,6 +351,8 @@ int32_t FightHandle::TakeBullet(SkillContext* context, CustomActor* sponsor, Cus
   battle->AddBullet(static_cast<BulletType>(row->value1.n.u()), context, start, row->value4.n.f(), row->value5.n.f(),
                     static_cast<float>(row->value3.n.i()), row->value7.n.u(), row->value8.n.u(),
                     static_cast<float>(row->value2.n.u()) * 0.001f);
+  Tell(row->value1.n.u() == 1 ? "exploding bullet" : "bullet", row->value7.n.u(), sponsor, start,
+       static_cast<float>(row->value2.n.u()) * 0.001f);
   return 0;
 }
 

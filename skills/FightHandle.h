@@ -4,6 +4,7 @@
 // runner's condition and group-check answers; and the server's world and trace effects.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Math.h"
@@ -41,6 +42,12 @@ struct FightHandle {
   using Range = std::array<float, 4>;
 
   static constexpr float RangeBorderWidth = 0.05f;
+
+  // Told of each thing a time point shows: what (with its id, effect or sound), whose, where
+  // and for how long (seconds, 0 when it sets no time); unset, nothing is told.
+  static inline std::function<void(const char* what, uint32_t id, const CustomActor* sponsor,
+                                   OvyraEngine::Vector3 where, float seconds)>
+      shown;
 
   // The managers, fetched again from the facade whenever the cached one is gone.
   static EffectManager* effMgr();

@@ -127,7 +127,8 @@ Placement Place(FightHandle::SkillContext* context, CustomActor* target, const S
 }
 
 // Places the object, turns it to the facing when asked and hands it to the sponsor.
-int32_t Finish(MeshRenderer* r, CustomActor* sponsor, const Placement& at, const float* turn, float lifetime) {
+int32_t Finish(const char* what, MeshRenderer* r, CustomActor* sponsor, const Placement& at, const float* turn,
+               float lifetime) {
   if (!r) return 0;
   Transform* t = r->gameObject()->transform();
   t->SetPosition(at.position);
@@ -136,6 +137,7 @@ int32_t Finish(MeshRenderer* r, CustomActor* sponsor, const Placement& at, const
     t->SetRotation(Quaternion::LookRotation(facing, Vector3::up()));
   }
   sponsor->AddDelayDestroy(r->gameObject(), lifetime);
+  if (FightHandle::shown) FightHandle::shown(what, 0, sponsor, at.position, lifetime);
   return 0;
 }
 
@@ -254,14 +256,14 @@ int32_t FightHandle::TakeWarnRect(SkillContext* context, CustomActor* sponsor, C
   const Placement at = Place(context, target, row);
   const float turn = row->value5.n.f();
   MeshRenderer* r = CreateMeshRect({0, 0, row->value7.n.f() / 2, row->value6.n.f() / 2});
-  return Finish(r, sponsor, at, &turn, row->value1.n.f());
+  return Finish("warning rectangle", r, sponsor, at, &turn, row->value1.n.f());
 }
 
 int32_t FightHandle::TakeWarnCircle(SkillContext* context, CustomActor* sponsor, CustomActor* target) {
   const auto* row = static_cast<const SkillTimePoint*>(context->EIP);
   const Placement at = Place(context, target, row);
   MeshRenderer* r = CreateMeshCircle({0, 0, row->value5.n.f(), 0});
-  return Finish(r, sponsor, at, nullptr, row->value1.n.f());
+  return Finish("warning circle", r, sponsor, at, nullptr, row->value1.n.f());
 }
 
 int32_t FightHandle::TakeWarnFan(SkillContext* context, CustomActor* sponsor, CustomActor* target) {
@@ -269,7 +271,7 @@ int32_t FightHandle::TakeWarnFan(SkillContext* context, CustomActor* sponsor, Cu
   const Placement at = Place(context, target, row);
   const float turn = row->value5.n.f();
   MeshRenderer* r = CreateMeshFan({0, 0, row->value6.n.f(), row->value7.n.f()});
-  return Finish(r, sponsor, at, &turn, row->value1.n.f());
+  return Finish("warning fan", r, sponsor, at, &turn, row->value1.n.f());
 }
 
 }  // namespace OvyraExtend

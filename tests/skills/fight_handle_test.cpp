@@ -72,6 +72,7 @@ class Presentation : public BattleFixture {
     Frame();
   }
   void TearDown() override {
+    FightHandle::shown = nullptr;
     LogicManager::cameraRoot = nullptr;
     LogicManager::MateScene = nullptr;
     loads.clear();
@@ -466,6 +467,26 @@ TEST_F(Presentation, ACastsRowsReachThePresentation) {
   EXPECT_TRUE(GameObject::Find("skill_warn"));
   for (int i = 0; i < 6; ++i) Frame();
   EXPECT_FALSE(GameObject::Find("skill_warn"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Presentation, WhatIsShownIsToldWithWhereAndHowLong) {
+  Shader::AddKnown("Ombervale/UnlitTransparent");
+  std::vector<std::string> told;
+  FightHandle::shown = [&](const char* what, uint32_t id, const CustomActor* sponsor, Vector3 at, float s) {
+    told.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(sponsor->globalId()) + " " +
+                   F(at.x) + " " + F(at.z) + " " + F(s));
+  };
+  auto* a = Add(2, ActorType::eMonster, Vector3(3, 0, 4));
+  share->StartPos = Vector3(3, 0, 4);
+  share->StartDir = Vector3(0, 0, 1);
+  Run("WC", {"1.5", "0", "0", "2", "3"}, a);
+  Run("ES", {"50", "0", "0", "1", "1", "2"}, a);
+  Run("EE", {}, a);
+  EXPECT_EQ(told, (std::vector<std::string>{"warning circle 0 2 3 6 1.5", "self effect 50 2 3 4 2"}));
 }
 
 }  // namespace
