@@ -17,7 +17,8 @@ class Jumper : public Player {
   bool SetAction(ActionType type, int32_t param, float time, float, bool, bool) override {
     currentAction = type;
     currentActionParam = param;
-    clips.push_back(std::to_string(param) + (time > 0 ? " " + std::to_string(time).substr(0, 4) : ""));
+    if (type == ActionType::SkillJump)
+      clips.push_back(std::to_string(param) + (time > 0 ? " " + std::to_string(time).substr(0, 4) : ""));
     return true;
   }
   using Player::SetAction;
