@@ -12,6 +12,7 @@
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
+#include "actors/Player.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
 #include "app/GameManager.h"
@@ -213,6 +214,8 @@ void ComposeActors() {
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
   };
+  // Commands 29 and 31: another player hops or leaps.
+  Player::RouteBattleJumps();
   LogicMessages::Install();
 }
 
