@@ -125,7 +125,7 @@ int32_t AnimCombiner::AddMat(std::vector<Material*>& mats, std::vector<int32_t>&
         index = static_cast<int32_t>(k);
     }
     if (index < 0) {
-      if (mats.size() == 1) mats.push_back(m);
+      if (mats.size() == 1) mats.resize(2, m);
       index = 1;
     }
   }
@@ -144,6 +144,7 @@ void AnimCombiner::CombineMeshs(const std::vector<SkinnedMeshRenderer*>& anims, 
   std::vector<Ref<Transform>> bones;
   std::vector<Material*> mats;
   std::vector<int32_t> matsIndex;
+  mats.reserve(2);
   Ref<Transform> rootBone;
   for (SkinnedMeshRenderer* r : anims) {
     if (!r || !Alive(r->sharedMesh) || !r->transform()) continue;

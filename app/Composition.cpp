@@ -13,6 +13,7 @@
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
+#include "actors/Player.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
 #include "app/GameManager.h"
@@ -231,6 +232,8 @@ void ComposeActors() {
     FightHandle::TakeTraceEffectByParam(sponsor, target, p.nValue1, static_cast<int32_t>(p.nValue2), p.nValue3,
                                         p.nValue4, p.nScale, p.nAlpha);
   };
+  // Commands 29 and 31: another player hops or leaps.
+  Player::RouteBattleJumps();
   LogicMessages::Install();
 }
 

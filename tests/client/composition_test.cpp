@@ -110,7 +110,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(CustomActor::skillEffects), bool(ActorMgr::applyActorQuality),
                          bool(ActorMgr::privateToggleSetting), bool(CustomActor::showFloatTip),
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
-                         bool(BattleModule::routes().playSound)})
+                         bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
+                         bool(BattleModule::routes().bigJump)})
     EXPECT_TRUE(installed);
   // The server's world and trace effects reach the time-point presentation.
   EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);
