@@ -2,6 +2,7 @@
 // client's subsystems. Everything here is installed before the start hook runs.
 #include "app/Composition.h"
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
+#include "actors/Player.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
 #include "app/GameManager.h"
@@ -49,6 +51,7 @@
 #include "scene/MapComponent.h"
 #include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
+#include "skills/FightHandle.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -213,6 +216,24 @@ void ComposeActors() {
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
   };
+  // What the time points show goes to the log: what, whose, where and for how long.
+  FightHandle::shown = [](const char* what, uint32_t id, const CustomActor* sponsor, Vector3 where, float seconds) {
+    char line[160];
+    std::snprintf(line, sizeof line, "fight: %s %u of %u at (%.2f, %.2f) for %.2f s", what, id,
+                  sponsor ? sponsor->globalId() : 0u, where.x, where.z, seconds);
+    Debug::Log(line);
+  };
+  // The server's world and trace effects (battle commands 32 and 33).
+  BattleModule::routes().worldEffect = [](CustomActor* sponsor, CustomActor* target, const WorldEffectParam& p) {
+    FightHandle::TakeWorldEffectByParam(sponsor, target, p.nEffectId, p.nPosx, p.nPosy, p.nTargetPos, p.nScale,
+                                        p.nAlpha, p.nDuration);
+  };
+  BattleModule::routes().traceEffect = [](CustomActor* sponsor, CustomActor* target, const TraceEffectParam& p) {
+    FightHandle::TakeTraceEffectByParam(sponsor, target, p.nValue1, static_cast<int32_t>(p.nValue2), p.nValue3,
+                                        p.nValue4, p.nScale, p.nAlpha);
+  };
+  // Commands 29 and 31: another player hops or leaps.
+  Player::RouteBattleJumps();
   LogicMessages::Install();
 }
 

@@ -1,12 +1,28 @@
 // Time-point rows built from the input (keywords, codes, typed values of every form, stray
 // text) through the table reader, the parser and the linker of two postures. Every link must
-// point forward in its list, so no walk of the tree can loop.
+// point forward in its list, so no walk of the tree can loop. Each posture is then cast by a
+// monster and by the local player, its rows shown by the battle module's presentation hooks
+// (NaN radii, huge counts and lifetimes, zero speeds); what they leave behind is cleared.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "actors/ActorKinds.h"
+#include "actors/ActorMgr.h"
+#include "actors/BattleModule.h"
+#include "actors/MonsterData.h"
+#include "app/framework/DataManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "control/AttachCamera.h"
+#include "control/LocalPlayer.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/core/Log.h"
+#include "fx/EffectManager.h"
+#include "fx/SoundManager.h"
+#include "net/LogicManager.h"
 #include "resources/interop/CSVDocument.h"
 #include "skills/SkillProviders.h"
 
@@ -57,6 +73,84 @@ bool Forward(const SkillTimePointList& list) {
   return true;
 }
 
+struct Stage {
+  std::vector<CustomActor*> actors;
+  EffectDataProvider effects;
+  OvyraEngine::Ref<EffectManager> fx;
+};
+
+Stage& TheStage() {
+  static Stage st;
+  static bool made = [] {
+    ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
+                                         std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
+    for (uint16_t id : {0, 1, 5, 100, 65535}) {
+      CommonEffectData d;
+      d.Id = id;
+      d.AssetBundleName = "fx/a";
+      d.AssetName = "a";
+      d.BuildVariantNames();
+      st.effects.m_effects.Set(id, d);
+    }
+    DataManager::effectDataProvider = &st.effects;
+    static auto gm = OvyraEngine::GameObject::Create("GameManager");  // the managers' object
+    st.fx = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
+    st.fx->loadAsset = [](const std::string&, const std::string&,
+                          std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
+    auto sound = AppFacade::Instance()->AddManager<SoundManager>(ManagerName::Sound);
+    sound->loadClip = [](const std::string&, bool, bool, const std::string&,
+                         std::function<bool(OvyraEngine::Ref<OvyraEngine::AudioClip>)>) {};
+    auto rig = OvyraEngine::GameObject::Create("CameraRoot");
+    rig->AddComponent<AttachCamera>();
+    LogicManager::cameraRoot = rig;
+    BattleModule::sendRaw = [](ByteBuffer&) {};
+    static MonsterDataProvider monsterRows;
+    MonsterInfo plain;
+    plain.Id = 1;
+    monsterRows.AddMonsterInfo(plain);
+    DataManager::monsterDataProvider = &monsterRows;
+    ActorMgr::localPlayerId = 1;
+    auto me = OvyraEngine::MakeRef<LocalPlayer>();
+    me->Init(ActorType::ePlayer, 1, 1, 0);
+    me->m_EffectMgr = st.fx.Get();
+    ActorMgr::localPlayer = me;
+    st.actors.push_back(me.Get());
+    CustomActor* m = ActorMgr::CreateActor(ActorType::eMonster, 0, 2, 1, 0, 0, 0);
+    if (!m) std::abort();
+    m->m_EffectMgr = st.fx.Get();
+    m->SetPosition(OvyraEngine::Vector3(2, 0, 1));
+    st.actors.push_back(m);
+    return true;
+  }();
+  (void)made;
+  return st;
+}
+
+// Casts each posture, by the monster at the local player and by the local player at the
+// monster, for the rows' whole time span.
+void Present(SkillDataProvider& p) {
+  Stage& st = TheStage();
+  DataManager::skillDataProvider = &p;
+  for (uint16_t id : {1, 2}) {
+    const SkillPosture* sp = p.GetSkillPosture(id);
+    if (!sp || sp->TimePoints.empty() || !sp->GetLevel(1)) continue;
+    for (size_t k = 0; k < st.actors.size(); ++k) {
+      CustomActor* caster = st.actors[k];
+      caster->battleModule->StartAttack(*sp->GetLevel(1), OvyraEngine::Vector3(0, 0, 1),
+                                        st.actors[1 - k]->globalId(), 1);
+      for (int f = 0; f < 16; ++f) OvyraEngine::Engine::Frame(0.5f);
+      caster->battleModule->StopAttack();
+    }
+  }
+  for (CustomActor* a : st.actors) {
+    a->destroyDelayObjects();
+    a->battleModule->ClearState();
+  }
+  st.fx->OnSwitchScene();
+  OvyraEngine::Engine::Frame(0.01f);
+  DataManager::skillDataProvider = nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,6 +182,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t id : {1, 2}) {
     auto sp = std::make_shared<SkillPosture>();
     sp->PostureId = id;
+    SkillPostureLevel l;
+    l.PostureId = id;
+    l.Level = 1;
+    l.Time = 1;
+    l.Posture = sp.get();
+    sp->Levels.Set(1, l);
     p.postureDatas.Set(id, sp);
   }
   try {
@@ -99,5 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SkillPosture* sp = p.GetSkillPosture(id);
     if (!sp || !Forward(sp->TimePoints)) __builtin_trap();
   }
+  Present(p);
   return 0;
 }

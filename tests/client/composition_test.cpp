@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/BattleModule.h"
+#include "skills/FightHandle.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "app/Composition.h"
@@ -109,8 +110,12 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(CustomActor::skillEffects), bool(ActorMgr::applyActorQuality),
                          bool(ActorMgr::privateToggleSetting), bool(CustomActor::showFloatTip),
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
-                         bool(BattleModule::routes().playSound)})
+                         bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
+                         bool(BattleModule::routes().bigJump)})
     EXPECT_TRUE(installed);
+  // The server's world and trace effects reach the time-point presentation.
+  EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);
+  EXPECT_TRUE(FightHandle::shown);
   // The raw client-logic messages reach the world's handlers.
   EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
   for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),

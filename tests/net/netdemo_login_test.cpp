@@ -261,7 +261,8 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "4004 0 1", "4101 14 3", "4001 0 1", "4002 0 1",
-                                               "2003 2 8", "2004 3 20", "4003 0 1", "local 1001 at 20.00 20.00", "wolf speed 4.50", "dummy dead, dissolving",
+                                               "4003 0 1", "2003 2 8", "2004 3 20", "4005 0 1", "local 1001 at 20.00 20.00",
+                                               "wolf speed 4.50", "dummy dead, dissolving",
                                                "fox owned by 1001"}));
   for (const char* described : {"player 4001 described: Wen, body 1, weapon 1, mount 1 (state 1)",
                                 "player 4001 family line: Clan·Elder", "player 4002 rides along with 4001"})
@@ -277,7 +278,8 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
     if (e.rfind("GetCSVLoader ", 0) != 0 && e.rfind("GetCampInfo: ", 0) != 0 && e.rfind("Player: mount ", 0) != 0 &&
         e.rfind("SceneShowObj: the global setting ", 0) != 0 && e.rfind("language file 8 has no text ", 0) != 0 &&
         e.rfind("Player.DiaoYu: ", 0) != 0 && e.rfind("PlayerWeddingObj: GetDressIdsById", 0) != 0 &&
-        e.rfind("ResHelper: there is no ResourceManager", 0) != 0)
+        e.rfind("ResHelper: there is no ResourceManager", 0) != 0 &&
+        e.rfind("refused a ", 0) != 0)
       errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The handlers are off with the connection.

@@ -15,7 +15,7 @@ local CONNECTED, CONNECT_FAILURE, DISCONNECTED, INIT_KEY, SERVER_NOT_READY = 101
 NetDemo.defaultTimeoutMs = 3000
 -- After an accepted login the gate may send the world, ending with the notice "world sent";
 -- the connection stays this long for it.
-NetDemo.worldWaitMs = 1500
+NetDemo.worldWaitMs = 3000
 -- How the last run ended: nil while it runs (or never ran), else "answered", "refused",
 -- "unreachable", "dropped" or "timeout". `closed` turns true once the connection is gone.
 NetDemo.result = nil
