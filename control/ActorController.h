@@ -6,6 +6,7 @@
 #include "control/Control.h"
 #include "engine/Component.h"
 #include "scene/MapComponent.h"
+#include "ui/TargetHead.h"
 
 namespace OvyraExtend {
 
@@ -46,6 +47,8 @@ class ActorController final : public OvyraEngine::ScriptBehaviour {
   bool transferPanelOpen = false;
   int32_t EnableControlRefer = 0;
   int32_t EnableAttackControlRefer = 0;
+  OvyraEngine::Ref<TargetHead> targetHead;
+  bool bShowTargetHead = true;
 
  private:
   CustomActor* owner_ = nullptr;
