@@ -1,5 +1,7 @@
 #include "control/ActorController.h"
 
+#include "app/framework/Util.h"
+#include "control/LocalPlayer.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "net/LogicManager.h"
@@ -46,5 +48,13 @@ void ActorController::JoyStickMove(int32_t, Vector2 pos) {
 void ActorController::JoyStickStop() { SkillFire(Control::eJoyMove, false); }
 
 void ActorController::StopJoyStick() { SkillFire(Control::eJoyMove, false); }
+
+void ActorController::CheckTranfer(bool stopPathing) {
+  if (!transferPanelOpen) return;
+  transferPanelOpen = false;
+  Util::PCallMethod("", "CloseTransfer");
+  if (stopPathing)
+    if (auto* me = dynamic_cast<LocalPlayer*>(owner_)) me->StopPathing();
+}
 
 }  // namespace OvyraExtend

@@ -6,8 +6,11 @@
 #include "control/Control.h"
 #include "engine/Component.h"
 #include "scene/MapComponent.h"
+#include "ui/TargetHead.h"
 
 namespace OvyraExtend {
+
+class CustomActor;
 
 class ActorController final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(ActorController)
@@ -33,6 +36,22 @@ class ActorController final : public OvyraEngine::ScriptBehaviour {
   void JoyStickStop();
   void StopJoyStick();
   std::array<float, Control::eControlCount> keyDownTime{};
+
+  // The owner and its control counters (0 = enabled, negative = disabled by that many holders).
+  void Init(CustomActor* actor) { owner_ = actor; }
+  void UpdateController(float) {}
+  void Destroy() {}
+  void OnMateReady() {}
+  // Closes an open transfer panel through "CloseTransfer".
+  void CheckTranfer(bool stopPathing);
+  bool transferPanelOpen = false;
+  int32_t EnableControlRefer = 0;
+  int32_t EnableAttackControlRefer = 0;
+  OvyraEngine::Ref<TargetHead> targetHead;
+  bool bShowTargetHead = true;
+
+ private:
+  CustomActor* owner_ = nullptr;
 };
 
 }  // namespace OvyraExtend
