@@ -358,7 +358,6 @@ class LocalPlayer : public Player {
   void RemoveAutoPathUIEffect();
   void RemoveFollowUIEffect();
   void clearBigJumpEffect();
-  void BigJump(const std::vector<OvyraEngine::Vector3>& destPos, const int32_t (&jumpUpIndex)[3], uint8_t posSize);
   // paths
   std::vector<OvyraEngine::Vector2> pathWayPoints;
   int32_t pathTargetSceneId = 0;

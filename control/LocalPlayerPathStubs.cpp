@@ -46,6 +46,5 @@ void LocalPlayer::showAutoPathUIEffect() {}
 void LocalPlayer::RemoveAutoPathUIEffect() {}
 void LocalPlayer::RemoveFollowUIEffect() {}
 void LocalPlayer::clearBigJumpEffect() {}
-void LocalPlayer::BigJump(const std::vector<OvyraEngine::Vector3>&, const int32_t (&)[3], uint8_t) {}
 
 }  // namespace OvyraExtend

@@ -137,6 +137,12 @@ TEST_F(Triggers, JumpListHoldsOnlyValidJumpRows) {
   ActorMgr::GetSceneTriggerJump(out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->info.nId, 4);
+  // Firing it launches the local player's big jump along the row's points.
+  me->SetPosition(Vector3(40, 0, 40));
+  ActorMgr::OnFireTrigger(jump);
+  EXPECT_EQ(me->bigJumpVec.size(), jump.posSize);
+  ASSERT_FALSE(me->bigJumpVec.empty());
+  EXPECT_EQ(me->bigJumpVec[0], jump.destPos[0]);
 }
 
 class Selection : public Triggers {
