@@ -5,6 +5,7 @@
 
 #include "actors/BattleModule.h"
 #include "actors/CollectionObj.h"
+#include "skills/AttrDataProvider.h"
 #include "control/ActorController.h"
 #include "engine/Time.h"
 #include "tests/actors/world_scripts.h"
@@ -138,8 +139,11 @@ TEST_F(Triggers, JumpListHoldsOnlyValidJumpRows) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->info.nId, 4);
   // Firing it launches the local player's big jump along the row's points.
-  me->SetPosition(Vector3(40, 0, 40));
+  AttrDataProvider::JumpCfg.emplace();
+  AttrDataProvider::JumpCfg->nBigJumpSpeed = 1000;
+  Walk(30, 30);  // the clock past 0: a jump starting at 0 would read as none
   ActorMgr::OnFireTrigger(jump);
+  AttrDataProvider::JumpCfg.reset();
   EXPECT_EQ(me->bigJumpVec.size(), jump.posSize);
   ASSERT_FALSE(me->bigJumpVec.empty());
   EXPECT_EQ(me->bigJumpVec[0], jump.destPos[0]);
