@@ -86,8 +86,20 @@ void RegisterUITemplateComponents() {
     Template::RegisterComponent("Image", [](GameObject& go, const nlohmann::json& f) {
       auto r = go.AddComponent<Image>();
       if (f.contains("raycastTarget") && f["raycastTarget"].is_boolean()) r->raycastTarget = f["raycastTarget"].get<bool>();
+      if (f.contains("type") && f["type"].is_number_integer()) {
+        int t = f["type"].get<int>();
+        if (t >= 0 && t <= 3) r->type = static_cast<Image::Type>(t);
+      }
+      if (f.contains("fillMethod") && f["fillMethod"].is_number_integer()) {
+        int m = f["fillMethod"].get<int>();
+        if (m >= 0 && m <= 4) r->fillMethod = static_cast<Image::FillMethod>(m);
+      }
+      if (f.contains("fillAmount") && f["fillAmount"].is_number()) r->SetFillAmount(f["fillAmount"].get<float>());
     });
-    Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json&) { go.AddComponent<Slider>(); });
+    Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json& f) {
+      auto s = go.AddComponent<Slider>();
+      if (f.contains("interactable") && f["interactable"].is_boolean()) s->interactable = f["interactable"].get<bool>();
+    });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) b->interactable = f["interactable"].get<bool>();
