@@ -1,6 +1,7 @@
 #include "control/ActorController.h"
 
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "net/LogicManager.h"
 
 namespace OvyraExtend {
@@ -26,5 +27,24 @@ void ActorController::OnReadyForRun() {
 void ActorController::OnRenderForRun() {
   if (Alive(_mapComponent)) _mapComponent->OnRenderForRun();
 }
+
+bool ActorController::IsKeyDown(Control::EControl key) const {
+  return key >= 0 && key < Control::eControlCount && keyDownTime[key] > 0;
+}
+
+void ActorController::SkillFire(Control::EControl key, bool fire) {
+  if (key < 0 || key >= Control::eControlCount) return;
+  // A press keeps its time so that the latest held key can be told.
+  keyDownTime[key] = fire ? std::max(Time::time(), 1e-6f) : 0;
+}
+
+void ActorController::JoyStickMove(int32_t, Vector2 pos) {
+  JoyDesMovePos = Vector3(pos.x, 0, pos.y);
+  SkillFire(Control::eJoyMove, true);
+}
+
+void ActorController::JoyStickStop() { SkillFire(Control::eJoyMove, false); }
+
+void ActorController::StopJoyStick() { SkillFire(Control::eJoyMove, false); }
 
 }  // namespace OvyraExtend

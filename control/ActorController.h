@@ -1,6 +1,9 @@
 #pragma once
 // The battle HUD on the local player's object, in the part the map panel meets: the
 // mini-map slot and the binding of a panel to the scene's map picture.
+#include <array>
+
+#include "control/Control.h"
 #include "engine/Component.h"
 #include "scene/MapComponent.h"
 
@@ -19,6 +22,17 @@ class ActorController final : public OvyraEngine::ScriptBehaviour {
   // safe areas on the first render.
   void OnReadyForRun();
   void OnRenderForRun();
+
+  // The key table the input controls feed and the local player reads.
+  bool IsKeyDown(Control::EControl key) const;
+  // Holds or releases a key.
+  void SkillFire(Control::EControl key, bool fire);
+  // The stick direction as (x, 0, y) while eJoyMove is held.
+  OvyraEngine::Vector3 JoyDesMovePos{0, 0, 0};
+  void JoyStickMove(int32_t fingerId, OvyraEngine::Vector2 pos);
+  void JoyStickStop();
+  void StopJoyStick();
+  std::array<float, Control::eControlCount> keyDownTime{};
 };
 
 }  // namespace OvyraExtend

@@ -98,6 +98,17 @@ Touch Input::GetTouch(int index) {
   return t[static_cast<size_t>(index)];
 }
 std::vector<Touch> Input::touches() { return In().touches; }
+float Input::GetAxis(std::string_view axisName) {
+  auto pair = [](KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
+    float v = 0;
+    if (GetKey(pos1) || GetKey(pos2)) v += 1;
+    if (GetKey(neg1) || GetKey(neg2)) v -= 1;
+    return v;
+  };
+  if (axisName == "Horizontal") return pair(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+  if (axisName == "Vertical") return pair(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+  return 0;
+}
 bool Input::multiTouchEnabled() { return In().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { In().multiTouch = on; }
 

@@ -1,0 +1,18 @@
+#pragma once
+// A text field the user types into; the keyboard control asks for one on the focused object.
+#include <string>
+
+#include "engine/Component.h"
+
+namespace OvyraEngine {
+
+class InputField final : public Behaviour {
+  OVYRA_TYPE(InputField)
+ public:
+  std::string text;
+
+ protected:
+  Ref<Component> Clone() const override;
+};
+
+}  // namespace OvyraEngine
