@@ -1,5 +1,7 @@
 #include "control/ActorController.h"
 
+#include "app/framework/Util.h"
+#include "control/LocalPlayer.h"
 #include "engine/GameObject.h"
 #include "net/LogicManager.h"
 
@@ -25,6 +27,14 @@ void ActorController::OnReadyForRun() {
 
 void ActorController::OnRenderForRun() {
   if (Alive(_mapComponent)) _mapComponent->OnRenderForRun();
+}
+
+void ActorController::CheckTranfer(bool stopPath) {
+  if (!transferPanelOpen) return;
+  transferPanelOpen = false;
+  Util::PCallMethod("", "CloseTransfer");
+  if (stopPath)
+    if (auto* me = dynamic_cast<LocalPlayer*>(owner_)) me->StopPathing();
 }
 
 }  // namespace OvyraExtend
