@@ -68,11 +68,11 @@ TEST_F(Delayed, TheScriptApiMakesAHeldNpcWhenItsStateShowsIt) {
   EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
   auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(31));
   ASSERT_TRUE(npc);
-  EXPECT_EQ(npc->npcState, 5);
+  EXPECT_EQ(npc->taskState, 5);
   EXPECT_TRUE(npc->IsVisible());
   // Once shown, later states leave the visibility alone.
   Export2Lua::UpdateNpcState(31, 6, 0);
-  EXPECT_EQ(npc->npcState, 6);
+  EXPECT_EQ(npc->taskState, 6);
   EXPECT_TRUE(npc->IsVisible());
 }
 

@@ -47,7 +47,7 @@ class Drops : public WorldScripts {
     ActorMgr::localPlayerId = kLocal;
     auto* lp = static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, kLocal, 0, 0, 0, 0));
     lp->SetPosition(Vector3(50, 0, 50));
-    lp->serverTimeValue = 1000;
+    lp->nServerTime = 1000;
     return lp;
   }
   // A drop announced, described and ended as the server does.
