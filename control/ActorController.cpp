@@ -29,6 +29,7 @@
 #include "engine/core/Boxed.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "fx/SettingManager.h"
+#include "fx/SoundManager.h"
 #include "fx/UIEffectManager.h"
 #include "net/LogicManager.h"
 #include "scene/SceneDataProvider.h"
@@ -104,13 +105,21 @@ GameObject* ActorController::Need(GameObject* root, const std::string& path) {
   return go;
 }
 
+void ActorController::SwitchAutoFight(LocalPlayer* lp) {
+  if (lp->IsOnAutoFight())
+    lp->StopAutoFight();
+  else
+    lp->StartAutoFight(std::nullopt);
+  OnAutoFightChange(lp->IsOnAutoFight());
+}
+
 // ----- build step -----
 
 void ActorController::Init(CustomActor* actor) {
   BaseComponent::Init(actor);
   // 1. the camera's target under the owner
   _offset = GameObject::Create("CameraOffsetPos");
-  if (actor && Alive(actor->TF)) _offset->transform()->SetParent(actor->TF.Get(), false);
+  if (actor && Alive(actor->TF)) _offset->transform()->SetParent(actor->TF, false);
   _offset->transform()->SetLocalPosition(Vector3{});
   // 2. the panel over the whole canvas
   battlePanel = getPrefabObject ? getPrefabObject("UI/Builds/Common", "BattlePanel") : Ref<GameObject>();
@@ -260,25 +269,25 @@ void ActorController::Init(CustomActor* actor) {
       });
     if (GameObject* g = Need(sp, "oImgHorseBg"))
       OnPointer(g, EventTriggerType::PointerClick, [g = Ref<GameObject>(g)](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local()) lp->OnMountOperater();
+        if (LocalPlayer* lp = Local(); lp && playerCalls.mountOperate) playerCalls.mountOperate(lp);
         Show(g.Get(), true);
       });
     if (GameObject* g = Need(sp, "oGrpDoubleRide/oImgHorseBg"))
       OnPointer(g, EventTriggerType::PointerClick, [](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local()) lp->OnMountOperater();
+        if (LocalPlayer* lp = Local(); lp && playerCalls.mountOperate) playerCalls.mountOperate(lp);
       });
   }
   if (Alive(joyPanel))
     if (GameObject* g = Need(joyPanel.Get(), "oImgHorseBg"))
       OnPointer(g, EventTriggerType::PointerClick, [g = Ref<GameObject>(g)](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local()) lp->OnMountOperater();
+        if (LocalPlayer* lp = Local(); lp && playerCalls.mountOperate) playerCalls.mountOperate(lp);
         Show(g.Get(), false);
       });
   if (bp)
     if (GameObject* g = Need(bp, "oImgAutoBg")) {
-      OnPointer(g, EventTriggerType::PointerClick, [](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local()) lp->SwitchAutoFight();
-      });
+      OnPointer(g, EventTriggerType::PointerClick, Guard(this, [this](const Ref<Object>&) {
+        if (LocalPlayer* lp = Local()) SwitchAutoFight(lp);
+      }));
       _autoImg = Ref<GameObject>(Need(g, "oImgAuto"));
       _manualImg = Ref<GameObject>(Need(g, "oImgManual"));
       Show(_autoImg.Get(), true);
@@ -304,9 +313,9 @@ void ActorController::Init(CustomActor* actor) {
 void ActorController::UpdateController(float time) {
   for (size_t i = 0; i < _listControl.size(); ++i)
     if (Control* c = _listControl[i].Get(); Alive(c) && c->enabled()) c->UpdateControl();
-  if (auto* lp = dynamic_cast<LocalPlayer*>(owner); lp && lp->skillModule && time >= updateCDTime + 0.2f) {
+  if (auto* lp = dynamic_cast<LocalPlayer*>(owner); lp && lp->skillModule() && time >= updateCDTime + 0.2f) {
     updateCDTime = time;
-    actorSkill->updateSkillCDState(time, lp->skillModule.get());
+    actorSkill->updateSkillCDState(time, lp->skillModule());
   }
   actorBuff->UpdateBuffs();
   updateJumpCD();
@@ -425,7 +434,7 @@ void ActorController::updateJumpCD() {
     lp->JumpCD = 0;
     return;
   }
-  float total = AttrDataProvider::JumpCfg.nJumpCD;
+  float total = AttrDataProvider::JumpCfg ? AttrDataProvider::JumpCfg->nJumpCD : 0;
   if (_jumpMasks) _jumpMasks->SetFillAmount(total > 0 ? (lp->JumpCD - now) / total : 0);
 }
 
@@ -507,7 +516,7 @@ void ActorController::SetArenaTopHeadUIObj(GameObject* obj, uint32_t nDstGlobalI
 void ActorController::SetArenaTopHeadHp(uint32_t id, int64_t cur, int64_t max) {
   if (!bShowArenaTopHead || !arenaTopHead) return;
   LocalPlayer* lp = Local();
-  if (lp && id == lp->globalId)
+  if (lp && id == lp->globalId())
     arenaTopHead->SetSrcHp(cur, max);
   else if (id == arenaTopHead->GetDstGlobalId())
     arenaTopHead->SetDstHp(cur, max);
@@ -605,7 +614,7 @@ void ActorController::CheckTranfer(bool stopPathing) {
   if (!stopPathing) return;
   if (LocalPlayer* lp = Local()) {
     lp->StopPathing();
-    lp->SetFollowPlayerCDTime(2);
+    if (playerCalls.followPause) playerCalls.followPause(lp, 2);
   }
 }
 
@@ -707,7 +716,11 @@ void ActorController::JoyStickStop() {
   if (PlotPlaying()) return;
   SetKeyUp(Control::eJoyMove);
   controlByJoyStick = false;
-  if (LocalPlayer* lp = Local()) lp->CheckResetAutoFightPos();
+  // While auto-fighting, where the stick stopped becomes the fight's anchor.
+  if (LocalPlayer* lp = Local(); lp && lp->IsOnAutoFight()) {
+    lp->m_AutoFightStartPoint = lp->GetPositon();
+    lp->m_AutoFightSceneId = LogicManager::sceneId;
+  }
 }
 
 void ActorController::StopJoyStick() {
@@ -808,7 +821,7 @@ bool ActorController::_Zoom(float distance) {
 }
 
 void ActorController::OnClick(float x, float y) {
-  if (LocalPlayer* lp = Local()) lp->MoveByTouch(Vector2{x, y});
+  if (LocalPlayer* lp = Local(); lp && playerCalls.moveByTouch) playerCalls.moveByTouch(lp, Vector2{x, y});
 }
 
 void ActorController::TouchMove(float x, float y) {

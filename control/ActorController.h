@@ -27,6 +27,7 @@ namespace OvyraExtend {
 class AttachCamera;
 class EventArgs;
 class JoyControl;
+class LocalPlayer;
 class UIEffectInstance;
 
 struct ActorChangeSkillConst {
@@ -51,6 +52,15 @@ class ActorController final : public BaseComponent {
   static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string& bundle,
                                                                         const std::string& name)>
       getPrefabObject;
+
+  // Local-player actions the HUD's buttons and taps start; filled where the player's
+  // movement and mount steps live (unset: the press does nothing).
+  struct PlayerCalls {
+    std::function<void(LocalPlayer*, OvyraEngine::Vector2 screen)> moveByTouch;
+    std::function<void(LocalPlayer*)> mountOperate;
+    std::function<void(LocalPlayer*, float seconds)> followPause;
+  };
+  static inline PlayerCalls playerCalls;
 
   // ----- lifecycle -----
   void Init(CustomActor* actor) override;
@@ -221,6 +231,7 @@ class ActorController final : public BaseComponent {
   // A required child; its absence is logged with the path.
   OvyraEngine::GameObject* Need(OvyraEngine::GameObject* root, const std::string& path);
   void ReleaseAutoFightEffect();
+  void SwitchAutoFight(LocalPlayer* lp);
   void OnSceneReadyEvent(OvyraEngine::Object* sender, EventArgs* args);
   bool subscribed_ = false;
   OvyraEngine::Vector3 normalHitPos_;

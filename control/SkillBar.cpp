@@ -132,10 +132,10 @@ void ActorSkill::updateSkillCDState(float, SkillModule* skillModule) {
   float now = Time::time();
   for (int i = 0; i < MAX_SKILL_BUTTON; ++i) {
     if (!buttons[static_cast<size_t>(i)]) break;
-    SkillInfo* info = skillModule->GetSkillInfo(i + 1);
+    SkillModule::SkillInfo* info = skillModule->GetSkillInfo(static_cast<uint32_t>(i + 1));
     float total = 0;
     if (info && info->cdEndTime != 0 && info->cdEndTime - now > 0)
-      total = skillModule->GetSkillCD(static_cast<int16_t>(info->skillId));
+      total = skillModule->GetSkillCD(static_cast<uint16_t>(info->skillId));
     buttons[static_cast<size_t>(i)]->UpdateCD(info, total);
   }
 }

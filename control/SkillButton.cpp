@@ -1,5 +1,6 @@
 #include "control/SkillButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/ActorMgr.h"
@@ -154,7 +155,7 @@ Transform* SkillButton::CdTextParent() const {
   return _skillTextCds && _skillTextCds->gameObject() ? _skillTextCds->gameObject()->transform()->parent() : nullptr;
 }
 
-void SkillButton::UpdateCD(SkillInfo* info, float nAllCd) {
+void SkillButton::UpdateCD(SkillModule::SkillInfo* info, float nAllCd) {
   if (!info || info->cdEndTime == 0) {
     SetCdText("");
     ShowMaskBg(false);
@@ -338,10 +339,10 @@ void SkillChangeButton::UpdateChangeShowCD(float time) {
     }
     CheckLockVisible();
   } else if (lp->nChangeShowCD > 0) {
-    UpdateEndTime(lp->nChangeShowCD, static_cast<float>(lp->nChangeShowCDConst));
+    UpdateEndTime(lp->nChangeShowCD, static_cast<float>(std::max(lp->_nChangeShowCDConst, 0)));
     CheckLockVisible();
   } else if (lp->nChangeShowWaitCD > 0) {
-    UpdateEndTime(lp->nChangeShowWaitCD, static_cast<float>(lp->nChangeShowWaitCDConst));
+    UpdateEndTime(lp->nChangeShowWaitCD, static_cast<float>(std::max(lp->_nChangeShowWaitCDConst, 0)));
     if (lp->nChangeShowWaitCD <= Time::time()) {
       lp->nChangeShowWaitCD = 0;
       PlaySKillChangeEffect(2068);
@@ -445,7 +446,7 @@ void SkillSpecialButton::UpdateSpecialCD() {
   if (Util::IsZero(ratio)) {
     SetCdText("");
     PlaySKillCdEffect(kDefaultEffectId, CdTextParent());
-    lp->SetSpecialSkillCd(0);
+    lp->SpecialSkillCD = -1;  // what SetSpecialSkillCd(0) gives
     ShowMaskBg(false);
   } else {
     ShowMaskBg(true);

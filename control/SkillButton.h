@@ -12,11 +12,10 @@
 #include "engine/bundle/Assets.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIElements.h"
+#include "fx/UIEffectManager.h"
+#include "skills/SkillModule.h"
 
 namespace OvyraExtend {
-
-class UIEffectInstance;
-struct SkillInfo;
 
 // What the HUD's buttons and bars load and play; unset, the facade's resource manager and
 // UI effect manager (tests fill them to deliver icons and record effects by hand).
@@ -52,7 +51,7 @@ class SkillButton {
   virtual void InitUI(OvyraEngine::GameObject* obuttonObject, const std::string& index);
   void SetGray(bool bGray);
   // Cool-down display of a skill slot from the module's end time and total length.
-  void UpdateCD(SkillInfo* skillInfo, float nAllCd);
+  void UpdateCD(SkillModule::SkillInfo* skillInfo, float nAllCd);
   void SetEffectType();
   void UpdateEndTime(float nEndTimeCD, float nTotalCD);
   void UpdateWaitEndTime(float nEndTimeCD, float nTotalCD) { UpdateEndTime(nEndTimeCD, nTotalCD); }

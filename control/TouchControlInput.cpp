@@ -32,7 +32,7 @@ void TouchControl::UpdateMobileControl() {
     return;
   }
   if (n == 2) {
-    Touch t0 = Input::GetTouch(0), t1 = Input::GetTouch(1);
+    OvyraEngine::Touch t0 = Input::GetTouch(0), t1 = Input::GetTouch(1);
     Vector2 p0 = t0.position, p1 = t1.position;
     if (!OverUI(p0) && !OverUI(p1)) {
       _zoomEnable = true;
@@ -57,7 +57,7 @@ void TouchControl::UpdateMobileControl() {
     _zoomEnable = false;
   }
   for (int i = 0; i < n; ++i) {
-    Touch t = Input::GetTouch(i);
+    OvyraEngine::Touch t = Input::GetTouch(i);
     switch (t.phase) {
       case TouchPhase::Began:
         if (OnTouchFingerBegin && !OverUI(t.position)) {
