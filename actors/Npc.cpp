@@ -156,7 +156,7 @@ void NPC::OnSoundEnter(CustomActor*) {
     int32_t voice = voices[i % 3];
     if (voice == 0) continue;
     if (m_SoundMgr)
-      _currentNearSound = m_SoundMgr->PlaySound(SoundType::NPC, Format("{0:00000}.ogg", voice), false, TF.Get(),
+      _currentNearSound = m_SoundMgr->PlaySound(SoundType::NPC, Format("{0:00000}.ogg", voice), false, TF,
                                                 Vector3(), 0, false, false, SoundFuncType::eCommon);
     break;
   }

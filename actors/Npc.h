@@ -5,12 +5,12 @@
 #include <string>
 
 #include "actors/CustomActor.h"
+#include "actors/SensorComponent.h"
+#include "fx/SoundManager.h"
+#include "fx/UIEffectManager.h"
 
 namespace OvyraExtend {
 
-class AudioSession;
-class SensorComponent;
-class UIEffectInstance;
 struct NPCInfo;
 struct TaskNPCInfo;
 

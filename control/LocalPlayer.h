@@ -168,6 +168,8 @@ class LocalPlayer : public Player {
   void SetLockTargetId(uint32_t id) { lockTargetId = id; }
   // A new target takes the lock flag given.
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
+  // The to-fight stance before the first attack out of fight state; true while it plays.
+  bool EnterFightState();
   void CheckTargetSelectNotify(CustomActor*) {}
   // The settings' targeting mode and pick-up types ('0'/'1' per drop type from type 1).
   void SetTargetType(int32_t type) { targetType = type; }
