@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace OvyraEngine {
 
