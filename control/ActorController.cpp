@@ -57,4 +57,9 @@ void ActorController::CheckTranfer(bool stopPathing) {
     if (auto* me = dynamic_cast<LocalPlayer*>(owner_)) me->StopPathing();
 }
 
+void ActorController::SetCameraLogicForceFollow(bool) {
+  // The flag is on from the camera's creation; the request only confirms it.
+  if (Alive(_camera)) _camera->logic_force_follow = true;
+}
+
 }  // namespace OvyraExtend

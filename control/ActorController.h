@@ -3,6 +3,7 @@
 // mini-map slot and the binding of a panel to the scene's map picture.
 #include <array>
 
+#include "control/AttachCamera.h"
 #include "control/Control.h"
 #include "engine/Component.h"
 #include "scene/MapComponent.h"
@@ -48,6 +49,10 @@ class ActorController final : public OvyraEngine::ScriptBehaviour {
   int32_t EnableControlRefer = 0;
   int32_t EnableAttackControlRefer = 0;
   OvyraEngine::Ref<TargetHead> targetHead;
+  // The follow camera; its forced logical follow is on from its creation.
+  AttachCamera* MainCamera() const { return _camera.Get(); }
+  void SetCameraLogicForceFollow(bool force);
+  OvyraEngine::Ref<AttachCamera> _camera;
   bool bShowTargetHead = true;
 
  private:
