@@ -366,11 +366,6 @@ class LocalPlayer : public Player {
   void ShowAutoPathUIEffect();
   void showAutoPathUIEffect();
   void RemoveAutoPathUIEffect();
-  // Hook: destroys the automatic-dig UI effect when a path is dropped (automatic play's).
-  static inline std::function<void(LocalPlayer*)> removeAutoDigEffect;
-  // Hook: stops automatic fighting for a path that asks it (automatic play's); StopAutoFight
-  // without it.
-  static inline std::function<void(LocalPlayer*)> stopAutoFightForPath;
   // Drops the skill target as the path options ask.
   void clearSkillTarget();
   static constexpr uint8_t kAutoPathEffectDelay = 2;
@@ -413,8 +408,7 @@ class LocalPlayer : public Player {
   const std::optional<std::string>& FollowPlayerName() const { return followPlayerName; }
   // The skill to use on a target taken over from a followed leader (local casting's choice).
   virtual int32_t GetNextSkill() { return traceSkillId; }
-  // Hook: breaks a pending skill of the skill module when the stick moves (local casting's).
-  static inline std::function<void(LocalPlayer*)> breakPendingSkill;
+
   static constexpr uint32_t kFollowUIEffect = 644;
 
   // ----- target tip (TargetTipArrow.cpp) -----

@@ -62,7 +62,6 @@ bool LocalPlayer::enterMoveStatement(bool changeAction) {
   if (Camera* cam = Camera::main(); cam && cam->transform()) stick = cam->transform()->rotation() * stick;
   moveByJoy(Vector3(stick.x, 0, stick.z), changeAction);
   SetAutoDoActionWait(0);
-  if (breakPendingSkill) breakPendingSkill(this);
   return true;
 }
 

@@ -98,12 +98,7 @@ LocalPlayer::PathToResult LocalPlayer::PathTo(int32_t sceneId, float x, float y,
   // Stored after the cancel above, which resets them: the new path keeps its own reason.
   pathReason = reason;
   pathReasonValue = reasonValue;
-  if (stopAutoFight) {
-    if (stopAutoFightForPath)
-      stopAutoFightForPath(this);
-    else
-      StopAutoFight();
-  }
+  if (stopAutoFight) StopAutoFight();
   if (equipMount && SqrFlat(GetPositon(), x, y) > AutoMountDist * AutoMountDist) {
     EquipMount(false);
     tryMount = true;
@@ -146,7 +141,8 @@ void LocalPlayer::cancelPathing() {
   nextWayPoint = Vector3(0, 0, 0);
   destoryMoveClickEffect();
   RemoveAutoPathUIEffect();
-  if (removeAutoDigEffect) removeAutoDigEffect(this);
+  if (Alive(autoWabao)) autoWabao->Destroy();
+  autoWabao = nullptr;
 }
 
 void LocalPlayer::checkContinuePath() {
