@@ -21,10 +21,8 @@ class Triggers : public WorldScripts {
   void SetUp() override {
     WorldScripts::SetUp();
     BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
-    Run(R"(for _, n in ipairs({"SceneTriggerGuide", "SceneTriggerEvent", "SceneTriggerBuff"}) do
-             _G[n] = function(...) calls[#calls + 1] = n .. "(" .. table.concat({...}, ",") .. ")" end
-           end
-           CBattleModule = {TargetHeadChange = function(on) calls[#calls + 1] = "TargetHeadChange(" .. tostring(on) .. ")" end})");
+    const std::string file = (OvyraTest::SourceDir() / "samples" / "scripts" / "Game" / "LocalPlayerCalls.lua").string();
+    ASSERT_EQ(luaL_dofile(L, file.c_str()), 0) << lua_tostring(L, -1);
     ActorMgr::localPlayerId = kLocal;
     me = static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, kLocal, 0, 0, 0, 0));
     ASSERT_TRUE(me);
