@@ -1,6 +1,7 @@
 // The local player's paths on a two-area mesh: results and reasons, arrival, the walk-grid
 // check of mesh paths, gates and jump triggers, the walk as one move, the move limit.
 #include <cmath>
+#include <cstring>
 
 #include "tests/control/path_fixture.h"
 
@@ -10,7 +11,22 @@ namespace {
 
 using Reason = LocalPlayer::PathReasonValue;
 
-class Paths : public PathWorld {};
+class Paths : public PathWorld {
+ protected:
+  // Alone area 1 everywhere but the cell (x, z), and walking confined to it.
+  static void Confine(uint32_t x, uint32_t z) {
+    MateScene& g = *LogicManager::MateScene;
+    std::vector<uint32_t> words(size_t{g.mateWidth} * g.mateHeight, 1);
+    words[0] = MateScene::areaAloneMagic;
+    words[1] = g.mateWidth;
+    words[2] = g.mateHeight;
+    words[size_t{x} + size_t{z} * g.mateWidth] = 0;
+    std::vector<uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    g.SetAreaAloneData(std::move(bytes));
+    g.SetAreaAloneMaskFlag(1);
+  }
+};
 
 TEST_F(Paths, AWalkRoundTheObstacleIsOneMoveAndCallsBackOnce) {
   int arrived = 0;
@@ -83,8 +99,8 @@ TEST_F(Paths, ATargetWhereThePlayerStandsArrivesOnTheNextStep) {
     Vector2 target;
   } cases[] = {
       {"within 0.0316", Vector3(2, 0, 2), Vector2(2.02f, 2.02f)},
-      // Off the mesh and too near for the grid's finder, but in the player's cell.
-      {"same cell, no finder", Vector3(2.2f, 0, 24.2f), Vector2(2.8f, 24.7f)},
+      // Off the mesh, and the grid's finder has the player near already, but in its cell.
+      {"same cell, no finder", Vector3(2, 0, 24), Vector2(2.5f, 24.5f)},
   };
   for (const Case& c : cases) {
     me->SetPosition(c.at);
@@ -110,23 +126,27 @@ TEST_F(Paths, MeshPathsAreCheckedAgainstTheWalkGrid) {
   std::vector<Vector2> plain;
   ASSERT_TRUE(me->CreatePath(14, 4, plain, false));
   ASSERT_GE(plain.size(), 3u);
-  // A blocked cell half way along the second segment cuts the path at its last free cell.
-  const Vector2 a = plain[1], b = plain[2];
+  // A blocked cell half way along a later segment that leaves its cell cuts the path at the
+  // segment's last free cell.
+  size_t i = 2;
+  while (i < plain.size() && std::trunc(plain[i].x) == std::trunc(plain[i - 1].x) &&
+         std::trunc(plain[i].y) == std::trunc(plain[i - 1].y))
+    ++i;
+  ASSERT_LT(i, plain.size());
+  const Vector2 a = plain[i - 1], b = plain[i];
   const Vector2 mid = (a + b) * 0.5f;
-  auto plan = GridPlan();
-  plan.Block(static_cast<uint32_t>(mid.x), static_cast<uint32_t>(mid.y));
-  LogicManager::MateScene = OvyraTest::LoadGrid(plan);
+  // The check walks the grid confined to the alone areas: the cell is left out of area 1.
+  Confine(static_cast<uint32_t>(mid.x), static_cast<uint32_t>(mid.y));
   std::vector<Vector2> cut;
   ASSERT_TRUE(me->CreatePath(14, 4, cut, true));
-  ASSERT_EQ(cut.size(), 3u);
-  EXPECT_EQ(cut[1], a);
-  EXPECT_LT(Vector2::Distance(cut[2], mid), 2.0f);
-  EXPECT_GT(Vector2::Distance(cut[2], b), Vector2::Distance(mid, b));
+  ASSERT_EQ(cut.size(), i + 1);
+  EXPECT_EQ(cut[i - 1], a);
+  const Vector2 last = cut[i];
+  EXPECT_LT(Vector2::Distance(last, mid), 2.0f);
+  EXPECT_GT(Vector2::Distance(last, b), Vector2::Distance(mid, b));
   // Blocked at once out of the start: only the start is left, and that is no path.
-  plan = GridPlan();
   const Vector2 d = (plain[1] - plain[0]).normalized();
-  plan.Block(static_cast<uint32_t>(plain[0].x + d.x * 1.2f), static_cast<uint32_t>(plain[0].y + d.y * 1.2f));
-  LogicManager::MateScene = OvyraTest::LoadGrid(plan);
+  Confine(static_cast<uint32_t>(plain[0].x + d.x * 1.2f), static_cast<uint32_t>(plain[0].y + d.y * 1.2f));
   std::vector<Vector2> none;
   EXPECT_FALSE(me->CreatePath(14, 4, none, true));
   EXPECT_TRUE(none.empty());

@@ -14,6 +14,7 @@
 #include "net/LogicManager.h"
 #include "resources/interop/NavMesh.h"
 #include "resources/interop/Vade.h"
+#include "skills/AttrDataProvider.h"
 #include "scene/MateScene.h"
 #include "tests/actors/actor_fixture.h"
 #include "tests/scene/WalkGridFixture.h"
@@ -77,9 +78,12 @@ class PathWorld : public ActorFixture {
     ASSERT_TRUE(me);
     me->Speed(5);
     me->SetPosition(Vector3(2, 0, 2));
+    // Time 0 reads as "never" to the jump clocks.
+    Engine::Frame(0.05f);
   }
   void TearDown() override {
     me = nullptr;
+    AttrDataProvider::JumpCfg.reset();
     ActorMgr::sceneTriggers.reset();
     CustomActor::sendRawPacket = nullptr;
     BattleModule::sendRaw = nullptr;
@@ -108,19 +112,26 @@ class PathWorld : public ActorFixture {
     return n;
   }
   int Count(uint8_t id) const { return static_cast<int>(std::count(sent.begin(), sent.end(), id)); }
-  // A jump trigger of area 1 into area 2 at (16, 16), landing at (26, 16).
+  // Jump triggers both ways: area 1 into area 2 at (16, 16), landing at (26, 16), and back
+  // from (26, 4) to (14, 4).
   void JumpTrigger() {
-    TriggerInfo t;
-    t.nId = 4;
-    t.nSceneId = kScene;
-    t.SetRect(16, 16, 2, 2);
-    t.dataType = 4;
-    t.destPos = {Vector3(21, 3, 16), Vector3(26, 0, 16), Vector3(0, 0, 0)};
-    t.posSize = 2;
-    t.fromArea = 1;
-    t.destArea = 2;
+    // Fifteen units a second.
+    AttrDataProvider::JumpCfg = AttrDataProvider::JumpConfig{4, 1, 1200, 0, 1500};
+    auto jump = [](int32_t id, Vector2 at, Vector3 top, Vector3 land, int32_t from, int32_t to) {
+      TriggerInfo t;
+      t.nId = id;
+      t.nSceneId = kScene;
+      t.SetRect(at.x, at.y, 2, 2);
+      t.dataType = 4;
+      t.destPos = {top, land, Vector3(0, 0, 0)};
+      t.posSize = 2;
+      t.fromArea = from;
+      t.destArea = to;
+      return t;
+    };
     ActorMgr::sceneTriggers.emplace();
-    ActorMgr::sceneTriggers->emplace_back(t);
+    ActorMgr::sceneTriggers->emplace_back(jump(4, Vector2(16, 16), Vector3(21, 3, 16), Vector3(26, 0, 16), 1, 2));
+    ActorMgr::sceneTriggers->emplace_back(jump(5, Vector2(26, 4), Vector3(21, 3, 4), Vector3(14, 0, 4), 2, 1));
   }
 
   std::filesystem::path dir;
