@@ -147,6 +147,8 @@ void LocalPlayer::cancelPathing() {
 
 void LocalPlayer::checkContinuePath() {
   if (!UnderPathing()) return;
+  // Mid-leap the arcs set positions off the walkable ground; the landing goes on with the path.
+  if (battleModule && battleModule->GetState(BattleState::eCanNotMove)) return;
   bool isSamePoint = false;
   if (continuePath(isSamePoint, false)) return;
   PathCallBack done = isSamePoint ? std::move(pathCallBack) : nullptr;

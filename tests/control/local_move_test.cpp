@@ -82,7 +82,7 @@ class Moves : public PathWorld {
 // ----- jumps -----
 
 TEST_F(Moves, SelfJumpIsRefusedAtAWallAndWithinItsCoolDown) {
-  AttrDataProvider::JumpCfg = AttrDataProvider::JumpConfig{4, 2, 1200, 5, 15};
+  AttrDataProvider::JumpCfg = AttrDataProvider::JumpConfig{4, 2, 1200, 5, 1500};
   // The obstacle starts one unit ahead.
   me->SetPosition(Vector3(5, 0, 4));
   Face(Vector3(1, 0, 0));
@@ -91,16 +91,19 @@ TEST_F(Moves, SelfJumpIsRefusedAtAWallAndWithinItsCoolDown) {
   EXPECT_FALSE(me->UnderPathing());
   EXPECT_TRUE(battle.empty());
   EXPECT_EQ(me->JumpCD, 0);
-  // In the open the hop goes, then the cool-down holds the next press.
+  // In the open the hop goes and sets the cool-down.
   me->SetPosition(Vector3(2, 0, 2));
   Face(Vector3(0, 0, 1));
   ASSERT_TRUE(me->SelfJump());
-  EXPECT_EQ(battle.size(), 1u);
+  EXPECT_EQ(battle, std::vector<uint8_t>{4});
   EXPECT_NEAR(me->JumpCD, Time::time() + 5, 1e-3);
-  for (int i = 0; i < 20; ++i) Engine::Frame(0.1f);
+}
+
+TEST_F(Moves, APressWithinTheCoolDownIsRefused) {
+  AttrDataProvider::JumpCfg = AttrDataProvider::JumpConfig{4, 2, 1200, 5, 1500};
+  me->JumpCD = Time::time() + 0.5f;
   EXPECT_FALSE(me->SelfJump());
-  EXPECT_EQ(battle.size(), 1u);
-  for (int i = 0; i < 40; ++i) Engine::Frame(0.1f);
+  me->JumpCD = Time::time() - 0.01f;
   EXPECT_TRUE(me->SelfJump());
 }
 
@@ -138,7 +141,7 @@ TEST_F(Moves, BigJumpUnderAMoveLimitDoesNothingAndEachLegIsReported) {
   EXPECT_EQ(Go(30, 10), Result::eActorLimit);
   for (int i = 0; i < 100 && me->battleModule->GetState(BattleState::eCanNotMove); ++i) Engine::Frame(0.05f);
   EXPECT_FALSE(me->battleModule->GetState(BattleState::eCanNotMove));
-  EXPECT_EQ(battle.size(), 2u);
+  EXPECT_EQ(std::count(battle.begin(), battle.end(), 5), 2);
   EXPECT_FALSE(me->bigJumpEffect);
   EXPECT_NEAR(me->GetPositon().x, 26, 0.1);
 }
@@ -147,17 +150,10 @@ TEST_F(Moves, APathThroughTheJumpTriggerLeapsLandsAndWalksOn) {
   JumpTrigger();
   int arrived = 0;
   ASSERT_EQ(Go(30, 10, [&] { ++arrived; }), Result::eSucess);
-  for (int i = 0; i < 600 && arrived == 0; ++i) {
-    Engine::Frame(0.05f);
-    // The trigger's own check belongs to the registry; here the walk reaching it starts the leap.
-    if (me->UnderPathing() && !me->lastWay && me->GetWayPointsCount() == 0 && !me->IsMoving() &&
-        !me->battleModule->GetState(BattleState::eCanNotMove)) {
-      const auto& t = ActorMgr::sceneTriggers->front().info;
-      me->BigJump(t.destPos, t.tJumpUpIndex, t.posSize);
-    }
-  }
+  // The registry's trigger check starts the leap when the walk enters the trigger.
+  for (int i = 0; i < 600 && arrived == 0; ++i) Engine::Frame(0.05f);
   EXPECT_EQ(arrived, 1);
-  EXPECT_EQ(battle.size(), 2u);
+  EXPECT_EQ(std::count(battle.begin(), battle.end(), 5), 2);
   EXPECT_NEAR(me->GetPositon().x, 30, 0.05);
   EXPECT_NEAR(me->GetPositon().z, 10, 0.05);
 }
@@ -245,22 +241,29 @@ TEST_F(Moves, FollowingAtThreeTakesTheLeadersTarget) {
 TEST_F(Moves, AFasterLeaderIsRepathedEveryStepASlowerOneOnceASecond) {
   struct Case {
     float leaderSpeed;
-    int repaths;  // over 10 steps of 0.25 s
+    int repaths;  // over 10 frames of 0.25 s, the leader moving every frame
   } cases[] = {{6, 10}, {4, 2}};
   uint32_t id = 20;
   for (const Case& c : cases) {
+    me->SetPosition(Vector3(2, 0, 2));
     Player* leader = Leader(id++, "Lead", Vector3(14, 0, 16), c.leaderSpeed);
     me->SetFollowPlayer(std::string("Lead"), 1);
     me->lastFollowPlayerTime = Time::time();
     int repaths = 0;
+    // The player's own update stays out; the steps are taken by hand.
+    me->stop = true;
     for (int i = 0; i < 10; ++i) {
+      const float z = 16 - 0.2f * static_cast<float>(i + 1);
+      leader->SetPosition(Vector3(14, 0, z));
       Engine::Frame(0.25f);
       me->StopPathing();
       me->processFollowPlayer();
-      repaths += me->UnderPathing() ? 1 : 0;
+      repaths += std::fabs(me->pathTargetPos.z - z) < 1e-4f && me->UnderPathing() ? 1 : 0;
     }
+    me->stop = false;
     EXPECT_EQ(repaths, c.repaths) << c.leaderSpeed;
     me->SetFollowPlayer(std::nullopt, 0);
+    me->StopPathing();
     ActorMgr::RemoveActor(leader->globalId(), true);
     Engine::Frame(0.05f);
   }

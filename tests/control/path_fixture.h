@@ -71,6 +71,7 @@ class PathWorld : public ActorFixture {
     };
     BattleModule::sendRaw = [this](ByteBuffer& b) {
       b.SetReadPosition(0);
+      b.ReadByte();
       battle.push_back(b.ReadByte());
     };
     ActorMgr::localPlayerId = 10;
