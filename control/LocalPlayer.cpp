@@ -347,7 +347,7 @@ void LocalPlayer::doSetToIdleAction() {
   };
   if (ControlRefer() < 0) {
     if (followActorGlobalId != 0) processFollowActor();
-    if (!continueWayPoint(true)) trySetToIdleAction();
+    if (!moveToNextWayPoint(true)) trySetToIdleAction();
     return;
   }
   if (toFightEndTime != 0 && toFightEndTime <= Time::time()) {
@@ -366,7 +366,7 @@ void LocalPlayer::doSetToIdleAction() {
   }
   if (processFollowPlayer()) return;
   if (followActorGlobalId != 0) processFollowActor();
-  if (continueWayPoint(true)) return;
+  if (moveToNextWayPoint(true)) return;
   if (IsMoving()) StopMove(true);
   if (ActionCanComplete(Time::time())) trySetToIdleAction();
 }
