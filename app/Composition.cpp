@@ -23,6 +23,7 @@
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
 #include "control/AttachCamera.h"
+#include "control/LocalPlayer.h"
 #include "engine/PlayerPrefs.h"
 #include "net/LogicManager.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,7 @@
 #include "scene/MapComponent.h"
 #include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
+#include "skills/SkillModule.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -212,6 +214,14 @@ void ComposeActors() {
     const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
+  };
+  // The server's no-target error and cool-down changes reach the local player's casting.
+  BattleModule::routes().noTargetTip = [](uint16_t skill) {
+    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr)
+      m->showNoTargetMessage(skill);
+  };
+  BattleModule::routes().changeCD = [](uint16_t skill, int32_t ms) {
+    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr) m->ChangeCD(skill, ms);
   };
   LogicMessages::Install();
 }

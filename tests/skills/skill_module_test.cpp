@@ -235,6 +235,38 @@ TEST_F(Casting, CoolDownChangesAndTheSyncedExtension) {
   EXPECT_NEAR(module->GetSkillCD(kOther), 2.5f, 1e-4);
 }
 
+TEST_F(Casting, TheNoTargetMessageShowsOnceASecondPerSkillAndNotWhileAutoFighting) {
+  module->showNoTargetMessage(kOther);
+  const float first = module->lastShowNoTargetTime;
+  EXPECT_EQ(module->lastShowNoTargetSkillId, kOther);
+  Wait(0.5f);
+  module->showNoTargetMessage(kOther);
+  EXPECT_EQ(module->lastShowNoTargetTime, first);
+  module->showNoTargetMessage(kCombo);
+  EXPECT_EQ(module->lastShowNoTargetSkillId, kCombo);
+  local->m_bIsOnAutoFight = true;
+  Wait(1.1f);
+  module->showNoTargetMessage(kOther);
+  EXPECT_EQ(module->lastShowNoTargetSkillId, kCombo);
+}
+
+TEST_F(Casting, APendingSkillWalksIntoReachThenCasts) {
+  Monster* m = Add(55, ActorType::eMonster, Vector3(0, 0, 9));
+  local->SetSkillTarget(m->globalId(), 0, false);
+  module->pendingSkillId = kOther;
+  module->updatePendingSkill();
+  EXPECT_TRUE(local->IsPathing());
+  EXPECT_TRUE(sent.empty());
+  local->StopMove(true);
+  m->TF->SetPosition(Vector3(0, 0, 4));
+  module->updatePendingSkill();
+  EXPECT_EQ(module->pendingSkillId, 0u);
+  ASSERT_EQ(sent.size(), 1u);
+  module->pendingSkillId = kOther;
+  module->BreakPendingSkill();
+  EXPECT_EQ(module->pendingSkillId, 0u);
+}
+
 TEST_F(Casting, PosturesFallBackToLevelOneOnlyForTheBornAttacks) {
   module->updateCastedSkill(5, kNormal, 9, true);
   module->updateCastedSkill(6, kCombo, 9, true);
