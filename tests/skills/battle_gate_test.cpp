@@ -114,7 +114,9 @@ TEST_F(GateFight, ScriptedLaunchRunsTheTimePointsOnAnotherPlayer) {
 }
 
 TEST_F(GateFight, ASlotCastReachesTheGateAsItsSkillPacket) {
-  for (int i = 0; i < 2; ++i) AddPosture(20, static_cast<uint16_t>(200 + i), static_cast<uint8_t>(i), {{1, Level(0.4f)}});
+  SkillPostureLevel step = Level(0.4f);
+  step.Distance = 5;
+  for (int i = 0; i < 2; ++i) AddPosture(20, static_cast<uint16_t>(200 + i), static_cast<uint8_t>(i), {{1, step}});
   SkillLevel lv;
   lv.SkillId = 20;
   lv.Level = 1;
