@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "fx/EffectInstance.h"
+#include "skills/Bullet.h"
 #include "skills/FightHandle.h"
 #include "skills/SkillProviders.h"
 
@@ -272,7 +273,10 @@ void BattleModule::OnActorClick() {
   }
 }
 
-void BattleModule::OnDestroy() { clearBuff(); }
+void BattleModule::OnDestroy() {
+  clearBuff();
+  ClearBullets();
+}
 
 // ----------------------------------------------------------------- attacks
 
@@ -467,6 +471,7 @@ void BattleModule::UpdateBattle() {
   }
   skillRunner.Run(now, std::nullopt, std::nullopt);
   if (_currPostureStartTime > 0) processAttack(now);
+  processBullets();
   processDelHp(now);
 }
 
@@ -514,34 +519,36 @@ void BattleModule::hookSkillTarget(SkillContext* c, std::vector<CustomActor*>& r
   for (CustomActor* t : results) FightHandle::TakSkillTimePointTargetHitEffect(c, actor_, t);
 }
 
-void BattleModule::bindRunnerHooks() {
-  skillRunner.GetEffectCountCallBack = [this](SkillContext* c) { return hookEffectCount(c); };
-  skillRunner.GetSkillTargetCallBack = [this](SkillContext* c, const std::optional<Vector3>&,
+void BattleModule::bindRunnerHooks() { BindRunnerHooks(skillRunner); }
+
+void BattleModule::BindRunnerHooks(Runner& runner) {
+  runner.GetEffectCountCallBack = [this](SkillContext* c) { return hookEffectCount(c); };
+  runner.GetSkillTargetCallBack = [this](SkillContext* c, const std::optional<Vector3>&,
                                               const std::optional<Vector3>&, std::vector<CustomActor*>& results,
                                               uint8_t count) { hookSkillTarget(c, results, count); };
-  skillRunner.TakeSkillTimePointGroupCallBack = [this](SkillContext* c, Game::Skill::BaseSkillTimePoint* row,
+  runner.TakeSkillTimePointGroupCallBack = [this](SkillContext* c, Game::Skill::BaseSkillTimePoint* row,
                                                        CustomActor* target) {
     return FightHandle::TakeSkillTimePointGroupCheck(c, row, actor_, target);
   };
   // The trace start stays at the trace row's own time: the effect's answer is kept in the
   // context and 0 goes back (kept as the game has it).
-  skillRunner.GetSkillTimePointAddTimeCallBack = [this](SkillContext* c, CustomActor* target) {
+  runner.GetSkillTimePointAddTimeCallBack = [this](SkillContext* c, CustomActor* target) {
     c->ReturnValue = FightHandle::TakeSkillTimePointEffect(c, actor_, target);
     return 0.0f;
   };
-  skillRunner.TakeSkillTimePointConditionCallBack = [this](SkillContext* c, CustomActor* target) {
+  runner.TakeSkillTimePointConditionCallBack = [this](SkillContext* c, CustomActor* target) {
     return FightHandle::TakeSkillTimePointCondition(c, actor_, target);
   };
-  skillRunner.CheckTargetCallBack = [this](SkillContext* c, CustomActor* target) {
+  runner.CheckTargetCallBack = [this](SkillContext* c, CustomActor* target) {
     // The row's effective filter, as its search used: a raw Filter of 0 (enemies) would
     // refuse every target the search found.
     const auto* row = static_cast<const SkillTimePoint*>(c ? c->TargetCheck : nullptr);
     return FightUtil::CheckTarget(row ? FightUtil::GetTargetFilter(row) : 0, actor_, target);
   };
-  skillRunner.TakeSkillTimePointEffectCallBack = [this](SkillContext* c, CustomActor* target) {
+  runner.TakeSkillTimePointEffectCallBack = [this](SkillContext* c, CustomActor* target) {
     return FightHandle::TakeSkillTimePointEffect(c, actor_, target);
   };
-  skillRunner.GetActorCallBack = [](uint32_t id) { return ActorMgr::GetActor(id); };
+  runner.GetActorCallBack = [](uint32_t id) { return ActorMgr::GetActor(id); };
 }
 
 // ----------------------------------------------------------------- attributes

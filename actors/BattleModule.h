@@ -20,6 +20,8 @@
 
 namespace OvyraExtend {
 
+class Bullet;
+enum class BulletType : uint8_t;
 class CustomActor;
 class EffectInstance;
 
@@ -216,6 +218,16 @@ class BattleModule : public ActorModule {
 
   Runner skillRunner;
 
+  // ----- bullets -----
+  // Takes a bullet from the pool, sets it up with this actor as caster and keeps it until
+  // it has finished, then releases it back to the pool.
+  void AddBullet(BulletType type, SkillContext* context, OvyraEngine::Vector3 startPos, float speed, float acc,
+                 float angle, uint32_t effectId, uint32_t exploseEffectId, float time);
+  // Binds a runner's hooks to this module (what this module's own runner has).
+  void BindRunnerHooks(Runner& runner);
+  const std::vector<OvyraEngine::Ref<Bullet>>& GetBullets() const { return bullets; }
+  void ClearBullets();
+
   // ----- the battle command protocol -----
   static void OnBattleCmd(ByteBuffer& buffer);
   static void SendNormalAttack(float dirX, float dirY, uint8_t postureIndex, uint32_t targetId);
@@ -272,6 +284,9 @@ class BattleModule : public ActorModule {
 
   uint8_t hookEffectCount(SkillContext* c);
   void hookSkillTarget(SkillContext* c, std::vector<CustomActor*>& results, uint8_t count);
+
+  void processBullets();
+  std::vector<OvyraEngine::Ref<Bullet>> bullets;
 
   float _currPostureStartTime = 0;
   float _currPostureEndTime = 0;

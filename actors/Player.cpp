@@ -509,6 +509,8 @@ void Player::SetFamilyId(uint32_t id) {
 
 void Player::OnUpdate(float now) {
   if (IsDestroyed()) return;
+  processJump(now);
+  processJumpMove(now);
   CustomActor::OnUpdate(now);
   processDressFootPrint(now);
   checkShowFirstDamage(now);

@@ -48,7 +48,7 @@ class Player : public CustomActor {
   // ----- replaced base slots, in slot order -----
   float GetOriBodyHeight() override;
   uint32_t headTitleShowType() override { return 7; }
-  bool FlyModelFollowPos() override { return false; }
+  bool FlyModelFollowPos() override;
   void SetOwnerGlobalId(uint32_t id) override;
   void OnMountIdChange(uint16_t id) override { UpdateHeadTitlePos(id != 0, 0); }
   void releaseMount() override;
@@ -69,7 +69,7 @@ class Player : public CustomActor {
   std::string GetHeadIconPath(std::string& headIconName) override;
   bool Init(ActorType type, uint32_t globalId, uint16_t configId, uint8_t configType) override;
   void OnDestroy() override;
-  bool IsJumping() override { return false; }
+  bool IsJumping() override;
   void OnUpdate(float time) override;
   float LaunchPostureAction(int32_t skillActionId, float postureTime, bool loopAnimation) override;
   bool SetAction(ActionType type, int32_t param, float time, float cross, bool loopAnimation,
@@ -94,8 +94,8 @@ class Player : public CustomActor {
 
   // ----- added slots, in order -----
   virtual void ResetFightOverTime(float seconds);
-  virtual void onJumpStart() {}
-  virtual void onJumpEnd() {}
+  virtual void onJumpStart();
+  virtual void onJumpEnd();
   virtual void CompleteCurAction() {}
   virtual bool IsMale() { return configId != 3 && configId != 4; }
   virtual void SetTeamId(uint32_t id);
@@ -104,9 +104,15 @@ class Player : public CustomActor {
   virtual void OnEquipMount(bool) {}
   virtual void UpdateHeadTitlePos(bool mounted, float offset);
   virtual void sendReleaseMount() {}
-  virtual void OnBigJump() {}
-  virtual void OnBigJumpOne() {}
+  virtual void OnBigJump(OvyraEngine::Vector3 firstPoint) { (void)firstPoint; }
+  virtual void OnBigJumpOne(OvyraEngine::Vector3 start, OvyraEngine::Vector3 end, bool last, int32_t jumpUpIndex) {
+    (void)start, (void)end, (void)last, (void)jumpUpIndex;
+  }
   virtual void OnBigJumpEnd() {}
+  virtual void BigJump(const std::vector<OvyraEngine::Vector3>& points, const std::vector<int32_t>& jumpUpIndexes,
+                       uint8_t count);
+  virtual void startJumpMove(OvyraEngine::Vector3 dest, float seconds);
+  virtual void cancelJumpMove();
   virtual void CheckOwnerState(uint32_t owner);
   virtual int32_t getModelChangeType() { return 0; }
   // A changed-form proxy's finished look becomes this player's body.
@@ -289,7 +295,14 @@ class Player : public CustomActor {
   uint32_t ride_guest_globalId = 0;
   float nRevertSpeed = 0;
 
-  // Jumps (their steps are the jump code's).
+  // Jumps (PlayerJump.cpp). A hop slides the actor while its model rises and falls; a big
+  // jump carries the actor itself along a parabola through a chain of points.
+  void SelfJump(OvyraEngine::Vector3 start, OvyraEngine::Vector3 dest);
+  void BigJump(float x, float y, float z, int32_t jumpUpIndex);
+  void StopBigJump();
+  void cancelJumpAction();
+  void processJump(float now);
+  void processJumpMove(float now);
   float fJumpT = 0, fJumpH = 0, fJumpStart = 0, fJumpV = 0, fJumpA = 0, fJumpDownTime = 0;
   bool jumpModelMove = true;
   OvyraEngine::Vector3 jumpMoveStartPos, jumpMoveDestPos;

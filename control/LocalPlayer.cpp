@@ -52,8 +52,6 @@ M* FetchManager(const char* name) {
 
 const char* const kCombinedShader = "Zol/Charactors/Char-BRDF-Combine-Local";
 const char* const kBodyShader = "Zol/Charactors/Char-BRDF-Local";
-// The HUD key of the move stick.
-constexpr int32_t kJoyMoveKey = 2;
 }  // namespace
 
 std::array<float, LocalPlayer::kPathResultSize>& LocalPlayer::_pathResult() {
@@ -129,7 +127,7 @@ void LocalPlayer::OnUpdate(float time) {
   if (m_QualityMgr) {
     bool high = false;
     if (!m_bIsOnAutoFight)
-      high = IsPathing() || IsJumping() || (hud && hud->IsKeyDown(kJoyMoveKey));
+      high = IsPathing() || IsJumping() || (hud && hud->IsKeyDown(Control::eJoyMove));
     m_QualityMgr->SetHighFrameMode(high);
   }
   if (showAutoPathEffectFrame != 0 && --showAutoPathEffectFrame == 0) showAutoPathUIEffect();

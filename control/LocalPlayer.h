@@ -147,8 +147,12 @@ class LocalPlayer : public Player {
   static int16_t DirAngle(OvyraEngine::Vector3 dir);
   ByteBuffer* sendByteBuffer() const { return _sendByteBuffer.Get(); }
   void set_sendByteBuffer(ByteBuffer* b) { _sendByteBuffer = OvyraEngine::Ref<ByteBuffer>(b); }
-  // A new gate connection knows nothing of a walk begun on the old one.
+  // A new gate connection knows nothing of a walk begun on the old one: the next own move
+  // begins afresh. Checked before every packet against the connection's id.
   void OnConnected();
+  // The gate connection's id; the single connection's unless replaced.
+  static inline std::function<uint32_t()> currentConnId;
+  static uint32_t ConnectionId();
   OvyraEngine::Ref<ByteBuffer> _sendByteBuffer;
   bool startSend = false;
   uint32_t destEndX = 0, destEndY = 0;

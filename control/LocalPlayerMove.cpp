@@ -32,26 +32,33 @@ int16_t LocalPlayer::DirAngle(Vector3 dir) {
   return static_cast<int16_t>(std::trunc(a));
 }
 
+uint32_t LocalPlayer::ConnectionId() {
+  return currentConnId ? currentConnId() : GameConnection::Instance().GetConnId();
+}
+
 void LocalPlayer::OnConnected() {
-  sentConnId_ = GameConnection::Instance().GetConnId();
+  sentConnId_ = ConnectionId();
   startSend = false;
   destEndX = destEndY = 0;
 }
 
 void LocalPlayer::SendRaw() {
-  GameConnection::Instance().SendMessage(*_sendByteBuffer, Clt2GateProtocol::eRawPacket);
+  if (sendRawPacket)
+    sendRawPacket(*_sendByteBuffer);
+  else
+    GameConnection::Instance().SendMessage(*_sendByteBuffer, Clt2GateProtocol::eRawPacket);
 }
 
 ByteBuffer& LocalPlayer::packetBuffer() {
   // A walk begun on an earlier connection is unknown to this one.
-  if (GameConnection::Instance().GetConnId() != sentConnId_) OnConnected();
+  if (ConnectionId() != sentConnId_) OnConnected();
   if (!_sendByteBuffer) _sendByteBuffer = Ref<ByteBuffer>(new ByteBuffer());
   _sendByteBuffer->Reset();
   return *_sendByteBuffer;
 }
 
 void LocalPlayer::SendMoveBegin(Vector3 dist) {
-  if (GameConnection::Instance().GetConnId() != sentConnId_) OnConnected();
+  if (ConnectionId() != sentConnId_) OnConnected();
   if (startSend) return;
   ByteBuffer& b = packetBuffer();
   const Vector3 p = GetPositon();
@@ -66,7 +73,7 @@ void LocalPlayer::SendMoveBegin(Vector3 dist) {
 }
 
 void LocalPlayer::SendChangePath(Vector3 dist) {
-  if (GameConnection::Instance().GetConnId() != sentConnId_) OnConnected();
+  if (ConnectionId() != sentConnId_) OnConnected();
   if (!startSend) return;
   const Vector3 p = GetPositon();
   const uint32_t x = ScalePos(p.x), z = ScalePos(p.z), dx = ScalePos(dist.x), dz = ScalePos(dist.z);
@@ -85,7 +92,7 @@ void LocalPlayer::SendChangePath(Vector3 dist) {
 }
 
 void LocalPlayer::SendMoveEnd() {
-  if (GameConnection::Instance().GetConnId() != sentConnId_) OnConnected();
+  if (ConnectionId() != sentConnId_) OnConnected();
   if (!startSend) return;
   ByteBuffer& b = packetBuffer();
   const Vector3 p = GetPositon();

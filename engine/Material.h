@@ -88,6 +88,9 @@ class Material final : public EngineObject {
   void SetMatrix(std::string_view name, const Matrix4x4& m) { matrices_[std::string(name)] = m; }
   Matrix4x4 GetMatrix(std::string_view name) const;
   bool HasProperty(std::string_view name) const;
+  // "_Color", the main tint.
+  Color color() const { return GetColor("_Color"); }
+  void SetColor(Color c) { SetColor("_Color", c); }
   void SetTexture(std::string_view name, Texture2D* t) { textures_[std::string(name)] = Ref<Texture2D>(t); }
   Texture2D* GetTexture(std::string_view name) const;
   void SetTexture(std::string_view name, RenderTexture* t) { renderTextures_[std::string(name)] = Ref<RenderTexture>(t); }

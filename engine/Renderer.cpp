@@ -1,6 +1,7 @@
 #include "engine/Renderer.h"
 
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/detail/World.h"
 
 namespace OvyraEngine {
@@ -69,7 +70,59 @@ Ref<Component> MeshRenderer::Clone() const {
 Ref<Component> SkinnedMeshRenderer::Clone() const {
   Ref<SkinnedMeshRenderer> r(new SkinnedMeshRenderer());
   CopyTo(*r);
+  r->sharedMesh = sharedMesh;
+  r->bones = bones;
+  r->rootBone = rootBone;
   return r;
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh* out) const {
+  if (!out) return;
+  const Mesh* src = sharedMesh.Get();
+  if (!Alive(sharedMesh)) {
+    out->Clear();
+    return;
+  }
+  std::vector<Vector3> verts = src->vertices;
+  const size_t n = verts.size();
+  if (src->boneWeights.size() == n && !bones.empty()) {
+    // Bone matrices in this renderer's space: toLocal * bone * bindpose.
+    Transform* self = gameObject() ? gameObject()->transform() : nullptr;
+    const Matrix4x4 toLocal = self ? self->worldToLocalMatrix() : Matrix4x4::identity();
+    std::vector<Matrix4x4> skin(bones.size());
+    std::vector<bool> live(bones.size(), false);
+    for (size_t b = 0; b < bones.size(); ++b) {
+      if (!Alive(bones[b]) || b >= src->bindposes.size()) continue;
+      skin[b] = toLocal * bones[b]->localToWorldMatrix() * src->bindposes[b];
+      live[b] = true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const BoneWeight& w = src->boneWeights[i];
+      const int idx[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+      const float wt[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+      Vector3 sum;
+      float total = 0;
+      for (int k = 0; k < 4; ++k) {
+        if (wt[k] <= 0 || idx[k] < 0 || static_cast<size_t>(idx[k]) >= bones.size() || !live[idx[k]])
+          continue;
+        sum += skin[idx[k]].MultiplyPoint3x4(src->vertices[i]) * wt[k];
+        total += wt[k];
+      }
+      if (total > 0) verts[i] = sum / total;
+    }
+  }
+  Mesh copy;
+  copy.vertices = std::move(verts);
+  copy.colors = src->colors;
+  copy.uv = src->uv;
+  copy.normals = src->normals;
+  copy.triangles = src->triangles;
+  out->Clear();
+  out->vertices = std::move(copy.vertices);
+  out->colors = std::move(copy.colors);
+  out->uv = std::move(copy.uv);
+  out->normals = std::move(copy.normals);
+  out->triangles = std::move(copy.triangles);
 }
 
 }  // namespace OvyraEngine

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
+#include "engine/Mesh.h"
 
 namespace OvyraEngine {
 
@@ -50,8 +51,20 @@ class MeshRenderer final : public Renderer {
   Ref<Component> Clone() const override;
 };
 
+class Transform;
+
 class SkinnedMeshRenderer final : public Renderer {
   OVYRA_TYPE(SkinnedMeshRenderer)
+ public:
+  Ref<Mesh> sharedMesh;
+  // The skeleton, in the order of the mesh's bind poses and bone indices.
+  std::vector<Ref<Transform>> bones;
+  Ref<Transform> rootBone;
+  // The current pose into out, in this renderer's local space: each vertex skinned by its
+  // bones' current transforms and bind poses. Vertices without a live bone keep their
+  // bind-time place; a mesh without bones or weights is copied as it is.
+  void BakeMesh(Mesh* out) const;
+
  protected:
   Ref<Component> Clone() const override;
 };

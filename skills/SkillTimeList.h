@@ -258,6 +258,15 @@ class SkillTimeListRunner {
     }
   }
 
+  // The group search of a context held outside the lists (a bullet's own): the contexts it
+  // starts go into the main list. True when the search found any target.
+  bool GroupCheck(SkillContext* c, const std::optional<OvyraEngine::Vector3>& centre,
+                  const std::optional<OvyraEngine::Vector3>& direction) {
+    if (!c || !c->GroupCheck || !c->ShareContext()) return false;
+    doGroupCheck(c, _skillContext, centre, direction);
+    return !_tmpTargets.empty();
+  }
+
   void Discard() {}
 
   size_t PendingCount() const { return _skillContext.size() + _traceContext.size(); }
