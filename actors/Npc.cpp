@@ -1,5 +1,7 @@
 #include "actors/Npc.h"
 
+#include <cctype>
+
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "actors/SensorComponent.h"
@@ -53,7 +55,7 @@ bool NPC::Init(ActorType actorType, uint32_t globalId, uint16_t cfg, uint8_t con
     return false;
   }
   if (!CustomActor::Init(actorType, globalId, cfg, configType)) return false;
-  setModelId(_info->nModelId, true);
+  if (_info->nModelId != 0) setModelId(_info->nModelId, true);
   if (Alive(gameObject)) gameObject->transform()->SetLocalScale(Vector3(1, 1, 1) * (_info->nScale / 1000.0f));
   return true;
 }
@@ -252,9 +254,19 @@ void NPC::updateHeadInfo() {
     return;
   }
   std::string title;
-  if (!info->sTitle.empty())
-    title = Format("<color=#{0}><size={1}>{2}</size></color>", info->sTitleColor, info->nTitleSize, info->sTitle);
+  if (!info->sTitle.empty()) {
+    // The markup is ours; the table's colour keeps its hex digits and its text stays text.
+    std::string color;
+    for (char c : info->sTitleColor)
+      if (std::isxdigit(static_cast<unsigned char>(c))) color += c;
+    title = Format("<color=#{0}><size={1}>{2}</size></color>", color, info->nTitleSize,
+                   HeadTitleController::PlainText(info->sTitle));
+  }
   SetHeaderName(info->sName, title, "");
+  if (headTitleComp) {
+    headTitleComp->unionText = title;
+    headTitleComp->unionVisible = !title.empty();
+  }
 }
 
 void NPC::OnDestroy() {
@@ -274,7 +286,7 @@ bool TaskNpc::Init(ActorType actorType, uint32_t globalId, uint16_t cfg, uint8_t
     return false;
   }
   if (!CustomActor::Init(actorType, globalId, cfg, configType)) return false;
-  setModelId(row->nModelId, true);
+  if (row->nModelId != 0) setModelId(row->nModelId, true);
   if (Alive(gameObject)) gameObject->transform()->SetLocalScale(Vector3(1, 1, 1) * (row->nScale / 1000.0f));
   Speed(kSpeed);
   nHideNpcId = row->nHideNpcId;

@@ -217,6 +217,14 @@ void ComposeActors() {
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
   };
+  // The server's no-target error and cool-down changes reach the local player's casting.
+  BattleModule::routes().noTargetTip = [](uint16_t skill) {
+    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr)
+      m->showNoTargetMessage(skill);
+  };
+  BattleModule::routes().changeCD = [](uint16_t skill, int32_t ms) {
+    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr) m->ChangeCD(skill, ms);
+  };
   LogicMessages::Install();
 }
 

@@ -118,7 +118,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(CustomActor::skillEffects), bool(ActorMgr::applyActorQuality),
                          bool(ActorMgr::privateToggleSetting), bool(CustomActor::showFloatTip),
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
-                         bool(BattleModule::routes().playSound)})
+                         bool(BattleModule::routes().playSound), bool(BattleModule::routes().noTargetTip),
+                         bool(BattleModule::routes().changeCD)})
     EXPECT_TRUE(installed);
   // The raw client-logic messages reach the world's handlers.
   EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);

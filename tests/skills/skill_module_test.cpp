@@ -18,6 +18,7 @@ class Casting : public BattleFixture {
   static constexpr uint32_t kNormal = 10, kCombo = 100, kOther = 200, kOneKey = 300;
   void SetUp() override {
     BattleFixture::SetUp();
+    gm = GameObject::Create("GameManager");
     events = AppFacade::Instance()->AddManager<EventManager>("EventManager");
     events->AddEventListener("OnPlayerCastSkill", EventHandler(
                                                       [this](Object*, EventArgs* a) {
@@ -34,9 +35,16 @@ class Casting : public BattleFixture {
     AddSkill(kOther, 1, 1000, 0.5f);
     AddSkill(kOneKey, 2, 4000, 0.5f);
     skills->skillDatas.Get(kOneKey)->OneKeyLaunch = true;
+    // Everybody here is the local player's enemy; its job searches 12 units.
+    DataManager::attrDataProvider->campInfo[AttrDataProvider::GetCampKey(0, 0)] = CampInfo::Enemy;
+    PlayerDef def;
+    def.Id = 1;
+    def.SearchDist = 12;
+    DataManager::attrDataProvider->playerDefs[1] = def;
     local = AddLocal(1, Vector3(0, 0, 0));
     module = local->skillModule();
     ASSERT_TRUE(module);
+    EXPECT_EQ(SkillModule::MAX_SEARCH_TARGET_DISTANCE, 12);
     module->updateCastedSkill(1, kCombo, 1, true);
     module->updateCastedSkill(2, kOther, 1, true);
     module->updateCastedSkill(3, kOneKey, 1, true);
@@ -45,6 +53,7 @@ class Casting : public BattleFixture {
   void TearDown() override {
     AppFacade::Instance()->RemoveManager("EventManager");
     LocalPlayer::OpenToFightAction = false;
+    SkillModule::MAX_SEARCH_TARGET_DISTANCE = 10;
     BattleFixture::TearDown();
   }
   // A skill of `postures` postures (ids skill*10 + i), each with level rows 0 and 1 of the
@@ -76,6 +85,7 @@ class Casting : public BattleFixture {
     return {cmd, cmd == 1 ? p.at(6) : p.at(8)};
   }
 
+  Ref<GameObject> gm;
   Ref<EventManager> events;
   std::vector<std::pair<uint32_t, uint32_t>> casts;
   Fighter<LocalPlayer>* local = nullptr;
@@ -223,6 +233,38 @@ TEST_F(Casting, CoolDownChangesAndTheSyncedExtension) {
   EXPECT_FALSE(std::isnan(module->GetSkillCD(kOther)));
   local->valueModule->skillValues[kOther] = {0, 1500};
   EXPECT_NEAR(module->GetSkillCD(kOther), 2.5f, 1e-4);
+}
+
+TEST_F(Casting, TheNoTargetMessageShowsOnceASecondPerSkillAndNotWhileAutoFighting) {
+  module->showNoTargetMessage(kOther);
+  const float first = module->lastShowNoTargetTime;
+  EXPECT_EQ(module->lastShowNoTargetSkillId, kOther);
+  Wait(0.5f);
+  module->showNoTargetMessage(kOther);
+  EXPECT_EQ(module->lastShowNoTargetTime, first);
+  module->showNoTargetMessage(kCombo);
+  EXPECT_EQ(module->lastShowNoTargetSkillId, kCombo);
+  local->m_bIsOnAutoFight = true;
+  Wait(1.1f);
+  module->showNoTargetMessage(kOther);
+  EXPECT_EQ(module->lastShowNoTargetSkillId, kCombo);
+}
+
+TEST_F(Casting, APendingSkillWalksIntoReachThenCasts) {
+  Monster* m = Add(55, ActorType::eMonster, Vector3(0, 0, 9));
+  local->SetSkillTarget(m->globalId(), 0, false);
+  module->pendingSkillId = kOther;
+  module->updatePendingSkill();
+  EXPECT_TRUE(local->IsPathing());
+  EXPECT_TRUE(sent.empty());
+  local->StopMove(true);
+  m->TF->SetPosition(Vector3(0, 0, 4));
+  module->updatePendingSkill();
+  EXPECT_EQ(module->pendingSkillId, 0u);
+  ASSERT_EQ(sent.size(), 1u);
+  module->pendingSkillId = kOther;
+  module->BreakPendingSkill();
+  EXPECT_EQ(module->pendingSkillId, 0u);
 }
 
 TEST_F(Casting, PosturesFallBackToLevelOneOnlyForTheBornAttacks) {
