@@ -838,9 +838,4 @@ void ActorController::TouchMove(float x, float y) {
   SetKeyDown(Control::eJoyMove);
 }
 
-void ActorController::SetCameraLogicForceFollow(bool) {
-  // The flag is on from the camera's creation; the request only confirms it.
-  if (Alive(_camera)) _camera->logic_force_follow = true;
-}
-
 }  // namespace OvyraExtend
