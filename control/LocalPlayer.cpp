@@ -1,6 +1,7 @@
 // The local player's life cycle: construction, Init, the per-frame order, the scene notices,
 // control enabling, visibility and model hooks, positions, the idle decision and destruction.
 #include "control/LocalPlayer.h"
+#include "skills/SkillModule.h"
 
 #include <set>
 
@@ -89,6 +90,9 @@ bool LocalPlayer::Init(ActorType type, uint32_t globalId, uint16_t actorId, uint
   Ref<AttrModule> attr(new AttrModule());
   _attrModule = attr.Get();
   AddModule(attr);
+  Ref<SkillModule> skills(new SkillModule());
+  _skillModule = skills.Get();
+  AddModule(skills);
   _sendByteBuffer = Ref<ByteBuffer>(new ByteBuffer());
   if (Alive(gameObject)) {
     gameObject->SetName("LocalPlayer");
@@ -115,7 +119,7 @@ void LocalPlayer::OnUpdate(float time) {
   Player::OnUpdate(time);
   if (IsDestroyed()) return;
   UpdateFlyEfx();
-  // The skill module's own step joins with local casting.
+  if (_skillModule) _skillModule->UpdateSkill();
   ActorController* hud = GetActorController();
   if (hud) hud->UpdateController(time);
   processFootPrint();
@@ -343,7 +347,7 @@ void LocalPlayer::doSetToIdleAction() {
   };
   if (ControlRefer() < 0) {
     if (followActorGlobalId != 0) processFollowActor();
-    if (!continueWayPoint(true)) trySetToIdleAction();
+    if (!moveToNextWayPoint(true)) trySetToIdleAction();
     return;
   }
   if (toFightEndTime != 0 && toFightEndTime <= Time::time()) {
@@ -362,7 +366,7 @@ void LocalPlayer::doSetToIdleAction() {
   }
   if (processFollowPlayer()) return;
   if (followActorGlobalId != 0) processFollowActor();
-  if (continueWayPoint(true)) return;
+  if (moveToNextWayPoint(true)) return;
   if (IsMoving()) StopMove(true);
   if (ActionCanComplete(Time::time())) trySetToIdleAction();
 }

@@ -41,6 +41,23 @@ class TouchControl : public Control {
   OvyraEngine::Ref<TouchFingerEnd> OnTouchFingerEnd;
   OvyraEngine::Ref<TouchZoom> OnTouchZoom;
   OvyraEngine::Ref<TouchZoomCancel> OnTouchZoomCancel;
+
+  // Touch and mouse state of the updates below.
+  bool _touchDown = false;
+  OvyraEngine::Vector3 _downPos{0, 0, 0};
+  float touchDownTime = 0;
+  bool _rightMouseDown = false;
+  OvyraEngine::Vector3 _rightDownPos{0, 0, 0};
+  float _rightDownTime = 0;
+  OvyraEngine::Vector2 _zoomPos1{0, 0}, _zoomPos2{0, 0};
+  float _zoomDistance = 0;
+  bool _zoomEnable = false;
+  float delayCheckTime = 0.2f;
+  void Init() override;
+  // The touch update while enabled; a desktop build may run the mouse form instead.
+  void UpdateControl() override;
+  void UpdateMobileControl();
+  void UpdatePCControl();
 };
 
 }  // namespace OvyraExtend

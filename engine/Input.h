@@ -70,6 +70,8 @@ class Input {
   static void InjectMouseButtonDown(int button);
   static void InjectMouseButtonUp(int button);
   static void InjectMousePosition(Vector3 p);
+  // The "Mouse ScrollWheel" axis; it keeps the value until the next injection.
+  static void InjectScrollWheel(float v);
   // Replaces the touches seen from the next frame on (an empty list lifts every finger).
   static void InjectTouches(std::vector<Touch> t);
 };

@@ -12,6 +12,7 @@ namespace OvyraEngine {
 
 class PointerEventData final : public Object {
  public:
+  int pointerId = -1;
   Vector2 position;
 };
 

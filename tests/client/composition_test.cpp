@@ -2,6 +2,12 @@
 // hook that docs/hooks.md marks as filled by the composition root is installed.
 #include <gtest/gtest.h>
 
+#include "actors/Wujiang.h"
+
+#include "skills/SkillModule.h"
+
+#include "control/ActorController.h"
+
 #include "actors/BattleModule.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
@@ -85,6 +91,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
                          bool(MapComponent::nameSources.gates), bool(LogicManager::mapCameraAngle)})
     EXPECT_TRUE(installed);
+  for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
+                         bool(Wujiang::onUpdateSpecialSkillId)})
+    EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.
   ASSERT_TRUE(Util::scriptState);
@@ -109,7 +118,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(CustomActor::skillEffects), bool(ActorMgr::applyActorQuality),
                          bool(ActorMgr::privateToggleSetting), bool(CustomActor::showFloatTip),
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
-                         bool(BattleModule::routes().playSound)})
+                         bool(BattleModule::routes().playSound), bool(BattleModule::routes().noTargetTip),
+                         bool(BattleModule::routes().changeCD)})
     EXPECT_TRUE(installed);
   // The raw client-logic messages reach the world's handlers.
   EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
