@@ -35,8 +35,9 @@ using namespace OvyraEngine;
 namespace {
 // The rows every local player reads; a missing one reads as 0, reported once per row.
 int32_t FireSkillRow(const char* name) {
-  const GlobalInfo* g =
-      DataManager::globalDataProvider ? DataManager::globalDataProvider->GetGlobalInfo(name) : nullptr;
+  // Without the global table at all its loader has already said so.
+  if (!DataManager::globalDataProvider) return 0;
+  const GlobalInfo* g = DataManager::globalDataProvider->GetGlobalInfo(name);
   if (g) return g->IntegerValue;
   static std::set<std::string> reported;
   if (reported.insert(name).second) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));

@@ -165,6 +165,8 @@ TEST_F(Npcs, ATapOutOfRangeWalksThereAndOpensOnArrival) {
 }
 
 TEST_F(Npcs, AnArrivalBeforeTheNpcExistsOpensTheDialogueWhenItCompletes) {
+  // The walk itself is the path finder's; here every path starts.
+  LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   NPC::TraceNpc(1, true, 0);
   EXPECT_TRUE(RunWait());
   local->ArrivePath();
