@@ -61,16 +61,14 @@ bool TurnsLess(CustomActor* a, CustomActor* b) {
 
 // Most actors are far off: their squared distance rules them out before the root is taken.
 // The bound sits a little above the reach squared, so the root still decides at the edge.
-constexpr float kReach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
-constexpr float kOutOfReachSqr = kReach * kReach * 1.001f;
-
 bool InReach(CustomActor* a, Vector3 c, float* dist) {
+  const float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
   Vector3 p = positions.Of(a);
   float sq = (p - c).sqrMagnitude();
-  if (sq > kOutOfReachSqr) return false;
+  if (sq > reach * reach * 1.001f) return false;
   float d = std::sqrt(sq);
   *dist = d;
-  return d <= kReach;
+  return d <= reach;
 }
 
 // The two walks that run every few frames go over the registry directly, in the order

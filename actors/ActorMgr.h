@@ -150,7 +150,6 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // Hooks filled by the composition root.
   static inline std::function<void(uint32_t, OvyraEngine::GameObject*)> applyActorQuality;
   static inline std::function<bool()> staticShadowOn;
-  static inline std::function<void(CustomActor*)> bigJump;
   // The user's "SETTING_PLAYER_NUM": how many other players may be shown.
   static inline std::function<int32_t()> playerNumSetting;
   // The user's "SETTING_PRIVATE_TOGGLE_OTHER" flags, read when the registry is made.
@@ -183,6 +182,11 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void SetCurrentSelectTarget(CustomActor* actor, bool isDie = false);
   static void SetCurrentSelectTarget(uint32_t globalId);
   static CustomActor* GetCurrentTarget();
+  static void RefreshHeadOnSelectState(bool selected);
+  // The local player's target panel: cleared for id 0, else filled from the actor.
+  static void SetSelectTargetInfo(uint32_t globalId, CustomActor* actor, bool isDie);
+  // Drops the selection whatever lock the player holds (the target left, the registry emptied).
+  static void ClearSelectedTarget();
   static void SetVisibleGlobalId(uint32_t globalId, bool visible);
   static bool GetVisibleInfo(uint32_t globalId);
   static void OnDisconnect() { visibleGlobalIdInfos.clear(); }
@@ -214,6 +218,11 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static std::string GetCommonHeadIconPath(CommonModelType type, uint16_t modelId, std::string& iconName);
   static void LoadSceneTriggers(int32_t sceneId);
   static void DestroySceneTriggers();
+  // Every trigger back to its row's initial state; the server's states follow as SetTriggerValid.
+  static void ResetTriggers();
+  static void SetTriggerValid(int32_t triggerId, bool valid);
+  // Appends the valid jump triggers.
+  static void GetSceneTriggerJump(std::vector<TriggerObject*>& out);
   static int32_t getCurrentTriggerId(const TriggerInfo** row);
   static void UpdateLocalPlayerPosition();
   static void OnFireTrigger(const TriggerInfo& info);

@@ -45,9 +45,9 @@ CollectionObj* ActorMgr::GetNearestCollect(int32_t collectionId) {
 
 CollectionObj* ActorMgr::GetNearestCollect() {
   if (!localPlayer) return nullptr;
-  std::vector<CollectionObj*> all;
-  for (auto& [task, points] : PointsByTask()) all.insert(all.end(), points.begin(), points.end());
-  return Nearest(all, [](CollectionObj* p) { return p->IsVisible(); });
+  for (auto& [task, points] : PointsByTask())
+    if (CollectionObj* c = Nearest(points, [](CollectionObj* p) { return p->IsVisible(); })) return c;
+  return nullptr;
 }
 
 }  // namespace OvyraExtend

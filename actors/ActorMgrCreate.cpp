@@ -1,6 +1,9 @@
 // The registry's creation and removal side, selection, visibility overrides, actor events,
 // model locations and the scene triggers of the current map.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -250,7 +253,7 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
     }
   }
   DestroyDelayCreateActor(globalId);
-  if (SelectedTarget == globalId) SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
+  if (SelectedTarget == globalId) ClearSelectedTarget();
   return found;
 }
 
@@ -265,7 +268,7 @@ void ActorMgr::Clear() {
     a->DestroyGameObject();
   }
   ClearDelayCreateActors();
-  SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
+  ClearSelectedTarget();
 }
 
 void ActorMgr::ForEachActorExceptLocal(const ForEachActorDelegate& fn) {
@@ -319,26 +322,6 @@ void ActorMgr::ClearMemoryProc() {
   }
   if (_instance && _instance->IsAlive()) _instance->CheckUnusedCommonModel(Time::time(), true);
 }
-
-void ActorMgr::SetCurrentSelectTarget(CustomActor* actor, bool) {
-  uint32_t old = SelectedTarget;
-  if (actor && actor != localPlayer.Get()) {
-    actor->SelectTargetTurns = CurrentSelectTurns++;
-    SelectedTarget = actor->globalId();
-  } else {
-    SelectedTarget = 0;
-  }
-  if (old != SelectedTarget) {
-    if (CustomActor* o = GetActor(old)) o->RefreshHeadOnSelectState(false);
-    if (actor && SelectedTarget) actor->RefreshHeadOnSelectState(true);
-  }
-}
-
-void ActorMgr::SetCurrentSelectTarget(uint32_t globalId) {
-  SetCurrentSelectTarget(globalId ? GetActor(globalId) : nullptr);
-}
-
-CustomActor* ActorMgr::GetCurrentTarget() { return SelectedTarget ? GetActor(SelectedTarget) : nullptr; }
 
 void ActorMgr::SetVisibleGlobalId(uint32_t globalId, bool visible) {
   if (visible)
@@ -546,13 +529,16 @@ void ActorMgr::DestroySceneTriggers() {
 }
 
 void ActorMgr::OnFireTrigger(const TriggerInfo& info) {
+  // A value that is not wholly a number, or is out of range, reads as 0.
   auto value = [&](size_t i) -> int32_t {
     if (i >= info.datas.size()) return 0;
-    try {
-      return std::stoi(info.datas[i]);
-    } catch (const std::exception&) {
-      return 0;
-    }
+    std::string_view t = info.datas[i];
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return ec == std::errc() && end == t.data() + t.size() && !t.empty() ? v : 0;
   };
   auto call = [](const char* fn, std::vector<int32_t> args) {
     Util::ScriptArgs a;
@@ -570,7 +556,10 @@ void ActorMgr::OnFireTrigger(const TriggerInfo& info) {
       if (value(0) >= 1) call("SceneTriggerEvent", {value(0)});
       break;
     case 4:
-      if (bigJump && localPlayer) bigJump(localPlayer.Get());
+      if (localPlayer)
+        localPlayer->BigJump(info.destPos,
+                             std::vector<int32_t>(std::begin(info.tJumpUpIndex), std::end(info.tJumpUpIndex)),
+                             info.posSize);
       break;
     case 5:
       if (value(0) >= 1) call("SceneTriggerBuff", {value(0), value(1)});

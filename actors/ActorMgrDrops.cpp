@@ -36,22 +36,28 @@ int32_t ActorMgr::GetAllDropsCount() {
 }
 
 DropObj* ActorMgr::GetNearestDrop(uint32_t preferredId, const std::set<int32_t>& qualities, float) {
-  if (auto* preferred = dynamic_cast<DropObj*>(GetActor(preferredId)); preferred && QualityFits(preferred, qualities))
-    return preferred;
   LocalPlayer* lp = localPlayer.Get();
   if (!lp) return nullptr;
+  const std::vector<Ref<DropObj>> drops = Drops();
+  if (drops.empty()) return nullptr;
+  // The drop being walked to keeps its range exemption, but one already taken or not ours
+  // would be chased for nothing.
+  if (preferredId != 0)
+    if (auto* preferred = dynamic_cast<DropObj*>(GetActor(preferredId));
+        preferred && QualityFits(preferred, qualities) && lp->CanPickUp(preferred))
+      return preferred;
   DropObj* best = nullptr;
-  float bestDist = 0;
-  for (auto& d : Drops()) {
+  float bestDist = 2147483648.0f;
+  uint32_t bestTurns = 2147483647u;
+  for (const Ref<DropObj>& d : drops) {
     if (d->HasPicked(lp->GetServerTimeValue())) continue;
     const float dist = PlaneDistance(lp, d.Get());
-    if (dist > SkillModule::MAX_SEARCH_TARGET_DISTANCE) continue;
+    if (dist > SkillModule::MAX_SEARCH_TARGET_DISTANCE || dist >= bestDist || d->SelectTargetTurns > bestTurns) continue;
     // Qualities here are those of the automatic pick-up set, items or not.
     if (!qualities.count(d->Quality) || !lp->CanPickUp(d.Get())) continue;
-    if (!best || (dist < bestDist && d->SelectTargetTurns <= best->SelectTargetTurns)) {
-      best = d.Get();
-      bestDist = dist;
-    }
+    best = d.Get();
+    bestDist = dist;
+    bestTurns = d->SelectTargetTurns;
   }
   return best;
 }

@@ -106,24 +106,8 @@ const LineData* LineDataProvider::GetLineData(uint16_t id) const {
 
 void NPCDataProvider::Load() {
   TableProvider::Load();
+  loadNpcRows();
   loadSceneTrigger(GetTable("configs/scene/sceneTrigger.csv"));
-  taskBoundNpcs.clear();
-  Ref<CSVDocument> npcs = GetTable("configs/scene/sceneNpc.csv");
-  if (!npcs) return;
-  Ref<CSVDocument::Column> ids = npcs->GetColumn("nId"), task = npcs->GetColumn("bVisibleTask");
-  if (!ids || !task) return;
-  for (int32_t r = 0; r < npcs->RowCount(); ++r) {
-    const CSVDocument::Value v = ids->GetValue(r);
-    const double id = std::visit(
-        [](const auto& x) -> double {
-          if constexpr (std::is_arithmetic_v<std::decay_t<decltype(x)>>)
-            return static_cast<double>(x);
-          else
-            return -1;
-        },
-        v);
-    if (task->GetBoolean(r) && id >= 0 && id <= 0xFFFF) taskBoundNpcs.insert(static_cast<uint16_t>(id));
-  }
 }
 
 void NPCDataProvider::loadSceneTrigger(const Ref<CSVDocument>& doc) {

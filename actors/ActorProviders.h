@@ -12,6 +12,7 @@
 #include "actors/CompanionTables.h"
 #include "actors/GateData.h"
 #include "actors/MonsterData.h"
+#include "actors/NpcData.h"
 #include "actors/SceneObjTables.h"
 #include "actors/TriggerInfo.h"
 #include "app/framework/TableProvider.h"
@@ -57,6 +58,15 @@ class NPCDataProvider : public TableProvider {
   // NPCs of "configs/scene/sceneNpc.csv" whose "bVisibleTask" is set: held back until a task shows them.
   bool IsTaskBound(uint16_t npcId) const { return taskBoundNpcs.count(npcId) != 0; }
   std::set<uint16_t> taskBoundNpcs;
+  // The NPC rows by id and by scene (table order), the task NPC rows by id.
+  void loadNpcRows();
+  const NPCInfo* GetNPCInfo(int32_t id) const;
+  const std::vector<NPCInfo>* GetSceneNpcInfo(int32_t sceneId) const;
+  const TaskNPCInfo* GetTaskNpcInfo(int32_t id) const;
+  const std::vector<TriggerInfo>* GetSceneTrigger(int32_t sceneId) const { return GetSceneTriggers(sceneId); }
+  std::map<int32_t, NPCInfo> npcInfos;
+  std::map<int32_t, std::vector<NPCInfo>> sceneNpcInfos;
+  std::map<int32_t, TaskNPCInfo> sceneTaskNpcInfos;
 
  protected:
   bool CacheTable(const std::string& name) const override { return name != "configs/scene/sceneTrigger.csv"; }

@@ -8,6 +8,8 @@
 
 namespace OvyraExtend {
 
+enum class TriggerDataType : int32_t { None = 0, CameraRot = 1, Guide = 2, TriggerEvent = 3, Jump = 4, TriggerBuff = 5 };
+
 class TriggerInfo {
  public:
   int32_t nId = 0;

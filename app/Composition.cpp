@@ -10,6 +10,7 @@
 #include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "actors/Wujiang.h"
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
@@ -24,7 +25,9 @@
 #include "app/framework/ManagerName.h"
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
+#include "control/ActorController.h"
 #include "control/AttachCamera.h"
+#include "control/LocalPlayer.h"
 #include "engine/PlayerPrefs.h"
 #include "net/LogicManager.h"
 #include "engine/core/Log.h"
@@ -52,6 +55,7 @@
 #include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
 #include "skills/FightHandle.h"
+#include "skills/SkillModule.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -234,6 +238,14 @@ void ComposeActors() {
   };
   // Commands 29 and 31: another player hops or leaps.
   Player::RouteBattleJumps();
+  // The server's no-target error and cool-down changes reach the local player's casting.
+  BattleModule::routes().noTargetTip = [](uint16_t skill) {
+    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr)
+      m->showNoTargetMessage(skill);
+  };
+  BattleModule::routes().changeCD = [](uint16_t skill, int32_t ms) {
+    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr) m->ChangeCD(skill, ms);
+  };
   LogicMessages::Install();
 }
 
@@ -399,6 +411,21 @@ void ComposeMap() {
   MapComponent::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+  // The battle HUD's panel comes from the game manager's pool; the skill module reads its
+  // lock-target toggle.
+  ActorController::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+  Wujiang::onUpdateSpecialSkillId = [] {
+    Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+    if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();
+  };
+  SkillModule::hudLocksTarget = [] {
+    Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+    ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr;
+    return hud && hud->IsLockTarget;
   };
   MapComponent::nameSources.gates = [](int32_t sceneId, std::vector<MapNameRow>& out) {
     const GateDataProvider* gates = DataManager::gateDataProvider;

@@ -22,10 +22,12 @@ struct InputState {
   std::vector<Event> pending;
   std::optional<std::vector<Touch>> pendingTouches;
   std::optional<Vector3> pendingMouse;
+  std::optional<float> pendingScroll;
   // Frame side, main thread only.
   std::set<int> held, down, up;
   std::vector<Touch> touches;
   Vector3 mouse;
+  float scroll = 0;
   bool multiTouch = true;
 };
 InputState& In() {
@@ -52,6 +54,10 @@ void InputBeginFrame() {
     events.swap(s.pending);
     touches.swap(s.pendingTouches);
     mouse.swap(s.pendingMouse);
+    if (s.pendingScroll) {
+      s.scroll = *s.pendingScroll;
+      s.pendingScroll.reset();
+    }
   }
   s.down.clear();
   s.up.clear();
@@ -71,6 +77,8 @@ void InputReset() {
   s.pending.clear();
   s.pendingTouches.reset();
   s.pendingMouse.reset();
+  s.pendingScroll.reset();
+  s.scroll = 0;
   s.held.clear();
   s.down.clear();
   s.up.clear();
@@ -98,6 +106,18 @@ Touch Input::GetTouch(int index) {
   return t[static_cast<size_t>(index)];
 }
 std::vector<Touch> Input::touches() { return In().touches; }
+float Input::GetAxis(std::string_view axisName) {
+  auto pair = [](KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
+    float v = 0;
+    if (GetKey(pos1) || GetKey(pos2)) v += 1;
+    if (GetKey(neg1) || GetKey(neg2)) v -= 1;
+    return v;
+  };
+  if (axisName == "Horizontal") return pair(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+  if (axisName == "Vertical") return pair(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+  if (axisName == "Mouse ScrollWheel") return In().scroll;
+  return 0;
+}
 bool Input::multiTouchEnabled() { return In().multiTouch; }
 void Input::SetMultiTouchEnabled(bool on) { In().multiTouch = on; }
 
@@ -109,6 +129,11 @@ void Input::InjectMousePosition(Vector3 p) {
   auto& s = In();
   std::lock_guard<std::mutex> g(s.lock);
   s.pendingMouse = p;
+}
+void Input::InjectScrollWheel(float v) {
+  auto& s = In();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.pendingScroll = v;
 }
 void Input::InjectTouches(std::vector<Touch> t) {
   auto& s = In();

@@ -1,6 +1,7 @@
 #pragma once
 // Key, mouse and touch state for the current frame. Events are injected (by tests or the
 // platform layer, from any thread) and take effect at the start of the next frame.
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -57,6 +58,9 @@ class Input {
   // A default touch (and an error logged) when the index is out of range.
   static Touch GetTouch(int index);
   static std::vector<Touch> touches();
+  // The virtual axes "Horizontal" (A and D, the left and right arrows) and "Vertical" (S and
+  // W, the down and up arrows) as -1, 0 or 1; 0 for any other name.
+  static float GetAxis(std::string_view axisName);
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);
 
@@ -66,6 +70,8 @@ class Input {
   static void InjectMouseButtonDown(int button);
   static void InjectMouseButtonUp(int button);
   static void InjectMousePosition(Vector3 p);
+  // The "Mouse ScrollWheel" axis; it keeps the value until the next injection.
+  static void InjectScrollWheel(float v);
   // Replaces the touches seen from the next frame on (an empty list lifts every finger).
   static void InjectTouches(std::vector<Touch> t);
 };

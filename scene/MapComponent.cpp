@@ -529,7 +529,7 @@ void MapComponent::UpdateDynamic() {
   placingDynamic_ = true;
 
   // Only the last way point draws: it is read directly rather than visiting the whole path.
-  if (const size_t n = me->GetWayPointsCount()) LoadWayPoint(me->wayPoints[n - 1], true);
+  if (const size_t n = me->GetWayPointsCount()) LoadWayPoint(me->pathWayPoints[n - 1], true);
   if (me->GetTeamId() != 0) me->ForEachTeamMemPoint(playerForEachTeamMemPointDelegate);
   for (const TeamMemPos& p : me->tTeamPosData) {
     if (p.nGlobalId <= 0 || p.bSet) continue;

@@ -118,10 +118,10 @@ void Export2Lua::UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow
   auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(globalId));
   if (!npc && isShow == 1) npc = dynamic_cast<NPC*>(ActorMgr::CreateDelayCreateActor(globalId, true));
   if (!npc) return;
-  npc->npcState = state;
-  if (!npc->bStateShown) {
+  npc->UpdateNpcState(state);
+  if (!npc->bShowNpc) {
     npc->SetVisible(isShow == 1);
-    npc->bStateShown = isShow == 1;
+    npc->bShowNpc = isShow == 1;
   }
 }
 

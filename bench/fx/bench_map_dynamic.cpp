@@ -66,7 +66,7 @@ struct World {
     ActorMgr::localPlayer = me;
     me->TF->SetPosition({120, 0, 90});
     me->SetTeamIdValue(7);
-    for (int i = 0; i < kWayPoints; ++i) me->wayPoints.emplace_back(120.0f + i, 90.0f + i * 0.5f);
+    for (int i = 0; i < kWayPoints; ++i) me->pathWayPoints.emplace_back(120.0f + i, 90.0f + i * 0.5f);
     for (int i = 0; i < kMates; ++i) {
       Ref<Player> p = MakeRef<Player>();
       p->Init(ActorType::ePlayer, 100 + static_cast<uint32_t>(i), 1, 0);
@@ -125,7 +125,7 @@ void BM_PlainIconLoop(benchmark::State& state) {
   Sprite* end = w.atlas["0153"].Get();
   Sprite* mate = w.atlas["0396"].Get();
   for (auto _ : state) {
-    const Vector2 last = w.me->wayPoints.back();
+    const Vector2 last = w.me->pathWayPoints.back();
     float x, y;
     toMap(last.x, last.y, x, y);
     icons[0].rect->SetSizeDelta({end->rect().width, end->rect().height});

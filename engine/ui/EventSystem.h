@@ -12,6 +12,7 @@ namespace OvyraEngine {
 
 class PointerEventData final : public Object {
  public:
+  int pointerId = -1;
   Vector2 position;
 };
 
@@ -30,11 +31,18 @@ class EventSystem final : public Behaviour {
   void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& hits) const;
   // Adds the hits among the graphics under one canvas object, by the rules above.
   static void RaycastCanvas(const GameObject* root, const PointerEventData& data, std::vector<RaycastResult>& hits);
+  // The UI object that has the focus (a clicked button, a text field being typed into); null
+  // when none or once it is destroyed.
+  GameObject* currentSelectedGameObject() const { return Alive(selected_) ? selected_.Get() : nullptr; }
+  void SetSelectedGameObject(GameObject* obj) { selected_ = Ref<GameObject>(obj); }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
   Ref<Component> Clone() const override { return Ref<Component>(new EventSystem()); }
+
+ private:
+  Ref<GameObject> selected_;
 };
 
 }  // namespace OvyraEngine

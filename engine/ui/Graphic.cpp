@@ -53,7 +53,19 @@ Ref<Component> Image::Clone() const {
   Ref<Image> g(new Image());
   CopyTo(*g);
   g->sprite = sprite;
+  g->type = type;
+  g->fillMethod = fillMethod;
+  g->fillAmount_ = fillAmount_;
   return g;
+}
+
+void Image::SetFillAmount(float v) {
+  float c = v > 0 ? v : 0;  // NaN fails the test and reads as 0
+  if (c > 1) c = 1;
+  if (c != fillAmount_) {
+    fillAmount_ = c;
+    SetVerticesDirty();
+  }
 }
 
 }  // namespace OvyraEngine

@@ -62,7 +62,17 @@ class MaskableGraphic : public Behaviour {
 class Image final : public MaskableGraphic {
   OVYRA_TYPE(Image)
  public:
+  enum class Type : int32_t { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+  enum class FillMethod : int32_t { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
   Ref<Sprite> sprite;
+  Type type = Type::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  float fillAmount() const { return fillAmount_; }
+  // Kept within 0..1; NaN reads as 0.
+  void SetFillAmount(float v);
+
+ private:
+  float fillAmount_ = 1;
 
  protected:
   Ref<Component> Clone() const override;

@@ -86,8 +86,40 @@ void RegisterUITemplateComponents() {
     Template::RegisterComponent("Image", [](GameObject& go, const nlohmann::json& f) {
       auto r = go.AddComponent<Image>();
       if (f.contains("raycastTarget") && f["raycastTarget"].is_boolean()) r->raycastTarget = f["raycastTarget"].get<bool>();
+      if (f.contains("type") && f["type"].is_number_integer()) {
+        int t = f["type"].get<int>();
+        if (t >= 0 && t <= 3) r->type = static_cast<Image::Type>(t);
+      }
+      if (f.contains("fillMethod") && f["fillMethod"].is_number_integer()) {
+        int m = f["fillMethod"].get<int>();
+        if (m >= 0 && m <= 4) r->fillMethod = static_cast<Image::FillMethod>(m);
+      }
+      if (f.contains("fillAmount") && f["fillAmount"].is_number()) r->SetFillAmount(f["fillAmount"].get<float>());
     });
-    Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json&) { go.AddComponent<Slider>(); });
+    // A layout rectangle in place of the plain transform: anchors, pivot, position, size.
+    Template::RegisterComponent("RectTransform", [](GameObject& go, const nlohmann::json& f) {
+      auto r = go.AddComponent<RectTransform>();
+      auto v2 = [&](const char* key, Vector2& out) {
+        if (f.contains(key) && f[key].is_array() && f[key].size() == 2 && f[key][0].is_number() && f[key][1].is_number())
+          out = Vector2(f[key][0].get<float>(), f[key][1].get<float>());
+      };
+      Vector2 aMin = r->anchorMin(), aMax = r->anchorMax(), pivot = r->pivot(), pos = r->anchoredPosition(),
+              size = r->sizeDelta();
+      v2("anchorMin", aMin);
+      v2("anchorMax", aMax);
+      v2("pivot", pivot);
+      v2("anchoredPosition", pos);
+      v2("sizeDelta", size);
+      r->SetAnchorMin(aMin);
+      r->SetAnchorMax(aMax);
+      r->SetPivot(pivot);
+      r->SetAnchoredPosition(pos);
+      r->SetSizeDelta(size);
+    });
+    Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json& f) {
+      auto s = go.AddComponent<Slider>();
+      if (f.contains("interactable") && f["interactable"].is_boolean()) s->interactable = f["interactable"].get<bool>();
+    });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) b->interactable = f["interactable"].get<bool>();

@@ -20,6 +20,7 @@ Ref<Component> Slider::Clone() const {
   Ref<Slider> c(new Slider());
   c->minValue = minValue;
   c->maxValue = maxValue;
+  c->interactable = interactable;
   c->value_ = value_;
   return c;
 }

@@ -38,6 +38,7 @@ class Slider final : public Behaviour {
  public:
   float minValue = 0;
   float maxValue = 1;
+  bool interactable = true;
   float value() const { return value_; }
   // Kept within minValue..maxValue.
   void SetValue(float v);

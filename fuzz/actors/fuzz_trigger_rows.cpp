@@ -1,9 +1,11 @@
 // Scene-trigger rows: data texts built from the input (numbers of every form, stray text,
-// too few or too many pieces) through the split, the jump conversion and the table reader.
+// too few or too many pieces) through the split, the jump conversion, the values a fired
+// trigger reads and the table reader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "actors/TriggerInfo.h"
 #include "engine/core/Log.h"
@@ -34,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.SetData(text);
   std::string why;
   if (t.dataType == 4) t.SetJumpData(why);
+  // Firing reads the values; without a local player or scripts nothing is called.
+  ActorMgr::OnFireTrigger(t);
   // The same text as a table cell, quoted so that any byte stays inside it.
   std::string cell = "\"";
   for (char ch : text) cell += ch == '"' ? std::string("\"\"") : std::string(1, ch);

@@ -61,6 +61,17 @@ class ActorFixture : public ::testing::Test {
       plainMonsters.AddMonsterInfo(plain);
       DataManager::monsterDataProvider = &plainMonsters;
     }
+    // NPCs made with table id 1 get a plain row too.
+    {
+      NPCInfo plain;
+      plain.nId = 1;
+      plain.sName = "npc";
+      plainNpcs.npcInfos[1] = plain;
+      TaskNPCInfo task;
+      task.nId = 1;
+      plainNpcs.sceneTaskNpcInfos[1] = task;
+      DataManager::npcDataProvider = &plainNpcs;
+    }
     mgr = ActorMgr::Instance();
     mgr->loadAsset = [this](const std::string& ab, const std::string& asset,
                             std::function<void(const ResourceManager::Objects&)> done) {
@@ -71,6 +82,7 @@ class ActorFixture : public ::testing::Test {
   void TearDown() override {
     ActorMgr::ResetAll();
     if (DataManager::monsterDataProvider == &plainMonsters) DataManager::monsterDataProvider = nullptr;
+    if (DataManager::npcDataProvider == &plainNpcs) DataManager::npcDataProvider = nullptr;
     Engine::Reset();
     Debug::RemoveLogHandler(logId);
   }
@@ -110,6 +122,7 @@ class ActorFixture : public ::testing::Test {
 
   ActorMgr* mgr = nullptr;
   MonsterDataProvider plainMonsters;
+  NPCDataProvider plainNpcs;
   std::vector<PendingLoad> pending;
   std::map<std::string, int> loadsStarted;
   std::vector<std::string> errors;

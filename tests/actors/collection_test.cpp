@@ -17,6 +17,8 @@ class Collections : public WorldScripts {
   void SetUp() override {
     WorldScripts::SetUp();
     CollectionObj::CanCollectionIds.clear();
+    // The walk itself is the path finder's; here every path starts.
+    LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   }
   void TearDown() override {
     LocalPlayer::pathDriver = nullptr;
@@ -179,6 +181,20 @@ TEST_F(Collections, ScriptApiShowsATasksPointsAndMarksDisposal) {
   EXPECT_TRUE(chest->IsDispose());
   Export2Lua::SetActorDisposeState(999, true);  // no such actor
   EXPECT_EQ(ActorMgr::GetNearestCollect(2), other);
+}
+
+TEST_F(Collections, NearestVisiblePointComesFromTheFirstTaskThatHasOne) {
+  Run("answers.CollAddCheck = {any = true}");
+  Local(Vector3(0, 0, 0));
+  CollectionObj* herb = Point(30, 1, Vector3(5, 0, 0));
+  CollectionObj* chest = Point(31, 2, Vector3(1, 0, 0));
+  ASSERT_TRUE(herb && chest);
+  ASSERT_TRUE(chest->IsVisible());
+  EXPECT_EQ(ActorMgr::GetNearestCollect(), herb);  // task 0 first, though the chest is nearer
+  herb->SetActorDisposeState(true);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(), chest);
+  chest->SetVisible(false);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(), nullptr);
 }
 
 TEST_F(Collections, HeightsWithAndWithoutARow) {

@@ -30,16 +30,16 @@ class Delayed : public WorldScripts {
 };
 
 TEST_F(Delayed, HeldNpcsTellTheScriptsWhenHeldAndWhenTheRecordGoes) {
-  EXPECT_TRUE(Announce(ActorType::eFunNpc, 0, 30, 1));  // not task-bound
-  EXPECT_EQ(Calls(), "");
+  EXPECT_TRUE(Announce(ActorType::eFunNpc, 0, 30, 1));  // not task-bound: the registry's own notice
+  EXPECT_EQ(Calls(), "NpcAppear(30,1)");
   EXPECT_FALSE(Announce(ActorType::eFunNpc, 0, 31, 2));
   EXPECT_EQ(Calls(), "NpcAppear(31,2)");
   ASSERT_TRUE(ActorMgr::GetDelayCreateActor(31));
   EXPECT_EQ(ActorMgr::GetDelayCreateActor(31)->type, ActorType::eFunNpc);
-  // Made from its record: the record goes first.
+  // Made from its record: the record goes first, then the registry takes the NPC.
   CustomActor* npc = ActorMgr::CreateDelayCreateActor(31, true);
   ASSERT_TRUE(npc);
-  EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
+  EXPECT_EQ(Calls(), "NpcDisappear(31,2);NpcAppear(31,2)");
   EXPECT_FALSE(ActorMgr::GetDelayCreateActor(31));
   // Removed by the server while held.
   EXPECT_FALSE(Announce(ActorType::eFunNpc, 0, 32, 2));
@@ -65,14 +65,14 @@ TEST_F(Delayed, TheScriptApiMakesAHeldNpcWhenItsStateShowsIt) {
   Export2Lua::UpdateNpcState(31, 5, 0);  // hidden: stays held
   EXPECT_TRUE(ActorMgr::GetDelayCreateActor(31));
   Export2Lua::UpdateNpcState(31, 5, 1);
-  EXPECT_EQ(Calls(), "NpcDisappear(31,2)");
+  EXPECT_EQ(Calls(), "NpcDisappear(31,2);NpcAppear(31,2)");
   auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(31));
   ASSERT_TRUE(npc);
-  EXPECT_EQ(npc->npcState, 5);
+  EXPECT_EQ(npc->taskState, 5);
   EXPECT_TRUE(npc->IsVisible());
   // Once shown, later states leave the visibility alone.
   Export2Lua::UpdateNpcState(31, 6, 0);
-  EXPECT_EQ(npc->npcState, 6);
+  EXPECT_EQ(npc->taskState, 6);
   EXPECT_TRUE(npc->IsVisible());
 }
 

@@ -47,7 +47,7 @@ class Drops : public WorldScripts {
     ActorMgr::localPlayerId = kLocal;
     auto* lp = static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, kLocal, 0, 0, 0, 0));
     lp->SetPosition(Vector3(50, 0, 50));
-    lp->serverTimeValue = 1000;
+    lp->nServerTime = 1000;
     return lp;
   }
   // A drop announced, described and ended as the server does.
@@ -311,6 +311,11 @@ TEST_F(Drops, NearestAndReachableDropsForTheAutomaticPickUp) {
   EXPECT_EQ(ActorMgr::GetNearestDrop(32, both, 0), beyond);  // the preferred one, however far
   near->_picked = true;
   EXPECT_EQ(ActorMgr::GetNearestDrop(0, both, 0), far);
+  // A preferred drop already taken is not chased; the search answers instead.
+  EXPECT_EQ(ActorMgr::GetNearestDrop(30, both, 0), far);
+  beyond->_picked = true;
+  EXPECT_EQ(ActorMgr::GetNearestDrop(32, both, 0), far);
+  beyond->_picked = false;
   std::vector<DropObj*> out;
   ActorMgr::GetDrops(both, out, 7);
   EXPECT_EQ(out, (std::vector<DropObj*>{far}));
@@ -318,6 +323,24 @@ TEST_F(Drops, NearestAndReachableDropsForTheAutomaticPickUp) {
   DropObj::SetDropDistance(3);
   ActorMgr::ChangeDropsDistance();
   EXPECT_FLOAT_EQ(far->sensorComponent->distance, 3);
+}
+
+TEST_F(Drops, ANearerDropSelectedLaterLosesToTheEarlierOrderNumber) {
+  LocalPlayer* lp = Local();
+  lp->SetPosition(Vector3(0, 0, 0));
+  Run("answers.GetItemNameAndColorQualityByType = {any = {'a', 'FFFFFF', 2}}");
+  DropObj* first = Drop(30, 2, 1);
+  first->SetPosition(Vector3(5, 0, 0));
+  DropObj* second = Drop(31, 2, 1);
+  second->SetPosition(Vector3(3, 0, 0));
+  const std::set<int32_t> q{2};
+  EXPECT_EQ(first->SelectTargetTurns, second->SelectTargetTurns);
+  EXPECT_EQ(ActorMgr::GetNearestDrop(0, q, 0), second);  // one number: the nearest wins
+  ActorMgr::SetCurrentSelectTarget(first);  // takes the shared number; the counter moves on
+  ActorMgr::SetCurrentSelectTarget(second);
+  ActorMgr::SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
+  EXPECT_GT(second->SelectTargetTurns, first->SelectTargetTurns);
+  EXPECT_EQ(ActorMgr::GetNearestDrop(0, q, 0), first);
 }
 
 TEST_F(Drops, ResetWindsTheClipToItsEndAndRemovesIt) {

@@ -181,7 +181,7 @@ TEST_F(HeadPlace, ClickWhileLockedOnAnotherOnlyNotifies) {
   a->onMouseDown();
   EXPECT_EQ(ActorMgr::SelectedTarget, a->globalId());
   EXPECT_EQ(local->skillTargetId, a->globalId());
-  EXPECT_TRUE(local->skillTargetLocked);
+  EXPECT_TRUE(local->lockTarget);
   a->battleModule->IsDie = true;
   EXPECT_EQ(local->GetLockTargetId(), 0u);  // a dead lock does not hold
 }

@@ -489,6 +489,7 @@ TEST_F(RawMessages, ForeignKindReportsAreLimitedPerIdAndSecond) {
 
 TEST_F(RawMessages, MonsterDeathReachesNothingWithoutACallback) {
   ASSERT_TRUE(Monster::OnMonDie);
+  errors.clear();  // what setting up the world reported
   Monster::OnMonDie(3, 1, 2);  // no callback stored: nothing happens, nothing is logged
   EXPECT_TRUE(errors.empty()) << errors.front();
   lm->Uninitialize();

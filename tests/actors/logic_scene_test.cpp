@@ -110,9 +110,11 @@ TEST_F(SceneHooks, ListenersFollowTheConnection) {
   lm->Uninitialize();
   EXPECT_EQ(events->HandlerCount("OnSceneReady"), 0u);
   me = AddLocal(1);
+  // Whatever the local player's making registered, the logic manager adds one handler.
+  const size_t others = events->HandlerCount("OnSceneReady");
   lm->Initialize();
   lm->Initialize();
-  EXPECT_EQ(events->HandlerCount("OnSceneReady"), 1u);
+  EXPECT_EQ(events->HandlerCount("OnSceneReady"), others + 1);
   Ref<SceneEventArgs> args = MakeRef<SceneEventArgs>(0, 1003, 0, 0);
   events->FireEvent("OnSceneReady", nullptr, args.Get());
   EXPECT_EQ(LogicManager::sceneId, 1003);

@@ -29,9 +29,16 @@ end
 for _, name in ipairs({"PlayerPickDrop", "DropAppear", "GetItemNameAndColorQualityByType", "GetItemType",
                        "GetItemQuality", "ItemIsEquip", "GetEquipNType", "CollAddCheck", "CollRemoveCheck",
                        "PlayerEnterCollection", "OpenCollectionPanel", "CloseCollectionPanel", "NpcAppear",
-                       "NpcDisappear", "GetServerTime2CS"}) do
+                       "NpcDisappear", "GetServerTime2CS", "OpenNpcDialoguePanel", "PlayerLeaveNpc",
+                       "OnClickNpcDown", "ScrollMsgForCSharp"}) do
   recorder(name)
 end
+
+-- Module functions record under "Module.Function".
+BigCrossModule = {
+  CheckCanTalk = function(...) record("BigCrossModule.CheckCanTalk", ...) end,
+  OnShowDiaoXiang = function(...) record("BigCrossModule.OnShowDiaoXiang", ...) end,
+}
 
 -- The name and item id answers are keyed by the second argument.
 GetItemNameAndColorQualityByType = function(kind, id)

@@ -2,6 +2,12 @@
 // hook that docs/hooks.md marks as filled by the composition root is installed.
 #include <gtest/gtest.h>
 
+#include "actors/Wujiang.h"
+
+#include "skills/SkillModule.h"
+
+#include "control/ActorController.h"
+
 #include "actors/BattleModule.h"
 #include "skills/FightHandle.h"
 #include "actors/ActorMgr.h"
@@ -86,6 +92,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
                          bool(MapComponent::nameSources.gates), bool(LogicManager::mapCameraAngle)})
     EXPECT_TRUE(installed);
+  for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
+                         bool(Wujiang::onUpdateSpecialSkillId)})
+    EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.
   ASSERT_TRUE(Util::scriptState);
@@ -111,7 +120,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(ActorMgr::privateToggleSetting), bool(CustomActor::showFloatTip),
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
                          bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
-                         bool(BattleModule::routes().bigJump)})
+                         bool(BattleModule::routes().bigJump), bool(BattleModule::routes().noTargetTip),
+                         bool(BattleModule::routes().changeCD)})
     EXPECT_TRUE(installed);
   // The server's world and trace effects reach the time-point presentation.
   EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);

@@ -173,6 +173,8 @@ TEST_F(Characters, ASceneNPCIsPutBackAndTurnedBack) {
 }
 
 TEST_F(Characters, PlainMovesAreTimedByTheScript) {
+  // The walk itself is the path finder's; here every path starts.
+  LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   local->SetPosition(Vector3(0, 0, 0));
   local->Speed(3);
   // 10 units in 2 s.

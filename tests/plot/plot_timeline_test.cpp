@@ -304,7 +304,7 @@ TEST_F(Timeline, PauseStackAndFadeCounts) {
 }
 
 TEST_F(Timeline, AutoFightIsPausedAroundThePlot) {
-  local->autoFight = true;
+  local->m_bIsOnAutoFight = true;
   Write(1, Plot({Ev("End", 5)}));
   Play(1);
   EXPECT_FALSE(local->IsOnAutoFight());
@@ -409,7 +409,7 @@ TEST_F(Timeline, FailuresAtEveryStepRestoreTheGame) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    local->autoFight = true;
+    local->m_bIsOnAutoFight = true;
     c.arrange(*this);
     OvyraTest::LogCapture log;
     Play(1);

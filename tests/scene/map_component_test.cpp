@@ -359,7 +359,7 @@ TEST_F(Map, DynamicLayerDrawsThePathEndTeamAndArrow) {
   map->SetMapInfo(info.Get());
   map->LoadTexture(Picture(512, 512).Get());  // 512 / 512: one map unit per scene unit
   LocalPlayer* p = Me({2, 0, 3}, 45);
-  p->wayPoints = {{1, 1}, {5, 6}};
+  p->pathWayPoints = {{1, 1}, {5, 6}};
   p->SetTeamIdValue(7);
   Mate(101, 7, {3, 0, 4});
   Mate(102, 8, {9, 0, 9});
@@ -386,7 +386,7 @@ TEST_F(Map, DynamicLayerDrawsThePathEndTeamAndArrow) {
 
   // The next frame turns the arrow; without a path the next way point gets the end icon.
   info->nRotateY = 60;
-  p->wayPoints.clear();
+  p->pathWayPoints.clear();
   p->nextWayPoint = Vector3(8, 0, 1);
   p->SetTeamIdValue(0);
   p->tTeamPosData.clear();
@@ -405,12 +405,12 @@ TEST_F(Map, DynamicLayerDrawsThePathEndTeamAndArrow) {
 TEST_F(Map, ExtraIconsReuseFreedIconsAndStayStatic) {
   Ready();
   LocalPlayer* p = Me({0, 0, 0});
-  p->wayPoints = {{1, 1}};
+  p->pathWayPoints = {{1, 1}};
   p->tTeamPosData = {{55, 2, 2, false}};
   Engine::Frame(0.02f);
   const std::vector<IconCacheObject> used = map->iconObjectUsePool;
   ASSERT_EQ(used.size(), 2u);
-  p->wayPoints.clear();
+  p->pathWayPoints.clear();
   p->tTeamPosData.clear();
   Engine::Frame(0.02f);
   ASSERT_EQ(map->iconObjectFreePool.size(), 2u);
@@ -587,7 +587,9 @@ TEST_F(Map, ResetMapInfoSharesTheMiniMapPicture) {
   Ref<Image> img = little->AddComponent<Image>();
   img->sprite = MakeRef<Sprite>("little", Picture(256, 256), Rect(0, 0, 256, 256), Vector2(0.5f, 0.5f));
   LocalPlayer* p = Me({0, 0, 0});
-  Ref<ActorController> hud = p->TF->gameObject()->AddComponent<ActorController>();
+  // The controller the player made for itself in Init.
+  Ref<ActorController> hud = p->TF->gameObject()->GetComponent<ActorController>();
+  ASSERT_TRUE(hud);
 
   // No mini-map bound: the HUD binds this panel to "LittleMap" and "MapInfo".
   map->ResetMapInfo();
@@ -626,7 +628,7 @@ namespace {
 
 TEST_F(Map, DestroyedLayersDrawNothingAndCrashNothing) {
   Ready();
-  Me({1, 0, 1})->wayPoints = {{2, 2}};
+  Me({1, 0, 1})->pathWayPoints = {{2, 2}};
   EngineObject::DestroyImmediate(map->dynamicObject.Get());
   Engine::Frame(0.02f);
   map->LoadTexture(Picture(256, 256).Get());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "net/GameConnection.h"
+#include "skills/SkillModule.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/skills/battle_fixture.h"
 #include "tools/gatesim/GateSim.h"
@@ -110,6 +111,38 @@ TEST_F(GateFight, ScriptedLaunchRunsTheTimePointsOnAnotherPlayer) {
   BattleModule::SendSkillAttack(1, 0, 10, 0, 3);
   ASSERT_EQ(Deliver(2), 2u);
   EXPECT_TRUE(hero->battleModule->IsDie);
+}
+
+TEST_F(GateFight, ASlotCastReachesTheGateAsItsSkillPacket) {
+  SkillPostureLevel step = Level(0.4f);
+  step.Distance = 5;
+  for (int i = 0; i < 2; ++i) AddPosture(20, static_cast<uint16_t>(200 + i), static_cast<uint8_t>(i), {{1, step}});
+  SkillLevel lv;
+  lv.SkillId = 20;
+  lv.Level = 1;
+  lv.CD = 2000;
+  skills->skillDatas.Get(20)->Levels.Set(1, lv);
+  auto* me = AddLocal(1);
+  DataManager::attrDataProvider->campInfo[AttrDataProvider::GetCampKey(0, 0)] = CampInfo::Enemy;
+  Monster* wolf = Add(2, ActorType::eMonster, Vector3(0, 0, 3));
+  wolf->battleModule->InitHp(150, 150);
+  SkillModule* skill = me->skillModule();
+  ASSERT_TRUE(skill);
+  skill->updateCastedSkill(1, 20, 1, true);
+  std::string why;
+  ASSERT_TRUE(gate.ApplyScript("combat on\nhp 2 150 150\ndamage 100\n", &why)) << why;
+  Open();
+  // The aim finds the wolf ahead; two steps of the combo, each its own packet.
+  ASSERT_TRUE(skill->StartSkillHit(1));
+  ASSERT_TRUE(gate.WaitFrames(1));
+  EXPECT_EQ(gate.Frames()[0].payload, (Bytes{3, 2, 13, 0, 0, 100, 20, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+  Frame();
+  ASSERT_TRUE(skill->StartSkillHit(1));
+  ASSERT_TRUE(gate.WaitFrames(2));
+  EXPECT_EQ(gate.Frames()[1].payload[8], 1);
+  ASSERT_EQ(Deliver(5), 5u);
+  EXPECT_TRUE(wolf->battleModule->IsDie);
+  EXPECT_TRUE(skill->IsInSkillCD(20));
 }
 
 }  // namespace

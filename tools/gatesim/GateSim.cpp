@@ -423,6 +423,11 @@ void GateSim::ReadClient() {
         frames_.push_back(f);
         if (f.type == 1)
           if (std::string line = GateCodec::DescribeActorPosition(f.payload); !line.empty()) log_.push_back(line);
+        if (f.type == 1)
+          if (std::string line = GateCodec::DescribeWalk(f.payload); !line.empty()) {
+            walk_.push_back(line);
+            log_.push_back(line);
+          }
       }
       changed_.notify_all();
       HandleFrame(f);
@@ -444,6 +449,67 @@ std::string GateCodec::DescribeActorPosition(std::span<const uint8_t> p) {
   std::snprintf(line, sizeof line, "raw %u %s: id %u x %u z %u -> scene (%.1f, %.1f)", static_cast<unsigned>(p[0]),
                 p[0] == 5 ? "placed" : "move request", id, x, z, static_cast<double>(x), static_cast<double>(z));
   return line;
+}
+
+std::string GateCodec::DescribeWalk(std::span<const uint8_t> p) {
+  if (p.empty()) return {};
+  auto u32 = [&](size_t at) -> uint32_t {
+    if (at + 4 > p.size()) return 0;
+    return static_cast<uint32_t>(p[at]) | static_cast<uint32_t>(p[at + 1]) << 8 | static_cast<uint32_t>(p[at + 2]) << 16 |
+           static_cast<uint32_t>(p[at + 3]) << 24;
+  };
+  auto length = [&](size_t want, const char* name) -> std::string {
+    if (p.size() == want) return {};
+    return std::string("walk bad ") + name + " length " + std::to_string(p.size());
+  };
+  char line[200];
+  switch (p[0]) {
+    case 0:
+    case 2: {
+      const char* name = p[0] == 0 ? "begin" : "change";
+      if (std::string bad = length(21, name); !bad.empty()) return bad;
+      std::snprintf(line, sizeof line, "walk %s %u %u -> %u %u scene %u", name, u32(1), u32(5), u32(9), u32(13), u32(17));
+      return line;
+    }
+    case 1:
+      if (std::string bad = length(13, "end"); !bad.empty()) return bad;
+      std::snprintf(line, sizeof line, "walk end %u %u scene %u", u32(1), u32(5), u32(9));
+      return line;
+    case 4: {
+      if (std::string bad = length(3, "dir"); !bad.empty()) return bad;
+      const int16_t angle = static_cast<int16_t>(static_cast<uint16_t>(p[1] | p[2] << 8));
+      std::snprintf(line, sizeof line, "walk dir %d", static_cast<int>(angle));
+      return line;
+    }
+    case 3: {
+      auto d = BattleCodec::Decode(p.data(), p.size());
+      if (!d) return {};
+      auto f = [&](const char* k) { return static_cast<long long>(d->fields[k]); };
+      if (d->name == "eTrigger") {
+        std::snprintf(line, sizeof line, "walk trigger %lld", f("trigger"));
+      } else if (d->name == "eJump") {
+        std::snprintf(line, sizeof line, "walk jump %lld %lld -> %lld %lld", f("startX"), f("startZ"), f("endX"),
+                      f("endZ"));
+      } else if (d->name == "eBigJump") {
+        std::snprintf(line, sizeof line, "walk bigjump %lld %lld -> %lld %lld %lld last %lld clip %lld", f("startX"),
+                      f("startZ"), f("endX"), f("endY"), f("endZ"), f("last"), f("clip"));
+      } else {
+        return {};
+      }
+      return line;
+    }
+    default:
+      return {};
+  }
+}
+
+std::vector<std::string> GateSim::Walk() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return walk_;
+}
+
+bool GateSim::WaitWalk(size_t n, int timeoutMs) const {
+  return WaitFor([&] { return walk_.size() >= n; }, timeoutMs);
 }
 
 std::vector<std::string> GateSim::Log() const {
@@ -773,6 +839,14 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     auto payload = BattleCodec::Build(name, values, &why);
     if (!payload) return fail(why);
     AddOnConnect(GateCodec::PacketFrame(true, *payload));
+  } else if (cmd == "send" && (in >> std::ws, in.peek() == 'l')) {
+    // send locktarget <id>: the server's target lock (raw 34), sent to each client when it connects.
+    std::string kind;
+    uint32_t id = 0;
+    if (!(in >> kind >> id) || kind != "locktarget") return fail("send locktarget needs an actor id");
+    Bytes payload{34, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
+                  static_cast<uint8_t>(id >> 24)};
+    AddOnConnect(GateCodec::PacketFrame(true, payload));
   } else if (cmd == "combat") {
     std::string v;
     if (!(in >> v) || (v != "on" && v != "off")) return fail("combat needs on or off");

@@ -53,6 +53,10 @@ struct GateCodec {
   // The log line of a raw placement (5) or move request (6): id, x, z as sent and the
   // scene coordinates they stand for; empty for any other payload.
   static std::string DescribeActorPosition(std::span<const uint8_t> payload);
+  // The walk-log line of the client's own moves: raw 0 (move begin), 2 (change path),
+  // 1 (move end), 4 (change direction), and of its trigger, jump and big-jump battle packets;
+  // empty for any other payload.
+  static std::string DescribeWalk(std::span<const uint8_t> payload);
 };
 
 class GateSim {
@@ -95,6 +99,9 @@ class GateSim {
   std::optional<std::pair<int64_t, int64_t>> CombatHp(uint32_t actor) const;
   // Trigger ids the client sent, in order.
   std::vector<int32_t> Triggers() const;
+  // The client's walk as the gate decoded it, one line a packet (GateCodec::DescribeWalk).
+  std::vector<std::string> Walk() const;
+  bool WaitWalk(size_t n, int timeoutMs = 5000) const;
 
   // ---- actions on the current client (any thread; run in order by the gate thread) ----
   void Send(Bytes bytes);
@@ -192,6 +199,7 @@ class GateSim {
   int64_t combatDamage_ = 100;
   std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_;
   std::vector<int32_t> triggers_;
+  std::vector<std::string> walk_;
 };
 
 }  // namespace GateSimulator
