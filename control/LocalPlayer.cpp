@@ -411,7 +411,7 @@ void LocalPlayer::onSceneAreaChanged() {
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
   if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  return Player::CanAttack(target, bCheckState);
+  return CustomActor::CanAttack(target, bCheckState);
 }
 
 uint32_t LocalPlayer::GetLockTargetId() const {

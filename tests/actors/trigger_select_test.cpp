@@ -137,6 +137,12 @@ TEST_F(Triggers, JumpListHoldsOnlyValidJumpRows) {
   ActorMgr::GetSceneTriggerJump(out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->info.nId, 4);
+  // Firing it launches the local player's big jump along the row's points.
+  me->SetPosition(Vector3(40, 0, 40));
+  ActorMgr::OnFireTrigger(jump);
+  EXPECT_EQ(me->bigJumpVec.size(), jump.posSize);
+  ASSERT_FALSE(me->bigJumpVec.empty());
+  EXPECT_EQ(me->bigJumpVec[0], jump.destPos[0]);
 }
 
 class Selection : public Triggers {
@@ -182,7 +188,18 @@ TEST_F(Selection, PanelGetsNameLevelAndTheRealNameInTheWorld) {
   other->realName = "Ilsa";
   other->level = 42;
   other->battleModule->InitHp(70, 100);
-  Monster* wolf = Make(2);  // table id 1: its row hides the level
+  // A row that shows the target but hides the level.
+  MonsterDataProvider rows;
+  MonsterInfo row;
+  row.Id = 6;
+  row.ModelId = 0;
+  row.bNotShowLevel = true;
+  row.bShowTargetInfo = true;
+  rows.AddMonsterInfo(row);
+  MonsterDataProvider* samples = DataManager::monsterDataProvider;
+  DataManager::monsterDataProvider = &rows;
+  auto* wolf = static_cast<Monster*>(ActorMgr::CreateActor(ActorType::eMonster, 0, 2, 6, 0, 0, 0));
+  ASSERT_TRUE(wolf);
   wolf->actorName = "Wolf";
   wolf->level = 9;
   ActorMgr::bIsWorld = false;
@@ -208,6 +225,8 @@ TEST_F(Selection, PanelGetsNameLevelAndTheRealNameInTheWorld) {
   EXPECT_EQ(head.targetId, 3u);
   ActorMgr::SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
   EXPECT_FALSE(head.IsTargetHeadVisible());
+  ActorMgr::RemoveActor(2);
+  DataManager::monsterDataProvider = samples;
 }
 
 TEST_F(Selection, SelectionOrderNumbersRiseWithEachSelection) {
