@@ -92,7 +92,8 @@ void LocalPlayer::doJoyMove(Vector3 orign, Vector3 movement, bool changeAction) 
       for (float sign : {1.0f, -1.0f}) {
         if (i == 0 && sign < 0) continue;
         probe = orign + Quaternion::AngleAxis(sign * a, Vector3::up()) * movement * 2;
-        if (RayCast(orign, probe, reach) && (reach - orign).sqrMagnitude() > kProbeMinSqr) {
+        // Measured on the ground: the mesh's height under the player may differ from the grid's.
+        if (RayCast(orign, probe, reach) && FlatDistance(reach, orign) * FlatDistance(reach, orign) > kProbeMinSqr) {
           found = true;
           break;
         }

@@ -190,6 +190,26 @@ TEST_F(Moves, AHeldStickReaimsOnlyBeyondThirtyDegrees) {
   EXPECT_EQ(sent.back(), 2);  // change path
 }
 
+TEST_F(Moves, AgainstAWallAt45DegreesTheSideProbesFindTheWayAlong) {
+  // The walkable edge right of the obstacle, found by a ray from inside.
+  NavPoint edge;
+  ASSERT_TRUE(NavMesh::RaycastWorld({12, 0, 6}, {8, 0, 6}, edge));
+  const float h = std::sqrt(0.5f);
+  // Into the wall at 45 degrees toward +z and toward -z: the way along is 50 degrees off, on
+  // a different side for each.
+  for (const Vector3 m : {Vector3(-h, 0, h), Vector3(-h, 0, -h)}) {
+    me->StopMove(true);
+    me->SetPosition(Vector3(edge.x, 0, 6));
+    const Vector3 from = me->GetPositon();
+    me->doJoyMove(from, m, false);
+    ASSERT_TRUE(me->IsMoving()) << m.z;
+    const Vector3 to = me->_targetPoint;
+    EXPECT_GT(std::fabs(to.z - from.z), 1.5f) << m.z;
+    EXPECT_EQ(to.z > from.z, m.z > 0) << m.z;
+    EXPECT_GE(to.x, from.x - 0.05f) << m.z;
+  }
+}
+
 TEST_F(Moves, ATapWalksToTheGroundButNotOntoAnActor) {
   Ref<GameObject> cam = GameObject::Create("Main Camera");
   cam->SetTag("MainCamera");

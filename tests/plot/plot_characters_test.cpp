@@ -173,7 +173,7 @@ TEST_F(Characters, ASceneNPCIsPutBackAndTurnedBack) {
 }
 
 TEST_F(Characters, PlainMovesAreTimedByTheScript) {
-  // The walk itself is the path finder's; here every path starts.
+  // The walk itself is the path finder's; here every request starts.
   LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   local->SetPosition(Vector3(0, 0, 0));
   local->Speed(3);
@@ -195,7 +195,7 @@ TEST_F(Characters, PlainMovesAreTimedByTheScript) {
   Frames(3);
   EXPECT_FLOAT_EQ(local->Speed(), 3);
   EXPECT_EQ(EventObject(1), nullptr);
-  LocalPlayer::pathDriver = nullptr;
+  LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   plot->Stop();
   Frame();
 
@@ -207,6 +207,7 @@ TEST_F(Characters, PlainMovesAreTimedByTheScript) {
   EXPECT_FLOAT_EQ(local->GetPositon().z, 8);
   EXPECT_FALSE(local->pathRequest.has_value());
   EXPECT_EQ(EventObject(1), nullptr);
+  LocalPlayer::pathDriver = nullptr;
 }
 
 TEST_F(Characters, RealMovesOfWorldActorsTellTheServerAndWatchTheArrival) {
