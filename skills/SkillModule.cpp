@@ -11,6 +11,7 @@
 #include "app/framework/EventManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/Util.h"
+#include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
@@ -230,18 +231,23 @@ SkillModule::SkillError SkillModule::StartAttack(uint32_t skillId) {
   return SkillError::eOK;
 }
 
+bool SkillModule::HudLocksTarget() const {
+  ActorController* hud = localPlayer ? localPlayer->GetActorController() : nullptr;
+  return hud && hud->IsLockTarget;
+}
+
 bool SkillModule::StartNormalHit() {
   const BornSkill* born = BornOf(actor_);
   if (!born) return false;
   uint32_t skill = localPlayer && localPlayer->GetMagicJobState() ? born->nMagicNormalSkillId : born->NormalSkillId;
-  if (!(hudLocksTarget && hudLocksTarget())) setDirSkillTarget(skill, true);
+  if (!HudLocksTarget()) setDirSkillTarget(skill, true);
   return StartAttack(skill) == SkillError::eOK;
 }
 
 bool SkillModule::StartSkillHit(uint32_t index) {
   uint32_t skill = GetSkillId(index);
   if (skill == 0) return false;
-  if (!(hudLocksTarget && hudLocksTarget())) setDirSkillTarget(skill, false);
+  if (!HudLocksTarget()) setDirSkillTarget(skill, false);
   return StartAttack(skill) == SkillError::eOK;
 }
 

@@ -5,6 +5,7 @@
 #include "actors/ValueModule.h"
 #include "app/framework/EventManager.h"
 #include "app/framework/Facade.h"
+#include "control/ActorController.h"
 #include "skills/SkillModule.h"
 #include "tests/skills/battle_fixture.h"
 
@@ -336,6 +337,18 @@ TEST_F(Casting, EntryPoints) {
   Add(90, ActorType::eMonster, Vector3(0, 0, 3));
   EXPECT_TRUE(module->StartSkillRush(Vector3(0, 0, 3), false));
   EXPECT_EQ(casts.back(), std::make_pair(kCombo, 90u));
+  // With the HUD's lock-target toggle on, a hit keeps the chosen target instead of aiming.
+  ActorController* hud = local->GetActorController();
+  ASSERT_TRUE(hud);
+  hud->IsLockTarget = true;
+  local->SetSkillTarget(0, 0, false);
+  Wait(1.1f);
+  ASSERT_TRUE(module->StartNormalHit());
+  EXPECT_EQ(local->skillTargetId, 0u);
+  hud->IsLockTarget = false;
+  Wait(1.1f);
+  ASSERT_TRUE(module->StartNormalHit());
+  EXPECT_EQ(local->skillTargetId, 90u);
 }
 
 }  // namespace
