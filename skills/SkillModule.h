@@ -8,6 +8,7 @@
 
 #include "actors/ActorModule.h"
 #include "engine/Math.h"
+#include "engine/Transform.h"
 
 namespace OvyraExtend {
 
@@ -118,6 +119,8 @@ class SkillModule : public ActorModule {
   static inline CustomActor* s_circle = nullptr;
   static inline float s_circleDist = 0;
   static inline int32_t s_skillDist = 0;
+  static inline OvyraEngine::Transform* s_root = nullptr;
+  static inline bool s_rootAtOrigin = false;
 };
 
 }  // namespace OvyraExtend
