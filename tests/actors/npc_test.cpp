@@ -225,7 +225,9 @@ TEST_F(Npcs, TaskStatesShowAndRemoveTheMarker) {
   for (Case c : {Case{1, true}, Case{1, true}, Case{2, false}, Case{3, true}, Case{0, false}, Case{5, false}}) {
     elder->UpdateNpcState(c.state);
     EXPECT_EQ(static_cast<bool>(elder->taskEffect), c.marker) << c.state;
-    if (c.marker) EXPECT_EQ(elder->taskEffect->GetId(), c.state == 1 ? 607 : 608);
+    if (c.marker) {
+      EXPECT_EQ(elder->taskEffect->GetId(), c.state == 1 ? 607 : 608);
+    }
   }
   AppFacade::Instance()->RemoveManager(ManagerName::UIEffect);
   AppFacade::Instance()->RemoveManager("EffectManager");
