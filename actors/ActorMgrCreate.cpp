@@ -556,7 +556,10 @@ void ActorMgr::OnFireTrigger(const TriggerInfo& info) {
       if (value(0) >= 1) call("SceneTriggerEvent", {value(0)});
       break;
     case 4:
-      if (localPlayer) localPlayer->BigJump(info.destPos, info.tJumpUpIndex, info.posSize);
+      if (localPlayer)
+        localPlayer->BigJump(info.destPos,
+                             std::vector<int32_t>(std::begin(info.tJumpUpIndex), std::end(info.tJumpUpIndex)),
+                             info.posSize);
       break;
     case 5:
       if (value(0) >= 1) call("SceneTriggerBuff", {value(0), value(1)});

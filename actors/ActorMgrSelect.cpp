@@ -16,8 +16,9 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 void ActorMgr::SetCurrentSelectTarget(CustomActor* actor, bool isDie) {
-  // A live server lock holds the selection.
-  if (localPlayer && localPlayer->GetLockTargetId() != 0) return;
+  // A live server lock holds the selection; the locked target itself may still be chosen.
+  if (const uint32_t lock = localPlayer ? localPlayer->GetLockTargetId() : 0; lock != 0)
+    if (!actor || actor->globalId() != lock) return;
   uint32_t target = 0;
   if (actor && actor != localPlayer.Get()) {
     target = actor->globalId();

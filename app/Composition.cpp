@@ -9,6 +9,7 @@
 #include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "actors/Wujiang.h"
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
@@ -22,6 +23,7 @@
 #include "app/framework/ManagerName.h"
 #include "net/GameConnection.h"
 #include "app/framework/Util.h"
+#include "control/ActorController.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
 #include "engine/PlayerPrefs.h"
@@ -387,6 +389,21 @@ void ComposeMap() {
   MapComponent::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+  // The battle HUD's panel comes from the game manager's pool; the skill module reads its
+  // lock-target toggle.
+  ActorController::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
+  };
+  Wujiang::onUpdateSpecialSkillId = [] {
+    Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+    if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();
+  };
+  SkillModule::hudLocksTarget = [] {
+    Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+    ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr;
+    return hud && hud->IsLockTarget;
   };
   MapComponent::nameSources.gates = [](int32_t sceneId, std::vector<MapNameRow>& out) {
     const GateDataProvider* gates = DataManager::gateDataProvider;

@@ -41,9 +41,10 @@ void ArenaTopHead::InitUI() {
 
 void ArenaTopHead::SetBar(Slider* slider, Text* text, int64_t cur, int64_t max) {
   if (!Alive(slider)) return;
+  // Single precision as the bar: 0.03 shows as 3.
   float v = HudValues::HpFill(cur, max);
   slider->SetValue(v);
-  if (Alive(text)) text->text = fmt::format("{}/100", HudValues::SaturatingInt32(static_cast<double>(v) * 100.0));
+  if (Alive(text)) text->text = fmt::format("{}/100", HudValues::SaturatingInt32(v * 100.0f));
 }
 
 void ArenaTopHead::Dispose() {

@@ -347,7 +347,7 @@ void LocalPlayer::doSetToIdleAction() {
   };
   if (ControlRefer() < 0) {
     if (followActorGlobalId != 0) processFollowActor();
-    if (!continueWayPoint(true)) trySetToIdleAction();
+    if (!moveToNextWayPoint(true)) trySetToIdleAction();
     return;
   }
   if (toFightEndTime != 0 && toFightEndTime <= Time::time()) {
@@ -366,7 +366,7 @@ void LocalPlayer::doSetToIdleAction() {
   }
   if (processFollowPlayer()) return;
   if (followActorGlobalId != 0) processFollowActor();
-  if (continueWayPoint(true)) return;
+  if (moveToNextWayPoint(true)) return;
   if (IsMoving()) StopMove(true);
   if (ActionCanComplete(Time::time())) trySetToIdleAction();
 }
@@ -415,7 +415,7 @@ void LocalPlayer::onSceneAreaChanged() {
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
   if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  return Player::CanAttack(target, bCheckState);
+  return CustomActor::CanAttack(target, bCheckState);
 }
 
 uint32_t LocalPlayer::GetLockTargetId() const {

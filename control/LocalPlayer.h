@@ -13,6 +13,7 @@
 
 #include "actors/ActorExtendPart.h"
 #include "actors/ActorKinds.h"
+#include "actors/ActorMgr.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
 
@@ -322,6 +323,7 @@ class LocalPlayer : public Player {
   // Paths, jumps, input and following.
   enum class PathToResult : int32_t { eSucess = 0, eFail = 1, eActorLimit = 2 };
   enum class PathReasonValue : int32_t { eCommon = 0, eKillMon = 1, eFollowRide = 2 };
+  // What a caller asked of PathTo, as the path-driver seam sees it.
   struct PathRequest {
     int32_t sceneId = 0;
     float x = 0, z = 0, tolerance = 0;
@@ -331,36 +333,92 @@ class LocalPlayer : public Player {
     int32_t reason = 0;
     PathReasonValue reasonValue = PathReasonValue::eCommon;
   };
-  // Answers a path request; without it every request starts. The path finder fills it.
+  // Tests of PathTo's callers put a driver here: PathTo then records the request and answers
+  // what the driver answers, and no path is planned. Empty in the running client.
   static inline std::function<PathToResult(const PathRequest&)> pathDriver;
-  PathToResult PathTo(int32_t sceneId, float x, float z, float tolerance, std::function<void()> arrived,
-                      bool cancelSkillTarget, bool allowMount, bool showPathEffect, bool stopAutoFight,
-                      bool checkAloneArea, int32_t reason, PathReasonValue reasonValue);
-  // The pending path has arrived: its completion runs once.
-  void ArrivePath();
-  void StopPathing() { pathRequest.reset(); }
+  // The last request a driver accepted; ArrivePath completes it.
   std::optional<PathRequest> pathRequest;
+  void ArrivePath();
+
+  // ----- paths (LocalPlayerPath.cpp) -----
+  PathToResult PathTo(int32_t sceneId, float x, float y, float pathTolerance, PathCallBack pathCallBack,
+                      bool cancelSkillTarget, bool equipMount, bool showEffect, bool stopAutoFight,
+                      bool bCheckAloneArea, uint8_t pathReason, PathReasonValue pathReasonValue);
+  bool UnderPathing() const { return pathTargetSceneId != 0; }
+  void StopPathing();
+  void cancelPathing();
+  void checkContinuePath();
+  bool continuePath(bool& isSamePoint, bool bCheckAloneArea);
+  bool calculateWaypoints(float x, float z, bool& isSamePoint);
+  bool CreatePath(float x, float z, std::vector<OvyraEngine::Vector2>& outBreaks, bool checkBreak);
+  bool moveToNextWayPoint(bool changeAction);
+  bool continueWayPoint(bool changeAction);
   void ForEachWayPoint(const ForEachWayPointDelegate& fn) const {
     for (size_t i = 0; i < pathWayPoints.size(); ++i) fn(pathWayPoints[i], i + 1 == pathWayPoints.size());
   }
   size_t GetWayPointsCount() const { return pathWayPoints.size(); }
-  // Steps the life cycle and the idle decision call.
-  void cancelPathing();
-  void checkContinuePath();
-  bool continuePath(bool& isSamePoint, bool bCheckAloneArea);
-  bool continueWayPoint(bool changeAction);
-  bool enterMoveStatement(bool changeAction);
-  bool processFollowPlayer();
-  bool processFollowActor();
-  void SetFollowPlayer(const std::optional<std::string>& playerName, uint32_t followType);
-  void SetFollowActor(uint32_t globalId);
-  void SetTargetTip(float x, float z, bool keep);
-  void updateTargetTipPath();
+  OvyraEngine::Vector3 GetNextWayPoint() const { return nextWayPoint; }
+  uint8_t PathReasonId() const { return pathReason; }
+  bool PathToPoint(float distance);
+  void SetPlayerMoveLimit(float limitW, float limitH);
+  bool IsPlayerMoveLimit(float nTargetX, float nTargetY) override;
+  bool MoveLimitActive() const { return nLimitW > 1 && nLimitH > 1; }
+  void addMoveClickEffect(OvyraEngine::Vector3 pos);
+  void destoryMoveClickEffect();
+  void ShowAutoPathUIEffect();
   void showAutoPathUIEffect();
   void RemoveAutoPathUIEffect();
-  void RemoveFollowUIEffect();
-  void clearBigJumpEffect();
+  // Drops the skill target as the path options ask.
+  void clearSkillTarget();
+  static constexpr uint8_t kAutoPathEffectDelay = 2;
+  static constexpr uint32_t kMoveClickEffect = 103, kAutoPathUIEffect = 612;
+
+  // ----- jumps (LocalPlayerJump.cpp) -----
+  bool SelfJump();
+  using Player::BigJump;
+  void BigJump(const std::vector<OvyraEngine::Vector3>& destVecPos, const std::vector<int32_t>& tJumpUpIndex,
+               uint8_t posSize) override;
   void BigJump(const std::vector<OvyraEngine::Vector3>& destPos, const int32_t (&jumpUpIndex)[3], uint8_t posSize);
+  void OnBigJump(OvyraEngine::Vector3 destPos) override;
+  void OnBigJumpOne(OvyraEngine::Vector3 startPoint, OvyraEngine::Vector3 endPoint, bool lastPos,
+                    int32_t nBigJumpUpIndex) override;
+  void OnBigJumpEnd() override;
+  void clearBigJumpEffect();
+  static constexpr uint32_t kBigJumpEffect = 118;
+
+  // ----- movement input and following (LocalPlayerFollow.cpp) -----
+  bool enterMoveStatement(bool changeAction);
+  void moveByJoy(OvyraEngine::Vector3 movement, bool changeAction);
+  void doJoyMove(OvyraEngine::Vector3 orign, OvyraEngine::Vector3 movement, bool changeAction);
+  void MoveByTouch(OvyraEngine::Vector2 pos);
+  void readPostureMoveInput() override;
+  void SetFollowPlayer(const std::optional<std::string>& playerName, uint32_t followType);
+  void SetFollowActor(uint32_t globalId);
+  void SetFollowPlayerCDTime(float fCdTime);
+  void onFollowStop();
+  void SetFollowPlayPos(uint32_t sceneId, float posX, float posY);
+  void queryFollowPlayer();
+  void queryFollowActor();
+  bool processFollowPlayer();
+  bool processFollowActor();
+  void processFollowMoveSpeed();
+  void ShowFollowEffect();
+  void RemoveFollowUIEffect();
+  void SetFollowRidePlayerPos(OvyraEngine::Vector3 pos, float _speed) override;
+  void StartRemoteFollowMove(OvyraEngine::Vector3 dist, float acceleratorTime, bool initiative) override;
+  void StopFollowRide();
+  const std::optional<std::string>& FollowPlayerName() const { return followPlayerName; }
+  // The skill to use on a target taken over from a followed leader (local casting's choice).
+  virtual int32_t GetNextSkill() { return traceSkillId; }
+
+  static constexpr uint32_t kFollowUIEffect = 644;
+
+  // ----- target tip (TargetTipArrow.cpp) -----
+  void SetTargetTip(float x, float y, bool bKeep);
+  void createTargetTipPath();
+  void updateTargetTipPath();
+  static constexpr uint32_t kTargetTipEffect = 109;
+
   // paths
   std::vector<OvyraEngine::Vector2> pathWayPoints;
   int32_t pathTargetSceneId = 0;
@@ -374,7 +432,7 @@ class LocalPlayer : public Player {
   uint8_t pathReason = 0;
   PathReasonValue pathReasonValue = PathReasonValue::eCommon;
   std::vector<OvyraEngine::Vector2> breaks;
-  std::vector<const TriggerInfo*> triggerObjects;
+  std::vector<ActorMgr::TriggerObject*> triggerObjects;
   OvyraEngine::Ref<EffectInstance> moveClickInstance;
   uint8_t showAutoPathEffectFrame = 0;
   OvyraEngine::Ref<UIEffectInstance> autoPathEffect;

@@ -139,8 +139,9 @@ void SkillButton::InitUI(GameObject* obj, const std::string& index) {
   oSkillCircle = Util::Get<Image>(obj, "oSkillCircle");
 }
 
-void SkillButton::SetGray(bool bGray) {
-  Material* m = bGray ? HudServices::GrayMaterial() : nullptr;
+void SkillButton::SetGray(bool gray) {
+  bGray = gray;
+  Material* m = gray ? HudServices::GrayMaterial() : nullptr;
   if (Icon) Icon->material = Ref<Material>(m);
   if (oSkillCircle) oSkillCircle->material = Ref<Material>(m);
 }

@@ -78,6 +78,7 @@ class SkillButton {
   OvyraEngine::Ref<OvyraEngine::Text> _skillTextCds;
   OvyraEngine::Ref<OvyraEngine::Image> oSkillCircle;
   std::string sUnLock;
+  bool bGray = false;  // the last SetGray
   float nUpdateLockTime = 0, nUpdateEndTime = 0;
   OvyraEngine::Ref<UIEffectInstance> uiChangeEffect;
   // Recorded positions of shown elements: hiding moves them away, showing brings them back.

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The global tables the scripts find at start-up, and the game's class list for the
 // script server.
 #include <cstdint>
@@ -47,6 +48,35 @@ struct Export2Lua {
   static void StopPlot();
   static void SetPlotEffect(OvyraEngine::GameObject* go);
   static void SetMainPanelOrder(int32_t order);
+  // ----- the battle HUD (Export2LuaHud.cpp); each acts only with a local player -----
+  static void SetName(const std::string& name);
+  static void SetMapName(const std::string& name);
+  static void UpdatePower();
+  static void SetVipLevel(int32_t level);
+  static void SetShowTargetHead(bool show);
+  static bool GetControllerOnBattle();
+  static void SetControllerOnBattle(bool onBattle);
+  static void ChangeRecmButton();
+  static void SetLockTarget(bool lock);
+  static void SetArenaTopHead(OvyraEngine::GameObject* go, uint32_t dstGlobalId);
+  static void DelArenaTopHead();
+  static void UpdateChangePreCD(bool open, uint32_t preCD, uint32_t totalPreCD);
+  // The skill module's slot first, then the bar.
+  static void UpdateFightSkillInfo(uint32_t index, uint32_t skillId, uint32_t level, bool release);
+  // Two slots swap in the module; each button then shows the other's former skill.
+  static void UpdateFightSkillIndex(uint32_t a, uint32_t b);
+  static void UpdateFightReadyInfo(uint32_t index, uint32_t skillId);
+  static void SetChangeShowId(uint32_t id);
+  static void SetChangeBodyWeaponWing(uint32_t id);
+  // The battle panel and its four sub-panels; empty without a panel.
+  static std::vector<OvyraEngine::GameObject*> GetBattlePanel();
+  static void SetTransferState(bool show);
+  static void SetWuJiangInfo(int32_t skillId, int32_t skillLevel, uint32_t heroId);
+  // The follow camera on the rig root.
+  static void PlayCameraAnima(const std::string& abName, const std::string& animName);
+  static void PlayRootCameraAnima(const std::string& abName, const std::string& animName);
+  // The local player's own id puts the camera back on the player.
+  static void LockCameraTarget(uint32_t globalId);
   // Only a change of weather starts a blend.
   static void SetWeahterChange(int32_t oldWeather, int32_t newWeather);
   static void SetUISceneLightParmLerp(OvyraEngine::GameObject* go, OvyraEngine::GameObject* go1,

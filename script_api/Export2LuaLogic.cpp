@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "actors/ActorMgr.h"
+#include "control/ActorController.h"
+#include "control/LocalPlayer.h"
 #include "app/framework/EventManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
@@ -54,7 +56,11 @@ void Export2Lua::SetMonDieNofity(Ref<Korvalith::LuaFunction> func) {
   if (LogicManager* lm = Logic()) lm->SetMonDieNofity(std::move(func));
 }
 
-void Export2Lua::SetMainPanelOrder(int32_t order) { LogicManager::nMainPanelOrder = order; }
+void Export2Lua::SetMainPanelOrder(int32_t order) {
+  LogicManager::nMainPanelOrder = order;
+  if (ActorController* hud = Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer->GetActorController() : nullptr)
+    hud->SetMainPanelOrder();
+}
 
 void Export2Lua::SetWeahterChange(int32_t oldWeather, int32_t newWeather) {
   if (oldWeather == newWeather) return;

@@ -283,6 +283,8 @@ void Build(const json& n, GameObject& go) {
       }
     }
   }
+  // A layout rectangle among the components replaces the plain transform.
+  t = go.transform();
   if (n.contains("children")) {
     for (const auto& c : n["children"]) {
       Ref<GameObject> child = GameObject::Create(c.value("name", std::string("GameObject")));

@@ -336,6 +336,7 @@ TEST_F(Drops, ANearerDropSelectedLaterLosesToTheEarlierOrderNumber) {
   const std::set<int32_t> q{2};
   EXPECT_EQ(first->SelectTargetTurns, second->SelectTargetTurns);
   EXPECT_EQ(ActorMgr::GetNearestDrop(0, q, 0), second);  // one number: the nearest wins
+  ActorMgr::SetCurrentSelectTarget(first);  // takes the shared number; the counter moves on
   ActorMgr::SetCurrentSelectTarget(second);
   ActorMgr::SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
   EXPECT_GT(second->SelectTargetTurns, first->SelectTargetTurns);

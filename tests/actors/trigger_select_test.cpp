@@ -5,6 +5,7 @@
 
 #include "actors/BattleModule.h"
 #include "actors/CollectionObj.h"
+#include "skills/AttrDataProvider.h"
 #include "control/ActorController.h"
 #include "engine/Time.h"
 #include "tests/actors/world_scripts.h"
@@ -137,6 +138,15 @@ TEST_F(Triggers, JumpListHoldsOnlyValidJumpRows) {
   ActorMgr::GetSceneTriggerJump(out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->info.nId, 4);
+  // Firing it launches the local player's big jump along the row's points.
+  AttrDataProvider::JumpCfg.emplace();
+  AttrDataProvider::JumpCfg->nBigJumpSpeed = 1000;
+  Walk(30, 30);  // the clock past 0: a jump starting at 0 would read as none
+  ActorMgr::OnFireTrigger(jump);
+  AttrDataProvider::JumpCfg.reset();
+  EXPECT_EQ(me->bigJumpVec.size(), jump.posSize);
+  ASSERT_FALSE(me->bigJumpVec.empty());
+  EXPECT_EQ(me->bigJumpVec[0], jump.destPos[0]);
 }
 
 class Selection : public Triggers {
@@ -182,7 +192,18 @@ TEST_F(Selection, PanelGetsNameLevelAndTheRealNameInTheWorld) {
   other->realName = "Ilsa";
   other->level = 42;
   other->battleModule->InitHp(70, 100);
-  Monster* wolf = Make(2);  // table id 1: its row hides the level
+  // A row that shows the target but hides the level.
+  MonsterDataProvider rows;
+  MonsterInfo row;
+  row.Id = 6;
+  row.ModelId = 0;
+  row.bNotShowLevel = true;
+  row.bShowTargetInfo = true;
+  rows.AddMonsterInfo(row);
+  MonsterDataProvider* samples = DataManager::monsterDataProvider;
+  DataManager::monsterDataProvider = &rows;
+  auto* wolf = static_cast<Monster*>(ActorMgr::CreateActor(ActorType::eMonster, 0, 2, 6, 0, 0, 0));
+  ASSERT_TRUE(wolf);
   wolf->actorName = "Wolf";
   wolf->level = 9;
   ActorMgr::bIsWorld = false;
@@ -208,6 +229,8 @@ TEST_F(Selection, PanelGetsNameLevelAndTheRealNameInTheWorld) {
   EXPECT_EQ(head.targetId, 3u);
   ActorMgr::SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
   EXPECT_FALSE(head.IsTargetHeadVisible());
+  ActorMgr::RemoveActor(2);
+  DataManager::monsterDataProvider = samples;
 }
 
 TEST_F(Selection, SelectionOrderNumbersRiseWithEachSelection) {

@@ -2,6 +2,12 @@
 // hook that docs/hooks.md marks as filled by the composition root is installed.
 #include <gtest/gtest.h>
 
+#include "actors/Wujiang.h"
+
+#include "skills/SkillModule.h"
+
+#include "control/ActorController.h"
+
 #include "actors/BattleModule.h"
 #include "actors/ActorMgr.h"
 #include "control/LocalPlayer.h"
@@ -86,6 +92,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
                          bool(MapComponent::nameSources.gates), bool(LogicManager::mapCameraAngle)})
+    EXPECT_TRUE(installed);
+  for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
+                         bool(Wujiang::onUpdateSpecialSkillId)})
     EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.

@@ -22,8 +22,10 @@ TEST_F(HudDisplay, EveryChildPathBindsOnTheSamplePanel) {
               ActorController::GetRightTopPanel());
   EXPECT_FALSE(ActorController::GetBattlePanel()->activeSelf()) << "the scripts show the panel";
   EXPECT_EQ(ActorController::GetBattlePanel()->transform()->parent(), canvas->transform());
-  EXPECT_TRUE(c->oHuDunSlider && c->_hpProgress && c->_hpProgressText && c->_name && c->_power && c->_posText &&
-              c->_mapName && c->_jumpMasks && c->oImgSill5Rect && c->oImgSill6Rect && c->autoBtnTrans);
+  EXPECT_TRUE(c->oHuDunSlider);
+  EXPECT_TRUE(c->_hpProgress && c->_hpProgressText && c->_name && c->_power);
+  EXPECT_TRUE(c->_posText && c->_mapName && c->_jumpMasks);
+  EXPECT_TRUE(c->oImgSill5Rect && c->oImgSill6Rect && c->autoBtnTrans);
   EXPECT_FALSE(c->_hpProgress->interactable);
   // border 160 wide, ball 60
   EXPECT_FLOAT_EQ(c->_maxJoyRadius, 110);

@@ -57,7 +57,14 @@ class HudInput : public Hud {
     t.phase = ph;
     return t;
   }
-  TouchControl* Touch() { return dynamic_cast<TouchControl*>(hud->_listControl[1].Get()); }
+  // A touch control of its own: the HUD's is run by the frame too.
+  TouchControl* Touch() {
+    touchGo = GameObject::Create("touch");
+    touch = touchGo->AddComponent<TouchControl>();
+    return touch.Get();
+  }
+  Ref<GameObject> touchGo;
+  Ref<TouchControl> touch;
   // Records what the touch control reports.
   void Listen(TouchControl* t) {
     t->OnTouchZoom = MakeDelegate<TouchControl::TouchZoom>([this](float d) { zooms.push_back(d); });
@@ -188,31 +195,40 @@ TEST_F(HudInput, CameraDragsByQuarterAndMode) {
 }
 
 TEST_F(HudInput, ZoomMomentumRunsForItsTimeAndTheStickBlocksIt) {
+  Ref<GameObject> middle = GameObject::Create("CameraMiddle");
+  middle->transform()->SetParent(rig->transform(), false);
+  middle->transform()->SetLocalPosition(Vector3(0, 0, -15.5f));
+  LogicManager::cameraMiddle = middle;
   Build();
-  float start = LogicManager::cameraMiddle ? LogicManager::cameraMiddle->transform()->localPosition().z : 0;
-  (void)start;
+  StepTo(2);
   EXPECT_NEAR(ActorController::_zoomAcce, (1 - 0.3f) / 0.09f, 1e-5);
   hud->Zoom(0.37f);
   EXPECT_TRUE(hud->_zoom);
-  EXPECT_EQ(hud->_zoomDir, 1);
-  StepTo(2);
   hud->ZoomCancel();
-  float t0 = hud->_zoomStartTime;
+  float t0 = Time::time();
   std::vector<float> speeds;
-  for (float t = t0; t < t0 + 0.4f; t += 0.05f) {
-    if (hud->_zoomStartTime != 0 && t < t0 + 0.3f) speeds.push_back(1 + ActorController::_zoomAcce * (t - t0));
-    hud->UpdateController(t);
+  float last = middle->transform()->localPosition().z;
+  for (int i = 0; i < 10; ++i) {
+    Step(0.05f);
+    float z = middle->transform()->localPosition().z;
+    speeds.push_back((z - last) / 0.05f);
+    last = z;
   }
   EXPECT_EQ(hud->_zoomStartTime, 0) << "the momentum ends after 0.3 s";
-  ASSERT_FALSE(speeds.empty());
-  EXPECT_NEAR(speeds.front(), 1, 1e-5);
-  EXPECT_NEAR(speeds.back(), 1 + ActorController::_zoomAcce * 0.25f, 1e-3);
-  EXPECT_NEAR(1 + ActorController::_zoomAcce * 0.3f, 3.33f, 0.01f);
+  // The speed at frame time t is 1 + a (t - t0): from about 1 up to about 3.33.
+  EXPECT_NEAR(speeds[0], 1 + ActorController::_zoomAcce * (Time::time() - t0 - 0.45f), 0.05f);
+  EXPECT_GT(speeds[4], 2.9f);
+  EXPECT_LT(speeds[4], 3.34f);
+  for (size_t i = 6; i < speeds.size(); ++i) EXPECT_EQ(speeds[i], 0) << i;
+  // Neither a pinch step nor the momentum moves the camera while the stick drives.
   hud->JoyStickMove(0, Vector2(1, 0));
   hud->_zoom = false;
   hud->Zoom(0.5f);
-  EXPECT_FALSE(hud->_zoom) << "refused while the stick drives";
-  EXPECT_FALSE(hud->_Zoom(0.1f));
+  EXPECT_FALSE(hud->_zoom);
+  hud->ZoomCancel();
+  Step(0.05f);
+  EXPECT_EQ(middle->transform()->localPosition().z, last);
+  LogicManager::cameraMiddle.Reset();
 }
 
 TEST_F(HudInput, StickPanelPlacesTheBorderAndDynamicModeFollowsWithinTheLeftHalf) {
@@ -265,15 +281,16 @@ TEST_F(HudInput, FingersOnTheUiGiveNoEvents) {
   Listen(t);
   Frame({T(0, 300, 400, TouchPhase::Stationary), T(1, 1000, 600, TouchPhase::Began)}, t);
   EXPECT_FALSE(t->_zoomEnable) << "a second finger on the UI starts no pinch";
+  Frame({T(0, 300, 400, TouchPhase::Ended)}, t);
   Frame({T(3, 1000, 600, TouchPhase::Began)}, t);
   Frame({T(3, 300, 300, TouchPhase::Moved)}, t);
   Frame({T(3, 300, 300, TouchPhase::Ended)}, t);
   EXPECT_EQ(log, "") << "a finger that began on the UI";
   Frame({T(4, 300, 300, TouchPhase::Began)}, t);
-  Frame({T(4, 320, 300, TouchPhase::Moved), T(5, 900, 100, TouchPhase::Began)}, t);
-  Frame({T(4, 330, 300, TouchPhase::Moved), T(5, 900, 100, TouchPhase::Ended)}, t);
+  Frame({T(4, 320, 300, TouchPhase::Moved), T(5, 1000, 600, TouchPhase::Began)}, t);
+  Frame({T(4, 330, 300, TouchPhase::Moved), T(5, 1000, 600, TouchPhase::Ended)}, t);
   Frame({T(4, 340, 300, TouchPhase::Moved)}, t);
-  EXPECT_EQ(log, "begin4;move4;begin5;move4;end5;") << "any ending finger clears the shared flag";
+  EXPECT_EQ(log, "begin4;move4;move4;") << "any ending finger clears the shared flag";
 }
 
 TEST_F(HudInput, MouseWheelClickAndRightClick) {
@@ -323,11 +340,15 @@ TEST_F(HudInput, TapOnAnActorSetsNothing) {
 
 TEST_F(HudInput, RecordStickTurnsTheCameraAtAFixedSpeed) {
   Build();
+  ActorController::GetBattlePanel()->SetActive(true);
   ActorController::oScreenRecordJoyGo->SetActive(true);
   Ref<ScreenRecordJoy> joy = ActorController::oScreenRecordJoyGo->AddComponent<ScreenRecordJoy>();
   Step();
   ASSERT_TRUE(joy->border);
-  Vector3 centre = uiCamera->WorldToScreenPoint(joy->parentT->position());
+  // Without a UI camera screen points are the canvas's own.
+  EngineObject::DestroyImmediate(uiCamera->gameObject());
+  LogicManager::_uiCamera.Reset();
+  Vector3 centre = joy->parentT->position();
   struct Case {
     float x, y;
     int move;

@@ -88,7 +88,7 @@ TEST_F(HudSkills, ForwardsRefuseTheEntrySlotAndResetOnSlotFive) {
 
 TEST_F(HudSkills, CoolDownDisplay) {
   Build();
-  StepTo(1);
+  StepTo(5);
   SkillButton& b = B(0);
   struct Case {
     float left, total, fill;
@@ -121,12 +121,17 @@ TEST_F(HudSkills, CoolDownDisplay) {
 
 TEST_F(HudSkills, MinuteSecondCountdownIsThrottled) {
   Build();
-  StepTo(1);
+  StepTo(5);
   SkillButton& b = *hud->actorChangeShow;
   float end = Time::time() + 3725;
   b.UpdateEndTime(end, 4000);
   EXPECT_EQ(b._skillTextCds->text, "62:05");
   Step(0.2f);
+  Step(0.2f);
+  Step(0.2f);
+  b.UpdateEndTime(end, 4000);
+  EXPECT_EQ(b._skillTextCds->text, "62:05");
+  Step(0.4f);
   b.UpdateEndTime(end, 4000);
   EXPECT_EQ(b._skillTextCds->text, "62:05") << "refreshed at most every 0.5 s";
   Step(0.4f);
@@ -156,7 +161,7 @@ TEST_F(HudSkills, LockTextFormatIsLenient) {
 
 TEST_F(HudSkills, TransformationButtonWalksItsStates) {
   Build();
-  StepTo(1);
+  StepTo(5);
   SkillChangeButton& t = *hud->actorChangeShow;
   EXPECT_FALSE(ShownAt(t.buttonObject.Get()));
   // pre-open: shown gray and locked at slot 5's place, counting down
@@ -164,17 +169,16 @@ TEST_F(HudSkills, TransformationButtonWalksItsStates) {
   EXPECT_TRUE(ShownAt(t.buttonObject.Get()));
   EXPECT_EQ(t.buttonObject->transform()->localPosition(), t.skill5Pos);
   EXPECT_TRUE(t.LockShown());
-  EXPECT_TRUE(t.Icon->material) << "gray";
-  hud->UpdateController(Time::time());
+  EXPECT_TRUE(t.bGray);
+  Step(0.6f);
   EXPECT_EQ(t.txtOpenLv->text, "1:5");
   // the countdown ends: the finished text, effect 2068, gray off
   effects.clear();
   t.nChangeShowPreCD = Time::time() - 1;
   Step(0.6f);
-  hud->UpdateController(Time::time());
   EXPECT_EQ(t.txtOpenLv->text, "open");
   EXPECT_EQ(effects, std::vector<uint32_t>{2068});
-  EXPECT_FALSE(t.Icon->material);
+  EXPECT_FALSE(t.bGray);
   // open
   hud->SetChangeShowOpenState(true);
   EXPECT_FALSE(t.LockShown());
@@ -186,32 +190,30 @@ TEST_F(HudSkills, TransformationButtonWalksItsStates) {
   hud->SetShowState(true);
   EXPECT_EQ(effects, (std::vector<uint32_t>{2069, 2078}));
   Step(0.6f);
-  hud->UpdateController(Time::time());
   EXPECT_EQ(t._skillTextCds->text, "00:30");
   EXPECT_FALSE(t.LockShown());
-  // wait cool-down: locked and counting
+  // wait cool-down: locked, gray and counting
   me->nChangeShowCD = 0;
   me->_nChangeShowWaitCDConst = 20;
   me->nChangeShowWaitCD = Time::time() + 20;
   hud->SetShowState(false);
+  EXPECT_TRUE(t.bGray);
   Step(0.6f);
-  hud->UpdateController(Time::time());
   EXPECT_TRUE(t.LockShown());
   EXPECT_EQ(t._skillTextCds->text, "00:20");
   // ready
   effects.clear();
   me->nChangeShowWaitCD = Time::time() - 0.01f;
   Step(0.6f);
-  hud->UpdateController(Time::time());
   EXPECT_EQ(me->nChangeShowWaitCD, 0);
   EXPECT_EQ(effects, std::vector<uint32_t>{2068});
   EXPECT_FALSE(t.LockShown());
-  EXPECT_FALSE(t.Icon->material);
+  EXPECT_FALSE(t.bGray);
 }
 
 TEST_F(HudSkills, PreOpenWithATotalOfZeroEndsAtOnce) {
   Build();
-  StepTo(1);
+  StepTo(5);
   hud->UpdateChangePreCD(true, 30, 0);
   EXPECT_FLOAT_EQ(hud->actorChangeShow->nChangeShowPreCD, Time::time());
   EXPECT_FLOAT_EQ(hud->actorChangeShow->nTotalPreCD, 1);
@@ -219,18 +221,17 @@ TEST_F(HudSkills, PreOpenWithATotalOfZeroEndsAtOnce) {
 
 TEST_F(HudSkills, SpecialSkillCountsTheLevelsWholeLength) {
   Build();
-  StepTo(1);
+  StepTo(5);
   me->SpecialSkillId = 102;
   me->SpecialSkillLevel = 1;
   me->SpecialSkillCD = Time::time() + 1.5f;
-  hud->actorSpecialSkill->UpdateSpecialCD();
-  EXPECT_NEAR(hud->actorSpecialSkill->_skillMasks->fillAmount(), 1, 1e-4) << "1500 ms is 1.5 s";
-  Step(0.75f);
-  hud->actorSpecialSkill->UpdateSpecialCD();
+  Step(0.03f);
+  EXPECT_NEAR(hud->actorSpecialSkill->_skillMasks->fillAmount(), 0.98f, 1e-3) << "1500 ms is 1.5 s";
+  Step(0.72f);
   EXPECT_NEAR(hud->actorSpecialSkill->_skillMasks->fillAmount(), 0.5f, 1e-3);
-  StepTo(Time::time() + 0.8f);
+  EXPECT_EQ(hud->actorSpecialSkill->_skillTextCds->text, "1");
   effects.clear();
-  hud->actorSpecialSkill->UpdateSpecialCD();
+  StepTo(Time::time() + 0.8f);
   EXPECT_EQ(me->SpecialSkillCD, -1);
   EXPECT_EQ(effects, std::vector<uint32_t>{685});
 }
@@ -255,32 +256,27 @@ TEST_F(HudBuffs, PassesKeepTheListOrderAndReportOnlyRealChanges) {
   ASSERT_TRUE(me->battleModule);
   SetBuffs({1, 2, 3});
   Calls();
-  hud->UpdateController(Time::time());
+  Step();
   EXPECT_EQ(Calls(), "OnBufferUpdate()") << "the first pass runs on the first frame";
   EXPECT_EQ(Slot(2)->RectTF->anchoredPosition(), Vector2(46, 0));
   SetBuffs({2, 3});
   Step(1.0f);
-  hud->UpdateController(Time::time());
   EXPECT_EQ(Calls(), "") << "no pass before 1.11 s";
   Step(0.2f);
-  hud->UpdateController(Time::time());
   EXPECT_EQ(Calls(), "OnBufferUpdate()");
   EXPECT_EQ(Slot(0)->BuffId, 2u);
   EXPECT_EQ(Slot(1)->BuffId, 3u);
   EXPECT_EQ(Slot(2)->Slot, -1) << "the removed icon ends in slot 2";
   EXPECT_FALSE(ShownAt(Slot(2)->GO.Get()));
   EXPECT_EQ(unloads, std::vector<std::string>{"icons/buff/501.png!"});
-  for (int i = 0; i < 3; ++i) {
-    Step(1.2f);
-    hud->UpdateController(Time::time());
-  }
+  for (int i = 0; i < 3; ++i) Step(1.2f);
   EXPECT_EQ(Calls(), "") << "a removed icon is no change on later passes";
 }
 
 TEST_F(HudBuffs, TenBuffsShowTheFirstEightAndIconsAreCut) {
   Build();
   SetBuffs({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  hud->UpdateController(Time::time());
+  Step();
   for (int s = 0; s < 8; ++s) EXPECT_EQ(Slot(s)->BuffId, static_cast<uint32_t>(s + 1));
   ASSERT_EQ(icons.size(), 8u);
   EXPECT_EQ(icons[0].path, "icons/buff/501.png");

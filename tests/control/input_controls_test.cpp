@@ -170,6 +170,8 @@ class Keyboard : public ::testing::Test {
     ActorMgr::localPlayer = me;
     hud = me->GetActorController();
     if (!hud) hud = me->gameObject->AddComponent<ActorController>().Get();
+    // The HUD's own keyboard control would read the same keys.
+    if (Ref<KeyboardControl> own = me->gameObject->GetComponent<KeyboardControl>()) own->SetEnabled(false);
     Ref<GameObject> ui = GameObject::Create("EventSystem");
     events = ui->AddComponent<EventSystem>();
     keys = ui->AddComponent<KeyboardControl>();

@@ -11,7 +11,6 @@
 #include "engine/Material.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
-#include "scene/ShaderManager.h"
 #include "tests/actors/world_scripts.h"
 
 using namespace actor_fixture;
@@ -28,9 +27,9 @@ class LocalLife : public WorldScripts {
     CustomActor::sendRawPacket = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
     LocalPlayer::currentConnId = [this] { return connId; };
     LogicManager::sceneMemId = 7;
-    Run(R"(for _, n in ipairs({"OnClostFishOper", "CloseTransfer"}) do
-             _G[n] = function(...) calls[#calls + 1] = n .. "()" end
-           end)");
+    Run(R"lua(for _, n in ipairs({"OnClostFishOper", "CloseTransfer"}) do
+                _G[n] = function(...) calls[#calls + 1] = n .. "()" end
+              end)lua");
     me = MakeLocal();
   }
   void TearDown() override {
@@ -247,10 +246,8 @@ TEST_F(LocalLife, ModelShaderSwapKeepsLowerAndAlreadyLocalMaterials) {
       {"body", "Ombervale/Character/Body", "Zol/Charactors/Char-BRDF-Local"},
       {"body", "Zol/Charactors/Char-BRDF-Local", "Zol/Charactors/Char-BRDF-Local"},
   };
-  Ref<ShaderManager> shaders = AppFacade::Instance()->AddManager<ShaderManager>("ShaderManager");
-  shaders->AddShaders({}, MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>{
-                                                                     Shader::Named(cases[0].want), Shader::Named(cases[1].want)}),
-                      false);
+  // Shaders the bundles would bring.
+  for (const Case& c : cases) Shader::AddKnown(c.want);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.child);
     Ref<GameObject> model = GameObject::Create("model");
@@ -268,7 +265,6 @@ TEST_F(LocalLife, ModelShaderSwapKeepsLowerAndAlreadyLocalMaterials) {
       EXPECT_NEAR(t.g, 57 / 255.0f, 1e-6);
     }
   }
-  AppFacade::Instance()->RemoveManager("ShaderManager");
 }
 
 TEST_F(LocalLife, IdleDecisionGuardAndWaitSlots) {

@@ -1,0 +1,59 @@
+// The script API's HUD functions: nothing without a local player, the skill module's slots
+// changed before the bar, the transfer prompt stopping auto-fight, the panels handed out.
+#include "script_api/Export2Lua.h"
+#include "tests/control/hud_fixture.h"
+
+using namespace hud_fixture;
+
+namespace {
+
+class HudScript : public Hud {};
+
+TEST_F(HudScript, NothingHappensWithoutALocalPlayer) {
+  Export2Lua::SetName("x");
+  Export2Lua::UpdateFightSkillInfo(1, 101, 1, true);
+  Export2Lua::SetTransferState(true);
+  Export2Lua::LockCameraTarget(5);
+  EXPECT_FALSE(Export2Lua::GetControllerOnBattle());
+  EXPECT_TRUE(Export2Lua::GetBattlePanel().empty());
+}
+
+TEST_F(HudScript, SlotsChangeInTheModuleBeforeTheBar) {
+  Build();
+  SkillModule* m = me->skillModule();
+  ASSERT_TRUE(m);
+  Export2Lua::UpdateFightSkillInfo(1, 101, 1, true);
+  Export2Lua::UpdateFightSkillInfo(2, 102, 1, true);
+  EXPECT_EQ(m->GetSkillId(1), 101u);
+  EXPECT_EQ(hud->actorSkill->Button(0)->SkillId, 101u);
+  Export2Lua::UpdateFightSkillIndex(1, 2);
+  EXPECT_EQ(m->GetSkillId(1), 102u);
+  EXPECT_EQ(hud->actorSkill->Button(0)->SkillId, 102u);
+  EXPECT_EQ(hud->actorSkill->Button(1)->SkillId, 101u);
+  Export2Lua::UpdateFightReadyInfo(2, 103);
+  EXPECT_EQ(m->GetSkillInfo(2), nullptr);
+  EXPECT_EQ(hud->actorSkill->Button(1)->SkillId, 103u);
+}
+
+TEST_F(HudScript, BattleModeTransferAndPanels) {
+  Build();
+  Calls();
+  Export2Lua::SetControllerOnBattle(true);
+  EXPECT_EQ(Calls(), "") << "without force an unchanged mode calls no script";
+  EXPECT_TRUE(Export2Lua::GetControllerOnBattle());
+  me->StartAutoFight(std::nullopt);
+  Export2Lua::SetTransferState(true);
+  EXPECT_TRUE(hud->bTransfer);
+  EXPECT_FALSE(me->IsOnAutoFight());
+  std::vector<GameObject*> panels = Export2Lua::GetBattlePanel();
+  ASSERT_EQ(panels.size(), 5u);
+  EXPECT_EQ(panels[2], ActorController::GetSkillPanel());
+  Export2Lua::SetLockTarget(true);
+  EXPECT_TRUE(hud->IsLockTarget);
+  Export2Lua::SetChangeShowId(3);
+  EXPECT_TRUE(hud->actorChangeShow->bActionOpen);
+  Export2Lua::SetChangeShowId(0);
+  EXPECT_FALSE(hud->actorChangeShow->bActionOpen);
+}
+
+}  // namespace
