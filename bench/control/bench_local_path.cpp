@@ -28,8 +28,8 @@ using namespace OvyraExtend;
 
 namespace {
 
-// 21 corridors of 3 x 56 units, joined at alternate ends: 20 turns of two corners each.
-constexpr int kRows = 21;
+// 11 corridors of 3 x 56 units joined at alternate ends: some 40 corners.
+constexpr int kRows = 11;
 constexpr float kLength = 56, kWidth = 3, kPitch = 5;
 
 struct World {

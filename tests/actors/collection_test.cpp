@@ -17,6 +17,8 @@ class Collections : public WorldScripts {
   void SetUp() override {
     WorldScripts::SetUp();
     CollectionObj::CanCollectionIds.clear();
+    // The walk itself is the path finder's; here every request starts.
+    LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   }
   void TearDown() override {
     LocalPlayer::pathDriver = nullptr;

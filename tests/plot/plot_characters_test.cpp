@@ -172,6 +172,8 @@ TEST_F(Characters, ASceneNPCIsPutBackAndTurnedBack) {
 }
 
 TEST_F(Characters, PlainMovesAreTimedByTheScript) {
+  // The walk itself is the path finder's; here every request starts.
+  LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   local->SetPosition(Vector3(0, 0, 0));
   local->Speed(3);
   // 10 units in 2 s.
@@ -192,7 +194,7 @@ TEST_F(Characters, PlainMovesAreTimedByTheScript) {
   Frames(3);
   EXPECT_FLOAT_EQ(local->Speed(), 3);
   EXPECT_EQ(EventObject(1), nullptr);
-  LocalPlayer::pathDriver = nullptr;
+  LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   plot->Stop();
   Frame();
 
@@ -204,6 +206,7 @@ TEST_F(Characters, PlainMovesAreTimedByTheScript) {
   EXPECT_FLOAT_EQ(local->GetPositon().z, 8);
   EXPECT_FALSE(local->pathRequest.has_value());
   EXPECT_EQ(EventObject(1), nullptr);
+  LocalPlayer::pathDriver = nullptr;
 }
 
 TEST_F(Characters, RealMovesOfWorldActorsTellTheServerAndWatchTheArrival) {
