@@ -11,7 +11,6 @@
 #include "app/framework/EventManager.h"
 #include "app/framework/Facade.h"
 #include "app/framework/Util.h"
-#include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
@@ -231,10 +230,7 @@ SkillModule::SkillError SkillModule::StartAttack(uint32_t skillId) {
   return SkillError::eOK;
 }
 
-bool SkillModule::HudLocksTarget() const {
-  ActorController* hud = localPlayer ? localPlayer->GetActorController() : nullptr;
-  return hud && hud->IsLockTarget;
-}
+bool SkillModule::HudLocksTarget() const { return hudLocksTarget && hudLocksTarget(); }
 
 bool SkillModule::StartNormalHit() {
   const BornSkill* born = BornOf(actor_);
@@ -267,7 +263,8 @@ SkillModule::SkillError SkillModule::StartAutoAttack(uint32_t skillId) {
 // ----- aim -----
 
 bool SkillModule::SearchStep(CustomActor* a) {
-  if (a != s_local && a->actorType != ActorType::ePlayer && a->actorType != ActorType::eMonster) return false;
+  // The caster is never its own aim.
+  if (a == s_local || (a->actorType != ActorType::ePlayer && a->actorType != ActorType::eMonster)) return false;
   // Distance first: most actors are out of both reaches, and the attack rule is asked only of
   // an actor that would become a candidate, which picks the same one as asking everybody.
   // Actor roots hang under the registry root; while it stays at the origin a local position is

@@ -22,7 +22,8 @@ class Npcs : public WorldScripts {
     local = static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 1, 0, 0, 0));
     ASSERT_TRUE(local);
     local->TF->SetPosition(Vector3(20, 0, 20));
-    LocalPlayer::pathDriver = nullptr;
+    // Every walk starts; ArrivePath ends it.
+    LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
     Calls();
   }
   void TearDown() override {

@@ -5,7 +5,6 @@
 #include "actors/ValueModule.h"
 #include "app/framework/EventManager.h"
 #include "app/framework/Facade.h"
-#include "control/ActorController.h"
 #include "skills/SkillModule.h"
 #include "tests/skills/battle_fixture.h"
 
@@ -338,17 +337,17 @@ TEST_F(Casting, EntryPoints) {
   EXPECT_TRUE(module->StartSkillRush(Vector3(0, 0, 3), false));
   EXPECT_EQ(casts.back(), std::make_pair(kCombo, 90u));
   // With the HUD's lock-target toggle on, a hit keeps the chosen target instead of aiming.
-  ActorController* hud = local->GetActorController();
-  ASSERT_TRUE(hud);
-  hud->IsLockTarget = true;
+  bool locked = true;
+  SkillModule::hudLocksTarget = [&] { return locked; };
   local->SetSkillTarget(0, 0, false);
   Wait(1.1f);
   ASSERT_TRUE(module->StartNormalHit());
   EXPECT_EQ(local->skillTargetId, 0u);
-  hud->IsLockTarget = false;
+  locked = false;
   Wait(1.1f);
   ASSERT_TRUE(module->StartNormalHit());
   EXPECT_EQ(local->skillTargetId, 90u);
+  SkillModule::hudLocksTarget = nullptr;
 }
 
 }  // namespace
