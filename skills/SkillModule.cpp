@@ -230,18 +230,20 @@ SkillModule::SkillError SkillModule::StartAttack(uint32_t skillId) {
   return SkillError::eOK;
 }
 
+bool SkillModule::HudLocksTarget() const { return hudLocksTarget && hudLocksTarget(); }
+
 bool SkillModule::StartNormalHit() {
   const BornSkill* born = BornOf(actor_);
   if (!born) return false;
   uint32_t skill = localPlayer && localPlayer->GetMagicJobState() ? born->nMagicNormalSkillId : born->NormalSkillId;
-  if (!(hudLocksTarget && hudLocksTarget())) setDirSkillTarget(skill, true);
+  if (!HudLocksTarget()) setDirSkillTarget(skill, true);
   return StartAttack(skill) == SkillError::eOK;
 }
 
 bool SkillModule::StartSkillHit(uint32_t index) {
   uint32_t skill = GetSkillId(index);
   if (skill == 0) return false;
-  if (!(hudLocksTarget && hudLocksTarget())) setDirSkillTarget(skill, false);
+  if (!HudLocksTarget()) setDirSkillTarget(skill, false);
   return StartAttack(skill) == SkillError::eOK;
 }
 
@@ -261,17 +263,31 @@ SkillModule::SkillError SkillModule::StartAutoAttack(uint32_t skillId) {
 // ----- aim -----
 
 bool SkillModule::SearchStep(CustomActor* a) {
-  if (a != s_local && a->actorType != ActorType::ePlayer && a->actorType != ActorType::eMonster) return false;
-  if (!s_local->CanAttack(a, true)) return false;
-  Vector3 to = PosOf(a) - s_pos;
-  float dist = to.magnitude();
-  float cosine = Vector3::Dot(s_dir, to.normalized());
-  if (cosine > 0 && dist <= 2.0f * s_skillDist &&
-      std::acos(std::min(cosine, 1.0f)) * 57.29578f <= 30.0f && (!s_sector || dist < s_sectorDist)) {
+  // The caster is never its own aim.
+  if (a == s_local || (a->actorType != ActorType::ePlayer && a->actorType != ActorType::eMonster)) return false;
+  // Distance first: most actors are out of both reaches, and the attack rule is asked only of
+  // an actor that would become a candidate, which picks the same one as asking everybody.
+  // Actor roots hang under the registry root; while it stays at the origin a local position is
+  // the world one.
+  OvyraEngine::Transform* tf = a->TF;
+  const Vector3 at = s_rootAtOrigin && tf && tf->parent() == s_root ? tf->localPosition() : PosOf(a);
+  const Vector3 to = at - s_pos;
+  const float reach = static_cast<float>(s_skillDist);
+  const float sq = to.sqrMagnitude();
+  if (sq > 4.0f * reach * reach * 1.001f) return false;
+  const float dist = std::sqrt(sq);
+  bool sector = dist <= 2.0f * reach && (!s_sector || dist < s_sectorDist);
+  if (sector) {
+    const float cosine = Vector3::Dot(s_dir, to.normalized());
+    sector = cosine > 0 && std::acos(std::min(cosine, 1.0f)) * 57.29578f <= 30.0f;
+  }
+  const bool circle = dist <= reach && (!s_circle || dist < s_circleDist);
+  if ((!sector && !circle) || !s_local->CanAttack(a, true)) return false;
+  if (sector) {
     s_sector = a;
     s_sectorDist = dist;
   }
-  if (dist <= s_skillDist && (!s_circle || dist < s_circleDist)) {
+  if (circle) {
     s_circle = a;
     s_circleDist = dist;
   }
@@ -288,10 +304,14 @@ uint32_t SkillModule::getDirSkillTarget(uint32_t skillId, Vector3 position) {
   s_skillDist = row ? row->Distance : 0;
   s_sector = s_circle = nullptr;
   s_sectorDist = s_circleDist = 0;
+  OvyraEngine::GameObject* root = ActorMgr::GetRoot();
+  s_root = root ? root->transform() : nullptr;
+  s_rootAtOrigin = s_root && s_root->localToWorldMatrix().isIdentity();
   ActorMgr::VisitActors(ActorMgr::CheckOption::eAll, &SearchStep);
   uint32_t id = s_sector ? s_sector->globalId() : s_circle ? s_circle->globalId() : 0;
   s_local = nullptr;
   s_sector = s_circle = nullptr;
+  s_root = nullptr;
   return id;
 }
 

@@ -8,6 +8,7 @@
 
 #include "actors/ActorModule.h"
 #include "engine/Math.h"
+#include "engine/Transform.h"
 
 namespace OvyraExtend {
 
@@ -41,6 +42,7 @@ class SkillModule : public ActorModule {
   // Reach of the registry's target searches and of the nearest-drop search, scene units;
   // the job's SearchDist replaces it when the module starts.
   static inline float MAX_SEARCH_TARGET_DISTANCE = 10;
+
   // Whether the HUD's lock-target toggle is on; null reads as off.
   static inline std::function<bool()> hudLocksTarget;
 
@@ -108,6 +110,8 @@ class SkillModule : public ActorModule {
 
  private:
   const Skill* SkillOf(uint32_t skillId) const;
+  // The HUD's lock-target toggle: on, hits keep the chosen target instead of aiming by direction.
+  bool HudLocksTarget() const;
   const SkillPostureLevel* PostureLevel(const Skill& skill, uint32_t index, uint32_t level) const;
   // The direction search's state: class-wide, so the per-actor step allocates nothing.
   static bool SearchStep(CustomActor* actor);
@@ -118,6 +122,8 @@ class SkillModule : public ActorModule {
   static inline CustomActor* s_circle = nullptr;
   static inline float s_circleDist = 0;
   static inline int32_t s_skillDist = 0;
+  static inline OvyraEngine::Transform* s_root = nullptr;
+  static inline bool s_rootAtOrigin = false;
 };
 
 }  // namespace OvyraExtend

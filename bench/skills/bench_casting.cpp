@@ -12,6 +12,7 @@
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "actors/MonsterData.h"
 #include "skills/AttrDataProvider.h"
 #include "skills/SkillModule.h"
 #include "skills/SkillProviders.h"
@@ -41,6 +42,12 @@ struct World {
     savedAttr = DataManager::attrDataProvider;
     DataManager::skillDataProvider = &skills;
     DataManager::attrDataProvider = &attr;
+    savedMonsters = DataManager::monsterDataProvider;
+    MonsterInfo plain;
+    plain.Id = 1;
+    plain.bNotShowLevel = true;
+    monsters.AddMonsterInfo(plain);
+    DataManager::monsterDataProvider = &monsters;
     attr.campInfo[AttrDataProvider::GetCampKey(0, 0)] = CampInfo::Enemy;
     Skill s;
     s.Id = kSkill;
@@ -58,6 +65,7 @@ struct World {
     for (uint32_t i = 0; i < kActors; ++i) {
       CustomActor* m = ActorMgr::CreateActor(ActorType::eMonster, 0, 100 + i, 1, 0, 0, 0);
       if (m) m->TF->SetPosition(Spot(i));
+      made += m != nullptr;
     }
     module = ActorMgr::localPlayer->skillModule();
   }
@@ -66,12 +74,16 @@ struct World {
     Engine::Reset();
     DataManager::skillDataProvider = saved;
     DataManager::attrDataProvider = savedAttr;
+    DataManager::monsterDataProvider = savedMonsters;
   }
   SkillDataProvider skills;
   AttrDataProvider attr;
   SkillDataProvider* saved = nullptr;
   AttrDataProvider* savedAttr = nullptr;
+  MonsterDataProvider monsters;
+  MonsterDataProvider* savedMonsters = nullptr;
   SkillModule* module = nullptr;
+  int made = 0;
 };
 
 void BM_DirSkillTarget300(benchmark::State& state) {
@@ -82,10 +94,12 @@ void BM_DirSkillTarget300(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
   state.counters["target"] = found;
+  state.counters["actors"] = w.made;
 }
 BENCHMARK(BM_DirSkillTarget300)->Unit(benchmark::kMicrosecond);
 
-// The same positions in an array: distance, cosine, angle, nearest in the sector and circle.
+// The same positions in an array with the same tests in the same order: distance, then the
+// angle where it can matter, nearest in the sector and in the circle.
 void BM_BaselineDirLoop300(benchmark::State& state) {
   std::vector<Vector3> spots(kActors);
   for (uint32_t i = 0; i < kActors; ++i) spots[i] = Spot(i);
@@ -97,9 +111,15 @@ void BM_BaselineDirLoop300(benchmark::State& state) {
     float sectorDist = 0, circleDist = 0;
     for (int i = 0; i < kActors; ++i) {
       Vector3 to = spots[i];
-      float d = to.magnitude();
-      float c = Vector3::Dot(dir, to.normalized());
-      if (c > 0 && d <= 2 * reach && std::acos(std::min(c, 1.0f)) * 57.29578f <= 30 && (sector < 0 || d < sectorDist)) {
+      float sq = to.sqrMagnitude();
+      if (sq > 4 * reach * reach * 1.001f) continue;
+      float d = std::sqrt(sq);
+      bool inSector = d <= 2 * reach && (sector < 0 || d < sectorDist);
+      if (inSector) {
+        float c = Vector3::Dot(dir, to.normalized());
+        inSector = c > 0 && std::acos(std::min(c, 1.0f)) * 57.29578f <= 30;
+      }
+      if (inSector) {
         sector = i;
         sectorDist = d;
       }

@@ -22,7 +22,8 @@ class Npcs : public WorldScripts {
     local = static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 1, 0, 0, 0));
     ASSERT_TRUE(local);
     local->TF->SetPosition(Vector3(20, 0, 20));
-    LocalPlayer::pathDriver = nullptr;
+    // Every walk starts; ArrivePath ends it.
+    LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
     Calls();
   }
   void TearDown() override {
@@ -227,7 +228,9 @@ TEST_F(Npcs, TaskStatesShowAndRemoveTheMarker) {
   for (Case c : {Case{1, true}, Case{1, true}, Case{2, false}, Case{3, true}, Case{0, false}, Case{5, false}}) {
     elder->UpdateNpcState(c.state);
     EXPECT_EQ(static_cast<bool>(elder->taskEffect), c.marker) << c.state;
-    if (c.marker) EXPECT_EQ(elder->taskEffect->GetId(), c.state == 1 ? 607 : 608);
+    if (c.marker) {
+      EXPECT_EQ(elder->taskEffect->GetId(), c.state == 1 ? 607 : 608);
+    }
   }
   AppFacade::Instance()->RemoveManager(ManagerName::UIEffect);
   AppFacade::Instance()->RemoveManager("EffectManager");

@@ -11,6 +11,8 @@
 #include "actors/BattleModule.h"
 #include "skills/FightHandle.h"
 #include "actors/ActorMgr.h"
+#include "control/LocalPlayer.h"
+#include "skills/SkillModule.h"
 #include "actors/CustomActor.h"
 #include "app/Composition.h"
 #include "ui/UIPools.h"
@@ -175,6 +177,35 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   // Start hook steps 11 and 17: the iOS receiver exists, the bundle cache is uncompressed.
   EXPECT_TRUE(GameObject::Find(IOSCallBackController::ObjectName));
   EXPECT_FALSE(Caching::compressionEnabled);
+}
+
+// Battle commands 5 (skill error) and 17 (cool-down change) reach the local player's casting.
+TEST_F(Composition, SkillErrorsAndCoolDownChangesReachTheLocalCasting) {
+  ActorMgr::localPlayerId = 5;
+  auto* me = dynamic_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 5, 1, 0, 0, 0));
+  ASSERT_TRUE(me && me->skillModule());
+  SkillModule* skills = me->skillModule();
+  skills->updateCastedSkill(1, 20, 1, true);
+  skills->GetSkillInfo(1)->cdEndTime = 10;
+  auto command = [](uint8_t cmd, auto&& body) {
+    ByteBuffer b;
+    b.WriteByte(cmd);
+    body(b);
+    b.SetReadPosition(0);
+    BattleModule::OnBattleCmd(b);
+  };
+  command(17, [](ByteBuffer& b) {
+    b.WriteUShort(20);
+    b.WriteInt(-1500);
+  });
+  EXPECT_NEAR(skills->GetSkillInfo(1)->cdEndTime, 8.5f, 1e-4);
+  command(5, [](ByteBuffer& b) {
+    b.WriteUShort(20);
+    b.WriteByte(3);
+  });
+  EXPECT_EQ(skills->lastShowNoTargetSkillId, 20u);
+  ActorMgr::ResetAll();
+  ActorMgr::localPlayerId = 0;
 }
 
 }  // namespace

@@ -336,6 +336,18 @@ TEST_F(Casting, EntryPoints) {
   Add(90, ActorType::eMonster, Vector3(0, 0, 3));
   EXPECT_TRUE(module->StartSkillRush(Vector3(0, 0, 3), false));
   EXPECT_EQ(casts.back(), std::make_pair(kCombo, 90u));
+  // With the HUD's lock-target toggle on, a hit keeps the chosen target instead of aiming.
+  bool locked = true;
+  SkillModule::hudLocksTarget = [&] { return locked; };
+  local->SetSkillTarget(0, 0, false);
+  Wait(1.1f);
+  ASSERT_TRUE(module->StartNormalHit());
+  EXPECT_EQ(local->skillTargetId, 0u);
+  locked = false;
+  Wait(1.1f);
+  ASSERT_TRUE(module->StartNormalHit());
+  EXPECT_EQ(local->skillTargetId, 90u);
+  SkillModule::hudLocksTarget = nullptr;
 }
 
 }  // namespace
