@@ -587,7 +587,9 @@ TEST_F(Map, ResetMapInfoSharesTheMiniMapPicture) {
   Ref<Image> img = little->AddComponent<Image>();
   img->sprite = MakeRef<Sprite>("little", Picture(256, 256), Rect(0, 0, 256, 256), Vector2(0.5f, 0.5f));
   LocalPlayer* p = Me({0, 0, 0});
-  Ref<ActorController> hud = p->TF->gameObject()->AddComponent<ActorController>();
+  // The local player builds its HUD when it is made.
+  Ref<ActorController> hud(p->GetActorController());
+  if (!hud) hud = p->TF->gameObject()->AddComponent<ActorController>();
 
   // No mini-map bound: the HUD binds this panel to "LittleMap" and "MapInfo".
   map->ResetMapInfo();
