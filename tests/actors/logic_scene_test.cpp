@@ -110,9 +110,11 @@ TEST_F(SceneHooks, ListenersFollowTheConnection) {
   lm->Uninitialize();
   EXPECT_EQ(events->HandlerCount("OnSceneReady"), 0u);
   me = AddLocal(1);
+  // The local player's HUD listens on its own.
+  const size_t hud = events->HandlerCount("OnSceneReady");
   lm->Initialize();
   lm->Initialize();
-  EXPECT_EQ(events->HandlerCount("OnSceneReady"), 1u);
+  EXPECT_EQ(events->HandlerCount("OnSceneReady"), hud + 1);
   Ref<SceneEventArgs> args = MakeRef<SceneEventArgs>(0, 1003, 0, 0);
   events->FireEvent("OnSceneReady", nullptr, args.Get());
   EXPECT_EQ(LogicManager::sceneId, 1003);
