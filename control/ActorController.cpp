@@ -124,7 +124,8 @@ void ActorController::Init(CustomActor* actor) {
   // 2. the panel over the whole canvas
   battlePanel = getPrefabObject ? getPrefabObject("UI/Builds/Common", "BattlePanel") : Ref<GameObject>();
   if (!Alive(battlePanel)) {
-    Util::LogError("ActorController: no BattlePanel template in UI/Builds/Common");
+    // A client without its UI bundle (a headless run) plays on without the panel.
+    Util::LogWarning("ActorController: no BattlePanel template in UI/Builds/Common");
     battlePanel.Reset();
   }
   GameObject* bp = battlePanel.Get();

@@ -24,7 +24,7 @@ void ActorBuff::Init(CustomActor* actor, Transform* parent) {
   owner = actor;
   for (auto& c : iconComps) c.reset();
   GameObject* row = Util::Child(parent, "oHeadPanel/oBuffGroup");
-  if (!row) Util::LogError("ActorBuff: no buff row at oHeadPanel/oBuffGroup");
+  if (!row && Alive(parent)) Util::LogError("ActorBuff: no buff row at oHeadPanel/oBuffGroup");
   parentTF = Ref<Transform>(row ? row->transform() : nullptr);
   inited_ = true;
 }

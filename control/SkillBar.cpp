@@ -17,7 +17,7 @@ void ActorSkill::Init(CustomActor* actor, Transform* parent) {
   for (int i = 0; i < MAX_SKILL_BUTTON; ++i) {
     std::string path = fmt::format("oSkillPanel/{}/oImgSill{}", i < ESOTERICISM_SKILL_INDEX ? "oSkillMain" : "oEsotericismSkill", i + 1);
     GameObject* go = Util::Child(parent, path);
-    if (!go) Util::LogError("ActorSkill: no skill button at " + path);
+    if (!go && Alive(parent)) Util::LogError("ActorSkill: no skill button at " + path);
     auto b = std::make_unique<SkillButton>();
     b->InitUI(go, std::to_string(i + 1));
     if (go) {

@@ -24,6 +24,8 @@ void SkillControl::InitWithObject(Transform* skillPanel) {
 }
 
 void SkillControl::AddSkillEvent(const std::string& name, EControl value) {
+  // Without a panel (reported by the HUD) there is nothing to listen on.
+  if (!Alive(_skillTransform)) return;
   GameObject* go = Util::Child(_skillTransform.Get(), name);
   if (!go) {
     Util::LogError("SkillControl: the skill panel has no " + name);

@@ -63,7 +63,7 @@ TEST_F(HudDisplay, AMissingChildIsLoggedWithItsPathAndTheHudStillRuns) {
   me.Reset();
   errors.clear();
   c = Build();
-  EXPECT_FALSE(errors.empty());
+  EXPECT_TRUE(errors.empty()) << "without its template the HUD only warns";
   c->SetHp(1, 2);
   c->SetOnBattle(false, false);
   c->UpdateSkillIcon(1, 101);
