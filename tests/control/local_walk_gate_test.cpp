@@ -8,6 +8,7 @@
 #include "tools/gatesim/GateSim.h"
 
 using namespace actor_fixture;
+using namespace logic_fixture;
 
 namespace {
 
