@@ -5,6 +5,9 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorPart.h"
+#include "actors/ActorProviders.h"
+#include "actors/NpcData.h"
+#include "app/framework/DataManager.h"
 #include "plot/PlotActor.h"
 #include "plot/PlotEventCharacterLoad.h"
 #include "plot/PlotEventCharacterMotion.h"
@@ -158,6 +161,17 @@ TEST_F(Characters, CameraOffsetIsComputedOnce) {
 }
 
 TEST_F(Characters, ASceneNPCIsPutBackAndTurnedBack) {
+  // An NPC is made only from its table row.
+  NPCDataProvider rows;
+  NPCInfo row;
+  row.nId = 7;
+  row.sName = "guard";
+  rows.npcInfos[7] = row;
+  struct Restore {
+    NPCDataProvider* saved = DataManager::npcDataProvider;
+    ~Restore() { DataManager::npcDataProvider = saved; }
+  } restore;
+  DataManager::npcDataProvider = &rows;
   auto* npc = static_cast<NPC*>(ActorMgr::CreateActor(ActorType::eFunNpc, 0, 60, 7, 0, 0, 0));
   ASSERT_NE(npc, nullptr);
   npc->SetPosition(Vector3(4, 0, 5));

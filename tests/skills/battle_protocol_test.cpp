@@ -308,8 +308,9 @@ TEST_F(Protocol, SyncHpWorkedExampleAndTheAbilityMessages) {
   EXPECT_EQ(rich->battleModule->MaxHP(), 2000);
 
   // The local player's ability sync keeps the values; with none the maximum becomes 0.
-  auto attr = MakeRef<AttrModule>();
-  me->AddModule(attr);
+  // The local player carries its ability module from Init.
+  auto* attr = static_cast<AttrModule*>(me->GetModule(ActorModule::ModuleId::eAttr));
+  ASSERT_NE(attr, nullptr);
   Cmd sync(1);
   sync.u32(1).i64(300);
   for (int k = 0; k < 90; ++k) sync.i64(k == 9 ? 500 : (k == 87 ? 40 : k));
@@ -358,7 +359,7 @@ TEST_F(Protocol, SyncHpWorkedExampleAndTheAbilityMessages) {
   // A second module with a held id is refused.
   auto again = MakeRef<AttrModule>();
   EXPECT_THROW(me->AddModule(again), std::exception);
-  EXPECT_EQ(me->GetModule(ActorModule::ModuleId::eAttr), attr.Get());
+  EXPECT_EQ(me->GetModule(ActorModule::ModuleId::eAttr), attr);
 }
 
 }  // namespace
