@@ -367,6 +367,8 @@ class LocalPlayer : public Player {
   void destoryMoveClickEffect();
   void ShowAutoPathUIEffect();
   void showAutoPathUIEffect();
+  // A UI effect on the top layer, centred at the bottom (the auto-path and follow badges).
+  OvyraEngine::Ref<UIEffectInstance> PlayBottomUIEffect(uint32_t effectId);
   void RemoveAutoPathUIEffect();
   // Drops the skill target as the path options ask.
   void clearSkillTarget();

@@ -336,21 +336,7 @@ void LocalPlayer::processFollowMoveSpeed() {
 }
 
 void LocalPlayer::ShowFollowEffect() {
-  if (followEffect) return;
-  UIEffectManager* ui = uiEffectManager();
-  if (!ui) return;
-  Ref<Transform> top = uiTopLayerTrans;
-  followEffect = ui->PlayEffect(kFollowUIEffect, top.Get(), Vector3(0, 0, 0), [top](UIEffectInstance* e) {
-    if (!e) return;
-    e->SetUIParent(top.Get());
-    if (RectTransform* r = e->GetRectTransform()) {
-      r->SetAnchorMin(Vector2(0.5f, 0));
-      r->SetAnchorMax(Vector2(0.5f, 0));
-      r->SetPivot(Vector2(0.5f, 0));
-      r->SetLocalScale(Vector3(1, 1, 1));
-      r->SetAnchoredPosition(Vector2(-100, 203));
-    }
-  }, false);
+  if (!followEffect) followEffect = PlayBottomUIEffect(kFollowUIEffect);
 }
 
 void LocalPlayer::RemoveFollowUIEffect() {

@@ -382,12 +382,11 @@ void LocalPlayer::ShowAutoPathUIEffect() {
   if (showAutoPathEffectFrame == 0) showAutoPathEffectFrame = kAutoPathEffectDelay;
 }
 
-void LocalPlayer::showAutoPathUIEffect() {
-  if (autoPathEffect) return;
+Ref<UIEffectInstance> LocalPlayer::PlayBottomUIEffect(uint32_t effectId) {
   UIEffectManager* ui = uiEffectManager();
-  if (!ui) return;
+  if (!ui) return nullptr;
   Ref<Transform> top = uiTopLayerTrans;
-  autoPathEffect = ui->PlayEffect(kAutoPathUIEffect, top.Get(), Vector3(0, 0, 0), [top](UIEffectInstance* e) {
+  return ui->PlayEffect(effectId, top.Get(), Vector3(0, 0, 0), [top](UIEffectInstance* e) {
     if (!e) return;
     e->SetUIParent(top.Get());
     if (RectTransform* r = e->GetRectTransform()) {
@@ -398,6 +397,10 @@ void LocalPlayer::showAutoPathUIEffect() {
       r->SetAnchoredPosition(Vector2(-100, 203));
     }
   }, false);
+}
+
+void LocalPlayer::showAutoPathUIEffect() {
+  if (!autoPathEffect) autoPathEffect = PlayBottomUIEffect(kAutoPathUIEffect);
 }
 
 void LocalPlayer::RemoveAutoPathUIEffect() {

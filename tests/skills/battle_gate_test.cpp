@@ -4,60 +4,25 @@
 // launch makes another player run the posture's time points.
 #include <gtest/gtest.h>
 
-#include "net/GameConnection.h"
 #include "skills/SkillModule.h"
-#include "tests/net/NetTestSupport.h"
-#include "tests/skills/battle_fixture.h"
-#include "tools/gatesim/GateSim.h"
+#include "tests/skills/battle_gate_fixture.h"
 
 namespace {
 
 using namespace battle_fixture;
-using GateSimulator::Bytes;
-using GateSimulator::GateSim;
 using namespace OvyraExtend::Game::Network;
 
-class GateFight : public BattleFixture {
+class GateFight : public GateBattleFixture {
  protected:
   void SetUp() override {
-    BattleFixture::SetUp();
-    ASSERT_TRUE(gate.Start());
-    got.Attach(conn, true, false, true);
+    GateBattleFixture::SetUp();
     BattleModule::sendRaw = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
-  }
-  void TearDown() override {
-    conn.Stop();
-    conn.Wait();
-    gate.Stop();
-    BattleFixture::TearDown();
   }
   void Open() {
     conn.Connect("127.0.0.1", gate.Port());
     ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected));
     ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey));
   }
-  // Hands every raw battle command that arrived since the last call to the client.
-  size_t Deliver(size_t want) {
-    for (int turn = 0; turn < 200 && delivered < want; ++turn) {
-      got.WaitFor(NetworkEvent::Packet, want - 1, 25);
-      std::vector<NetPacketRef> packets;
-      for (auto& p : got.All())
-        if (p->ev == NetworkEvent::Packet) packets.push_back(p);
-      for (; delivered < packets.size(); ++delivered) {
-        Bytes body = NetTest::Body(packets[delivered]);
-        if (body.empty() || body[0] != 16) continue;
-        ByteBuffer b;
-        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 1, static_cast<int32_t>(body.size() - 1));
-        BattleModule::OnBattleCmd(b);
-      }
-    }
-    return delivered;
-  }
-
-  GateSim gate;
-  NetTest::Collector got;
-  GameConnection conn;
-  size_t delivered = 0;
 };
 
 TEST_F(GateFight, NormalAttackIsAnsweredUntilTheMonsterDies) {

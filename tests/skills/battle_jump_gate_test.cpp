@@ -4,59 +4,28 @@
 #include <gtest/gtest.h>
 
 #include "actors/Player.h"
-#include "net/GameConnection.h"
 #include "skills/AttrDataProvider.h"
-#include "tests/net/NetTestSupport.h"
-#include "tests/skills/battle_fixture.h"
-#include "tools/gatesim/GateSim.h"
+#include "tests/skills/battle_gate_fixture.h"
 
 namespace {
 
 using namespace battle_fixture;
-using GateSimulator::Bytes;
-using GateSimulator::GateSim;
 using namespace OvyraExtend::Game::Network;
 
-class GateJumps : public BattleFixture {
+class GateJumps : public GateBattleFixture {
  protected:
   void SetUp() override {
-    BattleFixture::SetUp();
+    GateBattleFixture::SetUp();
     Player::RouteBattleJumps();
     AttrDataProvider::JumpConfig cfg;
     cfg.nJumpSpeed = 500;
     cfg.nBigJumpSpeed = 1000;
     AttrDataProvider::JumpCfg = cfg;
-    ASSERT_TRUE(gate.Start());
-    got.Attach(conn, true, false, true);
   }
   void TearDown() override {
-    conn.Stop();
-    conn.Wait();
-    gate.Stop();
     AttrDataProvider::JumpCfg.reset();
-    BattleFixture::TearDown();
+    GateBattleFixture::TearDown();
   }
-  size_t Deliver(size_t want) {
-    for (int turn = 0; turn < 200 && delivered < want; ++turn) {
-      got.WaitFor(NetworkEvent::Packet, want - 1, 25);
-      std::vector<NetPacketRef> packets;
-      for (auto& p : got.All())
-        if (p->ev == NetworkEvent::Packet) packets.push_back(p);
-      for (; delivered < packets.size(); ++delivered) {
-        Bytes body = NetTest::Body(packets[delivered]);
-        if (body.empty() || body[0] != 16) continue;
-        ByteBuffer b;
-        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 1, static_cast<int32_t>(body.size() - 1));
-        BattleModule::OnBattleCmd(b);
-      }
-    }
-    return delivered;
-  }
-
-  GateSim gate;
-  NetTest::Collector got;
-  GameConnection conn;
-  size_t delivered = 0;
 };
 
 TEST_F(GateJumps, AnotherPlayerHopsAndLeaps) {
