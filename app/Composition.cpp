@@ -418,6 +418,9 @@ void ComposeMap() {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
+  // A tap walks the local player there; a transfer pauses following for a while.
+  ActorController::playerCalls.moveByTouch = [](LocalPlayer* lp, Vector2 screen) { lp->MoveByTouch(screen); };
+  ActorController::playerCalls.followPause = [](LocalPlayer* lp, float seconds) { lp->SetFollowPlayerCDTime(seconds); };
   Wujiang::onUpdateSpecialSkillId = [] {
     Ref<LocalPlayer> lp = ActorMgr::localPlayer;
     if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();

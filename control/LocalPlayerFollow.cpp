@@ -9,6 +9,7 @@
 #include "app/framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
+#include "skills/SkillModule.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
@@ -62,6 +63,7 @@ bool LocalPlayer::enterMoveStatement(bool changeAction) {
   if (Camera* cam = Camera::main(); cam && cam->transform()) stick = cam->transform()->rotation() * stick;
   moveByJoy(Vector3(stick.x, 0, stick.z), changeAction);
   SetAutoDoActionWait(0);
+  if (_skillModule) _skillModule->BreakPendingSkill();
   return true;
 }
 

@@ -95,7 +95,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(MapComponent::nameSources.gates), bool(LogicManager::mapCameraAngle)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
-                         bool(Wujiang::onUpdateSpecialSkillId)})
+                         bool(Wujiang::onUpdateSpecialSkillId), bool(ActorController::playerCalls.moveByTouch),
+                         bool(ActorController::playerCalls.followPause)})
     EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.

@@ -167,10 +167,13 @@ TEST_F(Moves, TheStickMovesBeyondItsDeadZone) {
   Stick(Vector3(0, 0, 0.5f));
   ASSERT_EQ(Go(14, 4), Result::eSucess);
   me->skillTargetId = 33;
+  ASSERT_NE(me->skillModule(), nullptr);
+  me->skillModule()->pendingSkillId = 1001;
   EXPECT_TRUE(me->enterMoveStatement(true));
   EXPECT_TRUE(me->IsMoving());
   EXPECT_FALSE(me->UnderPathing());  // the stick drops the path
   EXPECT_EQ(me->skillTargetId, 0u);
+  EXPECT_EQ(me->skillModule()->pendingSkillId, 0u);  // and the pending skill
   EXPECT_NEAR(me->destdoJoyMove.z, 2 + 0.5f * 5, 1e-3);
 }
 
