@@ -165,7 +165,9 @@ TEST_F(HudDisplay, ArenaBarsFollowOnlyTheTwoFighters) {
   ActorController* c = Build();
   Ref<GameObject> arena = arenaTemplate->Instantiate();
   c->SetArenaTopHeadUIObj(arena.Get(), 77);
-  ArenaTopHead* a = c->GetArenaTopHead();
+  // Held here: the controller lets go of it when the bars are removed.
+  Ref<ArenaTopHead> a(c->GetArenaTopHead());
+  ASSERT_TRUE(a);
   EXPECT_FLOAT_EQ(a->_oSliderSrc->value(), 1);
   EXPECT_EQ(a->_oTxtDstHp->text, "100/100");
   struct Case {
