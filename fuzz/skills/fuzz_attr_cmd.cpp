@@ -28,9 +28,9 @@ void Setup() {
   auto me = MakeRef<LocalPlayer>();
   me->Init(ActorType::ePlayer, 1, 1, 0);
   ActorMgr::localPlayer = me;
-  auto attr = MakeRef<AttrModule>();
-  me->AddModule(attr);
-  g_attr = attr.Get();
+  // The local player brings its ability module from Init.
+  g_attr = static_cast<AttrModule*>(me->GetModule(ActorModule::ModuleId::eAttr));
+  if (!g_attr) std::abort();
   // Monsters are made only from a row: table id 1 is a plain one, no model.
   static MonsterDataProvider monsterRows;
   MonsterInfo plain;

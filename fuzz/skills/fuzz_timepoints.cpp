@@ -145,6 +145,13 @@ void Present(SkillDataProvider& p) {
   for (CustomActor* a : st.actors) {
     a->destroyDelayObjects();
     a->battleModule->ClearState();
+    // Bullets still flying and contexts still scheduled point into this input's rows, which
+    // go with it: a fresh runner, bound as the module binds its own.
+    a->battleModule->ClearBullets();
+    BattleModule::Runner& runner = a->battleModule->skillRunner;
+    runner = BattleModule::Runner();
+    runner.Setup(a);
+    a->battleModule->BindRunnerHooks(runner);
   }
   st.fx->OnSwitchScene();
   OvyraEngine::Engine::Frame(0.01f);
