@@ -132,7 +132,8 @@ TEST_F(LocalChange, AChangeIsRefusedWhenClosedDisabledOrAutomaticWithoutTheSwitc
 }
 
 TEST_F(LocalChange, AChangeWhileMountedDismountsFirst) {
-  me->SetMountId(50);
+  me->equipMountId = 5;
+  me->OnMountOperater();
   ASSERT_EQ(me->mountId, 50);
   ASSERT_TRUE(me->SelfChangeShow(false));
   EXPECT_EQ(me->mountId, -1);
@@ -276,18 +277,28 @@ TEST_F(LocalChange, ABattleModeChangeFromTheServerTellsTheScripts) {
   EXPECT_NE(Calls().find("SetUserBattleMode(2)"), std::string::npos);
 }
 
-TEST_F(LocalChange, MountOperationsAndTheCameraDistance) {
-  me->SetMountId(50);
-  me->mountShowed = true;
+TEST_F(LocalChange, TheMountButtonMountsAndDismountsWithTheCameraDistance) {
+  me->equipMountId = 5;
+  Calls();
+  me->OnMountOperater();
+  EXPECT_EQ(me->mountId, 50);
+  EXPECT_EQ(Calls(), "ShowMountOpenMsg(true);OnEquipMountMessage()");
+  EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, -1.5f);
+  FinishLooks();
+  me->setToIdleAction();
+  ASSERT_TRUE(me->IsMountShowed());
+
   me->OnMountOperater();
   EXPECT_EQ(me->mountId, -1);
-  me->OnEquipMount(true);
-  EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, -1.5f);
-  me->OnEquipMount(false);
+  EXPECT_FALSE(me->IsMountShowed());
+  EXPECT_NE(Calls().find("OnReleaseMountMessage()"), std::string::npos);
   EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, 0);
-  Calls();
-  me->sendReleaseMount();
-  EXPECT_EQ(Calls(), "OnReleaseMountMessage()");
+
+  // Riding along on another player's mount leaves the button without effect.
+  me->ride_master_globalId = 99;
+  me->OnMountOperater();
+  EXPECT_EQ(me->mountId, -1);
+  me->ride_master_globalId = 0;
 }
 
 TEST_F(LocalChange, TheLevelAndTheFamilyReachTheActor) {
