@@ -246,6 +246,8 @@ void ComposeActors() {
   BattleModule::routes().changeCD = [](uint16_t skill, int32_t ms) {
     if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr) m->ChangeCD(skill, ms);
   };
+  // Commands 36 to 38: the change-show wait, the special skill's cool-down, passive-skill tips.
+  LocalPlayer::RouteBattleChangeShow();
   LogicMessages::Install();
 }
 
@@ -421,6 +423,7 @@ void ComposeMap() {
   // A tap walks the local player there; a transfer pauses following for a while.
   ActorController::playerCalls.moveByTouch = [](LocalPlayer* lp, Vector2 screen) { lp->MoveByTouch(screen); };
   ActorController::playerCalls.followPause = [](LocalPlayer* lp, float seconds) { lp->SetFollowPlayerCDTime(seconds); };
+  ActorController::playerCalls.mountOperate = [](LocalPlayer* lp) { lp->OnMountOperater(); };
   Wujiang::onUpdateSpecialSkillId = [] {
     Ref<LocalPlayer> lp = ActorMgr::localPlayer;
     if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();

@@ -433,7 +433,8 @@ void LocalPlayer::SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock) 
 }
 
 void LocalPlayer::SetFamilyId(uint32_t id) {
-  playerFamilyId = id;
+  if (id == playerFamilyId) return;
+  Player::SetFamilyId(id);
   ActorItor::UpdateAllActorHPBarColor();
 }
 

@@ -198,7 +198,6 @@ class LocalPlayer : public Player {
   virtual void ToStopTrustee() {}
   virtual void prepareStepSounds() {}
   virtual void processFootPrint() {}
-  virtual void OnPlayPlot() {}
   int32_t IdleStopNoticeTime();
   // Sits down unless already seated or a plot plays: stops pathing and starts SitDown.
   void Sitdown();
@@ -414,6 +413,41 @@ class LocalPlayer : public Player {
   virtual int32_t GetNextSkill() { return traceSkillId; }
 
   static constexpr uint32_t kFollowUIEffect = 644;
+
+  // Change show, special skills, mounts, footprints.
+  bool SelfChangeShow(bool autoFlag);
+  bool TryToChangeShow();
+  void SetChangeMonData(uint32_t monId, uint32_t weaponId, uint32_t wingsId);
+  void SetChangeModelId(uint16_t monId, uint16_t weaponId, uint16_t wingsShowId, uint32_t showCD, uint32_t waitCD,
+                        bool update) override;
+  void SetChangeShowWaitCD(uint32_t waitCD) override;
+  void onChangeModelLoaded(OvyraEngine::GameObject* new_model, int32_t modelId) override;
+  void onChangePlayerLoaded(OvyraEngine::GameObject* new_model, int32_t modelId) override;
+  virtual bool StartChangeModelSkill();
+  void OnRestChangeModel() override;
+  void OnMountOperater();
+  void SetMountId(uint16_t id) override;
+  void OnEquipMount(bool mounted) override;
+  void sendReleaseMount() override;
+  bool SelfUseSpecialSkill(bool autoFlag);
+  void SetSpecialSkillCd(uint32_t seconds);
+  void OnFirePassiveSkill(uint32_t skillId);
+  static void BreakPassiveSkillIndex(uint32_t index, uint32_t& skillId, uint32_t& level);
+  void SetNewLevel(uint16_t newLevel);
+  void PlayLevelUpEffect();
+  void ShowExp(int64_t exp);
+  void SetHpBarColor() override;
+  void onUserBattleModeChanged(bool initiative) override;
+  virtual void OnPlayPlot();
+  // The shape duration and its extra wait in seconds, read once from the global rows.
+  int32_t nChangeShowCDConst();
+  int32_t nChangeShowWaitCDConst();
+  // Points the battle commands' change-show wait, special-skill and passive-skill routes
+  // (36 to 38) at the local player.
+  static void RouteBattleChangeShow();
+  static constexpr uint32_t kChangeModelSkillSlot = 10, kLevelUpEffect = 100;
+  // Set while the proxy's look is handed over, so the shape's own load notice casts nothing.
+  bool changePlayerLoading_ = false;
 
   // ----- target tip (TargetTipArrow.cpp) -----
   void SetTargetTip(float x, float y, bool bKeep);

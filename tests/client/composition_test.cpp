@@ -96,7 +96,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
                          bool(Wujiang::onUpdateSpecialSkillId), bool(ActorController::playerCalls.moveByTouch),
-                         bool(ActorController::playerCalls.followPause)})
+                         bool(ActorController::playerCalls.followPause),
+                         bool(ActorController::playerCalls.mountOperate), bool(BattleModule::routes().changeShowWaitCD),
+                         bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill)})
     EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.

@@ -1,0 +1,311 @@
+// The local player's own change show and its cool-downs, the change-model skill after a
+// shape loads, the special skill, mount operations, the battle commands that answer them,
+// and the status display (HP bar, battle mode, tips).
+#include <cmath>
+
+#include "actors/ActorItor.h"
+#include "actors/BattleModule.h"
+#include "control/LocalPlayer.h"
+#include "engine/Time.h"
+#include "net/ByteBuffer.h"
+#include "tests/actors/player_scripts.h"
+#include "ui/UIPools.h"
+
+using namespace actor_fixture;
+
+namespace {
+
+constexpr uint32_t kLocal = 10;
+using Packet = std::vector<uint8_t>;
+
+// Counts the change-model casts instead of reaching the skill bar.
+class Casting : public LocalPlayer {
+ public:
+  bool StartChangeModelSkill() override {
+    ++casts;
+    return true;
+  }
+  int casts = 0;
+};
+
+class LocalChange : public PlayerScripts {
+ protected:
+  void SetUp() override {
+    PlayerScripts::SetUp();
+    Global("nChangeShowCD", 5);
+    Global("nChangeShowWaitCD", 3);
+    for (auto [id, modelId] : {std::pair{501, 77}, {502, 78}}) {
+      MonsterInfo m;
+      m.Id = static_cast<uint16_t>(id);
+      m.ModelId = static_cast<uint16_t>(modelId);
+      m.Height = 4;
+      plainMonsters.AddMonsterInfo(m);
+    }
+    BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
+    LocalPlayer::RouteBattleChangeShow();
+    Run(R"lua(
+      function OnReleaseMountMessage() calls[#calls + 1] = "OnReleaseMountMessage()" end
+      CBattleModule = CBattleModule or {}
+      function CBattleModule.SetUserBattleMode(m) calls[#calls + 1] = "SetUserBattleMode(" .. tostring(m) .. ")" end
+      function CBattleModule.RefreshBattleModeFromCS() end)lua");
+    ActorMgr::localPlayerId = kLocal;
+    Ref<Casting> c = MakeRef<Casting>();
+    c->gameObject = GameObject::Create("CustomActor");
+    c->TF = c->gameObject->transform();
+    ASSERT_TRUE(c->Init(ActorType::ePlayer, kLocal, 3, 0));
+    ActorMgr::AddActor(c.Get());
+    ActorMgr::localPlayer = Ref<LocalPlayer>(c.Get());
+    c->SetBodyAndWeapon(1, 1, 0, 0, 0, true);
+    FinishLooks();
+    me = c.Get();
+    me->bOpenChangeShow = true;
+    me->SetChangeMonData(501, 0, 0);
+    Frame();
+  }
+  void TearDown() override {
+    BattleModule::sendRaw = nullptr;
+    BattleModule::routes().changeShowWaitCD = nullptr;
+    BattleModule::routes().specialSkillCD = nullptr;
+    BattleModule::routes().firePassiveSkill = nullptr;
+    CustomActor::showFloatTip = nullptr;
+    ActorMgr::localPlayer = nullptr;
+    ActorMgr::localPlayerId = 0;
+    PlayerScripts::TearDown();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  void Arrive(int modelId) {
+    Finish(MonsterAb(modelId), kBody);
+    mgr->UpdateReadyModel();
+  }
+  // A server battle command: its byte, then 32-bit values.
+  void Command(uint8_t cmd, std::initializer_list<uint32_t> values) {
+    ByteBuffer b;
+    b.WriteByte(cmd);
+    for (uint32_t v : values) b.WriteUInt(v);
+    b.SetReadPosition(0);
+    BattleModule::OnBattleCmd(b);
+  }
+  std::vector<Packet> Take() { return std::exchange(sent, {}); }
+
+  Casting* me = nullptr;
+  std::vector<Packet> sent;
+};
+
+TEST_F(LocalChange, AnOwnChangeWaitsForTheShapeEndTheWaitEndAndTheRetryGap) {
+  const float start = Time::time();
+  ASSERT_TRUE(me->SelfChangeShow(false));
+  EXPECT_EQ(me->nChangeMonId, 501);
+  EXPECT_NEAR(me->nChangeShowCD, start + 5, 1e-3);
+  EXPECT_NEAR(me->nChangeShowWaitCD, start + 8, 1e-3);  // the wait counts from the change
+  const std::vector<Packet> out = Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (Packet{3, 6, 4, 0, 0xF5, 0x01, 0, 0}));
+
+  EXPECT_FALSE(me->SelfChangeShow(false));
+  Frames(60);  // the shape has ended, its wait not
+  EXPECT_FALSE(me->SelfChangeShow(false));
+  Frames(21);
+  EXPECT_TRUE(me->SelfChangeShow(false));
+
+  // Without cool-downs a retry still waits 0.3 s after the last attempt.
+  me->nChangeShowCD = me->nChangeShowWaitCD = 0;
+  EXPECT_FALSE(me->SelfChangeShow(false));
+  Frames(2);
+  EXPECT_FALSE(me->SelfChangeShow(false));
+  Frames(2);
+  EXPECT_TRUE(me->SelfChangeShow(false));
+}
+
+TEST_F(LocalChange, AChangeIsRefusedWhenClosedDisabledOrAutomaticWithoutTheSwitch) {
+  me->SetControlEnabled(false);
+  EXPECT_FALSE(me->SelfChangeShow(false));
+  me->SetControlEnabled(true);
+  me->bOpenChangeShow = false;
+  EXPECT_FALSE(me->SelfChangeShow(false));
+  EXPECT_FALSE(me->TryToChangeShow());
+  me->bOpenChangeShow = true;
+  EXPECT_FALSE(me->SelfChangeShow(true));  // no settings: the switch reads off
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(me->nChangeMonId, 0);
+}
+
+TEST_F(LocalChange, AChangeWhileMountedDismountsFirst) {
+  me->equipMountId = 5;
+  me->OnMountOperater();
+  ASSERT_EQ(me->mountId, 50);
+  ASSERT_TRUE(me->SelfChangeShow(false));
+  EXPECT_EQ(me->mountId, -1);
+  EXPECT_TRUE(me->IsChangeRoleStateIng());
+  // Mount operations wait until the shape is gone.
+  me->OnMountOperater();
+  EXPECT_EQ(me->mountId, -1);
+}
+
+TEST_F(LocalChange, TheChangeModelSkillIsCastWhenAShapeArrivesNotWhenTheLookReloadsChanged) {
+  me->SetChangeModelId(501, 0, 0, 0, 0, false);
+  EXPECT_EQ(me->casts, 0);
+  Arrive(77);
+  ASSERT_TRUE(me->bChangeModel);
+  EXPECT_EQ(me->casts, 1);
+
+  // A proxy's look handed over while already changed casts nothing more.
+  Ref<GameObject> reloaded = GameObject::Create("reloaded");
+  me->onChangePlayerLoaded(reloaded.Get(), 78);
+  EXPECT_EQ(me->casts, 1);
+  me->SetChangeModelId(0, 0, 0, 0, 0, false);
+  ASSERT_FALSE(me->bChangeModel);
+
+  // From the own look, a proxy's arrival starts the skill once.
+  me->SetChangeModelId(502, 0, 0, 0, 0, false);
+  Ref<GameObject> proxyLook = GameObject::Create("proxy");
+  me->onChangePlayerLoaded(proxyLook.Get(), 78);
+  EXPECT_EQ(me->casts, 2);
+}
+
+TEST_F(LocalChange, TheServersChangeShowAndWaitCommandsApplyTheShapeAndItsCoolDown) {
+  const float start = Time::time();
+  Command(35, {kLocal, 502, 4, 6, 0, 0});
+  EXPECT_EQ(me->nChangeMonId, 502);
+  EXPECT_NEAR(me->nChangeShowCD, start + 4, 1e-3);
+  EXPECT_NEAR(me->nChangeShowWaitCD, start + 6, 1e-3);
+  Command(36, {kLocal, 20});
+  EXPECT_NEAR(me->nChangeShowWaitCD, start + 20, 1e-3);
+  Command(36, {kLocal, 0});  // a zero wait is not applied
+  EXPECT_NEAR(me->nChangeShowWaitCD, start + 20, 1e-3);
+  me->SetChangeShowWaitCD(0);
+  EXPECT_EQ(me->nChangeShowWaitCD, 0);
+  // The end of the shape clears its end time.
+  Command(35, {kLocal, 0, 0, 0, 0, 0});
+  EXPECT_EQ(me->nChangeMonId, 0);
+  EXPECT_EQ(me->nChangeShowCD, 0);
+}
+
+TEST_F(LocalChange, TheSpecialSkillIsSentAndItsCoolDownComesFromTheAnswer) {
+  EXPECT_FALSE(me->SelfUseSpecialSkill(false));  // no special skill
+  me->SpecialSkillId = 300;
+  LogicManager::sceneMemId = 7;
+  ASSERT_TRUE(me->SelfUseSpecialSkill(false));
+  std::vector<Packet> out = Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (Packet{3, 7, 6, 0, 0x2C, 0x01, 7, 0, 0, 0}));
+  LogicManager::sceneMemId = 0;
+  // Sending starts no cool-down; the answer does, in whole seconds.
+  EXPECT_TRUE(me->SelfUseSpecialSkill(false));
+  Take();
+  const float start = Time::time();
+  Command(37, {2500});
+  EXPECT_NEAR(me->SpecialSkillCD, start + 2, 1e-3);
+  EXPECT_FALSE(me->SelfUseSpecialSkill(false));
+  Command(37, {0});
+  EXPECT_EQ(me->SpecialSkillCD, -1);
+  EXPECT_TRUE(me->SelfUseSpecialSkill(false));
+  EXPECT_FALSE(me->SelfUseSpecialSkill(true));  // automatic needs the settings' switch
+  me->SetControlEnabled(false);
+  EXPECT_FALSE(me->SelfUseSpecialSkill(false));
+  me->SetControlEnabled(true);
+}
+
+TEST_F(LocalChange, PassiveSkillTipsAndExperienceAreFloated) {
+  struct Tip {
+    FloatTipType type;
+    Vector3 pos, dir;
+    int64_t num;
+    NumTextType style;
+  };
+  std::vector<Tip> tips;
+  CustomActor::showFloatTip = [&](FloatTipType t, Vector3 p, Vector3 d, int64_t n, NumTextType s, bool, float) {
+    tips.push_back({t, p, d, n, s});
+  };
+  me->nFireSkillOffsetX = 100;
+  me->nFireSkillOffsetY = 50;
+  me->nFireSkillDistanceX = 40;
+  // No random ranges: the angle is 30 degrees.
+  Command(38, {1203});
+  Command(38, {0});
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].type, FloatTipType::eFireSkill);
+  EXPECT_EQ(tips[0].num, 1203);
+  EXPECT_EQ(tips[0].style, NumTextType::eRed);
+  EXPECT_EQ(tips[0].pos, Vector3(100, 50, 0));
+  EXPECT_NEAR(tips[0].dir.y, 40 / std::tan(std::acos(-1.0) / 6), 1e-3);
+  tips.clear();
+  me->ShowExp(1234);
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].type, FloatTipType::eExp);
+  EXPECT_EQ(tips[0].num, 1234);
+  EXPECT_EQ(tips[0].style, NumTextType::eGreen);
+  EXPECT_EQ(tips[0].dir, Vector3());
+  const Vector3 head = me->headTitleComp ? me->headTitleComp->GetOffset() : Vector3();
+  EXPECT_NEAR(tips[0].pos.y, me->GetPositon().y + head.y + 0.5f, 1e-4);
+}
+
+TEST_F(LocalChange, BreakPassiveSkillIndexSplitsIdAndLevel) {
+  for (auto [index, id, level] : {std::tuple{1203u, 12u, 3u}, {99u, 0u, 99u}, {100u, 1u, 0u}, {4294967295u, 42949672u, 95u}}) {
+    uint32_t gotId = 7, gotLevel = 7;
+    LocalPlayer::BreakPassiveSkillIndex(index, gotId, gotLevel);
+    EXPECT_EQ(gotId, id) << index;
+    EXPECT_EQ(gotLevel, level) << index;
+  }
+}
+
+TEST_F(LocalChange, TheOwnHpBarIsYellowInATeamExceptInTheCampMode) {
+  ASSERT_TRUE(me->headTitleComp);
+  struct Case {
+    uint32_t team;
+    BattleMode mode;
+    const char* bar;
+  } cases[] = {{0, BattleMode::ePeace, "hpBar1"},
+               {5, BattleMode::ePeace, "hpBar4"},
+               {5, BattleMode::eFreePK, "hpBar4"},
+               {5, BattleMode::eCamp, "hpBar1"},
+               {0, BattleMode::eCamp, "hpBar1"}};
+  for (const Case& c : cases) {
+    me->playerTeamId = c.team;
+    me->userBattleMode = c.mode;
+    me->SetHpBarColor();
+    EXPECT_EQ(me->headTitleComp->hpBarSprite, c.bar) << c.team << " " << static_cast<int>(c.mode);
+  }
+}
+
+TEST_F(LocalChange, ABattleModeChangeFromTheServerTellsTheScripts) {
+  Calls();
+  me->SetUserBattleMode(BattleMode::eCamp, true);
+  EXPECT_EQ(Calls().find("SetUserBattleMode"), std::string::npos);
+  me->SetUserBattleMode(BattleMode::eFamily, false);
+  EXPECT_NE(Calls().find("SetUserBattleMode(2)"), std::string::npos);
+}
+
+TEST_F(LocalChange, TheMountButtonMountsAndDismountsWithTheCameraDistance) {
+  me->equipMountId = 5;
+  Calls();
+  me->OnMountOperater();
+  EXPECT_EQ(me->mountId, 50);
+  EXPECT_EQ(Calls(), "ShowMountOpenMsg(true);OnEquipMountMessage()");
+  EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, -1.5f);
+  FinishLooks();
+  me->setToIdleAction();
+  ASSERT_TRUE(me->IsMountShowed());
+
+  me->OnMountOperater();
+  EXPECT_EQ(me->mountId, -1);
+  EXPECT_FALSE(me->IsMountShowed());
+  EXPECT_NE(Calls().find("OnReleaseMountMessage()"), std::string::npos);
+  EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, 0);
+
+  // Riding along on another player's mount leaves the button without effect.
+  me->ride_master_globalId = 99;
+  me->OnMountOperater();
+  EXPECT_EQ(me->mountId, -1);
+  me->ride_master_globalId = 0;
+}
+
+TEST_F(LocalChange, TheLevelAndTheFamilyReachTheActor) {
+  me->SetNewLevel(42);
+  EXPECT_EQ(me->level, 42);
+  me->SetFamilyId(9);
+  EXPECT_EQ(me->playerFamilyId, 9u);
+}
+
+}  // namespace
