@@ -439,6 +439,7 @@ void LocalPlayer::SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock) 
   if (targetId != skillTargetId) lockTarget = lock;
   skillTargetId = targetId;
   skillTargetSkillId = skillId;
+  traceSkillId = skillId;
 }
 
 void LocalPlayer::SetFamilyId(uint32_t id) {

@@ -281,6 +281,9 @@ TEST_F(Attacks, RushRangeOfTheFirstRushSkillBoundsIncluded) {
     Wait(1.1f);
     mon->TF->SetPosition(Vector3(0, 0, c.z));
     local->InputWaitAction = nullptr;
+    local->pathTargetSceneId = LogicManager::sceneId;
+    local->pathReasonValue = Reason::eKillMon;
+    local->SetSkillTarget(mon->globalId(), kSlot1, false);
     EXPECT_EQ(local->processRushAttack(), c.rushes);
     EXPECT_EQ(static_cast<bool>(local->InputWaitAction), c.rushes);
     EXPECT_FALSE(local->processRushAttack());  // one try per 0.3 s
