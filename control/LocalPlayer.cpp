@@ -337,6 +337,13 @@ void LocalPlayer::setToIdleAction() {
 
 void LocalPlayer::doSetToIdleAction() {
   if (IsRemoteRunning) return;
+  if (_nextSkillId != 0) {
+    const uint32_t skill = _nextSkillId;
+    const uint8_t level = _nextSkillLevel;
+    setNextSkillId(0, 0);
+    if (battleModule) battleModule->StartRemoteSkill(skill, level, GetDir(), 0);
+    return;
+  }
   if (IsDie()) {
     StopAutoFight();
     trySetToIdleAction();
@@ -360,11 +367,12 @@ void LocalPlayer::doSetToIdleAction() {
     stopFollowing();
     return;
   }
-  if (enterMoveStatement(true)) {
+  if (processRushAttack() || processAttack() || enterMoveStatement(true)) {
     stopFollowing();
     m_fAutoFightWait = Time::time() + 1;
     return;
   }
+  if (traceSkillTarget()) return;
   if (processFollowPlayer()) return;
   if (followActorGlobalId != 0) processFollowActor();
   if (moveToNextWayPoint(true)) return;
@@ -417,6 +425,7 @@ void LocalPlayer::onSceneAreaChanged() {
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
   if (target && target->actorType == ActorType::eEscort)
     if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
+  if (target && CheckTargetAckExCondition(target).code != 0) return false;
   return CustomActor::CanAttack(target, bCheckState);
 }
 
@@ -430,6 +439,7 @@ void LocalPlayer::SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock) 
   if (targetId != skillTargetId) lockTarget = lock;
   skillTargetId = targetId;
   skillTargetSkillId = skillId;
+  traceSkillId = skillId;
 }
 
 void LocalPlayer::SetFamilyId(uint32_t id) {

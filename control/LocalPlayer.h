@@ -170,15 +170,52 @@ class LocalPlayer : public Player {
   // ----- targets -----
   // The locked target's id while it exists and lives, else 0.
   uint32_t GetLockTargetId() const;
-  void SetLockTargetId(uint32_t id) { lockTargetId = id; }
   // A new target takes the lock flag given.
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
   // The to-fight stance before the first attack out of fight state; true while it plays.
   bool EnterFightState();
-  void CheckTargetSelectNotify(CustomActor*) {}
   // The settings' targeting mode and pick-up types ('0'/'1' per drop type from type 1).
   void SetTargetType(int32_t type) { targetType = type; }
   void SetPickUpTypes(const std::string& types) { pickUpTypes = types; }
+
+  // Targets, attacks and pick-up.
+  enum class CheckTargetExCondition : int32_t { eSuccess = 0, eBossTiredValue = 1, eForbitAckMonster = 2 };
+  struct CheckTargetEx {
+    int32_t code = 0;
+    int32_t param = 0;
+  };
+  bool ActionCanComplete(float now) override;
+  bool processAttack();
+  bool StartNormalHit();
+  bool StartSkillHit(uint32_t index);
+  bool processRushAttack();
+  bool TryToRush(OvyraEngine::Vector3 position, bool targetExists);
+  bool traceSkillTarget();
+  // The last skill of the changed-shape list when usable; the change show answers it.
+  int32_t GetChangeShowNormalSkill();
+  // The job's normal attack (its magic variant in the magic-job state); 0 without a row.
+  int32_t JobNormalSkill() const;
+  uint32_t GetSkillTargetId() const { return skillTargetId; }
+  void CancelSkillTarget() { SetSkillTarget(0, -1, false); }
+  void CancelTraceSkill() { traceSkillId = 0; }
+  // An unattackable or vanished target is cleared but still answered to this caller.
+  CustomActor* getSkillTarget();
+  // Selects the locked actor before the lock is stored, so the registry lets the selection move.
+  void SetLockTargetId(uint32_t id);
+  CheckTargetEx CheckTargetAckExCondition(CustomActor* actor);
+  bool IsMonsterForbitAck(uint16_t monsterId) const { return forbitAckMonId.count(monsterId) != 0; }
+  void AddForbitAckMonId(uint16_t monsterId) { forbitAckMonId[monsterId] = true; }
+  void ClearForbitAckMonId() { forbitAckMonId.clear(); }
+  void SetTiredValue(uint32_t value) { nTiredValue = value; }
+  void SetSpecialTiredValue(uint8_t type, int32_t value) { m_specialTiredMap[type] = value; }
+  void CheckTargetSelectNotify(CustomActor* actor);
+  void ClearFightOverTime() { fightStateOverTime = 0; }
+  float GetResetFightTime() const { return kResetFightTime; }
+  void Die(uint32_t sponsorId, bool immediately) override;
+  void CancelLocalStatus() override;
+  static constexpr float kResetFightTime = 6, kRushTryInterval = 0.3f, kRushRetryDelay = 1;
+  // The HUD's attack key pressed last and still held; 0 without a HUD.
+  int32_t LastAttackKey();
 
   // ----- automatic fighting (the automatic-play half fills these steps) -----
   void StopAutoFight() { m_bIsOnAutoFight = false; }
@@ -410,7 +447,7 @@ class LocalPlayer : public Player {
   void StopFollowRide();
   const std::optional<std::string>& FollowPlayerName() const { return followPlayerName; }
   // The skill to use on a target taken over from a followed leader (local casting's choice).
-  virtual int32_t GetNextSkill() { return traceSkillId; }
+  virtual int32_t GetNextSkill();
 
   static constexpr uint32_t kFollowUIEffect = 644;
 
