@@ -174,10 +174,10 @@ TEST_F(HeadPlace, ClickWhileLockedOnAnotherOnlyNotifies) {
   auto* local = Make<LocalPlayer>(1, ActorType::ePlayer);
   Monster* a = Make(2);
   Monster* b = Make(3);
-  local->SetLockTargetId(a->globalId());
+  local->SetLockTargetId(a->globalId());  // the lock selects its actor first
   b->onMouseDown();
-  EXPECT_EQ(ActorMgr::SelectedTarget, 0u);
-  EXPECT_EQ(local->skillTargetId, 0u);
+  EXPECT_EQ(ActorMgr::SelectedTarget, a->globalId());
+  EXPECT_EQ(local->skillTargetId, a->globalId());
   a->onMouseDown();
   EXPECT_EQ(ActorMgr::SelectedTarget, a->globalId());
   EXPECT_EQ(local->skillTargetId, a->globalId());
