@@ -1,6 +1,6 @@
 #pragma once
 // Function NPCs (fixed, with dialogue, greeting and task marker) and task NPCs (personal,
-// seen only by their owner, hiding the function NPC they stand in for).
+// seen only by their owner, hidden while the NPC their row names in `nHideNpcId` is near).
 #include <cstdint>
 #include <string>
 

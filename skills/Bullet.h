@@ -74,7 +74,7 @@ class Bullet final : public OvyraEngine::Object, public Game::Skill::SkillTimeLi
   bool Update();
   void Release();
 
-  // The bare objects that stand in for bullets without a flight effect.
+  // The bare objects a bullet without a flight effect moves along its line.
   static LimitedPool<OvyraEngine::GameObject>& bulletObjPool();
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCount.h"
+#include "bench/support/FrameLoop.h"
 #include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -120,19 +121,7 @@ void Drive(World& w, int casts) {
 void BM_BattleFrame(benchmark::State& state) {
   World& w = TheWorld();
   const int casts = static_cast<int>(state.range(0));
-  for (int i = 0; i < 120; ++i) {  // warm: pools filled, every list at its size
-    Drive(w, casts);
-    Engine::Frame(0.016f);
-  }
-  uint64_t allocs = 0, passes = 0;
-  for (auto _ : state) {
-    Drive(w, casts);
-    const uint64_t before = g_allocs.load();
-    Engine::Frame(0.016f);
-    allocs += g_allocs.load() - before;
-    ++passes;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(passes ? passes : 1);
+  RunCountedFrames(state, [&] { Drive(w, casts); });
   for (CustomActor* a : w.actors) a->battleModule->StopAttack();
 }
 BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCount.h"
+#include "bench/support/FrameLoop.h"
 #include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -199,19 +200,7 @@ void Restore(World& w, std::vector<SavedHooks>& saved) {
 
 void RunFrames(benchmark::State& state, World& w) {
   const bool withBullets = state.range(0) != 0;
-  for (int i = 0; i < 120; ++i) {  // warm: pools filled, every list at its size
-    Drive(w, withBullets);
-    Engine::Frame(0.016f);
-  }
-  uint64_t allocs = 0, passes = 0;
-  for (auto _ : state) {
-    Drive(w, withBullets);
-    const uint64_t before = g_allocs.load();
-    Engine::Frame(0.016f);
-    allocs += g_allocs.load() - before;
-    ++passes;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(passes ? passes : 1);
+  RunCountedFrames(state, [&] { Drive(w, withBullets); });
   state.counters["sounds"] = w.sound->GetCurrentPlayCount();
   for (CustomActor* a : w.actors) a->battleModule->StopAttack();
 }

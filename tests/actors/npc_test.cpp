@@ -251,7 +251,8 @@ TEST_F(Npcs, ATaskNpcIsOnlyItsOwnersAndHidesNearItsNpc) {
   EXPECT_FALSE(theirs->IsVisible());
   theirs->SetVisible(true);
   EXPECT_FALSE(theirs->IsVisible()) << "never shown to another player";
-  // The function NPC it stands in for comes near: it hides, and shows again once it is gone.
+  // A task NPC hides while the function NPC named by its `nHideNpcId` is near, and shows
+  // again once that NPC has moved away.
   Announce(30, 1, Vector3(52, 0, 50));
   Sense();
   EXPECT_FALSE(mine->IsVisible());

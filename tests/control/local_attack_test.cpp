@@ -62,24 +62,13 @@ class Attacks : public BattleFixture {
     l.Distance = distance;
     l.nMinDistance = minDistance;
     AddPosture(static_cast<uint16_t>(id), static_cast<uint16_t>(id * 10), 0, {{0, l}, {1, l}});
-    Skill* s = skills->skillDatas.Get(id);
-    for (uint8_t lv : {0, 1}) {
-      SkillLevel row;
-      row.SkillId = static_cast<uint16_t>(id);
-      row.Level = lv;
-      row.CD = cdMs;
-      s->Levels.Set(lv, row);
-    }
+    SetSkillLevels(id, cdMs);
   }
-  void Wait(float seconds) {
-    for (int i = 0; i < std::lround(seconds * 10); ++i) Frame();
-  }
-  float Now() const { return OvyraEngine::Time::time(); }
   void ReleaseAll() {
     for (int k = Control::eNone; k < Control::eControlCount; ++k) hud->SetKeyUp(static_cast<Control::EControl>(k));
     hud->cacheReleaseSkill = Control::eNone;
   }
-  // Starts a normal attack so the player stands in a breakable Attack.
+  // Casts a normal attack, leaving the player in an Attack action that keys may break.
   void Attacking() {
     local->SetSkillTarget(mon->globalId(), 0, false);
     ASSERT_EQ(module->StartAttack(kNormal), SkillModule::SkillError::eOK);

@@ -167,6 +167,22 @@ class BattleFixture : public ActorFixture {
     s->Postures.Set(pos, p);
     return p.get();
   }
+  // Level rows 0 and 1 of a skill added by AddPosture, with the cool-down.
+  void SetSkillLevels(uint32_t skillId, uint32_t cdMs) {
+    Skill* s = skills->skillDatas.Get(skillId);
+    for (uint8_t lv : {0, 1}) {
+      SkillLevel row;
+      row.SkillId = static_cast<uint16_t>(skillId);
+      row.Level = lv;
+      row.CD = cdMs;
+      s->Levels.Set(lv, row);
+    }
+  }
+  // Frames of 0.1 s for that long.
+  void Wait(float seconds) {
+    for (int i = 0; i < std::lround(seconds * 10); ++i) Frame();
+  }
+  float Now() const { return OvyraEngine::Time::time(); }
   static SkillPostureLevel Level(float time, uint8_t flag = 0, uint16_t action = 1, float omTime = 0) {
     SkillPostureLevel l;
     l.Time = time;

@@ -96,7 +96,7 @@ TEST_F(Bullets, DistanceUnderConstantAcceleration) {
     EXPECT_EQ(FlyOut(*b), c.frames) << c.speed << " " << c.acc;
     EXPECT_TRUE(b->isFinish);
     EXPECT_NEAR(b->curPos.z, c.covered, 1e-4) << c.speed << " " << c.acc;
-    // The bare object stands in for the position, placed along the same line.
+    // Without a flight effect the bullet moves its bare object along the same line.
     ASSERT_TRUE(Alive(b->go));
     EXPECT_NEAR(b->go->transform()->position().z, c.covered, 1e-4);
     b->Release();

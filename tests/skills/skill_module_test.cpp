@@ -65,19 +65,8 @@ class Casting : public BattleFixture {
       AddPosture(static_cast<uint16_t>(id), static_cast<uint16_t>(id * 10 + i), static_cast<uint8_t>(i),
                  {{0, l}, {1, l}});
     }
-    Skill* s = skills->skillDatas.Get(id);
-    for (uint8_t lv : {0, 1}) {
-      SkillLevel row;
-      row.SkillId = static_cast<uint16_t>(id);
-      row.Level = lv;
-      row.CD = cdMs;
-      s->Levels.Set(lv, row);
-    }
+    SetSkillLevels(id, cdMs);
   }
-  void Wait(float seconds) {
-    for (int i = 0; i < std::lround(seconds * 10); ++i) Frame();
-  }
-  float Now() const { return OvyraEngine::Time::time(); }
   // Command byte and posture index of the n-th packet sent.
   std::pair<int, int> Packet(size_t n) const {
     const auto& p = sent.at(n);
