@@ -8,6 +8,16 @@ if(OVYRA_WERROR)
   list(APPEND OVYRA_WARNINGS -Werror)
 endif()
 
+# Every test binary links the whole client, and debug info is most of its size: compressed
+# debug sections, unused sections dropped at link and thin archives keep the build folders
+# within a CI machine's disk.
+add_compile_options(-gz -ffunction-sections -fdata-sections)
+add_link_options(-gz -Wl,--gc-sections)
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
+
 if(OVYRA_SANITIZE)
   add_compile_options(-fsanitize=${OVYRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${OVYRA_SANITIZE})
