@@ -307,7 +307,7 @@ Monster* ActorMgr::GetMonster(uint16_t configId) {
 
 void ActorMgr::SetIsWorldFlagAndUpdatePlayName(bool isWorld) {
   bIsWorld = isWorld;
-  if (localPlayer) localPlayer->updateHeadInfo();
+  if (localPlayer) localPlayer->UpdateNameByIsWorldStatusChange(isWorld);
 }
 
 void ActorMgr::ClearMemoryProc() {

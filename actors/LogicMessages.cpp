@@ -657,8 +657,7 @@ void syncLockTarget(LogicManager&, ByteBuffer& b) {
   if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->SetLockTargetId(target);
 }
 
-// Ids 10, 11 and 12 read nothing. Generals (38), escorts (43) and drops (51) have no
-// handler: the registry makes no actor of those classes that could take the value.
+// Ids 10, 11 and 12 read nothing.
 constexpr std::array<LogicManager::RawHandler, LogicManager::kRawMessageCount> MakeTable() {
   std::array<LogicManager::RawHandler, LogicManager::kRawMessageCount> t{};
   t[0] = syncMoveBegin;

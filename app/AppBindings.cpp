@@ -186,7 +186,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &Kit::Bind<"LuaAnimationCallBack", LuaAnimationCallBack, kNoMembers>,
       &Kit::BindType<"MoveObject2Object", &G::MoveObject2Object, kNoMembers>,
       &Kit::BindType<"MoveCamera", &G::MoveCamera, kNoMembers>,
-      &Kit::BindType<"UIAudioSession", &G::UIAudioSession, kNoMembers>,              // 55
+      &BindUIAudioSession,                                                           // 55
       &Kit::BindType<"AudioSession", &G::AudioSession, kNoMembers>,
       &BindActorShowImage,
       &Kit::BindType<"UIGradient", &G::UIGradient, kNoMembers>,

@@ -403,8 +403,8 @@ void ComposeRendering() {
   };
 }
 
-// The map panel: the game manager's atlas sprites and templates, the scene's gates for the
-// name layer, the rig's yaw when a scene is ready.
+// The map panel: the game manager's atlas sprites and templates, the scene's monster spawns,
+// NPCs and gates for the name layer, the rig's yaw when a scene is ready.
 void ComposeMap() {
   MapComponent::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
     GameManager* gm = Live<GameManager>(ManagerName::Game);
@@ -438,6 +438,12 @@ void ComposeMap() {
     const std::vector<GateInfo>* rows = gates ? gates->GetSceneGateInfo(sceneId) : nullptr;
     if (!rows) return;
     for (const GateInfo& g : *rows) out.push_back({g.sName, g.nPosX, g.nPosZ, g.bHideInMap});
+  };
+  MapComponent::nameSources.npcs = [](int32_t sceneId, std::vector<MapNameRow>& out) {
+    const NPCDataProvider* npcs = DataManager::npcDataProvider;
+    const std::vector<NPCInfo>* rows = npcs ? npcs->GetSceneNpcInfo(sceneId) : nullptr;
+    if (!rows) return;
+    for (const NPCInfo& n : *rows) out.push_back({n.sName, n.nPosX, n.nPosZ, n.bHideInMap});
   };
   MapComponent::nameSources.monsterSpawns = [](int32_t sceneId, std::vector<MapNameRow>& out) {
     const MonsterDataProvider* monsters = DataManager::monsterDataProvider;

@@ -19,6 +19,8 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("SetUnPackName_s", &Kit::Static<&Export2Lua::SetUnPackName>),
     Kit::Fn("GetUnpackKey_s", &Kit::Static<&Export2Lua::GetUnpackKey>),
     Kit::Fn("GetPackKey_s", &Kit::Static<&Export2Lua::GetPackKey>),
+    Kit::Fn("PlaySound_s", &Kit::Static<&Export2Lua::PlaySound>),
+    Kit::Fn("PlayPlotSound_s", &Kit::Static<&Export2Lua::PlayPlotSound>),
 };
 // The draining budgets are static fields. The value is the last argument, whether or not
 // the property call passes the class table before it.

@@ -1,4 +1,5 @@
-// Script faces of the portraits, the UI stage models and the focus and pass-through widgets.
+// Script faces of the portraits, the UI stage models, the focus and pass-through widgets and
+// the UI sounds' wrappers.
 #include "bindings/PresentationBindings.h"
 
 #include "bindings/GameBindings.h"
@@ -6,6 +7,7 @@
 #include "fx/ActorShowImageUtil.h"
 #include "fx/PresentationWidgets.h"
 #include "fx/UISceneModel.h"
+#include "fx/UISoundManager.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaVar.h"
 
@@ -191,8 +193,21 @@ const Kit::MemberDecl kUGUIPassEvent[] = {
     Kit::Field<&UGUIPassEvent::IgnoreComponent>("IgnoreComponent"),
 };
 
+// ---- UI sounds: a script waits for the end, stops the sound or asks for a call at the end.
+
+using Sound = Kit::Self<UIAudioSession>;
+bool SoundPlaying(Sound s) { return s->IsPlaying(); }
+void SoundDestroy(Sound s) { s->Destroy(); }
+void SoundOnDestroy(Sound s, Ref<LuaFunction> fn) { s->SetLuaDestroyCallback(std::move(fn)); }
+const Kit::MemberDecl kUIAudioSession[] = {
+    Kit::Fn("IsPlaying", &Kit::Static<&SoundPlaying>),
+    Kit::Fn("Destroy", &Kit::Static<&SoundDestroy>),
+    Kit::Fn("SetLuaDestroyCallback", &Kit::Static<&SoundOnDestroy>),
+};
+
 }  // namespace
 
+void BindUIAudioSession(lua_State* L) { Kit::BindType<"UIAudioSession", &GameTypes::UIAudioSession, kUIAudioSession>(L); }
 void BindActorShowImageUtil(lua_State* L) {
   Kit::BindType<"ActorShowImageUtil", &GameTypes::ActorShowImageUtil, kActorShowImageUtil>(L);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Bind functions of the portraits, the UI stage models and the focus and pass-through
-// widgets, for the game's registration list.
+// Bind functions of the portraits, the UI stage models, the focus and pass-through widgets
+// and the UI sounds' wrappers, for the game's registration list.
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
@@ -11,5 +11,6 @@ void BindUISceneModelUitl(lua_State* L);
 void BindUISceneModel(lua_State* L);
 void BindImageFocus(lua_State* L);
 void BindUGUIPassEvent(lua_State* L);
+void BindUIAudioSession(lua_State* L);
 
 }  // namespace OvyraExtend

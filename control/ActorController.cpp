@@ -192,6 +192,8 @@ void ActorController::Init(CustomActor* actor) {
     }
     if (Need(hp, "oHPProgressText")) _hpProgressText = Util::Get<Text>(hp, "oHPProgressText");
     if (Need(hp, "oTextName")) _name = Util::Get<Text>(hp, "oTextName");
+    // Panels without a level text are common: the level then shows nowhere, unlogged.
+    if (Util::Child(hp, "oTextLevel")) _level = Util::Get<Text>(hp, "oTextLevel");
     if (Need(hp, "oFightPowerContent/oFightPowerText")) _power = Util::Get<Text>(hp, "oFightPowerContent/oFightPowerText");
     // 8. sprite numbers
     _powerNumText = NumTextPool::Get();

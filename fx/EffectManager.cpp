@@ -5,7 +5,6 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/framework/Util.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
@@ -65,8 +64,9 @@ int EffectManager::CurrentLevel() {
   auto* q = get_QualityManager();
   int level = q ? static_cast<int>(q->level()) : 0;
   // Before the quality manager has taken its level (start-up preloads run first), the
-  // stored setting decides, so that low-end devices never keep the high variants.
-  if (level == 0) level = PlayerPrefs::GetInt(SettingManager::SETTING_QUALITY_LEVEL, 0);
+  // stored setting decides, with its own default, so that low-end devices never keep the
+  // high variants.
+  if (level == 0) level = SettingManager::StoredQualityLevel();
   return level;
 }
 

@@ -126,7 +126,7 @@ void SettingManager::set_mingren_mopup_toggle(int32_t v) {
   PlayerPrefs::SetInt(MINGREN_MOPUP_TOGGLE, v);
 }
 
-int32_t SettingManager::quality_level() const { return PlayerPrefs::GetInt(SETTING_QUALITY_LEVEL, 2); }
+int32_t SettingManager::StoredQualityLevel() { return PlayerPrefs::GetInt(SETTING_QUALITY_LEVEL, 2); }
 int32_t SettingManager::check_device_level() const { return PlayerPrefs::GetInt(CHECK_QUALITY_LEVEL, 2); }
 bool SettingManager::HasQualityLevel() const { return PlayerPrefs::HasKey(SETTING_QUALITY_LEVEL); }
 bool SettingManager::HasPlayerNum() const { return PlayerPrefs::HasKey(SETTING_PLAYER_NUM); }

@@ -56,7 +56,9 @@ class SettingManager : public Manager {
   void set_resource_download_network(int32_t v);
   int32_t mingren_mopup_toggle() const;
   void set_mingren_mopup_toggle(int32_t v);
-  int32_t quality_level() const;
+  int32_t quality_level() const { return StoredQualityLevel(); }
+  // The stored level, readable before any settings manager exists (start-up preloads).
+  static int32_t StoredQualityLevel();
   void set_quality_level(int32_t v);
   int32_t check_device_level() const;
   bool HasQualityLevel() const;

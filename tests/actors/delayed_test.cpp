@@ -181,6 +181,19 @@ TEST_F(Delayed, RawMessagesOfAHeldNpcFillItsRecord) {
   });
   ASSERT_TRUE(r->actorMoveInfo);
   EXPECT_EQ(r->actorMoveInfo->moveType, ActorMoveInfo::MoveType::eStatic);
+  // A later moving follower replaces the static one.
+  send(7, [](auto& b) {
+    b.WriteUInt(31);
+    b.WriteUInt(100);
+    b.WriteUInt(200);
+    b.WriteUInt(300);
+    b.WriteUInt(400);
+    b.WriteUShort(250);
+  });
+  EXPECT_EQ(r->actorMoveInfo->moveType, ActorMoveInfo::MoveType::eMoving);
+  EXPECT_EQ(r->actorMoveInfo->speed, 250);
+  EXPECT_FLOAT_EQ(r->actorMoveInfo->startX, 100 * CustomActor::PixelScals);
+  EXPECT_FLOAT_EQ(r->actorMoveInfo->endY, 400 * CustomActor::PixelScals);
   send(15, [](auto& b) { b.WriteUInt(31); });
   EXPECT_TRUE(r->initEnd);
   send(8, [](auto& b) { b.WriteUInt(31); });

@@ -62,6 +62,12 @@ TEST_F(Npcs, RowsByIdAndSceneWithTheirDefaults) {
   EXPECT_EQ(elder->nNearVoice2, 3101);
   ASSERT_TRUE(p->GetSceneNpcInfo(1));
   EXPECT_EQ(p->GetSceneNpcInfo(1)->size(), 3u);
+  // The map's sample scene names one NPC and hides the other.
+  ASSERT_TRUE(p->GetSceneNpcInfo(1001));
+  ASSERT_EQ(p->GetSceneNpcInfo(1001)->size(), 2u);
+  EXPECT_EQ((*p->GetSceneNpcInfo(1001))[0].sName, "Harbour Master");
+  EXPECT_FALSE((*p->GetSceneNpcInfo(1001))[0].bHideInMap);
+  EXPECT_TRUE((*p->GetSceneNpcInfo(1001))[1].bHideInMap);
   EXPECT_FALSE(p->GetSceneNpcInfo(999));
   EXPECT_FALSE(p->GetNPCInfo(999));
   ASSERT_TRUE(p->GetTaskNpcInfo(1));

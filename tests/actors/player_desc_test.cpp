@@ -144,6 +144,26 @@ TEST_F(PlayerDesc, TheBracketRuleFollowsTheWorldFlag) {
   EXPECT_EQ(Title().nameText, "No tag");
 }
 
+// The registry's world flag renames the local player at once; other players keep their
+// shown name until their next description.
+TEST_F(PlayerDesc, TheWorldFlagRenamesTheLocalPlayer) {
+  ActorMgr::bIsWorld = false;
+  ActorMgr::localPlayerId = 7;
+  Player* me = Shown(7);
+  ASSERT_TRUE(me);
+  ASSERT_EQ(me, ActorMgr::localPlayer.Get());
+  me->SetName("[S2]Lin");
+  p->SetName("[S1]Wen");
+  for (auto [world, shown] : {std::pair{true, "[S2]Lin"}, {false, "Lin"}, {true, "[S2]Lin"}}) {
+    ActorMgr::SetIsWorldFlagAndUpdatePlayName(world);
+    EXPECT_EQ(ActorMgr::bIsWorld, world);
+    EXPECT_EQ(me->headTitleComp->nameText, shown) << world;
+  }
+  EXPECT_EQ(Title().nameText, "Wen");
+  ActorMgr::SetIsWorldFlagAndUpdatePlayName(false);
+  ActorMgr::localPlayerId = 0;
+}
+
 TEST_F(PlayerDesc, OneLineWithoutFamilyAndCelebrityThreeWithBoth) {
   p->SetName("Wen");
   EXPECT_FALSE(Title().unionVisible);

@@ -11,6 +11,7 @@
 #include "actors/BattleModule.h"
 #include "skills/FightHandle.h"
 #include "actors/ActorMgr.h"
+#include "actors/ActorProviders.h"
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
 #include "actors/CustomActor.h"
@@ -92,7 +93,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(ShadowCamera::templateInstance)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
-                         bool(MapComponent::nameSources.gates), bool(LogicManager::mapCameraAngle)})
+                         bool(MapComponent::nameSources.gates), bool(MapComponent::nameSources.npcs),
+                         bool(LogicManager::mapCameraAngle)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
                          bool(Wujiang::onUpdateSpecialSkillId), bool(ActorController::playerCalls.moveByTouch),
@@ -180,6 +182,36 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   // Start hook steps 11 and 17: the iOS receiver exists, the bundle cache is uncompressed.
   EXPECT_TRUE(GameObject::Find(IOSCallBackController::ObjectName));
   EXPECT_FALSE(Caching::compressionEnabled);
+}
+
+// The map's name layer takes a scene's NPC rows in table order, each with its hide flag;
+// a scene without NPCs adds nothing.
+TEST_F(Composition, TheMapsNpcNamesAreTheScenesNpcRows) {
+  NPCDataProvider npcs;
+  auto row = [](int32_t id, const char* name, float x, float z, bool hide) {
+    NPCInfo n;
+    n.nId = id;
+    n.sName = name;
+    n.nSceneId = 1;
+    n.nPosX = x;
+    n.nPosZ = z;
+    n.bHideInMap = hide;
+    return n;
+  };
+  npcs.sceneNpcInfos[1] = {row(2, "Courier", 24, 20, true), row(1, "Elder", 20.5f, 18, false)};
+  NPCDataProvider* saved = DataManager::npcDataProvider;
+  DataManager::npcDataProvider = &npcs;
+  std::vector<MapNameRow> out;
+  MapComponent::nameSources.npcs(1, out);
+  MapComponent::nameSources.npcs(2, out);
+  DataManager::npcDataProvider = saved;
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].name, "Courier");
+  EXPECT_TRUE(out[0].bHideInMap);
+  EXPECT_EQ(out[1].name, "Elder");
+  EXPECT_FALSE(out[1].bHideInMap);
+  EXPECT_FLOAT_EQ(out[1].nPosX, 20.5f);
+  EXPECT_FLOAT_EQ(out[1].nPosZ, 18);
 }
 
 // Battle commands 5 (skill error) and 17 (cool-down change) reach the local player's casting.

@@ -71,6 +71,31 @@ TEST_F(HudDisplay, AMissingChildIsLoggedWithItsPathAndTheHudStillRuns) {
   c->UpdateController(Time::time());
 }
 
+// The level shows in the head panel's level text; a panel without one shows it nowhere and
+// logs nothing.
+TEST_F(HudDisplay, TheLevelShowsInTheHeadPanelsLevelText) {
+  ActorController* c = Build();
+  ASSERT_TRUE(c->_level);
+  me->SetNewLevel(35);
+  EXPECT_EQ(c->_level->text, "35");
+  c->SetLevel(4000000000u);
+  EXPECT_EQ(c->_level->text, "4000000000");
+
+  ActorController::getPrefabObject = [this](const std::string&, const std::string&) {
+    Ref<GameObject> p = panelTemplate->Instantiate();
+    EngineObject::DestroyImmediate(p->transform()->Find("oHeadPanel/oTextLevel")->gameObject());
+    return p;
+  };
+  me->Dispose();
+  me.Reset();
+  errors.clear();
+  c = Build();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(c->_level);
+  me->SetNewLevel(36);
+  EXPECT_EQ(me->level, 36);
+}
+
 TEST_F(HudDisplay, HpAndShieldBars) {
   ActorController* c = Build();
   struct Case {

@@ -23,12 +23,16 @@ TEST_F(EffectManagerTest, VariantFollowsLevelStoredQualityAndUIRows) {
     const char* name;
   } cases[] = {
       {&world, 0, 2, false, "loop_m"}, {&world, 0, 1, false, "loop_l"}, {&world, 0, 0, false, "loop_h"},
+      {&world, 0, -1, false, "loop_m"},  // nothing stored yet: the setting's default
       {&world, 1, 2, false, "loop_l"}, {&world, 2, 1, false, "loop_m"}, {&world, 3, 1, false, "loop_h"},
       {&world, 7, 1, false, "loop_h"}, {&world, 1, 1, true, "loop"},    {&ui, 1, 1, false, "card"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row->AssetName << " level " << c.level << " stored " << c.stored);
-    PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, c.stored);
+    if (c.stored < 0)
+      PlayerPrefs::DeleteKey(SettingManager::SETTING_QUALITY_LEVEL);
+    else
+      PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, c.stored);
     EXPECT_EQ(mgr->getEffectName(*c.row, c.level, c.ignore), c.name);
   }
 }

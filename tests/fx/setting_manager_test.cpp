@@ -4,6 +4,7 @@
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
 #include "engine/android/AndroidJava.h"
+#include "scene/SceneComponents.h"
 #include "tests/scene/render_fixture.h"
 #include "ui/ListBox.h"
 
@@ -99,6 +100,24 @@ TEST_F(Settings, SoundSwitchesAndAmountsReachTheSoundManagerInHundredths) {
   EXPECT_EQ(PlayerPrefs::GetInt("SETTING_MUSIC_ON"), 0);
   EXPECT_EQ(PlayerPrefs::GetInt("SETTING_EFFECT_ON"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("SETTING_EFFECT_AMOUNT"), 250);
+}
+
+// A scene's ambient sound, registered with the sound manager, follows the effect amount and
+// switch the user writes; the music amount leaves it alone.
+TEST_F(Settings, ASceneSoundFollowsTheEffectSettings) {
+  AddManagers();
+  Ref<GameObject> ambient = GameObject::Create("ambient");
+  ambient->AddComponent<AudioSource>();
+  Ref<SceneSound> scene = ambient->AddComponent<SceneSound>();
+  ASSERT_NE(scene->handle, 0u);
+  settings->set_effect_amount(30);
+  EXPECT_FLOAT_EQ(scene->source->volume, 0.3f);
+  settings->set_music_amount(80);
+  EXPECT_FLOAT_EQ(scene->source->volume, 0.3f);
+  settings->set_effect_on(false);
+  EXPECT_TRUE(scene->source->mute);
+  settings->set_effect_on(true);
+  EXPECT_FALSE(scene->source->mute);
 }
 
 TEST_F(Settings, BooleansReadTrueOnlyForAStoredOne) {

@@ -37,4 +37,11 @@ function Main()
   require("NetDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
+  -- A UI sound whose end the script hears.
+  local click = Export2Lua.PlaySound("click")
+  if click then
+    click:SetLuaDestroyCallback(function() Debug.Log("UI sound click ended: its destroy callback ran") end)
+  else
+    Debug.Log("UI sound click did not start")
+  end
 end
