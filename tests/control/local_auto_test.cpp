@@ -340,7 +340,7 @@ TEST_F(Badges, AutoFightAndTrusteeBadgesComeAndGo) {
   local->cancelPathing();
   EXPECT_FALSE(local->autoWabao);
 
-  // Trustee ends by starting auto-fight, by a strike, and by the idle action 1; the script
+  // Trustee ends by starting auto-fight and by the idle action 1; the script
   // hears of it once per badge.
   Calls();
   local->ShowTrusteeUIEffect();
