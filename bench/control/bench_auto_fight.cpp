@@ -123,44 +123,60 @@ void BM_IdleDecisionAutoFightByKind(benchmark::State& s) { IdleDecision(s, std::
 BENCHMARK(BM_IdleDecisionAutoFightByName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleDecisionAutoFightByKind)->Unit(benchmark::kMicrosecond);
 
-// The same actors and drops as plain arrays: the nearest pickable drop of an enabled quality
-// within 10, then the nearest live monster within 10 (of the name when one is given).
+// The same actors and drops as plain arrays with the same tests: for each drop its picked
+// mark, distance, enabled quality and owner; for each monster, life, the camp relation
+// (a map lookup), the forbidden set, the name when one is given and the distance; the
+// nearest of each, and a pass over the kinds for gathering points.
 void PlainLoops(benchmark::State& state, const char* name) {
-  std::vector<Vector3> spots(kMonsters), drops(kDrops);
-  std::vector<std::string> names(kMonsters);
-  std::vector<uint8_t> alive(kMonsters, 1), picked(kDrops, 0);
-  std::vector<int32_t> quality(kDrops);
-  for (uint32_t i = 0; i < kMonsters; ++i) {
-    spots[i] = MonsterSpot(i);
-    names[i] = kNames[i % 2];
-  }
-  for (uint32_t i = 0; i < kDrops; ++i) {
-    drops[i] = DropSpot(i);
-    quality[i] = 1 + static_cast<int32_t>(i % 3);
-  }
+  struct Mon {
+    Vector3 at;
+    std::string name;
+    uint8_t alive = 1, camp = 0;
+    uint16_t tableId = 0;
+  };
+  struct Loot {
+    Vector3 at;
+    int32_t quality = 0;
+    uint64_t owner = 0;
+    uint8_t picked = 0;
+  };
+  std::vector<Mon> mons(kMonsters);
+  std::vector<Loot> drops(kDrops);
+  std::vector<uint8_t> kinds(kMonsters + kDrops + 1);
+  for (uint32_t i = 0; i < kMonsters; ++i) mons[i] = Mon{MonsterSpot(i), kNames[i % 2], 1, 0, static_cast<uint16_t>(1 + i % 2)};
+  for (uint32_t i = 0; i < kDrops; ++i) drops[i] = Loot{DropSpot(i), 1 + static_cast<int32_t>(i % 3), 0, 0};
+  for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = static_cast<uint8_t>(i % 3);
   const std::set<int32_t> enabled = {1, 2};
+  const std::map<uint32_t, int> camps = {{0, 1}, {1, 0}, {257, 1}};
+  const std::set<uint16_t> forbidden = {77};
   const std::string wanted = name ? name : "";
   const Vector3 me(0, 0, 0);
   for (auto _ : state) {
     int drop = -1;
     float best = 1e9f;
     for (uint32_t i = 0; i < kDrops; ++i) {
-      if (picked[i]) continue;
-      const float d = Vector3::Distance(me, drops[i]);
-      if (d > 10 || d >= best || !enabled.count(quality[i])) continue;
+      const Loot& d = drops[i];
+      if (d.picked) continue;
+      const float dist = Vector2::Distance(Vector2(me.x, me.z), Vector2(d.at.x, d.at.z));
+      if (dist > 10 || dist >= best || !enabled.count(d.quality) || (d.owner != 0 && d.owner != 1)) continue;
       drop = static_cast<int>(i);
-      best = d;
+      best = dist;
     }
     benchmark::DoNotOptimize(drop);
+    int points = 0;
+    for (uint8_t k : kinds) points += k == 3;
+    benchmark::DoNotOptimize(points);
     int target = -1;
     best = 1e9f;
     for (uint32_t i = 0; i < kMonsters; ++i) {
-      if (!alive[i] || (!wanted.empty() && names[i] != wanted)) continue;
-      const float d = Vector3::Distance(me, spots[i]);
-      if (d <= 10 && d < best) {
-        best = d;
-        target = static_cast<int>(i);
-      }
+      const Mon& m = mons[i];
+      if (!m.alive || (!wanted.empty() && m.name != wanted)) continue;
+      const float dist = Vector3::Distance(me, m.at);
+      if (dist > 10 || dist >= best) continue;
+      auto c = camps.find(m.camp);
+      if (c == camps.end() || c->second != 1 || forbidden.count(m.tableId)) continue;
+      best = dist;
+      target = static_cast<int>(i);
     }
     benchmark::DoNotOptimize(target);
   }
