@@ -19,6 +19,9 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("SetUnPackName_s", &Kit::Static<&Export2Lua::SetUnPackName>),
     Kit::Fn("GetUnpackKey_s", &Kit::Static<&Export2Lua::GetUnpackKey>),
     Kit::Fn("GetPackKey_s", &Kit::Static<&Export2Lua::GetPackKey>),
+    Kit::Fn("SetAutoFight_s", &Kit::Static<&Export2Lua::SetAutoFight>),
+    Kit::Fn("GetAutoFightState_s", &Kit::Static<&Export2Lua::GetAutoFightState>),
+    Kit::Fn("SetFuncType_s", &Kit::Static<&Export2Lua::SetFuncType>),
 };
 // The draining budgets are static fields. The value is the last argument, whether or not
 // the property call passes the class table before it.

@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "fx/EffectInstance.h"
 #include "fx/EffectManager.h"
 #include "fx/FlyToPlayerEffectData.h"
@@ -111,11 +112,13 @@ bool LocalPlayer::AutoPickUpAndCollect() {
   if (drop && !passedOver(drop->globalId())) {
     if (drop->globalId() == m_AutoPickUpDropId && pathing) return true;
     if (Distance3(GetPositon(), drop->GetPositon()) <= DropObj::dropDistance()) {
+      Debug::Log(Format("auto-fight picks up drop {0}", drop->globalId()));
       drop->PickUp(this);
       return true;
     }
     m_AutoPickUpDropId = drop->globalId();
     const uint32_t id = drop->globalId();
+    Debug::Log(Format("auto-fight walks to drop {0}", id));
     if (walk(id, drop->GetPositon(), [this, id] {
           if (CustomActor* d = ActorMgr::GetActor(id)) ++d->SelectTargetTurns;
           m_fAutoFightWait = 0;
@@ -128,6 +131,7 @@ bool LocalPlayer::AutoPickUpAndCollect() {
   if (!point || passedOver(point->globalId())) return false;
   if (point->globalId() == m_AutoCollectionId && pathing) return true;
   m_AutoCollectionId = point->globalId();
+  Debug::Log(Format("auto-fight walks to gathering point {0}", point->globalId()));
   if (walk(point->globalId(), point->GetPositon(), [this] { AutoCollection(); })) return true;
   m_AutoCollectionId = 0;
   return false;

@@ -353,6 +353,9 @@ void GateSim::OnAccept(int fd) {
     std::lock_guard<std::mutex> g(lock_);
     ++accepted_;
     clientConnected_ = true;
+    // Each client fights the world afresh.
+    combatHp_ = combatHpStart_;
+    drops_.clear();
     for (auto& f : onConnect_) first.insert(first.end(), f.begin(), f.end());
     cuts = onConnectCuts_;
     drop = dropOnConnect_;
@@ -528,6 +531,7 @@ void GateSim::SetCombat(bool on) {
 void GateSim::SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp) {
   std::lock_guard<std::mutex> g(lock_);
   combatHp_[actor] = {hp, maxHp};
+  combatHpStart_[actor] = {hp, maxHp};
 }
 void GateSim::SetCombatDamage(int64_t damage) {
   std::lock_guard<std::mutex> g(lock_);

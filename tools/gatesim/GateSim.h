@@ -92,7 +92,7 @@ class GateSim {
   // takes the request's field of that name.
   void AddBattleReply(std::string clientCommand, std::string serverCommand, BattleCodec::Values values);
   // Combat mode: attacks naming a known target are answered with eStruck and eSyncHP, and
-  // eDie when the target's hit points reach 0.
+  // eDie when the target's hit points reach 0. Each new client starts from the hit points set.
   void SetCombat(bool on);
   void SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp);
   void SetCombatDamage(int64_t damage);
@@ -210,7 +210,7 @@ class GateSim {
   std::vector<BattleReply> battleReplies_;
   bool combat_ = false;
   int64_t combatDamage_ = 100;
-  std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_;
+  std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_, combatHpStart_;
   std::vector<int32_t> triggers_;
   std::vector<std::string> walk_;
   struct DropPlan {

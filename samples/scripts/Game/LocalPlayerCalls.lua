@@ -40,5 +40,5 @@ end
 CBattleModule = CBattleModule or {}
 CBattleModule.TargetHeadChange = recorder("TargetHeadChange")
 for _, name in ipairs({"OnSitdown", "OnFish", "StopTrusteeExpState", "MonsterForbitAck", "JudgeTiredValueNotify"}) do
-  CBattleModule[name] = recorder("CBattleModule." .. name)
+  CBattleModule[name] = CBattleModule[name] or recorder("CBattleModule." .. name)
 end
