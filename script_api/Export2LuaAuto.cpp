@@ -14,6 +14,10 @@ void Export2Lua::SetAutoFight(bool isOn, const std::optional<std::string>& sTarg
     me->StopAutoFight();
 }
 
+void Export2Lua::SetSkillReleaseSlot(const std::vector<uint32_t>& slots) {
+  if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->updateReleaseSkillSlot(slots);
+}
+
 bool Export2Lua::GetAutoFightState() {
   LocalPlayer* me = ActorMgr::localPlayer.Get();
   return me && me->IsOnAutoFight();

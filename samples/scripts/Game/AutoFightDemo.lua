@@ -42,6 +42,10 @@ function AutoFightDemo.Run()
     AutoFightDemo.started = true
     log("the world is in: auto-fight on against wolves, targets before drops")
     Export2Lua.SetFuncType(0, true)
+    -- Slot 1 holds the job's second skill (a two-step combo with a cool-down); auto-fight
+    -- casts it first and falls back to the normal attack while it cools down.
+    Export2Lua.UpdateFightSkillInfo(1, 1002, 1, true)
+    Export2Lua.SetSkillReleaseSlot({1002})
     Export2Lua.SetAutoFight(true, "Wolf")
     LuaTimer.Add(AutoFightDemo.fightMs, function()
       log("auto-fight was " .. (Export2Lua.GetAutoFightState() and "on" or "off") .. " to the end; leaving")
