@@ -76,7 +76,7 @@ bool LocalPlayer::CanPickUp(DropObj* drop) {
 
 void LocalPlayer::PickAllDrop(std::vector<DropObj*>& drops, float distance) {
   // Both script callers pass 0, which would admit only drops at the player's exact spot.
-  if (distance <= 0) distance = DropObj::dropDistance();
+  if (distance == 0) distance = DropObj::dropDistance();
   ActorMgr::GetDrops(autoPickUpDropIdTypes, drops, distance);
 }
 
@@ -102,6 +102,7 @@ bool LocalPlayer::AutoPickUpAndCollect() {
                                   false, 0, PathReasonValue::eCommon);
     // A refused walk would stall every pass before the same point: leave it alone a while.
     if (r == PathToResult::eFail) {
+      std::erase_if(unreachableUntil, [now](const auto& e) { return e.second <= now; });
       unreachableUntil[id] = now + kUnreachablePassOver;
       return false;
     }
