@@ -15,9 +15,10 @@ namespace {
 // A snapshot: a drop's pick-up may call scripts that add or remove actors.
 std::vector<Ref<DropObj>> Drops() {
   std::vector<Ref<DropObj>> out;
+  out.reserve(ActorMgr::_dictActors.size());
+  // Only DropObj::Init gives an actor the drop kind.
   for (auto& [id, a] : ActorMgr::_dictActors)
-    if (a->sceneObjType == SceneObjType::eDrop)
-      if (auto* d = dynamic_cast<DropObj*>(a.Get())) out.emplace_back(d);
+    if (a->sceneObjType == SceneObjType::eDrop) out.emplace_back(static_cast<DropObj*>(a.Get()));
   return out;
 }
 
@@ -49,9 +50,10 @@ DropObj* ActorMgr::GetNearestDrop(uint32_t preferredId, const std::set<int32_t>&
   DropObj* best = nullptr;
   float bestDist = 2147483648.0f;
   uint32_t bestTurns = 2147483647u;
+  const Vector2 from = lp->GetPlanePositon();
   for (const Ref<DropObj>& d : drops) {
     if (d->HasPicked(lp->GetServerTimeValue())) continue;
-    const float dist = PlaneDistance(lp, d.Get());
+    const float dist = Vector2::Distance(from, d->GetPlanePositon());
     if (dist > SkillModule::MAX_SEARCH_TARGET_DISTANCE || dist >= bestDist || d->SelectTargetTurns > bestTurns) continue;
     // Qualities here are those of the automatic pick-up set, items or not.
     if (!qualities.count(d->Quality) || !lp->CanPickUp(d.Get())) continue;

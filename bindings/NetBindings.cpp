@@ -11,6 +11,24 @@ namespace Kit = Korvalith::Kit;
 
 namespace {
 
+// The array of skill ids is the last argument (elements 1 … n, read as u32).
+int SetSkillReleaseSlot(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    std::vector<uint32_t> slots;
+    const int at = lua_gettop(L);
+    if (lua_istable(L, at)) {
+      const int n = static_cast<int>(lua_objlen(L, at));
+      for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, at, i);
+        slots.push_back(Kit::Get<uint32_t>(L, -1));
+        lua_pop(L, 1);
+      }
+    }
+    Export2Lua::SetSkillReleaseSlot(slots);
+    return Korvalith::KorvalithObject::ok(L);
+  });
+}
+
 // The members the scripts call, each class's table in registration order.
 const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("AddPackProtocol_s", &Kit::Static<&Export2Lua::AddPackProtocol>),
@@ -21,6 +39,11 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("GetPackKey_s", &Kit::Static<&Export2Lua::GetPackKey>),
     Kit::Fn("PlaySound_s", &Kit::Static<&Export2Lua::PlaySound>),
     Kit::Fn("PlayPlotSound_s", &Kit::Static<&Export2Lua::PlayPlotSound>),
+    Kit::Fn("SetAutoFight_s", &Kit::Static<&Export2Lua::SetAutoFight>),
+    Kit::Fn("GetAutoFightState_s", &Kit::Static<&Export2Lua::GetAutoFightState>),
+    Kit::Fn("SetFuncType_s", &Kit::Static<&Export2Lua::SetFuncType>),
+    Kit::Fn("SetSkillReleaseSlot_s", &SetSkillReleaseSlot),
+    Kit::Fn("UpdateFightSkillInfo_s", &Kit::Static<&Export2Lua::UpdateFightSkillInfo>),
 };
 // The draining budgets are static fields. The value is the last argument, whether or not
 // the property call passes the class table before it.

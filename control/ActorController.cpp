@@ -106,11 +106,8 @@ GameObject* ActorController::Need(GameObject* root, const std::string& path) {
 }
 
 void ActorController::SwitchAutoFight(LocalPlayer* lp) {
-  if (lp->IsOnAutoFight())
-    lp->StopAutoFight();
-  else
-    lp->StartAutoFight(std::nullopt);
-  OnAutoFightChange(lp->IsOnAutoFight());
+  // The player tells the HUD of the change itself.
+  lp->SwitchAutoFight();
 }
 
 // ----- build step -----
@@ -720,10 +717,7 @@ void ActorController::JoyStickStop() {
   SetKeyUp(Control::eJoyMove);
   controlByJoyStick = false;
   // While auto-fighting, where the stick stopped becomes the fight's anchor.
-  if (LocalPlayer* lp = Local(); lp && lp->IsOnAutoFight()) {
-    lp->m_AutoFightStartPoint = lp->GetPositon();
-    lp->m_AutoFightSceneId = LogicManager::sceneId;
-  }
+  if (LocalPlayer* lp = Local()) lp->CheckResetAutoFightPos();
 }
 
 void ActorController::StopJoyStick() {

@@ -119,7 +119,7 @@ void LocalPlayer::OnUpdate(float time) {
   if (IsDestroyed() || stop) return;
   Player::OnUpdate(time);
   if (IsDestroyed()) return;
-  UpdateFlyEfx();
+  UpdateFlyEffect();
   if (_skillModule) _skillModule->UpdateSkill();
   ActorController* hud = GetActorController();
   if (hud) hud->UpdateController(time);
@@ -154,7 +154,7 @@ void LocalPlayer::OnSwitchScene(int32_t oldSceneId, int32_t newSceneId) {
     StopAutoFight();
     fightStateOverTime = 0;
   }
-  ClearFlyEfx();
+  ClearFlyEffect();
   SetControlEnabled(false);
   SetAttackControlEnabled(false);
   const Vector3 p = GetPositon();
@@ -293,15 +293,6 @@ void LocalPlayer::_SetPosition(Vector3 p) {
 
 // ----- actions -----
 
-int32_t LocalPlayer::IdleStopNoticeTime() {
-  if (_IdleStopNoticeTime < 0) {
-    const GlobalInfo* g =
-        DataManager::globalDataProvider ? DataManager::globalDataProvider->GetGlobalInfo("IdleStopNoticeTime") : nullptr;
-    _IdleStopNoticeTime = g ? g->IntegerValue : 0;
-  }
-  return _IdleStopNoticeTime;
-}
-
 bool LocalPlayer::SetAction(ActionType type, int32_t param, float time, float cross, bool loopAnimation,
                             bool showLastFrame) {
   const ActionType oldType = currentAction;
@@ -375,6 +366,7 @@ void LocalPlayer::doSetToIdleAction() {
   if (traceSkillTarget()) return;
   if (processFollowPlayer()) return;
   if (followActorGlobalId != 0) processFollowActor();
+  processAutoFight();
   if (moveToNextWayPoint(true)) return;
   if (IsMoving()) StopMove(true);
   if (ActionCanComplete(Time::time())) trySetToIdleAction();
@@ -383,15 +375,6 @@ void LocalPlayer::doSetToIdleAction() {
 void LocalPlayer::trySetToIdleAction() {
   if (currentAction == ActionType::Idle && currentActionParam == 1 && Util::plotPlaying && Util::plotPlaying()) return;
   Player::setToIdleAction();
-}
-
-void LocalPlayer::Sitdown() {
-  if (seated) return;
-  // A plot owns the player's actions while it plays.
-  if (Util::plotPlaying && Util::plotPlaying()) return;
-  StopPathing();
-  seated = true;
-  SetAction(ActionType::SitDown, 0, 0, s_CrossTime, true, false);
 }
 
 // ----- small operations -----
@@ -409,8 +392,7 @@ void LocalPlayer::StopMove(bool localStop) {
 
 void LocalPlayer::playRunAction() {
   Player::playRunAction();
-  if (Alive(trusteeEffect)) trusteeEffect->Destroy();
-  trusteeEffect = nullptr;
+  RemoveTrusteeUIEffect();
 }
 
 void LocalPlayer::OnSkillMoveEnd(uint32_t) {
@@ -453,7 +435,7 @@ void LocalPlayer::SetFamilyId(uint32_t id) {
 void LocalPlayer::OnDestroy() {
   Player::OnDestroy();
   if (ActorController* c = GetActorController()) c->Destroy();
-  ClearFlyEfx();
+  ClearFlyEffect();
   auto dropEffect = [](Ref<EffectInstance>& e) {
     if (Alive(e)) e->Destory();
     e = nullptr;
@@ -465,7 +447,7 @@ void LocalPlayer::OnDestroy() {
   dropEffect(moveClickInstance);
   dropUi(autoFightEffect);
   dropUi(autoPathEffect);
-  dropUi(trusteeEffect);
+  RemoveTrusteeUIEffect();
   dropUi(followEffect);
   dropUi(autoWabao);
   showAutoPathEffectFrame = 0;

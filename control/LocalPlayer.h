@@ -2,7 +2,8 @@
 // The player actor the user controls: life cycle, the per-frame order of its work, the scene
 // notices, control enabling, the move packets, the server clock and team points. Bodies in
 // LocalPlayer.cpp (life cycle), LocalPlayerMove.cpp (packets), LocalPlayerClock.cpp (clock,
-// team points, drops).
+// team points), LocalPlayerAuto.cpp (automatic play), LocalPlayerPickUp.cpp (pick-up and
+// interactions).
 #include <array>
 #include <functional>
 #include <map>
@@ -14,6 +15,8 @@
 #include "actors/ActorExtendPart.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "engine/Time.h"
+#include "fx/FlyToPlayerEffectData.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
 
@@ -174,9 +177,8 @@ class LocalPlayer : public Player {
   void SetSkillTarget(uint32_t targetId, int32_t skillId, bool lock);
   // The to-fight stance before the first attack out of fight state; true while it plays.
   bool EnterFightState();
-  // The settings' targeting mode and pick-up types ('0'/'1' per drop type from type 1).
+  // The settings' targeting mode.
   void SetTargetType(int32_t type) { targetType = type; }
-  void SetPickUpTypes(const std::string& types) { pickUpTypes = types; }
 
   // Targets, attacks and pick-up.
   enum class CheckTargetExCondition : int32_t { eSuccess = 0, eBossTiredValue = 1, eForbitAckMonster = 2 };
@@ -217,35 +219,76 @@ class LocalPlayer : public Player {
   // The HUD's attack key pressed last and still held; 0 without a HUD.
   int32_t LastAttackKey();
 
-  // ----- automatic fighting (the automatic-play half fills these steps) -----
-  void StopAutoFight() { m_bIsOnAutoFight = false; }
+  // ----- automatic fighting and automatic actions (LocalPlayerAuto.cpp) -----
+  void StartAutoFight(const std::optional<std::string>& target);
+  void StopAutoFight();
+  // The HUD's button: stop when on, else start with no target name.
+  void SwitchAutoFight();
   bool IsOnAutoFight() const { return m_bIsOnAutoFight; }
-  void StartAutoFight(const std::optional<std::string>&) { m_bIsOnAutoFight = true; }
-  void SetAutoDoActionWait(int32_t reason) {
-    autoDoActionWaitReason = reason;
-    ++autoDoActionWaits;
-  }
+  // One pass of the loop; always false, the idle decision goes on after it.
+  bool processAutoFight();
+  bool CheckSkillTargetId();
+  bool CheckAutoFightReturn(float& distance);
+  void CheckResetAutoFightPos();
+  void OnAutoFightStartCallBack();
+  void setAutoFightWait() { m_fAutoFightWait = OvyraEngine::Time::time() + 1; }
+  void updateReleaseSkillSlot(const std::vector<uint32_t>& slots) { releaseSkillIndexSlot = slots; }
+  void UpdateReleaseDynamicSkillSlot(const std::vector<uint32_t>& slots) { autoReleaseChangeSkillIndexSlot = slots; }
+  void ClearAutoReleaseSkillSlot() { autoReleaseChangeSkillIndexSlot.clear(); }
+  int32_t GetTargetType() const { return targetType; }
+  void SetPlayFuncData(int32_t funcId, bool priorMonster);
+  // Reasons 2 and 3 (script-ordered walks) leave the automatic action as it is.
+  void SetAutoDoActionWait(uint8_t reason);
+  bool ProcessAutoDoAction();
+  void ProcessIdleLongTimeUpdate();
+  void SetIdleLongTimeWait();
+  int32_t IdleStopNoticeTime();
+  int32_t nAutoDoActionTime();
   // Runs and clears the first filled wait slot; true when its action answered true.
   bool processWaitAction();
-  // Steps that automatic play, trustee and fly-to effects own; they do nothing here.
-  virtual bool ProcessAutoDoAction() { return false; }
-  virtual void ProcessIdleLongTimeUpdate() {}
-  virtual void UpdateFlyEfx() {}
-  virtual void ClearFlyEfx() {}
-  virtual void ToStopTrustee() {}
+  void ShowAutoFightUIEffect();
+  void RemoveAutoFightUIEffect();
+  void CheckShowAutoFightEffect(bool show);
+  void ShowAutoWabaoUIEffect();
+  void RemoveAutoWabaoUIEffect();
+  void ShowTrusteeUIEffect();
+  // True when a trustee badge was shown.
+  bool RemoveTrusteeUIEffect();
+  void ToStopTrustee();
+  void Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bool isYinZhi, DamageSource ds) override;
   virtual void prepareStepSounds() {}
   virtual void processFootPrint() {}
-  int32_t IdleStopNoticeTime();
-  // Sits down unless already seated or a plot plays: stops pathing and starts SitDown.
-  void Sitdown();
-  bool seated = false;
+  static constexpr uint32_t kAutoFightUIEffect = 611, kAutoWabaoUIEffect = 642, kTrusteeUIEffect = 643;
+  static constexpr float kAutoFightTickInterval = 0.1f, kAutoFightSyncWait = 0.4f, kIdleNoticeRetry = 3;
+  // A drop or gathering point the path planner refused is left alone this long.
+  static constexpr float kUnreachablePassOver = 3;
 
-  // ----- drops -----
+  // ----- pick-up and interactions (LocalPlayerPickUp.cpp) -----
+  // Position i of the flags is '1' for quality i + 1.
+  void SetPickUpTypes(const std::string& types);
   bool CanPickUp(DropObj* drop);
-  // Qualities picked up automatically: position i of the text is '1' for quality i.
-  void SetAutoPickUpDropIdTypes(const std::string& flags);
+  // Distance 0 stands for the drops' own pick distance.
+  void PickAllDrop(std::vector<DropObj*>& drops, float distance);
+  bool AutoPickUpAndCollect();
+  void AutoCollection();
   void SetBagFull(bool full);
   bool IsBagFull() const { return bagFull; }
+  int32_t AutoPickMaxId();
+  void AddEffectFlyToPlay(OvyraEngine::Vector3 from, uint32_t effectId);
+  void AddEffectFlyToPlayByActor(CustomActor* actor, uint32_t effectId);
+  void AddEffectFlyToPlayByGlobalId(uint32_t globalId, uint32_t effectId);
+  void SceneDropAllFly(uint32_t effectId);
+  void UpdateFlyEffect();
+  void ClearFlyEffect();
+  void Sitdown();
+  void Dig();
+  void CollectionDo();
+  void Fish(uint8_t value);
+  void StopFish();
+  void setNextFishAct(uint32_t act) { nextFishAct = act; }
+  uint32_t getNextFishAct() const { return nextFishAct; }
+  void SetCommonPanelVisible(bool visible) { m_bOpenCommonPanel = visible; }
+  uint8_t NextFishAct() override { return static_cast<uint8_t>(nextFishAct); }
 
   // ----- server clock -----
   // From "GetServerTime2CS" when the last sync is over 30 s old, else counted on from it.
@@ -298,7 +341,7 @@ class LocalPlayer : public Player {
   int32_t m_AutoFightSceneId = 0;
   OvyraEngine::Vector3 m_AutoFightStartPoint;
   bool m_bAutoFightReturn = false;
-  int32_t nAutoFightReturnDistance = 0;
+  float nAutoFightReturnDistance = 0;
   float m_fAutoFightSyncWaitTime = 0, m_fAutoDoActionWait = 0, nIdleTimeWait = 0;
   // The idle decision is running (re-entry guard).
   bool m_boSettingIdleAction = false;
@@ -308,8 +351,10 @@ class LocalPlayer : public Player {
   bool bGuaJiPriorMonster = false;
   OvyraEngine::Ref<UIEffectInstance> autoFightEffect, trusteeEffect, autoWabao;
   int32_t _IdleStopNoticeTime = -1, _nAutoDoActionTime = -1;
+  // The reason of the last postponement asked for, whether it postponed or not.
   int32_t autoDoActionWaitReason = -1;
-  int32_t autoDoActionWaits = 0;
+  // Drops and gathering points the path planner refused, with the time they count again.
+  std::map<uint32_t, float> unreachableUntil;
   // ----- pick-up and interactions -----
   uint32_t m_AutoPickUpDropId = 0, m_AutoCollectionId = 0;
   std::set<int32_t> autoPickUpDropIdTypes;
@@ -318,7 +363,9 @@ class LocalPlayer : public Player {
   uint32_t nextFishAct = 0;
   bool m_bOpenCommonPanel = false;
   uint32_t trackNpcId = 0;
-  std::string pickUpTypes = "111111";
+  // The flags last given to SetPickUpTypes.
+  std::string pickUpTypes;
+  std::vector<OvyraEngine::Ref<FlyToPlayerEffectData>> FlyEfxList;
   // ----- change of show, special skills -----
   bool bOpenChangeShow = false;
   uint16_t nToChangeMonId = 0, nToChangeWeapon = 0, nToChangeWings = 0;

@@ -13,6 +13,8 @@
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "skills/SkillData.h"
 #include "skills/SkillModule.h"
 #include "skills/SkillProviders.h"
@@ -198,6 +200,12 @@ bool LocalPlayer::traceSkillTarget() {
   StopPathing();
   if (IsMoving()) StopMove(true);
   const bool ok = _skillModule->StartAutoAttack(static_cast<uint32_t>(skill)) == SkillModule::SkillError::eOK;
+  if (ok && m_bIsOnAutoFight) {
+    const SkillModule::SkillInfo* info = _skillModule->GetCastedSkill(static_cast<uint32_t>(skill));
+    const float left = info && info->cdEndTime > 0 ? info->cdEndTime - Time::time() : 0;
+    Debug::Log(left > 0 ? Format("auto-fight casts skill {0} at {1}, cool-down {2:F1} s", skill, target->globalId(), left)
+                        : Format("auto-fight casts skill {0} at {1}, no cool-down running", skill, target->globalId()));
+  }
   traceSkillId = GetNextSkill();
   return ok;
 }

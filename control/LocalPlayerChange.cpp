@@ -80,6 +80,8 @@ bool LocalPlayer::TryToChangeShow() {
 }
 
 void LocalPlayer::SetChangeMonData(uint32_t monId, uint32_t weaponId, uint32_t wingsId) {
+  // The changed-shape skill list belongs to the shape it was given for.
+  ClearAutoReleaseSkillSlot();
   nToChangeMonId = static_cast<uint16_t>(monId);
   nToChangeWeapon = static_cast<uint16_t>(weaponId);
   nToChangeWings = static_cast<uint16_t>(wingsId);

@@ -23,7 +23,8 @@ void Export2Lua::UpdateSelectedEffect() {
   if (CustomActor* a = ActorMgr::GetCurrentTarget()) a->UpdateSelectedEffect();
 }
 
-void Export2Lua::SetFuncType(int32_t funcType, bool) {
+void Export2Lua::SetFuncType(int32_t funcType, bool hangUpLock) {
+  if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->SetPlayFuncData(funcType, hangUpLock);
   const GlobalDataProvider* g = DataManager::globalDataProvider.get();
   const PlayFuncInfo* info = g ? g->GetPlayFuncDataInfo(funcType) : nullptr;
   ActorItor::SetActorCompareDisCache(info ? info->nActorCompDis * 0.001f : 0.0f);

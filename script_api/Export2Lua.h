@@ -3,6 +3,7 @@
 // The global tables the scripts find at start-up, and the game's class list for the
 // script server.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "actors/CustomActor.h"
@@ -39,6 +40,11 @@ struct Export2Lua {
   static void SetDupLimitAreaEffect(float halfWidth, float halfDepth);
   // The visibility keep distance: the play function's nActorCompDis × 0.001, 0 without a row.
   static void SetFuncType(int32_t funcType, bool hangUpLock);
+  // With a local player: auto-fight on (for actors of that name, any when null) or off.
+  static void SetAutoFight(bool isOn, const std::optional<std::string>& sTargetName);
+  static bool GetAutoFightState();
+  // With a local player: the skills auto-fight casts, in priority order.
+  static void SetSkillReleaseSlot(const std::vector<uint32_t>& slots);
 
   // ----- the logic manager's script forms (Export2LuaLogic.cpp) -----
   static void SetMiddleCameraDistance(float distance, float time);

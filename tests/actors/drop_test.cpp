@@ -204,12 +204,13 @@ TEST_F(Drops, The101stDropShowsNothingButCanBePicked) {
 
 TEST_F(Drops, NonItemDropsPassTheTypeFilterAndTheSensorPicksOnce) {
   LocalPlayer* lp = Local();
-  lp->SetAutoPickUpDropIdTypes("0010");
+  // Position i enables quality i + 1.
+  lp->SetPickUpTypes("0010");
   struct Case {
     uint8_t kind;
     int32_t quality;
     bool passes;
-  } cases[] = {{1, 2, true}, {1, 3, false}, {1, 0, false}, {2, 3, true}, {3, -5, true}};
+  } cases[] = {{1, 3, true}, {1, 2, false}, {1, 0, false}, {2, 2, true}, {3, -5, true}};
   for (const Case& c : cases) EXPECT_EQ(lp->InPickUpType(c.kind, c.quality), c.passes) << int(c.kind) << "/" << c.quality;
 
   Run("answers.GetItemNameAndColorQualityByType = {any = {'Gold', 'FFD700', 9}}");
@@ -402,6 +403,7 @@ TEST_F(Drops, CanPickUpRules) {
     SCOPED_TRACE(limit);
     Replace("configs/global.csv",
             std::regex_replace(text.str(), std::regex("nAutoPickMaxId,[-0-9]*"), "nAutoPickMaxId," + std::to_string(limit)));
+    lp->_autoPickMaxId = -1;  // read on first use
     lp->SetBagFull(true);
     DropObj* d = Drop(id++, 2, item);
     ASSERT_TRUE(d);

@@ -353,6 +353,9 @@ void GateSim::OnAccept(int fd) {
     std::lock_guard<std::mutex> g(lock_);
     ++accepted_;
     clientConnected_ = true;
+    // Each client fights the world afresh.
+    combatHp_ = combatHpStart_;
+    drops_.clear();
     for (auto& f : onConnect_) first.insert(first.end(), f.begin(), f.end());
     cuts = onConnectCuts_;
     drop = dropOnConnect_;
@@ -528,6 +531,7 @@ void GateSim::SetCombat(bool on) {
 void GateSim::SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp) {
   std::lock_guard<std::mutex> g(lock_);
   combatHp_[actor] = {hp, maxHp};
+  combatHpStart_[actor] = {hp, maxHp};
 }
 void GateSim::SetCombatDamage(int64_t damage) {
   std::lock_guard<std::mutex> g(lock_);
@@ -539,6 +543,107 @@ std::optional<std::pair<int64_t, int64_t>> GateSim::CombatHp(uint32_t actor) con
   if (it == combatHp_.end()) return std::nullopt;
   return it->second;
 }
+void GateSim::SetCombatDrop(uint32_t monster, uint32_t drop, uint32_t tableId, uint8_t configType) {
+  std::lock_guard<std::mutex> g(lock_);
+  combatDrops_[monster] = DropPlan{drop, tableId, configType};
+}
+void GateSim::SetActorPos(uint32_t actor, uint32_t x, uint32_t z) {
+  std::lock_guard<std::mutex> g(lock_);
+  positions_[actor] = {x, z};
+}
+void GateSim::SetPickDropRequest(Bytes prefix) {
+  std::lock_guard<std::mutex> g(lock_);
+  pickDropPrefix_ = std::move(prefix);
+}
+std::vector<uint32_t> GateSim::Drops() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return drops_;
+}
+bool GateSim::WaitDropsGone(int timeoutMs) const {
+  return WaitFor([&] { return drops_.empty(); }, timeoutMs);
+}
+void GateSim::SendRaw(std::span<const uint8_t> payload) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    NotePosition(payload);
+  }
+  Send(GateCodec::PacketFrame(true, payload));
+}
+void GateSim::SendLockTarget(uint32_t actor) {
+  const Bytes payload{34, static_cast<uint8_t>(actor), static_cast<uint8_t>(actor >> 8), static_cast<uint8_t>(actor >> 16),
+                      static_cast<uint8_t>(actor >> 24)};
+  SendRaw(payload);
+}
+
+void GateSim::NotePosition(std::span<const uint8_t> p) {
+  // 5 (placement) and 1 (move end) both start: id, x, z.
+  if (p.size() < 13 || (p[0] != 5 && p[0] != 1)) return;
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(p[at]) | static_cast<uint32_t>(p[at + 1]) << 8 | static_cast<uint32_t>(p[at + 2]) << 16 |
+           static_cast<uint32_t>(p[at + 3]) << 24;
+  };
+  positions_[u32(1)] = {u32(5), u32(9)};
+}
+
+void GateSim::AnnounceDrop(uint32_t monster) {
+  DropPlan plan{};
+  std::pair<uint32_t, uint32_t> at{0, 0};
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = combatDrops_.find(monster);
+    if (it == combatDrops_.end()) return;
+    plan = it->second;
+    if (auto p = positions_.find(monster); p != positions_.end()) at = p->second;
+    drops_.push_back(plan.drop);
+    log_.push_back("drop " + std::to_string(plan.drop) + " announced where " + std::to_string(monster) + " died");
+  }
+  changed_.notify_all();
+  auto le = [](Bytes& b, uint64_t v, int width) {
+    for (int i = 0; i < width; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  Bytes create{18}, place{5}, desc{51}, end{15};
+  le(create, plan.drop, 4);
+  le(create, plan.tableId, 4);
+  create.push_back(2);  // a drop
+  create.push_back(plan.configType);
+  le(place, plan.drop, 4);
+  le(place, at.first, 4);
+  le(place, at.second, 4);
+  le(desc, plan.drop, 4);
+  for (int width : {4, 4, 8, 8, 1, 1}) le(desc, 0, width);  // nobody's, unprotected
+  le(end, plan.drop, 4);
+  for (const Bytes* b : {&create, &place, &desc, &end}) {
+    Bytes frame = GateCodec::PacketFrame(true, *b);
+    WriteAll(frame.data(), frame.size());
+  }
+}
+
+void GateSim::HandlePickDrop(const ClientFrame& f) {
+  uint32_t id = 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    const Bytes& prefix = pickDropPrefix_;
+    if (prefix.empty() || f.payload.size() < prefix.size() + 4 ||
+        !std::equal(prefix.begin(), prefix.end(), f.payload.begin()))
+      return;
+    const uint8_t* p = f.payload.data() + prefix.size();
+    id = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+    auto it = std::find(drops_.begin(), drops_.end(), id);
+    if (it == drops_.end()) {
+      log_.push_back("pick-up of unknown drop " + std::to_string(id) + " ignored");
+      return;
+    }
+    drops_.erase(it);
+    log_.push_back("drop " + std::to_string(id) + " picked up");
+  }
+  changed_.notify_all();
+  Bytes remove{8, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
+               static_cast<uint8_t>(id >> 24)};
+  Bytes frame = GateCodec::PacketFrame(true, remove);
+  WriteAll(frame.data(), frame.size());
+}
+
 std::vector<int32_t> GateSim::Triggers() const {
   std::lock_guard<std::mutex> g(lock_);
   return triggers_;
@@ -591,18 +696,25 @@ void GateSim::HandleBattle(const ClientFrame& f) {
   const std::string t = std::to_string(target), h = std::to_string(hp), m = std::to_string(maxHp);
   SendBattle("eStruck", {{"actor", t}, {"hp", h}, {"maxHp", m}, {"damage", std::to_string(damage)}});
   SendBattle("eSyncHP", {{"actor", t}, {"hp", h}, {"maxHp", m}});
-  if (hp == 0) SendBattle("eDie", {{"actor", t}});
+  if (hp == 0) {
+    SendBattle("eDie", {{"actor", t}});
+    AnnounceDrop(target);
+  }
 }
 
 void GateSim::HandleFrame(const ClientFrame& f) {
   if (f.type == 1) HandleBattle(f);
+  if (f.type == 2) HandlePickDrop(f);
   std::vector<Reply> matches;
   {
     std::lock_guard<std::mutex> g(lock_);
     for (auto& r : replies_) {
       bool kind = r.requestRaw == (f.type == 1);
       bool prefix = f.payload.size() >= r.prefix.size() && std::equal(r.prefix.begin(), r.prefix.end(), f.payload.begin());
-      if (kind && prefix) matches.push_back(r);
+      if (kind && prefix) {
+        matches.push_back(r);
+        if (r.replyRaw) NotePosition(r.reply);
+      }
     }
   }
   for (auto& r : matches) {
@@ -847,6 +959,18 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     Bytes payload{34, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
                   static_cast<uint8_t>(id >> 24)};
     AddOnConnect(GateCodec::PacketFrame(true, payload));
+  } else if (cmd == "drop") {
+    // drop <monster> <drop id> <table id> <config type>: announced where the monster dies.
+    uint32_t monster = 0, drop = 0, table = 0, kind = 0;
+    if (!(in >> monster >> drop >> table >> kind) || kind > 255)
+      return fail("drop needs a monster, a drop id, a table id and a config type");
+    SetCombatDrop(monster, drop, table, static_cast<uint8_t>(kind));
+  } else if (cmd == "pickdrop") {
+    // pickdrop <hex prefix>: the script request that picks a drop up, its id following.
+    std::string hex;
+    Bytes prefix;
+    if (!(in >> hex) || !ParseHex(hex, prefix) || prefix.empty()) return fail("pickdrop needs a hex prefix");
+    SetPickDropRequest(std::move(prefix));
   } else if (cmd == "combat") {
     std::string v;
     if (!(in >> v) || (v != "on" && v != "off")) return fail("combat needs on or off");
@@ -866,6 +990,10 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     bool raw;
     Bytes payload;
     if (!(in >> k >> hex) || !kindOf(k, raw) || !ParseHex(hex, payload)) return fail("send needs a kind and hex bytes");
+    if (raw) {
+      std::lock_guard<std::mutex> g(lock_);
+      NotePosition(payload);
+    }
     AddOnConnect(GateCodec::PacketFrame(raw, payload));
   } else if (cmd == "notready") {
     AddOnConnect(GateCodec::ServerStatusFrame());

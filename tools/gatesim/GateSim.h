@@ -92,11 +92,22 @@ class GateSim {
   // takes the request's field of that name.
   void AddBattleReply(std::string clientCommand, std::string serverCommand, BattleCodec::Values values);
   // Combat mode: attacks naming a known target are answered with eStruck and eSyncHP, and
-  // eDie when the target's hit points reach 0.
+  // eDie when the target's hit points reach 0. Each new client starts from the hit points set.
   void SetCombat(bool on);
   void SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp);
   void SetCombatDamage(int64_t damage);
   std::optional<std::pair<int64_t, int64_t>> CombatHp(uint32_t actor) const;
+  // Combat mode: when the monster dies a drop (scene object kind 2) is announced where the
+  // gate last placed the monster (its raw 5 or 1 messages, or SetActorPos).
+  void SetCombatDrop(uint32_t monster, uint32_t drop, uint32_t tableId, uint8_t configType);
+  // Where the gate placed an actor, in the wire's hundredths.
+  void SetActorPos(uint32_t actor, uint32_t x, uint32_t z);
+  // A script request starting with prefix and then the drop's id (4 bytes) removes an
+  // announced drop (raw 8).
+  void SetPickDropRequest(Bytes prefix);
+  // Drops announced and not yet picked up.
+  std::vector<uint32_t> Drops() const;
+  bool WaitDropsGone(int timeoutMs = 5000) const;
   // Trigger ids the client sent, in order.
   std::vector<int32_t> Triggers() const;
   // The client's walk as the gate decoded it, one line a packet (GateCodec::DescribeWalk).
@@ -107,7 +118,9 @@ class GateSim {
   void Send(Bytes bytes);
   // Writes bytes in pieces cut at the given offsets, pausing gapMs between pieces.
   void SendSplit(Bytes bytes, std::vector<size_t> offsets, int gapMs = 5);
-  void SendRaw(std::span<const uint8_t> payload) { Send(GateCodec::PacketFrame(true, payload)); }
+  void SendRaw(std::span<const uint8_t> payload);
+  // The server's target lock (raw 34).
+  void SendLockTarget(uint32_t actor);
   void SendScript(std::span<const uint8_t> payload) { Send(GateCodec::PacketFrame(false, payload)); }
   void SendServerNotReady() { Send(GateCodec::ServerStatusFrame()); }
   void SendInitKey(uint16_t key) {
@@ -197,9 +210,21 @@ class GateSim {
   std::vector<BattleReply> battleReplies_;
   bool combat_ = false;
   int64_t combatDamage_ = 100;
-  std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_;
+  std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_, combatHpStart_;
   std::vector<int32_t> triggers_;
   std::vector<std::string> walk_;
+  struct DropPlan {
+    uint32_t drop, tableId;
+    uint8_t configType;
+  };
+  std::map<uint32_t, DropPlan> combatDrops_;
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> positions_;
+  std::vector<uint32_t> drops_;
+  Bytes pickDropPrefix_;
+  // Notes where a raw payload the gate sends places an actor (lock_ held).
+  void NotePosition(std::span<const uint8_t> payload);
+  void AnnounceDrop(uint32_t monster);
+  void HandlePickDrop(const ClientFrame& f);
 };
 
 }  // namespace GateSimulator

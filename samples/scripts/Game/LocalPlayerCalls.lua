@@ -20,8 +20,15 @@ end
 
 for _, name in ipairs({"LoadingGoToScene", "SceneTriggerGuide", "SceneTriggerEvent", "SceneTriggerBuff",
                        "QueryFollowPlayer", "QueryFollowActor", "OnBeginFollowSetSpeed", "CloseCommonPanel",
-                       "CloseTransfer", "OnClostFishOper"}) do
+                       "CloseTransfer", "OnClostFishOper", "CheckCanSit", "CheckCanFish",
+                       "ReqSyncCollectionDo"}) do
   _G[name] = recorder(name)
+end
+-- A drop the player picks up: recorded, then handed to `PickDropRequest` when a script (the
+-- auto-fight demo) has set one that tells the gate.
+PlayerPickDrop = function(id)
+  record("PlayerPickDrop", id)
+  if PickDropRequest then PickDropRequest(id) end
 end
 
 GetServerTime2CS = function()
@@ -32,3 +39,6 @@ end
 
 CBattleModule = CBattleModule or {}
 CBattleModule.TargetHeadChange = recorder("TargetHeadChange")
+for _, name in ipairs({"OnSitdown", "OnFish", "StopTrusteeExpState", "MonsterForbitAck", "JudgeTiredValueNotify"}) do
+  CBattleModule[name] = CBattleModule[name] or recorder("CBattleModule." .. name)
+end
