@@ -3,6 +3,7 @@
 // notices, control enabling, the move packets, the server clock and team points. Bodies in
 // LocalPlayer.cpp (life cycle), LocalPlayerMove.cpp (packets), LocalPlayerClock.cpp (clock,
 // team points, drops).
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -213,7 +214,7 @@ class LocalPlayer : public Player {
   float GetResetFightTime() const { return kResetFightTime; }
   void Die(uint32_t sponsorId, bool immediately) override;
   void CancelLocalStatus() override;
-  static constexpr float kResetFightTime = 6, kRushTryInterval = 0.3f, kRushRetryDelay = 1;
+  static constexpr float kResetFightTime = 6, kRushTryInterval = 0.3f, kRushRetryDelay = 1, kChangeLoadHold = 2;
   // The HUD's attack key pressed last and still held; 0 without a HUD.
   int32_t LastAttackKey();
 
@@ -233,8 +234,15 @@ class LocalPlayer : public Player {
   virtual void UpdateFlyEfx() {}
   virtual void ClearFlyEfx() {}
   virtual void ToStopTrustee() {}
-  virtual void prepareStepSounds() {}
-  virtual void processFootPrint() {}
+  // Footfalls of the run cycle (LocalPlayerFoot.cpp): timed when the run starts, ends or
+  // changes, played one a frame on the ground material under the player.
+  void prepareStepSounds();
+  void processFootPrint();
+  // Each smoke and foot effect and each step sound as it is played (what: "smoke", "foot",
+  // "sound"; the effect id or 0; the sound's name or empty; the footfall spot).
+  static inline std::function<void(const char* what, uint32_t effectId, const std::string& sound,
+                                   OvyraEngine::Vector3 spot)>
+      footfallShown;
   int32_t IdleStopNoticeTime();
   // Sits down unless already seated or a plot plays: stops pathing and starts SitDown.
   void Sitdown();
@@ -316,6 +324,9 @@ class LocalPlayer : public Player {
   int32_t _autoPickMaxId = -1;
   bool bagFull = false;
   uint32_t nextFishAct = 0;
+  // Fishing steps on from the cast to the stage the scripts chose; a value past a byte stays
+  // past the last stage instead of wrapping onto a real one.
+  uint8_t NextFishAct() override { return static_cast<uint8_t>(std::min<uint32_t>(nextFishAct, 255)); }
   bool m_bOpenCommonPanel = false;
   uint32_t trackNpcId = 0;
   std::string pickUpTypes = "111111";
