@@ -5,7 +5,12 @@
 
 #include "actors/ActorItor.h"
 #include "actors/BattleModule.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "control/ActorController.h"
+#include "control/Control.h"
 #include "control/LocalPlayer.h"
+#include "fx/SettingManager.h"
 #include "engine/Time.h"
 #include "net/ByteBuffer.h"
 #include "tests/actors/player_scripts.h"
@@ -116,6 +121,63 @@ TEST_F(LocalChange, AnOwnChangeWaitsForTheShapeEndTheWaitEndAndTheRetryGap) {
   EXPECT_FALSE(me->SelfChangeShow(false));
   Frames(2);
   EXPECT_TRUE(me->SelfChangeShow(false));
+}
+
+TEST_F(LocalChange, AutomaticAttacksStartTheChangeShowAndThenTheSpecialSkillOnTheirWay) {
+  Ref<SettingManager> settings = AppFacade::Instance()->AddManager<SettingManager>(ManagerName::Setting);
+  me->SpecialSkillId = 300;
+  EXPECT_EQ(me->GetNextSkill(), 0);  // neither auto-fighting nor following: nothing starts
+  EXPECT_TRUE(Take().empty());
+  me->m_bIsOnAutoFight = true;
+
+  // The change show comes first and starts the shape's load.
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  std::vector<Packet> out = Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][1], 6);  // eChangeShow
+  ASSERT_TRUE(me->bChangeModelIng);
+  // A load under 2 s old holds every automatic start back; a longer one no longer does, and
+  // with the shape's time still running the special skill is next.
+  Frames(19);
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  EXPECT_TRUE(Take().empty());
+  Frames(2);
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  out = Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][1], 7);  // eSpecialSkill
+
+  // Switched off in the settings, automatic attacks start neither.
+  settings->set_private_toggle_other("0000100");
+  EXPECT_FALSE(settings->autoSpecialSkill());
+  me->SpecialSkillCD = 0;
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  EXPECT_TRUE(Take().empty());
+  AppFacade::Instance()->RemoveManager(ManagerName::Setting);
+}
+
+TEST_F(LocalChange, TheChangeShowAndSpecialSkillKeysAnswerForThemselves) {
+  ActorController* hud = me->GetActorController();
+  ASSERT_TRUE(hud);
+  me->SpecialSkillId = 300;
+  struct Case {
+    Control::EControl key;
+    bool started;
+    uint8_t command;
+  } cases[] = {{Control::eSkillChangeShow, true, 6},
+               {Control::eSkillChangeShow, false, 0},  // within the shape's time
+               {Control::eSkillSpecial, true, 7},
+               {Control::eSkillSpecial, true, 7}};  // no answer yet: no cool-down
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    hud->SetKeyDown(c.key);
+    EXPECT_EQ(me->processAttack(), c.started);
+    hud->SetKeyUp(c.key);
+    const std::vector<Packet> out = Take();
+    ASSERT_EQ(out.size(), c.started ? 1u : 0u);
+    if (c.started) EXPECT_EQ(out[0][1], c.command);
+    Frames(4);
+  }
 }
 
 TEST_F(LocalChange, AChangeIsRefusedWhenClosedDisabledOrAutomaticWithoutTheSwitch) {
