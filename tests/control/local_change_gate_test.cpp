@@ -1,0 +1,87 @@
+// ci: threaded
+// The local player's own change show and special skill against the in-process gate
+// simulator: the packets it sends and the answers that set the shape and the cool-downs.
+#include "net/GameConnection.h"
+#include "tests/control/local_change_fixture.h"
+#include "tests/net/NetTestSupport.h"
+#include "tools/gatesim/GateSim.h"
+
+using namespace local_change_fixture;
+
+namespace {
+
+using namespace OvyraExtend::Game::Network;
+
+class ChangeAtTheGate : public LocalChange {
+ protected:
+  void SetUp() override {
+    LocalChange::SetUp();
+    gate.AnswerChangeShow(kLocal, 4, 6);
+    gate.AnswerSpecialSkill(2500, 1203);
+    ASSERT_TRUE(gate.Start());
+    got.Attach(conn, true, false, true);
+    BattleModule::sendRaw = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
+    conn.Connect("127.0.0.1", gate.Port());
+    ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected));
+    ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey));
+  }
+  void TearDown() override {
+    conn.Stop();
+    conn.Wait();
+    gate.Stop();
+    LocalChange::TearDown();
+  }
+  // Hands the client the battle commands that arrived, until want of them have; their
+  // command numbers.
+  std::vector<uint8_t> Deliver(size_t want) {
+    for (int turn = 0; turn < 200 && delivered.size() < want; ++turn) {
+      got.WaitFor(NetworkEvent::Packet, want, 25);
+      std::vector<NetPacketRef> packets;
+      for (auto& p : got.All())
+        if (p->ev == NetworkEvent::Packet) packets.push_back(p);
+      for (; seen < packets.size(); ++seen) {
+        GateSimulator::Bytes body = NetTest::Body(packets[seen]);
+        if (body.size() < 2 || body[0] != 16) continue;
+        delivered.push_back(body[1]);
+        ByteBuffer b;
+        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 1, static_cast<int32_t>(body.size() - 1));
+        BattleModule::OnBattleCmd(b);
+      }
+    }
+    return delivered;
+  }
+
+  GateSimulator::GateSim gate;
+  NetTest::Collector got;
+  GameConnection conn;
+  size_t seen = 0;
+  std::vector<uint8_t> delivered;
+};
+
+TEST_F(ChangeAtTheGate, TheChangeShowAndItsAnswersSetTheShapeAndItsCoolDown) {
+  const float start = Time::time();
+  ASSERT_TRUE(me->SelfChangeShow(false));
+  ASSERT_EQ(Deliver(2), (std::vector<uint8_t>{35, 36}));
+  EXPECT_EQ(me->nChangeMonId, 501);
+  // The server's word holds over the client's own reckoning (5 and 3 from the global rows).
+  EXPECT_NEAR(me->nChangeShowCD, start + 4, 1e-3);
+  EXPECT_NEAR(me->nChangeShowWaitCD, start + 10, 1e-3);
+  EXPECT_FALSE(me->SelfChangeShow(false));
+}
+
+TEST_F(ChangeAtTheGate, TheSpecialSkillsAnswerStartsItsCoolDownAndFloatsThePassiveSkill) {
+  std::vector<int64_t> tips;
+  CustomActor::showFloatTip = [&](FloatTipType t, Vector3, Vector3, int64_t n, NumTextType, bool, float) {
+    if (t == FloatTipType::eFireSkill) tips.push_back(n);
+  };
+  me->SpecialSkillId = 300;
+  ASSERT_TRUE(me->SelfUseSpecialSkill(false));
+  EXPECT_EQ(me->SpecialSkillCD, 0);  // nothing until the answer
+  const float start = Time::time();
+  ASSERT_EQ(Deliver(2), (std::vector<uint8_t>{37, 38}));
+  EXPECT_NEAR(me->SpecialSkillCD, start + 2, 1e-3);
+  EXPECT_EQ(tips, (std::vector<int64_t>{1203}));
+  EXPECT_FALSE(me->SelfUseSpecialSkill(false));
+}
+
+}  // namespace
