@@ -16,8 +16,8 @@ class ChangeAtTheGate : public LocalChange {
  protected:
   void SetUp() override {
     LocalChange::SetUp();
-    gate.AnswerChangeShow(kLocal, 4, 6);
-    gate.AnswerSpecialSkill(2500, 1203);
+    std::string why;
+    ASSERT_TRUE(gate.ApplyScript("changeshow 10 4 6\nspecialskill 2500 1203\n", &why)) << why;
     ASSERT_TRUE(gate.Start());
     got.Attach(conn, true, false, true);
     BattleModule::sendRaw = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
@@ -82,6 +82,17 @@ TEST_F(ChangeAtTheGate, TheSpecialSkillsAnswerStartsItsCoolDownAndFloatsThePassi
   EXPECT_NEAR(me->SpecialSkillCD, start + 2, 1e-3);
   EXPECT_EQ(tips, (std::vector<int64_t>{1203}));
   EXPECT_FALSE(me->SelfUseSpecialSkill(false));
+}
+
+TEST_F(ChangeAtTheGate, AnswerLinesWithoutTheirNumbersAreRefused) {
+  GateSimulator::GateSim other;
+  for (const char* line : {"changeshow 10 4", "changeshow x 4 6", "specialskill", "specialskill 100 x"}) {
+    std::string why;
+    EXPECT_FALSE(other.ApplyScriptLine(line, &why)) << line;
+    EXPECT_NE(why.find(line), std::string::npos) << why;
+  }
+  std::string why;
+  EXPECT_TRUE(other.ApplyScriptLine("specialskill 100", &why)) << why;
 }
 
 }  // namespace
