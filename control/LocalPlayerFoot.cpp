@@ -1,11 +1,8 @@
 // The local player's footfalls: the run cycle's timing from the footprint rows, and per frame
 // the first due foot's ground effects and step sound, chosen by the material underfoot.
-#include <limits>
-
 #include "actors/ActorShowTables.h"
 #include "actors/CompanionTables.h"
 #include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "fx/EffectManager.h"
@@ -49,62 +46,34 @@ void LocalPlayer::prepareStepSounds() {
     m_FootStepTime.fill(0);
     return;
   }
-  const float now = Time::time();
-  const uint32_t count = std::min<uint32_t>(currentPrint->FootCount, ActorFootPrint::MaxFootCount);
-  for (uint32_t j = 0; j < ActorFootPrint::MaxFootCount; ++j) {
-    if (j >= count) {
-      m_FootStepTime[j] = std::numeric_limits<float>::max();
-      continue;
-    }
-    const float start = currentPrint->StartTime[j];
-    m_FootStepTime[j] = Util::IsZero(start) ? 0.0f : now + m_fStepSoundPlayInterval * start;
-  }
+  currentPrint->ScheduleSteps(m_FootStepTime, Time::time(), m_fStepSoundPlayInterval);
 }
 
 void LocalPlayer::processFootPrint() {
   if (currentAction != ActionType::Run || !currentPrint) return;
-  const float now = Time::time();
-  for (uint32_t i = 0; i < ActorFootPrint::MaxFootCount; ++i) {
-    float& due = m_FootStepTime[i];
-    if (due == 0 || due > now) continue;
-    const float interval = m_fStepSoundPlayInterval;
-    if (interval > 0) {
-      // Whole cycles; a step too small to move the time on ends the foot instead of spinning.
-      while (due <= now) {
-        const float next = due + interval;
-        if (next <= due) {
-          due = 0;
-          break;
-        }
-        due = next;
-      }
-    } else {
-      // A cycle without length would be due again every frame: the foot plays once.
-      due = 0;
-    }
-    const Vector3 pos = GetPositon();
-    const uint32_t material = TerrainUtil::SampleGroundLayer(pos);
-    if (material == TerrainUtil::NoneMaterial) return;
-    const SceneDataProvider* scenes = DataManager::sceneDataProvider;
-    const MaterialDesc* row = scenes ? scenes->GetObjectMaterialDesc(material) : nullptr;
-    if (!row) return;
-    Vector3 spot = pos + GetRotation() * Vector3(currentPrint->StartOffsetX[i], 0, currentPrint->StartOffsetY[i]);
-    spot.y = pos.y;
-    const QualityLevels quality = m_QualityMgr ? m_QualityMgr->level() : QualityLevels::None;
-    auto play = [&](const char* what, uint32_t effectId) {
-      if (m_EffectMgr)
-        m_EffectMgr->PlayEffect(effectId, nullptr, false, spot, nullptr, 1, GetDir(), 0, false, Vector3(), false);
-      if (footfallShown) footfallShown(what, effectId, std::string(), spot);
-    };
-    if (quality != QualityLevels::Low && row->smokeEffectId != 0)
-      play("smoke", static_cast<uint32_t>(row->smokeEffectId));
-    if (quality == QualityLevels::High && row->footEffectId != 0 && currentPrint->EffectId[i] != 0)
-      play("foot", currentPrint->EffectId[i]);
-    if (!row->SoundStr.empty()) {
-      if (m_SoundMgr) m_SoundMgr->Play2DSound(SoundType::Fight, row->SoundStr);
-      if (footfallShown) footfallShown("sound", 0, row->SoundStr, spot);
-    }
-    return;
+  const int32_t i = ActorFootPrint::TakeDueStep(m_FootStepTime, Time::time(), m_fStepSoundPlayInterval);
+  if (i < 0) return;
+  const Vector3 pos = GetPositon();
+  const uint32_t material = TerrainUtil::SampleGroundLayer(pos);
+  if (material == TerrainUtil::NoneMaterial) return;
+  const SceneDataProvider* scenes = DataManager::sceneDataProvider;
+  const MaterialDesc* row = scenes ? scenes->GetObjectMaterialDesc(material) : nullptr;
+  if (!row) return;
+  Vector3 spot = pos + GetRotation() * Vector3(currentPrint->StartOffsetX[i], 0, currentPrint->StartOffsetY[i]);
+  spot.y = pos.y;
+  const QualityLevels quality = m_QualityMgr ? m_QualityMgr->level() : QualityLevels::None;
+  auto play = [&](const char* what, uint32_t effectId) {
+    if (m_EffectMgr)
+      m_EffectMgr->PlayEffect(effectId, nullptr, false, spot, nullptr, 1, GetDir(), 0, false, Vector3(), false);
+    if (footfallShown) footfallShown(what, effectId, std::string(), spot);
+  };
+  if (quality != QualityLevels::Low && row->smokeEffectId != 0)
+    play("smoke", static_cast<uint32_t>(row->smokeEffectId));
+  if (quality == QualityLevels::High && row->footEffectId != 0 && currentPrint->EffectId[i] != 0)
+    play("foot", currentPrint->EffectId[i]);
+  if (!row->SoundStr.empty()) {
+    if (m_SoundMgr) m_SoundMgr->Play2DSound(SoundType::Fight, row->SoundStr);
+    if (footfallShown) footfallShown("sound", 0, row->SoundStr, spot);
   }
 }
 
