@@ -4,6 +4,7 @@
 #include "net/GameConnection.h"
 #include "tests/control/local_change_fixture.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/net/battle_delivery.h"
 #include "tools/gatesim/GateSim.h"
 
 using namespace local_change_fixture;
@@ -31,23 +32,9 @@ class ChangeAtTheGate : public LocalChange {
     gate.Stop();
     LocalChange::TearDown();
   }
-  // Hands the client the battle commands that arrived, until want of them have; their
-  // command numbers.
+  // Hands the client the battle commands among the first `want` packets; all their numbers.
   std::vector<uint8_t> Deliver(size_t want) {
-    for (int turn = 0; turn < 200 && delivered.size() < want; ++turn) {
-      got.WaitFor(NetworkEvent::Packet, want, 25);
-      std::vector<NetPacketRef> packets;
-      for (auto& p : got.All())
-        if (p->ev == NetworkEvent::Packet) packets.push_back(p);
-      for (; seen < packets.size(); ++seen) {
-        GateSimulator::Bytes body = NetTest::Body(packets[seen]);
-        if (body.size() < 2 || body[0] != 16) continue;
-        delivered.push_back(body[1]);
-        ByteBuffer b;
-        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 1, static_cast<int32_t>(body.size() - 1));
-        BattleModule::OnBattleCmd(b);
-      }
-    }
+    for (uint8_t c : NetTest::DeliverBattleCommands(got, want, seen)) delivered.push_back(c);
     return delivered;
   }
 
