@@ -1,7 +1,11 @@
 #include "actors/ActorExtendPart.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "app/framework/Util.h"
 #include "engine/core/Log.h"
 
 namespace OvyraExtend {
@@ -62,6 +66,38 @@ void ActorExtendPart::OnDestroy() {
   Clear();
   oPlayer = nullptr;
   bDestroy = true;
+}
+
+void ActorFootPrint::ScheduleSteps(Steps& steps, float now, float interval) const {
+  const uint32_t count = std::min<uint32_t>(FootCount, MaxFootCount);
+  for (uint32_t j = 0; j < MaxFootCount; ++j) {
+    if (j >= count)
+      steps[j] = std::numeric_limits<float>::max();
+    else
+      steps[j] = Util::IsZero(StartTime[j]) ? 0.0f : now + interval * StartTime[j];
+  }
+}
+
+int32_t ActorFootPrint::TakeDueStep(Steps& steps, float now, float interval) {
+  for (uint32_t i = 0; i < MaxFootCount; ++i) {
+    float& due = steps[i];
+    if (due == 0 || due > now) continue;
+    if (interval <= 0) {
+      due = 0;
+      return static_cast<int32_t>(i);
+    }
+    // A step too small to move a large time on ends the foot instead of spinning.
+    while (due <= now) {
+      const float next = due + interval;
+      if (next <= due) {
+        due = 0;
+        break;
+      }
+      due = next;
+    }
+    return static_cast<int32_t>(i);
+  }
+  return -1;
 }
 
 void ActorFootPrint::SetFootCount(uint8_t n) {

@@ -49,8 +49,15 @@ struct ActorFootPrint {
   std::array<float, MaxFootCount> StartOffsetX{};
   std::array<float, MaxFootCount> StartOffsetY{};
   std::array<uint32_t, MaxFootCount> EffectId{};
+  using Steps = std::array<float, MaxFootCount>;
   // Sets the used slots (at most MaxFootCount); the slots after them are 0.
   void SetFootCount(uint8_t n);
+  // Each foot's first footfall of a cycle of interval seconds starting now: 0 for a foot
+  // without one, the largest float (never due) for the slots past FootCount.
+  void ScheduleSteps(Steps& steps, float now, float interval) const;
+  // The first foot due by now, moved on past now by whole cycles, or -1. A cycle without
+  // length would be due again every frame: such a foot falls once.
+  static int32_t TakeDueStep(Steps& steps, float now, float interval);
 };
 
 }  // namespace OvyraExtend

@@ -160,34 +160,20 @@ void Player::PrepareDressFootPrint() {
     m_DressFootStepTime.fill(0);
     return;
   }
-  const float now = Time::time();
-  const uint32_t count = std::min<uint32_t>(currentDressFootPrint->FootCount, ActorFootPrint::MaxFootCount);
-  for (uint32_t j = 0; j < ActorFootPrint::MaxFootCount; ++j) {
-    if (j >= count) {
-      m_DressFootStepTime[j] = std::numeric_limits<float>::max();
-      continue;
-    }
-    const float start = currentDressFootPrint->StartTime[j];
-    m_DressFootStepTime[j] = Util::IsZero(start) ? 0.0f : now + m_fDressStepSoundPlayInterval * start;
-  }
+  currentDressFootPrint->ScheduleSteps(m_DressFootStepTime, Time::time(), m_fDressStepSoundPlayInterval);
 }
 
 void Player::processDressFootPrint(float now) {
   if (!currentDressFootPrint) return;
-  for (uint32_t i = 0; i < ActorFootPrint::MaxFootCount; ++i) {
-    float& due = m_DressFootStepTime[i];
-    if (due == 0 || due > now) continue;
-    if (m_fDressStepSoundPlayInterval > 0)
-      while (due <= now) due += m_fDressStepSoundPlayInterval;
-    const Vector3 pos = GetPositon();
-    Vector3 spot = pos + GetRotation() * Vector3(currentDressFootPrint->StartOffsetX[i], 0,
-                                                 currentDressFootPrint->StartOffsetY[i]);
-    spot.y = pos.y;
-    const uint32_t effectId = currentDressFootPrint->EffectId[i];
-    if (effectId != 0 && m_EffectMgr)
-      m_EffectMgr->PlayEffect(effectId, nullptr, false, spot, nullptr, 1, GetDir(), 0, false, Vector3(), false);
-    return;
-  }
+  const int32_t i = ActorFootPrint::TakeDueStep(m_DressFootStepTime, now, m_fDressStepSoundPlayInterval);
+  if (i < 0) return;
+  const Vector3 pos = GetPositon();
+  Vector3 spot =
+      pos + GetRotation() * Vector3(currentDressFootPrint->StartOffsetX[i], 0, currentDressFootPrint->StartOffsetY[i]);
+  spot.y = pos.y;
+  const uint32_t effectId = currentDressFootPrint->EffectId[i];
+  if (effectId != 0 && m_EffectMgr)
+    m_EffectMgr->PlayEffect(effectId, nullptr, false, spot, nullptr, 1, GetDir(), 0, false, Vector3(), false);
 }
 
 // ----- wings -----

@@ -248,6 +248,13 @@ void ComposeActors() {
   };
   // Commands 36 to 38: the change-show wait, the special skill's cool-down, passive-skill tips.
   LocalPlayer::RouteBattleChangeShow();
+  // The local player's footfalls go to the log as the time points' effects do.
+  LocalPlayer::footfallShown = [](const char* what, uint32_t id, const std::string& sound, Vector3 spot) {
+    char line[160];
+    std::snprintf(line, sizeof line, "footfall: %s %s at (%.2f, %.2f)", what,
+                  sound.empty() ? std::to_string(id).c_str() : sound.c_str(), spot.x, spot.z);
+    Debug::Log(line);
+  };
   LogicMessages::Install();
 }
 

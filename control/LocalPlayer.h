@@ -3,7 +3,8 @@
 // notices, control enabling, the move packets, the server clock and team points. Bodies in
 // LocalPlayer.cpp (life cycle), LocalPlayerMove.cpp (packets), LocalPlayerClock.cpp (clock,
 // team points), LocalPlayerAuto.cpp (automatic play), LocalPlayerPickUp.cpp (pick-up and
-// interactions).
+// interactions), LocalPlayerFoot.cpp (footfalls).
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -215,7 +216,7 @@ class LocalPlayer : public Player {
   float GetResetFightTime() const { return kResetFightTime; }
   void Die(uint32_t sponsorId, bool immediately) override;
   void CancelLocalStatus() override;
-  static constexpr float kResetFightTime = 6, kRushTryInterval = 0.3f, kRushRetryDelay = 1;
+  static constexpr float kResetFightTime = 6, kRushTryInterval = 0.3f, kRushRetryDelay = 1, kChangeLoadHold = 2;
   // The HUD's attack key pressed last and still held; 0 without a HUD.
   int32_t LastAttackKey();
 
@@ -256,8 +257,15 @@ class LocalPlayer : public Player {
   bool RemoveTrusteeUIEffect();
   void ToStopTrustee();
   void Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bool isYinZhi, DamageSource ds) override;
-  virtual void prepareStepSounds() {}
-  virtual void processFootPrint() {}
+  // Footfalls of the run cycle (LocalPlayerFoot.cpp): timed when the run starts, ends or
+  // changes, played one a frame on the ground material under the player.
+  void prepareStepSounds();
+  void processFootPrint();
+  // Each smoke and foot effect and each step sound as it is played (what: "smoke", "foot",
+  // "sound"; the effect id or 0; the sound's name or empty; the footfall spot).
+  static inline std::function<void(const char* what, uint32_t effectId, const std::string& sound,
+                                   OvyraEngine::Vector3 spot)>
+      footfallShown;
   static constexpr uint32_t kAutoFightUIEffect = 611, kAutoWabaoUIEffect = 642, kTrusteeUIEffect = 643;
   static constexpr float kAutoFightTickInterval = 0.1f, kAutoFightSyncWait = 0.4f, kIdleNoticeRetry = 3;
   // A drop or gathering point the path planner refused is left alone this long.
@@ -288,7 +296,6 @@ class LocalPlayer : public Player {
   void setNextFishAct(uint32_t act) { nextFishAct = act; }
   uint32_t getNextFishAct() const { return nextFishAct; }
   void SetCommonPanelVisible(bool visible) { m_bOpenCommonPanel = visible; }
-  uint8_t NextFishAct() override { return static_cast<uint8_t>(nextFishAct); }
 
   // ----- server clock -----
   // From "GetServerTime2CS" when the last sync is over 30 s old, else counted on from it.
@@ -361,6 +368,9 @@ class LocalPlayer : public Player {
   int32_t _autoPickMaxId = -1;
   bool bagFull = false;
   uint32_t nextFishAct = 0;
+  // Fishing steps on from the cast to the stage the scripts chose; a value past a byte stays
+  // past the last stage instead of wrapping onto a real one.
+  uint8_t NextFishAct() override { return static_cast<uint8_t>(std::min<uint32_t>(nextFishAct, 255)); }
   bool m_bOpenCommonPanel = false;
   uint32_t trackNpcId = 0;
   // The flags last given to SetPickUpTypes.

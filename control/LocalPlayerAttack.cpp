@@ -86,9 +86,10 @@ bool LocalPlayer::processAttack() {
     SetAutoDoActionWait(0);
     if (key == Control::eSkillNormal) {
       started = StartNormalHit();
-    } else if (key == Control::eSkillChangeShow || key == Control::eSkillSpecial) {
-      // The change show and the special skill answer for themselves.
-      return false;
+    } else if (key == Control::eSkillChangeShow) {
+      return SelfChangeShow(false);
+    } else if (key == Control::eSkillSpecial) {
+      return SelfUseSpecialSkill(false);
     } else if (key == Control::eSkillJump) {
       return SelfJump();
     } else if (key > Control::eSkillNormal) {
@@ -214,12 +215,15 @@ bool LocalPlayer::traceSkillTarget() {
 
 int32_t LocalPlayer::GetNextSkill() {
   if (!m_bIsOnAutoFight && !followPlayerName) return 0;
-  if (bChangeModelIng) return 0;
+  // A shape still loading after this long no longer holds the automatic attacks back.
+  if (bChangeModelIng && Time::time() - nChangeModelIngTick <= kChangeLoadHold) return 0;
+  if (bOpenChangeShow && !bChangeModel && SelfChangeShow(true)) return 0;
   const auto& list = bChangeModel ? autoReleaseChangeSkillIndexSlot : releaseSkillIndexSlot;
   if (_skillModule)
     for (uint32_t id : list)
       if (_skillModule->GetNextAutoFightSkillId(id)) return static_cast<int32_t>(id);
   if (bChangeModel) return 0;
+  if (SelfUseSpecialSkill(true)) return 0;
   return JobNormalSkill();
 }
 

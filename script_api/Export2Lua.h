@@ -72,8 +72,10 @@ struct Export2Lua {
   // Two slots swap in the module; each button then shows the other's former skill.
   static void UpdateFightSkillIndex(uint32_t a, uint32_t b);
   static void UpdateFightReadyInfo(uint32_t index, uint32_t skillId);
-  static void SetChangeShowId(uint32_t id);
-  static void SetChangeBodyWeaponWing(uint32_t id);
+  // The local player's change-show target: open from a positive monster id, stored with its
+  // weapon and wings (16 bits each); 0 or less also ends the change show's cool-down.
+  static void SetChangeShowId(int32_t nChangeMonId);
+  static void SetChangeBodyWeaponWing(int32_t nChangeMonId, int32_t nChangeWeaponId, int32_t nChangeWingId);
   // The battle panel and its four sub-panels; empty without a panel.
   static std::vector<OvyraEngine::GameObject*> GetBattlePanel();
   static void SetTransferState(bool show);

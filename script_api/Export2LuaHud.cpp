@@ -89,14 +89,19 @@ void Export2Lua::UpdateFightReadyInfo(uint32_t index, uint32_t skillId) {
   if (ActorController* h = me->GetActorController()) h->UpdateFightReadyInfo(index, skillId);
 }
 
-void Export2Lua::SetChangeShowId(uint32_t id) {
+void Export2Lua::SetChangeShowId(int32_t nChangeMonId) { SetChangeBodyWeaponWing(nChangeMonId, 0, 0); }
+
+void Export2Lua::SetChangeBodyWeaponWing(int32_t nChangeMonId, int32_t nChangeWeaponId, int32_t nChangeWingId) {
   LocalPlayer* me = Me();
   if (!me) return;
-  me->bOpenChangeShow = id > 0;
-  if (ActorController* h = me->GetActorController()) h->SetChangeShowOpenState(id > 0);
+  const bool open = nChangeMonId > 0;
+  me->bOpenChangeShow = open;
+  if (ActorController* h = me->GetActorController()) h->SetChangeShowOpenState(open);
+  me->SetChangeMonData(static_cast<uint32_t>(nChangeMonId), static_cast<uint32_t>(nChangeWeaponId),
+                       static_cast<uint32_t>(nChangeWingId));
+  if (nChangeMonId < 1) me->SetChangeShowWaitCD(0);
+  me->autoReleaseChangeSkillIndexSlot.clear();
 }
-
-void Export2Lua::SetChangeBodyWeaponWing(uint32_t id) { SetChangeShowId(id); }
 
 std::vector<GameObject*> Export2Lua::GetBattlePanel() {
   if (!Hud() || !ActorController::GetBattlePanel()) return {};

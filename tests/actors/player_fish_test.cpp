@@ -1,5 +1,6 @@
 // Fishing: the rod, basket and stage clips arrive in either order, stages shown without
 // loading once present, the local player's steps at a clip's end, late loads and the stop.
+#include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "tests/actors/player_scripts.h"
 
@@ -172,6 +173,28 @@ TEST_F(Fishing, OnlyTheLocalPlayerStepsOnWhenAStageClipEnds) {
     me->processAction(Time::time() + 30);
     EXPECT_EQ(me->GetStateValue(), 0);
     EXPECT_EQ(Calls(), "OnStopFish()");
+  }
+}
+
+TEST_F(Fishing, TheLocalCastStepsOnToTheStageTheScriptsChose) {
+  struct Case {
+    uint32_t chosen;
+    uint8_t stage;
+    const char* action;
+  } cases[] = {{2, 2, "DiaoYu2"}, {5, 5, "DiaoYu5"},
+               {257, 255, "DiaoYu1"}};  // past a byte: past the last stage, not the cast again
+  uint32_t id = 31;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    auto* me = dynamic_cast<LocalPlayer*>(Ready(id++, 1, true));
+    ASSERT_TRUE(me);
+    me->nextFishAct = c.chosen;
+    Calls();
+    me->processAction(Time::time() + 10);
+    EXPECT_EQ(me->GetStateValue(), c.stage);
+    EXPECT_EQ(me->CurActionName(), c.action);
+    EXPECT_EQ(Calls(), "OnFish(" + std::to_string(c.stage) + ")");
+    ActorMgr::ResetAll();
   }
 }
 

@@ -100,7 +100,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(Wujiang::onUpdateSpecialSkillId), bool(ActorController::playerCalls.moveByTouch),
                          bool(ActorController::playerCalls.followPause),
                          bool(ActorController::playerCalls.mountOperate), bool(BattleModule::routes().changeShowWaitCD),
-                         bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill)})
+                         bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill),
+                         bool(LocalPlayer::footfallShown)})
     EXPECT_TRUE(installed);
 
   // The script host is the script manager's state.

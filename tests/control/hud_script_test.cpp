@@ -50,10 +50,24 @@ TEST_F(HudScript, BattleModeTransferAndPanels) {
   EXPECT_EQ(panels[2], ActorController::GetSkillPanel());
   Export2Lua::SetLockTarget(true);
   EXPECT_TRUE(hud->IsLockTarget);
-  Export2Lua::SetChangeShowId(3);
+  // The change-show target is stored for the player's own change; closing ends the wait.
+  me->autoReleaseChangeSkillIndexSlot = {7};
+  me->nChangeShowWaitCD = Time::time() + 50;
+  Export2Lua::SetChangeBodyWeaponWing(0x10203, 4, 5);
   EXPECT_TRUE(hud->actorChangeShow->bActionOpen);
+  EXPECT_TRUE(me->bOpenChangeShow);
+  EXPECT_EQ(me->nToChangeMonId, 0x0203);
+  EXPECT_EQ(me->nToChangeWeapon, 4);
+  EXPECT_EQ(me->nToChangeWings, 5);
+  EXPECT_GT(me->nChangeShowWaitCD, 0);
+  EXPECT_TRUE(me->autoReleaseChangeSkillIndexSlot.empty());
+  Export2Lua::SetChangeShowId(3);
+  EXPECT_EQ(me->nToChangeMonId, 3);
+  EXPECT_EQ(me->nToChangeWeapon, 0);
   Export2Lua::SetChangeShowId(0);
   EXPECT_FALSE(hud->actorChangeShow->bActionOpen);
+  EXPECT_FALSE(me->bOpenChangeShow);
+  EXPECT_EQ(me->nChangeShowWaitCD, 0);
 }
 
 }  // namespace

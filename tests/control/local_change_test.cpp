@@ -5,93 +5,20 @@
 
 #include "actors/ActorItor.h"
 #include "actors/BattleModule.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "control/ActorController.h"
+#include "control/Control.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
+#include "fx/SettingManager.h"
 #include "net/ByteBuffer.h"
-#include "tests/actors/player_scripts.h"
+#include "tests/control/local_change_fixture.h"
 #include "ui/UIPools.h"
 
-using namespace actor_fixture;
+using namespace local_change_fixture;
 
 namespace {
-
-constexpr uint32_t kLocal = 10;
-using Packet = std::vector<uint8_t>;
-
-// Counts the change-model casts instead of reaching the skill bar.
-class Casting : public LocalPlayer {
- public:
-  bool StartChangeModelSkill() override {
-    ++casts;
-    return true;
-  }
-  int casts = 0;
-};
-
-class LocalChange : public PlayerScripts {
- protected:
-  void SetUp() override {
-    PlayerScripts::SetUp();
-    Global("nChangeShowCD", 5);
-    Global("nChangeShowWaitCD", 3);
-    for (auto [id, modelId] : {std::pair{501, 77}, {502, 78}}) {
-      MonsterInfo m;
-      m.Id = static_cast<uint16_t>(id);
-      m.ModelId = static_cast<uint16_t>(modelId);
-      m.Height = 4;
-      plainMonsters.AddMonsterInfo(m);
-    }
-    BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
-    LocalPlayer::RouteBattleChangeShow();
-    Run(R"lua(
-      function OnReleaseMountMessage() calls[#calls + 1] = "OnReleaseMountMessage()" end
-      CBattleModule = CBattleModule or {}
-      function CBattleModule.SetUserBattleMode(m) calls[#calls + 1] = "SetUserBattleMode(" .. tostring(m) .. ")" end
-      function CBattleModule.RefreshBattleModeFromCS() end)lua");
-    ActorMgr::localPlayerId = kLocal;
-    Ref<Casting> c = MakeRef<Casting>();
-    c->gameObject = GameObject::Create("CustomActor");
-    c->TF = c->gameObject->transform();
-    ASSERT_TRUE(c->Init(ActorType::ePlayer, kLocal, 3, 0));
-    ActorMgr::AddActor(c.Get());
-    ActorMgr::localPlayer = Ref<LocalPlayer>(c.Get());
-    c->SetBodyAndWeapon(1, 1, 0, 0, 0, true);
-    FinishLooks();
-    me = c.Get();
-    me->bOpenChangeShow = true;
-    me->SetChangeMonData(501, 0, 0);
-    Frame();
-  }
-  void TearDown() override {
-    BattleModule::sendRaw = nullptr;
-    BattleModule::routes().changeShowWaitCD = nullptr;
-    BattleModule::routes().specialSkillCD = nullptr;
-    BattleModule::routes().firePassiveSkill = nullptr;
-    CustomActor::showFloatTip = nullptr;
-    ActorMgr::localPlayer = nullptr;
-    ActorMgr::localPlayerId = 0;
-    PlayerScripts::TearDown();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  void Arrive(int modelId) {
-    Finish(MonsterAb(modelId), kBody);
-    mgr->UpdateReadyModel();
-  }
-  // A server battle command: its byte, then 32-bit values.
-  void Command(uint8_t cmd, std::initializer_list<uint32_t> values) {
-    ByteBuffer b;
-    b.WriteByte(cmd);
-    for (uint32_t v : values) b.WriteUInt(v);
-    b.SetReadPosition(0);
-    BattleModule::OnBattleCmd(b);
-  }
-  std::vector<Packet> Take() { return std::exchange(sent, {}); }
-
-  Casting* me = nullptr;
-  std::vector<Packet> sent;
-};
 
 TEST_F(LocalChange, AnOwnChangeWaitsForTheShapeEndTheWaitEndAndTheRetryGap) {
   const float start = Time::time();
@@ -116,6 +43,65 @@ TEST_F(LocalChange, AnOwnChangeWaitsForTheShapeEndTheWaitEndAndTheRetryGap) {
   EXPECT_FALSE(me->SelfChangeShow(false));
   Frames(2);
   EXPECT_TRUE(me->SelfChangeShow(false));
+}
+
+TEST_F(LocalChange, AutomaticAttacksStartTheChangeShowAndThenTheSpecialSkillOnTheirWay) {
+  Ref<SettingManager> settings = AppFacade::Instance()->AddManager<SettingManager>(ManagerName::Setting);
+  me->SpecialSkillId = 300;
+  EXPECT_EQ(me->GetNextSkill(), 0);  // neither auto-fighting nor following: nothing starts
+  EXPECT_TRUE(Take().empty());
+  me->m_bIsOnAutoFight = true;
+
+  // The change show comes first and starts the shape's load.
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  std::vector<Packet> out = Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][1], 6);  // eChangeShow
+  ASSERT_TRUE(me->bChangeModelIng);
+  // A load under 2 s old holds every automatic start back; a longer one no longer does, and
+  // with the shape's time still running the special skill is next.
+  Frames(19);
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  EXPECT_TRUE(Take().empty());
+  Frames(2);
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  out = Take();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0][1], 7);  // eSpecialSkill
+
+  // Switched off in the settings, automatic attacks start neither.
+  settings->set_private_toggle_other("0000100");
+  EXPECT_FALSE(settings->autoSpecialSkill());
+  me->SpecialSkillCD = 0;
+  EXPECT_EQ(me->GetNextSkill(), 0);
+  EXPECT_TRUE(Take().empty());
+  AppFacade::Instance()->RemoveManager(ManagerName::Setting);
+}
+
+TEST_F(LocalChange, TheChangeShowAndSpecialSkillKeysAnswerForThemselves) {
+  ActorController* hud = me->GetActorController();
+  ASSERT_TRUE(hud);
+  me->SpecialSkillId = 300;
+  struct Case {
+    Control::EControl key;
+    bool started;
+    uint8_t command;
+  } cases[] = {{Control::eSkillChangeShow, true, 6},
+               {Control::eSkillChangeShow, false, 0},  // within the shape's time
+               {Control::eSkillSpecial, true, 7},
+               {Control::eSkillSpecial, true, 7}};  // no answer yet: no cool-down
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    hud->SetKeyDown(c.key);
+    EXPECT_EQ(me->processAttack(), c.started);
+    hud->SetKeyUp(c.key);
+    const std::vector<Packet> out = Take();
+    ASSERT_EQ(out.size(), c.started ? 1u : 0u);
+    if (c.started) {
+      EXPECT_EQ(out[0][1], c.command);
+    }
+    Frames(4);
+  }
 }
 
 TEST_F(LocalChange, AChangeIsRefusedWhenClosedDisabledOrAutomaticWithoutTheSwitch) {

@@ -7,6 +7,7 @@
 
 #include "net/GameConnection.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/net/battle_delivery.h"
 #include "tests/skills/battle_fixture.h"
 #include "tools/gatesim/GateSim.h"
 
@@ -29,20 +30,7 @@ class GateBattleFixture : public BattleFixture {
   }
   // Hands every raw battle command that arrived since the last call to the client.
   size_t Deliver(size_t want) {
-    using namespace OvyraExtend::Game::Network;
-    for (int turn = 0; turn < 200 && delivered < want; ++turn) {
-      got.WaitFor(NetworkEvent::Packet, want - 1, 25);
-      std::vector<NetPacketRef> packets;
-      for (auto& p : got.All())
-        if (p->ev == NetworkEvent::Packet) packets.push_back(p);
-      for (; delivered < packets.size(); ++delivered) {
-        Bytes body = NetTest::Body(packets[delivered]);
-        if (body.empty() || body[0] != 16) continue;
-        ByteBuffer b;
-        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 1, static_cast<int32_t>(body.size() - 1));
-        BattleModule::OnBattleCmd(b);
-      }
-    }
+    NetTest::DeliverBattleCommands(got, want, delivered);
     return delivered;
   }
 

@@ -524,6 +524,17 @@ void GateSim::AddBattleReply(std::string clientCommand, std::string serverComman
   std::lock_guard<std::mutex> g(lock_);
   battleReplies_.push_back({std::move(clientCommand), std::move(serverCommand), std::move(values)});
 }
+void GateSim::AnswerChangeShow(uint32_t actor, uint32_t showCD, uint32_t waitCD) {
+  const std::string a = std::to_string(actor);
+  AddBattleReply("eChangeShow", "eChangeShow",
+                 {{"actor", a}, {"show", "$show"}, {"showCD", std::to_string(showCD)}, {"waitCD", "0"}});
+  AddBattleReply("eChangeShow", "eChangeShowWaitCD",
+                 {{"actor", a}, {"waitCD", std::to_string(std::min<uint64_t>(uint64_t{showCD} + waitCD, UINT32_MAX))}});
+}
+void GateSim::AnswerSpecialSkill(uint32_t cdMs, uint32_t passiveSkill) {
+  AddBattleReply("eSpecialSkill", "eSpecialSkillCD", {{"ms", std::to_string(cdMs)}});
+  if (passiveSkill != 0) AddBattleReply("eSpecialSkill", "eFirePassiveSkill", {{"skill", std::to_string(passiveSkill)}});
+}
 void GateSim::SetCombat(bool on) {
   std::lock_guard<std::mutex> g(lock_);
   combat_ = on;
@@ -971,6 +982,17 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     Bytes prefix;
     if (!(in >> hex) || !ParseHex(hex, prefix) || prefix.empty()) return fail("pickdrop needs a hex prefix");
     SetPickDropRequest(std::move(prefix));
+  } else if (cmd == "changeshow") {
+    // changeshow <actor> <shape seconds> <wait seconds>
+    uint32_t actor = 0, showCD = 0, waitCD = 0;
+    if (!(in >> actor >> showCD >> waitCD)) return fail("changeshow needs an actor id and two second counts");
+    AnswerChangeShow(actor, showCD, waitCD);
+  } else if (cmd == "specialskill") {
+    // specialskill <cool-down ms> [<passive skill>]
+    uint32_t ms = 0, passive = 0;
+    if (!(in >> ms)) return fail("specialskill needs a cool-down in milliseconds");
+    if (!(in >> std::ws).eof() && !(in >> passive)) return fail("specialskill's passive skill is a number");
+    AnswerSpecialSkill(ms, passive);
   } else if (cmd == "combat") {
     std::string v;
     if (!(in >> v) || (v != "on" && v != "off")) return fail("combat needs on or off");

@@ -91,6 +91,12 @@ class GateSim {
   // Answer a client battle command by name with a server battle command; a value "$name"
   // takes the request's field of that name.
   void AddBattleReply(std::string clientCommand, std::string serverCommand, BattleCodec::Values values);
+  // The local player's own change show (actor: its id) is answered with the shape for
+  // showCD seconds (eChangeShow) and its cool-down of showCD + waitCD (eChangeShowWaitCD).
+  void AnswerChangeShow(uint32_t actor, uint32_t showCD, uint32_t waitCD);
+  // The special skill is answered with its cool-down (eSpecialSkillCD) and, when
+  // passiveSkill is not 0, a passive skill that fired (eFirePassiveSkill).
+  void AnswerSpecialSkill(uint32_t cdMs, uint32_t passiveSkill);
   // Combat mode: attacks naming a known target are answered with eStruck and eSyncHP, and
   // eDie when the target's hit points reach 0. Each new client starts from the hit points set.
   void SetCombat(bool on);
