@@ -143,8 +143,7 @@ World& W() {
 }
 
 // Every throttled pass runs: the poll, the buff pass, the lock countdown and the map
-// position. The anchor bobs
-// so that the camera moves each frame.
+// position. The anchor bobs so that the camera moves each frame.
 void HudFrame(World& w, int k) {
   ActorController* hud = w.hud;
   // Far enough back that each throttle lets its pass through at any frame time.
