@@ -359,7 +359,11 @@ void ActorController::SetMapPos(int32_t x, int32_t y) {
   if (x == _lastPosX && y == _lastPosY) return;
   _lastPosX = x;
   _lastPosY = y;
-  if (_posText) _posText->text = fmt::format("{},{}", x, y);
+  if (!_posText) return;
+  // In place: the text keeps its storage as the player walks.
+  char buf[32];
+  const auto r = fmt::format_to_n(buf, sizeof buf, "{},{}", x, y);
+  _posText->text.assign(buf, r.out);
 }
 
 void ActorController::SetMapNameById(int32_t id) {

@@ -1,6 +1,7 @@
 #include "control/SkillButton.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "actors/ActorMgr.h"
@@ -66,9 +67,8 @@ Material* HudServices::GrayMaterial() {
   return Alive(m) ? m->GetMaterialUIGray() : nullptr;
 }
 
-std::string FormatNumberedLenient(std::string_view text, const std::vector<std::string>& args) {
-  std::string out;
-  out.reserve(text.size() + 8);
+void FormatNumberedLenientInto(std::string& out, std::string_view text, std::span<const std::string_view> args) {
+  out.clear();
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
@@ -101,6 +101,13 @@ std::string FormatNumberedLenient(std::string_view text, const std::vector<std::
     out += c;
     ++i;
   }
+}
+
+std::string FormatNumberedLenient(std::string_view text, const std::vector<std::string>& args) {
+  std::vector<std::string_view> views(args.begin(), args.end());
+  std::string out;
+  out.reserve(text.size() + 8);
+  FormatNumberedLenientInto(out, text, views);
   return out;
 }
 
@@ -208,8 +215,14 @@ void SkillButton::UpdateLockTimeShow(float end, float total) {
   }
   SetFill(total != 0 ? (total - (end - now)) / total : 0);
   int32_t s = HudValues::SaturatingInt32(std::ceil(end - now));
-  if (txtOpenLv)
-    txtOpenLv->text = FormatNumberedLenient(sUnLock, {std::to_string(s / 60), ":", std::to_string(s % 60)});
+  if (!txtOpenLv) return;
+  // Written in place: the countdown refreshes twice a second while the button waits.
+  char minutes[12], seconds[12];
+  const auto m = std::to_chars(minutes, minutes + sizeof minutes, s / 60);
+  const auto r = std::to_chars(seconds, seconds + sizeof seconds, s % 60);
+  const std::string_view args[3] = {std::string_view(minutes, static_cast<size_t>(m.ptr - minutes)), ":",
+                                    std::string_view(seconds, static_cast<size_t>(r.ptr - seconds))};
+  FormatNumberedLenientInto(txtOpenLv->text, sUnLock, args);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // button with its pre-open, duration and wait countdowns, and the general's special skill.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ struct HudServices {
 // Numbered placeholders "{0}".."{n}" filled from args; anything else, a malformed or
 // out-of-range placeholder included, is printed as it stands ("{{" and "}}" are braces).
 std::string FormatNumberedLenient(std::string_view text, const std::vector<std::string>& args);
+// The same into out, which is cleared first and keeps its storage (the per-frame texts);
+// text and args must not view out.
+void FormatNumberedLenientInto(std::string& out, std::string_view text, std::span<const std::string_view> args);
 
 class SkillButton {
  public:

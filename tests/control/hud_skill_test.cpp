@@ -156,6 +156,11 @@ TEST_F(HudSkills, LockTextFormatIsLenient) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.format);
     EXPECT_EQ(FormatNumberedLenient(k.format, {"1", ":", "5"}), k.shown);
+    // The in-place form replaces what the text held.
+    std::string reused = "an earlier, longer countdown text";
+    const std::string_view args[3] = {"1", ":", "5"};
+    FormatNumberedLenientInto(reused, k.format, args);
+    EXPECT_EQ(reused, k.shown);
   }
 }
 
