@@ -23,6 +23,9 @@ float AnimationCurve::Evaluate(float t) const {
   return span > 0 ? lo->value + (hi->value - lo->value) * ((t - lo->time) / span) : hi->value;
 }
 
+ImageEffect::ImageEffect() { live_.fetch_add(1, std::memory_order_relaxed); }
+ImageEffect::~ImageEffect() { live_.fetch_sub(1, std::memory_order_relaxed); }
+
 void ImageEffect::RenderImage(RenderTexture* source, RenderTexture* destination) {
   blits_.clear();
   ++renders_;
@@ -31,6 +34,7 @@ void ImageEffect::RenderImage(RenderTexture* source, RenderTexture* destination)
 
 namespace detail {
 void RenderImageEffects() {
+  if (ImageEffect::LiveCount() == 0) return;
   std::vector<Ref<ImageEffect>> effects;
   World::ForEachComponent([&](Component* c) {
     auto* e = dynamic_cast<ImageEffect*>(c);

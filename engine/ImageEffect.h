@@ -1,6 +1,7 @@
 #pragma once
 // Full-screen image effects and curves. Headless: an enabled effect on an enabled camera
 // has its render hook called once a frame, and what it would draw is recorded as blits.
+#include <atomic>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -38,8 +39,12 @@ class ImageEffect : public Behaviour {
   const std::vector<Blit>& blits() const { return blits_; }
   int renderCount() const { return renders_; }
 
+  ImageEffect();
+  ~ImageEffect() override;
   // Run by the frame for each enabled effect on an enabled camera.
   void RenderImage(RenderTexture* source, RenderTexture* destination);
+  // Effects made and not yet freed: without any, the frame need not look for them.
+  static int LiveCount() { return live_.load(std::memory_order_relaxed); }
 
  protected:
   virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination) = 0;
@@ -50,6 +55,7 @@ class ImageEffect : public Behaviour {
  private:
   std::vector<Blit> blits_;
   int renders_ = 0;
+  static inline std::atomic<int> live_{0};
 };
 
 namespace detail {

@@ -12,26 +12,39 @@ namespace OvyraEngine {
 OVYRA_TYPE_IMPL(Transform, Component, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(RectTransform, Transform, "OvyraEngine", kEngineModule, kTypeNone)
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition();
-  // Under parents that only translate (the usual roots) no matrices are needed. The sums
-  // are taken in the order the matrix product takes them, so the answer is the same.
+namespace {
+
+// Under parents that only translate (the usual roots) no matrices are needed: the world
+// translation of the parents, with the sums taken in the order the matrix product takes
+// them, so the answer is the same. False when a parent rotates or scales.
+bool ParentTranslation(const Transform* parent, Vector3& t) {
   const Transform* chain[16];
   int n = 0;
-  for (const Transform* p = parent_; p; p = p->parent_) {
-    const Quaternion q = p->localRotation_;
-    const bool translates = q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && p->localScale_.x == 1 &&
-                            p->localScale_.y == 1 && p->localScale_.z == 1;
-    if (!translates || n == 16) return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition());
+  for (const Transform* p = parent; p; p = p->parent()) {
+    const Quaternion q = p->localRotation();
+    const Vector3 s = p->localScale();
+    if (!(q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1) || n == 16) return false;
     chain[n++] = p;
   }
-  Vector3 t = chain[n - 1]->localPosition();
+  t = chain[n - 1]->localPosition();
   for (int k = n - 2; k >= 0; --k) t = chain[k]->localPosition() + t;
+  return true;
+}
+
+}  // namespace
+
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition();
+  Vector3 t;
+  if (!ParentTranslation(parent_, t)) return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition());
   return localPosition() + t;
 }
 
 void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
+  if (!parent_) return SetLocalPosition(p);
+  // The inverse of a translation is exact: the same local position the matrices give.
+  Vector3 t;
+  SetLocalPosition(ParentTranslation(parent_, t) ? p - t : parent_->worldToLocalMatrix().MultiplyPoint3x4(p));
 }
 
 Quaternion Transform::rotation() const {

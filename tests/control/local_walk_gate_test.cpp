@@ -113,3 +113,76 @@ TEST(GateWalkLines, WrongSizesAndOtherPayloadsAreTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move-packet rules, each row's packets as the gate decoded them. Every row ends with a
+// trigger packet, so that a row that must send nothing shows it by the marker coming next.
+TEST_F(WalkAtTheGate, MovePacketRulesAsTheGateDecodesThem) {
+  using Step = std::function<void(LocalPlayer*)>;
+  struct Case {
+    const char* what;
+    Step step;
+    std::vector<std::string> walk;
+  };
+  const Case cases[] = {
+      {"scaled positions",
+       [](LocalPlayer* p) {
+         p->SetPosition(Vector3(12.349f, 0, -0.5f));
+         p->onMoveStarted(Vector3(20, 0, 5), true);
+       },
+       {"walk begin 1234 0 -> 2000 500 scene 9"}},
+      {"a second begin while one is out", [](LocalPlayer* p) { p->onMoveStarted(Vector3(30, 0, 5), true); }, {}},
+      {"a change onto the player's own scaled place",
+       [](LocalPlayer* p) { p->OnMoveChanged(Vector3(12.345f, 0, -0.2f), true); }, {}},
+      {"a change, then the same scaled destination",
+       [](LocalPlayer* p) {
+         p->OnMoveChanged(Vector3(30, 0, 6), true);
+         p->OnMoveChanged(Vector3(30.001f, 0, 6.001f), true);
+       },
+       {"walk change 1234 0 -> 3000 600 scene 9"}},
+      {"the end", [](LocalPlayer* p) { p->onMoveStoped(true); }, {"walk end 1234 0 scene 9"}},
+      {"a change without a begin", [](LocalPlayer* p) { p->OnMoveChanged(Vector3(40, 0, 6), true); }, {}},
+      {"the same destination again after the end",
+       [](LocalPlayer* p) {
+         p->onMoveStarted(Vector3(20, 0, 5), true);
+         p->OnMoveChanged(Vector3(30, 0, 6), true);
+       },
+       {"walk begin 1234 0 -> 2000 500 scene 9", "walk change 1234 0 -> 3000 600 scene 9"}},
+      {"a stop the server asked for",
+       [](LocalPlayer* p) {
+         p->tryMount = true;
+         p->onMoveStoped(false);
+         EXPECT_FALSE(p->startSend || p->tryMount);
+         p->OnMoveChanged(Vector3(40, 0, 6), true);
+       },
+       {}},
+      {"moves the player did not start",
+       [](LocalPlayer* p) {
+         p->onMoveStarted(Vector3(20, 0, 5), false);
+         p->OnMoveChanged(Vector3(30, 0, 6), false);
+       },
+       {}},
+      {"directions",
+       [](LocalPlayer* p) {
+         p->SetRemoteDirection(Vector3(0, 0, 1), true);
+         p->SetRemoteDirection(Vector3(-1, 0, 0), true);
+         p->SetRemoteDirection(Vector3(0, 0, -1), true);
+       },
+       {"walk dir 1", "walk dir 3", "walk dir -1"}},
+  };
+  Open();
+  std::vector<std::string> want;
+  int32_t marker = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.step(me);
+    BattleModule::SendSceneTrigger(marker);
+    want.insert(want.end(), c.walk.begin(), c.walk.end());
+    want.push_back("walk trigger " + std::to_string(marker++));
+    ASSERT_TRUE(gate.WaitWalk(want.size()));
+    EXPECT_EQ(gate.Walk(), want);
+  }
+}
+
+}  // namespace
