@@ -19,6 +19,10 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("SetUnPackName_s", &Kit::Static<&Export2Lua::SetUnPackName>),
     Kit::Fn("GetUnpackKey_s", &Kit::Static<&Export2Lua::GetUnpackKey>),
     Kit::Fn("GetPackKey_s", &Kit::Static<&Export2Lua::GetPackKey>),
+    // The world's scene notices and the plots.
+    Kit::Fn("OnSceneReady_s", &Kit::Static<&Export2Lua::OnSceneReady>),
+    Kit::Fn("PlayPlot_s", &Kit::Static<&Export2Lua::PlayPlot>),
+    Kit::Fn("StopPlot_s", &Kit::Static<&Export2Lua::StopPlot>),
 };
 // The draining budgets are static fields. The value is the last argument, whether or not
 // the property call passes the class table before it.
