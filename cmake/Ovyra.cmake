@@ -18,6 +18,21 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 endforeach()
 
+# lld links the test binaries several times faster than the default linker. Each link still
+# takes about a gigabyte, so links share a pool sized to the machine's memory.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" OVYRA_HAVE_LLD)
+if(OVYRA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+cmake_host_system_information(RESULT OVYRA_MEM_MIB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR OVYRA_LINK_JOBS "${OVYRA_MEM_MIB} / 3072")
+if(OVYRA_LINK_JOBS LESS 2)
+  set(OVYRA_LINK_JOBS 2)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS ovyra_link=${OVYRA_LINK_JOBS})
+set(CMAKE_JOB_POOL_LINK ovyra_link)
+
 if(OVYRA_SANITIZE)
   add_compile_options(-fsanitize=${OVYRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${OVYRA_SANITIZE})
