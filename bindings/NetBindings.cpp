@@ -23,6 +23,9 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("OnSceneReady_s", &Kit::Static<&Export2Lua::OnSceneReady>),
     Kit::Fn("PlayPlot_s", &Kit::Static<&Export2Lua::PlayPlot>),
     Kit::Fn("StopPlot_s", &Kit::Static<&Export2Lua::StopPlot>),
+    Kit::Fn("PathTo_s", &Kit::Static<&Export2Lua::PathTo>),
+    Kit::Fn("StopPathing_s", &Kit::Static<&Export2Lua::StopPathing>),
+    Kit::Fn("GetPathReason_s", &Kit::Static<&Export2Lua::GetPathReason>),
 };
 // The draining budgets are static fields. The value is the last argument, whether or not
 // the property call passes the class table before it.

@@ -1,20 +1,30 @@
 -- The world tour after the login: the switch into the sample scene City01 through the bound
 -- resource manager, the ready notice that hands the scene to the world, and the welcome plot
--- (configs/plot/plot_1.txt) played to its end. Every step is logged; `done` is called once,
--- when the plot has finished or when the tour's time is up.
+-- (configs/plot/plot_1.txt) played to its end, then the local player's walk up to the
+-- terrace, which leads through the jump trigger 6 (configs/scene/sceneTrigger.csv). Every
+-- step is logged; `done` is called once, when the walk has ended or the tour's time is up.
 --
 --   require("WorldDemo").Run(function() ... end)
 
 local Debug = OvyraEngine.Debug
+
+-- The plot's script hooks and the globals the local player and its triggers call, each
+-- logging its calls.
+require("PlotLua")
+LocalPlayerCallsEcho = true
+require("LocalPlayerCalls")
 
 local WorldDemo = {}
 
 WorldDemo.sceneBundle = "Scene/City01.scene"
 WorldDemo.sceneId = 1001      -- configs/scene/scene.csv
 WorldDemo.configId = 1        -- the alone areas of configs/block/City01/1.area_alone
-WorldDemo.arrival = { x = 10, z = 10 }
+WorldDemo.arrival = { x = 48, z = 24 }
 WorldDemo.plotId = 1
-WorldDemo.timeoutMs = 6000
+WorldDemo.terrace = { x = 53, z = 11 }
+-- After the walk the player's own input has this long (the demo's input track plays then).
+WorldDemo.lingerMs = 1000
+WorldDemo.timeoutMs = 8000
 
 local function log(text) Debug.Log("world demo: " .. text) end
 local function fail(text) Debug.LogError("world demo: " .. text) end
@@ -53,7 +63,13 @@ function WorldDemo.Run(done)
       Export2Lua.OnSceneReady(0, WorldDemo.sceneId, a.x, a.z)
       log("plot " .. WorldDemo.plotId .. " starts")
       Export2Lua.PlayPlot(WorldDemo.plotId, function()
-        finish("plot " .. WorldDemo.plotId .. " finished")
+        log("plot " .. WorldDemo.plotId .. " finished")
+        local t = WorldDemo.terrace
+        log(string.format("the local player walks to the terrace at (%d, %d)", t.x, t.z))
+        Export2Lua.PathTo(WorldDemo.sceneId, t.x, t.z, 0, function()
+          log(string.format("the local player reached (%d, %d)", t.x, t.z))
+          LuaTimer.Add(WorldDemo.lingerMs, function() finish("tour done") end)
+        end)
       end)
     end,
     function(progress)
