@@ -75,6 +75,19 @@ KeyCode InputTrack::KeyByName(std::string_view name) {
   return KeyCode::None;
 }
 
+std::string InputTrack::KeyName(KeyCode key) {
+  const int k = static_cast<int>(key);
+  if (k >= static_cast<int>(KeyCode::A) && k <= static_cast<int>(KeyCode::Z))
+    return std::string(1, static_cast<char>('A' + (k - static_cast<int>(KeyCode::A))));
+  if (k >= static_cast<int>(KeyCode::Alpha0) && k <= static_cast<int>(KeyCode::Alpha9))
+    return "Alpha" + std::to_string(k - static_cast<int>(KeyCode::Alpha0));
+  if (k >= static_cast<int>(KeyCode::F1) && k <= static_cast<int>(KeyCode::F12))
+    return "F" + std::to_string(k - static_cast<int>(KeyCode::F1) + 1);
+  for (const auto& n : kNamedKeys)
+    if (n.key == key) return n.name;
+  return {};
+}
+
 bool InputTrack::Parse(std::string_view text, InputTrack& out, std::string& error) {
   std::vector<InputSection> sections(1);
   int lineNo = 0;

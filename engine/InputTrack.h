@@ -33,6 +33,8 @@ class InputTrack {
   // The key of a name as the track writes it ("W", "Alpha1", "UpArrow", "Mouse0"); None
   // for a name no key has.
   static KeyCode KeyByName(std::string_view name);
+  // The track's name of a key; empty for a key it has no name for.
+  static std::string KeyName(KeyCode key);
 
   const std::vector<InputSection>& sections() const { return sections_; }
 
