@@ -117,6 +117,12 @@ Ref<Component> HelperGetComponent(GameObject* go, int32_t) {
   return LuaHelper::GetComponent(go, "");
 }
 
+// A nil text is refused before anything is logged or called.
+void HelperOnJsonCallFunc(std::optional<std::string> data, Func func) {
+  if (!data) throw ArgumentNullException("data");
+  LuaHelper::OnJsonCallFunc(*data, func);
+}
+
 const Kit::MemberDecl kLuaHelper[] = {
     Kit::Fn("AddComponent_s", &Kit::Static<&HelperAddComponent>),
     Kit::Fn("GetComponent_s", &Kit::Static<&HelperGetComponent>),
@@ -129,7 +135,7 @@ const Kit::MemberDecl kLuaHelper[] = {
     Kit::Fn("GetQualityManager_s", &Kit::Static<&LuaHelper::GetQualityManager>),
     Kit::Fn("GetSettingManager_s", &Kit::Static<&LuaHelper::GetSettingManager>),
     Kit::Fn("OnCallLuaFunc_s", &Kit::Static<&LuaHelper::OnCallLuaFunc>),
-    Kit::Fn("OnJsonCallFunc_s", &Kit::Static<&LuaHelper::OnJsonCallFunc>),
+    Kit::Fn("OnJsonCallFunc_s", &Kit::Static<&HelperOnJsonCallFunc>),
 };
 
 const Kit::MemberDecl kLuaHandle[] = {
