@@ -11,6 +11,7 @@ local Debug = OvyraEngine.Debug
 -- The plot's script hooks and the globals the local player and its triggers call, each
 -- logging its calls.
 require("PlotLua")
+require("DupModule")
 LocalPlayerCallsEcho = true
 require("LocalPlayerCalls")
 
