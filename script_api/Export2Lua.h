@@ -92,8 +92,8 @@ struct Export2Lua {
   static void RegisteAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
   static void RegisteIdleAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
   static void RegisteAutoDoAction(OvyraEngine::Ref<Korvalith::LuaFunction> func);
-  // The local player's auto-path (Export2LuaPath.cpp): the callback runs on arrival, or at
-  // once when the player already stands there.
+  // The local player's auto-path (Export2LuaPath.cpp): the callback runs on arrival, also
+  // when the player stands there already (on its next step).
   static void PathTo(int32_t sceneId, float x, float y, float pathTolerance, OvyraEngine::Ref<Korvalith::LuaFunction> pathCallBack);
   static void StopPathing();
   static uint8_t GetPathReason();

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "resources/ResourceManager.h"
+#include "tests/bindings/ClientLists.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace resource_bindings_test {
@@ -23,9 +24,7 @@ class ResourceBindings : public bridge_test::BridgeTest {
   void SetUp() override {
     BridgeTest::SetUp();
     Engine::Reset();
-    for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
-      for (auto f : get()) f(L);
-    for (auto f : BindCustom::GetBindList()) f(L);
+    OvyraTest::RegisterClientLists(L);
     host = GameObject::Create("GameManager");
     rm = host->AddComponent<ResourceManager>();
     Korvalith::KorvalithObject::pushValue(L, rm);

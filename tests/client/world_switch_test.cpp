@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Composition.h"
 #include "app/Main.h"
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
@@ -17,8 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/scene/SceneManagement.h"
-#include "engine/ui/UIControls.h"
-#include "engine/ui/UIElements.h"
 #include "net/LogicManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
@@ -28,6 +25,7 @@
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
+#include "tests/client/FirstScene.h"
 #include "tests/scene/City01Package.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -65,15 +63,7 @@ class WorldSwitch : public ::testing::Test {
     pkg.Write(dir.path());
     ASSERT_EQ(Vade::SetAPKPath(dir.string()), 1);
 
-    ComposeClient();
-    EngineObject::DontDestroyOnLoad(GameObject::Create("GameManager").Get());
-    auto canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Text>()->font = MakeRef<Font>("UIFont");
-    GameObject::Create("TopCanvas")->AddComponent<RectTransform>();
-    GameObject::Create("UICamera")->AddComponent<Camera>();
-    GameObject::Create("Main")->AddComponent<Main>();
-    Engine::Frame(0.016f);
+    OvyraTest::StartComposedClient();
     ASSERT_TRUE(Main::started);
 
     // The scene bundle's level: a main camera with its effect anchor, and the map root.
