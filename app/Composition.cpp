@@ -302,8 +302,8 @@ void ComposeWeather() {
 }
 
 // What the ground answers once a map is ready, one line each: a walk-grid path from the
-// arrival to the scene's far side, the heights at the arrival and at a third of the way
-// along both axes from the far corner, and the scene's first area.
+// arrival to a fixed point of the map, the heights at the arrival and at a point near the
+// east edge's south end (the sample's terrace), and the scene's first area.
 void LogGround(const SceneEventArgs& args) {
   const auto& grid = LogicManager::MateScene;
   if (!grid || grid->mateWidth == 0 || grid->mateHeight == 0) return;
