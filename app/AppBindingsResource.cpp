@@ -149,11 +149,7 @@ const Kit::MemberDecl kLuaHandle[] = {
 void BindLuaHelper(lua_State* L) {
   Kit::RegisterClass(L, {"LuaHelper", StaticClass("LuaHelper"), nullptr, nullptr, kLuaHelper});
 }
-void BindLuaHandle(lua_State* L) {
-  Kit::Bind<"LuaHandle", LuaHandle, kLuaHandle, &Kit::Constructor<LuaHandle>>(L);
-}
-void BindResourceManager(lua_State* L) {
-  Kit::Bind<"ResourceManager", ResourceManager, kResourceManager>(L);
-}
+void BindLuaHandle(lua_State* L) { Kit::Bind<"LuaHandle", LuaHandle, kLuaHandle, &Kit::Constructor<LuaHandle>>(L); }
+void BindResourceManager(lua_State* L) { Kit::Bind<"ResourceManager", ResourceManager, kResourceManager>(L); }
 
 }  // namespace OvyraExtend

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     if (!InputTrack::Parse(text, *track, error)) return Fatal("the input track " + opt.input + ": " + error);
-    trackWatch = Debug::AddLogHandler([track](const std::string& m, const std::string&, LogType) { track->OnLogLine(m); });
+    trackWatch =
+        Debug::AddLogHandler([track](const std::string& m, const std::string&, LogType) { track->OnLogLine(m); });
   }
 
   // Errors logged while the first frame runs the start hooks count as a failed start.

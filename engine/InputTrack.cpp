@@ -13,15 +13,24 @@ struct Named {
   KeyCode key;
 };
 constexpr Named kNamedKeys[] = {
-    {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
-    {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},
-    {"Space", KeyCode::Space},         {"Delete", KeyCode::Delete},
-    {"UpArrow", KeyCode::UpArrow},     {"DownArrow", KeyCode::DownArrow},
-    {"RightArrow", KeyCode::RightArrow}, {"LeftArrow", KeyCode::LeftArrow},
-    {"RightShift", KeyCode::RightShift}, {"LeftShift", KeyCode::LeftShift},
-    {"RightControl", KeyCode::RightControl}, {"LeftControl", KeyCode::LeftControl},
-    {"RightAlt", KeyCode::RightAlt},   {"LeftAlt", KeyCode::LeftAlt},
-    {"Mouse0", KeyCode::Mouse0},       {"Mouse1", KeyCode::Mouse1},
+    {"Backspace", KeyCode::Backspace},
+    {"Tab", KeyCode::Tab},
+    {"Return", KeyCode::Return},
+    {"Escape", KeyCode::Escape},
+    {"Space", KeyCode::Space},
+    {"Delete", KeyCode::Delete},
+    {"UpArrow", KeyCode::UpArrow},
+    {"DownArrow", KeyCode::DownArrow},
+    {"RightArrow", KeyCode::RightArrow},
+    {"LeftArrow", KeyCode::LeftArrow},
+    {"RightShift", KeyCode::RightShift},
+    {"LeftShift", KeyCode::LeftShift},
+    {"RightControl", KeyCode::RightControl},
+    {"LeftControl", KeyCode::LeftControl},
+    {"RightAlt", KeyCode::RightAlt},
+    {"LeftAlt", KeyCode::LeftAlt},
+    {"Mouse0", KeyCode::Mouse0},
+    {"Mouse1", KeyCode::Mouse1},
     {"Mouse2", KeyCode::Mouse2},
 };
 
@@ -120,9 +129,12 @@ bool InputTrack::Parse(std::string_view text, InputTrack& out, std::string& erro
       const std::string_view how = Word(rest);
       step.key = KeyByName(name);
       if (step.key == KeyCode::None) return fail("no key is named \"" + std::string(name) + "\"");
-      if (how == "down") step.kind = InputStep::Kind::KeyDown;
-      else if (how == "up") step.kind = InputStep::Kind::KeyUp;
-      else return fail("a key goes \"down\" or \"up\"");
+      if (how == "down")
+        step.kind = InputStep::Kind::KeyDown;
+      else if (how == "up")
+        step.kind = InputStep::Kind::KeyUp;
+      else
+        return fail("a key goes \"down\" or \"up\"");
     } else if (verb == "mouse") {
       float x = 0, y = 0;
       if (!ToCoordinate(Word(rest), x) || !ToCoordinate(Word(rest), y))
@@ -136,7 +148,8 @@ bool InputTrack::Parse(std::string_view text, InputTrack& out, std::string& erro
     sections.back().steps.push_back(step);
   }
   for (auto& s : sections)
-    std::stable_sort(s.steps.begin(), s.steps.end(), [](const InputStep& a, const InputStep& b) { return a.frame < b.frame; });
+    std::stable_sort(s.steps.begin(), s.steps.end(),
+                     [](const InputStep& a, const InputStep& b) { return a.frame < b.frame; });
   std::lock_guard<std::mutex> g(out.mu_);
   out.sections_ = std::move(sections);
   out.section_ = 0;

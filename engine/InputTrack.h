@@ -22,7 +22,7 @@ struct InputStep {
 };
 
 struct InputSection {
-  std::string when;  // the text a log line must contain; empty: the track's start
+  std::string when;              // the text a log line must contain; empty: the track's start
   std::vector<InputStep> steps;  // by frame, in file order among equal frames
 };
 
@@ -48,7 +48,7 @@ class InputTrack {
  private:
   std::vector<InputSection> sections_;
   mutable std::mutex mu_;
-  size_t section_ = 0;    // the section playing or waiting
+  size_t section_ = 0;     // the section playing or waiting
   bool anchored_ = false;  // its anchor was seen
   int frame_ = 0;          // frames since the anchor
   size_t step_ = 0;        // next step of the section

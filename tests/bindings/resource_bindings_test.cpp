@@ -116,7 +116,8 @@ TEST_F(ResourceBindings, HelpersFindTheRectangleAndRefuseWhatTheyCannotTake) {
 
   // Pointer-event handlers by kind; a kind without a listener class is the script's error.
   ASSERT_EQ(Run("h = LuaHandle(); h:AddEventListener(panel, 4, function() end); h:RemoveEventListener(panel, 4)"), "");
-  EXPECT_TRUE(Contains(Run("h:AddEventListener(panel, 6, function() end)"), "no pointer-event listener for the kind 6"));
+  EXPECT_TRUE(
+      Contains(Run("h:AddEventListener(panel, 6, function() end)"), "no pointer-event listener for the kind 6"));
   EXPECT_TRUE(Contains(Run("h:RemoveEventListener(panel, 7)"), "no pointer-event listener for the kind 7"));
   EXPECT_EQ(Run("h:RemoveAllEventsByObject(nil)"), "");
 }

@@ -151,7 +151,8 @@ TEST_F(WorldSwitch, TheBoundLoadSceneEntersTheSampleScene) {
 
 TEST_F(WorldSwitch, AMissingArgumentIsTheScriptsErrorAndNothingLoads) {
   // Both callbacks are required slots, nil allowed; without them nothing is switched.
-  const std::string err = Run(R"(LuaHelper.GetResManager():LoadScene("Scene/City01.scene", 1, "City01", "City01", 10, 10))");
+  const std::string err =
+      Run(R"(LuaHelper.GetResManager():LoadScene("Scene/City01.scene", 1, "City01", "City01", 10, 10))");
   EXPECT_NE(err.find("arg 8 expect function, got no value"), std::string::npos) << err;
   for (int i = 0; i < 5; ++i) Engine::Frame(0.05f);
   EXPECT_TRUE(levelRequests.empty());

@@ -43,9 +43,10 @@ TEST(InputTrackTest, RefusesABadLineByItsNumberAndKeepsNothing) {
 TEST(InputTrackTest, ReadsSectionsAndOrdersStepsByFrame) {
   InputTrack track;
   std::string error;
-  ASSERT_TRUE(InputTrack::Parse("# the start\r\n3 key Alpha1 up\r\n1 mouse 12.5 -3\r\n  when  the world is   ready  \r\n"
-                                "4 key Mouse1 down\n4 key F12 up\n0 key Space down\n",
-                                track, error))
+  ASSERT_TRUE(
+      InputTrack::Parse("# the start\r\n3 key Alpha1 up\r\n1 mouse 12.5 -3\r\n  when  the world is   ready  \r\n"
+                        "4 key Mouse1 down\n4 key F12 up\n0 key Space down\n",
+                        track, error))
       << error;
   ASSERT_EQ(track.sections().size(), 2u);
   const auto& start = track.sections()[0];
