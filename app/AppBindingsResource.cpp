@@ -7,6 +7,8 @@
 #include "app/LuaManager.h"
 #include "app/framework/TimerManager.h"
 #include "bindings/GameBindings.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "net/NetworkManager.h"
@@ -24,7 +26,7 @@ using StringArray = Ref<TypedArray<std::string>>;
 namespace {
 
 // ---- the loaders' script-function forms. A table of names is the name-list form; nil
-// there is the whole bundle for the template and texture loaders.
+// there is the whole bundle for the template loader and one entry of no name for the others.
 
 std::vector<std::optional<std::string>> NameList(const StringArray& names) {
   std::vector<std::optional<std::string>> out;
@@ -36,22 +38,32 @@ std::vector<std::string> PlainNames(const StringArray& names) {
   return names ? names->items : std::vector<std::string>{};
 }
 
+// nil names: every template of the bundle, handed to the function as the named loads hand
+// theirs (the array, or nothing when the bundle failed).
 void LoadPrefabList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
-  if (!names) {
-    rm->LoadPrefab(ab, std::optional<std::string>(), func);
+  if (names) {
+    rm->LoadPrefab(ab, NameList(names), func);
     return;
   }
-  rm->LoadPrefab(ab, NameList(names), func);
+  rm->LoadPrefab(ab, std::optional<std::string>(), [func](const ResourceManager::Objects& all) mutable {
+    if (!func) return;
+    try {
+      func->call({Ref<Object>(all)});
+    } catch (const std::exception& e) {
+      Debug::LogError(ExceptionText(e));
+    }
+    func->Dispose();
+    func.Reset();
+  });
 }
 void LoadPrefabOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
   rm->LoadPrefab(ab, name, func);
 }
 void LoadTextureList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
-  if (!names) {
+  if (names)
+    rm->LoadTexture(ab, NameList(names), func);
+  else
     rm->LoadTexture(ab, std::optional<std::string>(), func);
-    return;
-  }
-  rm->LoadTexture(ab, NameList(names), func);
 }
 void LoadTextureOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
   rm->LoadTexture(ab, name, func);

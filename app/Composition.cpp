@@ -309,7 +309,7 @@ void LogGround(const SceneEventArgs& args) {
   if (!grid || grid->mateWidth == 0 || grid->mateHeight == 0) return;
   const float w = static_cast<float>(grid->mateWidth), h = static_cast<float>(grid->mateHeight);
   const Vector2 from(static_cast<float>(args.x) + 0.5f, static_cast<float>(args.y) + 0.5f);
-  const Vector2 to(std::floor(w * 0.75f) + 0.5f, std::floor(h * 0.6f) + 0.5f);
+  const Vector2 to(std::floor(w * 0.2f) + 0.5f, std::floor(h * 0.5f) + 0.5f);
   std::vector<Vector2> path;
   const uint32_t code = grid->CreatePath(from, to, FindPathType::Normal, 0, path);
   Debug::Log(Format("MateScene: path ({0}, {1}) -> ({2}, {3}): result {4}, {5} corners", from.x, from.y, to.x, to.y,

@@ -127,7 +127,7 @@ TEST_F(WorldSwitch, TheBoundLoadSceneEntersTheSampleScene) {
   ASSERT_EQ(Run(R"(
     entered = nil
     local rm = LuaHelper.GetResManager()
-    rm:LoadScene("Scene/City01.scene", 1, "City01", "City01", 10, 10,
+    rm:LoadScene("Scene/City01.scene", 1, "City01", "City01", 48, 24,
                  function(loaded, same) entered = tostring(loaded) .. " " .. tostring(same) end, nil)
   )"),
             "");
@@ -145,8 +145,9 @@ TEST_F(WorldSwitch, TheBoundLoadSceneEntersTheSampleScene) {
   EXPECT_EQ(rm->sceneSwitcher().records().sceneConfigId, 1u);
   EXPECT_FALSE(NavMesh::QueryPathWorld({10, 0, 10}, {50, 0, 50}).empty());
   EXPECT_TRUE(log.Contains("MateScene: configs/block/City01/City01.block loaded, 64 x 64 cells"));
-  EXPECT_TRUE(log.Contains("MateScene: path (10.5, 10.5) -> (48.5, 38.5): result 0"));
-  EXPECT_TRUE(log.Contains("MateScene: height 0.00 at (10.5, 10.5), 2.00 at (54.5, 9.5)"));
+  // The ground's report: round the pond, and up on the terrace.
+  EXPECT_TRUE(log.Contains("MateScene: path (48.5, 24.5) -> (12.5, 32.5): result 0, 10 corners"));
+  EXPECT_TRUE(log.Contains("MateScene: height 0.00 at (48.5, 24.5), 2.00 at (54.5, 9.5)"));
 }
 
 TEST_F(WorldSwitch, AMissingArgumentIsTheScriptsErrorAndNothingLoads) {
