@@ -2,6 +2,7 @@
 // tables of the start-up code's own classes, and the engine's lists. Every class comes
 // after the bound classes it derives from; parents are the registry's bases.
 #include "app/AppBindings.h"
+#include "app/AppBindingsResource.h"
 
 #include "actors/ActorTypes.h"
 #include "actors/FloatTipTypes.h"
@@ -42,11 +43,6 @@ const Kit::MemberDecl kLuaManager[] = {
     Kit::Fn("SetLuaLoadComplete", &Kit::Method<&LuaManager::SetLuaLoadComplete>),
     Kit::Prop("LuaLoadComplete", &Kit::Method<&LuaManager::LuaLoadComplete>, nullptr),
 };
-const Kit::MemberDecl kLuaHelper[] = {
-    Kit::Fn("GetNetManager_s", &Kit::Static<&LuaHelper::GetNetManager>),
-    Kit::Fn("GetTimerManager_s", &Kit::Static<&LuaHelper::GetTimerManager>),
-    Kit::Fn("GetLuaManager_s", &Kit::Static<&LuaHelper::GetLuaManager>),
-};
 
 // The map panel's script face: its operations, both picture loads (path first) and three fields.
 const Kit::MemberDecl kMapComponent[] = {
@@ -84,9 +80,6 @@ const Kit::MemberDecl kShadowUISceneCamera[] = {
     Kit::Fn("OnCameraUpdate", &Kit::Method<&ShadowUISceneCamera::OnCameraUpdate>),
 };
 
-void BindLuaHelper(lua_State* L) {
-  Kit::RegisterClass(L, {"LuaHelper", StaticClass("LuaHelper"), nullptr, nullptr, kLuaHelper});
-}
 
 // ---- enumerations, each with every name of its C++ enumeration
 
@@ -138,9 +131,9 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &BindString,
       &BindExport2Lua,                                                               // 5
       &BindLuaHelper,
-      &Kit::Bind<"LuaHandle", LuaHandle, kNoMembers>,
+      &BindLuaHandle,
       &Kit::Bind<"LuaCSVObject", LuaCSVObject, kNoMembers>,
-      &Kit::Bind<"ResourceManager", ResourceManager, kNoMembers>,
+      &BindResourceManager,
       &BindEventManager,                                                             // 10
       &Kit::Bind<"GameManager", GameManager, kNoMembers>,
       &Kit::Bind<"LogicManager", LogicManager, kNoMembers>,

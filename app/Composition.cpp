@@ -308,6 +308,34 @@ void ComposeWeather() {
   };
 }
 
+// What the ground answers once a map is ready, one line each: a walk-grid path from the
+// arrival to a fixed point of the map, the heights at the arrival and at a point near the
+// east edge's south end (the sample's terrace), and the scene's first area.
+void LogGround(const SceneEventArgs& args) {
+  const auto& grid = LogicManager::MateScene;
+  if (!grid || grid->mateWidth == 0 || grid->mateHeight == 0) return;
+  const float w = static_cast<float>(grid->mateWidth), h = static_cast<float>(grid->mateHeight);
+  const Vector2 from(static_cast<float>(args.x) + 0.5f, static_cast<float>(args.y) + 0.5f);
+  const Vector2 to(std::floor(w * 0.2f) + 0.5f, std::floor(h * 0.5f) + 0.5f);
+  std::vector<Vector2> path;
+  const uint32_t code = grid->CreatePath(from, to, FindPathType::Normal, 0, path);
+  Debug::Log(Format("MateScene: path ({0}, {1}) -> ({2}, {3}): result {4}, {5} corners", from.x, from.y, to.x, to.y,
+                    code, path.size()));
+  const Vector2 high(std::floor(w * 0.85f) + 0.5f, std::floor(h * 0.15f) + 0.5f);
+  Debug::Log(Format("MateScene: height {0:0.00} at ({1}, {2}), {3:0.00} at ({4}, {5})",
+                    grid->GetPositionHeight(from.x, from.y, 0), from.x, from.y,
+                    grid->GetPositionHeight(high.x, high.y, 0), high.x, high.y));
+  SceneDataProvider* p = DataManager::sceneDataProvider;
+  auto* streamer = Live<CustomSceneManager>(ManagerName::Scene);
+  const std::optional<std::string> file = streamer ? streamer->GetSceneName() : std::nullopt;
+  if (!p || !file) return;
+  for (const SceneInfo* info : p->GetSceneListByLevel()) {
+    if (!info || info->sSceneFileName != *file) continue;
+    if (const SceneAreaData* area = p->GetSceneAreaData(info->nId, 0))
+      Debug::Log(Format("scene {0} ({1}): first area {2} \"{3}\"", info->nId, *file, area->nAreaId, area->sName));
+  }
+}
+
 // The scene owner's entries: the streamer and the walk grid are looked up at each call (the
 // logic manager makes a new grid at each start, and the first load may come before any).
 void ComposeSceneOwner(SceneSwitcher::Services& s) {
@@ -373,6 +401,10 @@ void ComposeServices() {
       return info->sSceneFileName;
     };
     ComposeSceneOwner(s);
+    s.FireMateReady = [fire = std::move(s.FireMateReady)](SceneEventArgs& args) {
+      if (fire) fire(args);
+      LogGround(args);
+    };
     return s;
   };
 }

@@ -93,14 +93,35 @@ void LuaHelper::OnJsonCallFunc(const std::string& data, const Ref<LuaFunction>& 
 
 // ---- LuaHandle
 
+namespace {
+// Scripts pass the kind as a plain number: only the kinds that have a listener class get one.
+void RequireListenerKind(EventTriggerType type) {
+  switch (type) {
+    case EventTriggerType::PointerEnter:
+    case EventTriggerType::PointerExit:
+    case EventTriggerType::PointerDown:
+    case EventTriggerType::PointerUp:
+    case EventTriggerType::PointerClick:
+    case EventTriggerType::Drag:
+    case EventTriggerType::Deselect:
+    case EventTriggerType::BeginDrag:
+    case EventTriggerType::EndDrag:
+      return;
+  }
+  throw ArgumentException("no pointer-event listener for the kind " + std::to_string(static_cast<int>(type)));
+}
+}  // namespace
+
 void LuaHandle::AddEventListener(GameObject* go, EventTriggerType type, const Ref<LuaFunction>& func) {
   if (!Alive(go) || !func) return;
+  RequireListenerKind(type);
   Ref<EventTriggerListener> l = EventTriggerListener::Get(go, type);
   l->AddEventListener([func](const Ref<Object>& data) { func->call({data}); });
 }
 
 void LuaHandle::RemoveEventListener(GameObject* go, EventTriggerType type) {
   if (!Alive(go)) return;
+  RequireListenerKind(type);
   EventTriggerListener::Get(go, type)->RemoveEventListener(type);
 }
 

@@ -44,6 +44,13 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("SetFuncType_s", &Kit::Static<&Export2Lua::SetFuncType>),
     Kit::Fn("SetSkillReleaseSlot_s", &SetSkillReleaseSlot),
     Kit::Fn("UpdateFightSkillInfo_s", &Kit::Static<&Export2Lua::UpdateFightSkillInfo>),
+    // The world's scene notices and the plots.
+    Kit::Fn("OnSceneReady_s", &Kit::Static<&Export2Lua::OnSceneReady>),
+    Kit::Fn("PlayPlot_s", &Kit::Static<&Export2Lua::PlayPlot>),
+    Kit::Fn("StopPlot_s", &Kit::Static<&Export2Lua::StopPlot>),
+    Kit::Fn("PathTo_s", &Kit::Static<&Export2Lua::PathTo>),
+    Kit::Fn("StopPathing_s", &Kit::Static<&Export2Lua::StopPathing>),
+    Kit::Fn("GetPathReason_s", &Kit::Static<&Export2Lua::GetPathReason>),
 };
 // The draining budgets are static fields. The value is the last argument, whether or not
 // the property call passes the class table before it.

@@ -4,13 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/FrameComponents.h"
 #include "app/framework/Facade.h"
 #include "app/Main.h"
 #include "app/framework/SystemDefine.h"
 #include "engine/Engine.h"
+#include "engine/InputTrack.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
@@ -36,6 +41,8 @@ struct Options {
   std::string caFile;
   // What the device's board and hardware queries answer off a device (unset: nothing).
   std::string board, hardware;
+  // A track of keys and pointer moves played into the frames (docs/formats/inputtrack.md).
+  std::string input;
 };
 
 void Usage() {
@@ -48,7 +55,8 @@ void Usage() {
                "  --fps N           target frame rate; -1 runs unpaced (default 60)\n"
                "  --ca-file FILE    PEM authorities trusted beside the system's (local services)\n"
                "  --board NAME      the board name the device query answers (quality detection)\n"
-               "  --hardware NAME   the hardware name the device query answers\n");
+               "  --hardware NAME   the hardware name the device query answers\n"
+               "  --input FILE      an input track played into the frames\n");
 }
 
 bool ParseInt(const char* s, int& out) {
@@ -75,6 +83,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--ca-file") o.caFile = v;
     else if (a == "--board") o.board = v;
     else if (a == "--hardware") o.hardware = v;
+    else if (a == "--input") o.input = v;
     else if (a == "--frames" && ParseInt(v, o.frames)) {}
     else if (a == "--fps" && ParseInt(v, o.fps)) {}
     else {
@@ -128,6 +137,19 @@ int main(int argc, char** argv) {
   if (fs::exists(settings, ec) && !SystemDefine::LoadSettings(settings))
     return Fatal("the build settings in " + settings + " are not valid (see the errors above)");
 
+  // The input track listens to the log from the start: its anchors are log lines.
+  auto track = std::make_shared<InputTrack>();
+  uint64_t trackWatch = 0;
+  if (!opt.input.empty()) {
+    std::ifstream in(opt.input, std::ios::binary);
+    if (!in) return Fatal("the input track \"" + opt.input + "\" cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!InputTrack::Parse(text, *track, error)) return Fatal("the input track " + opt.input + ": " + error);
+    trackWatch =
+        Debug::AddLogHandler([track](const std::string& m, const std::string&, LogType) { track->OnLogLine(m); });
+  }
+
   // Errors logged while the first frame runs the start hooks count as a failed start.
   std::vector<std::string> startErrors;
   uint64_t watch = Debug::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
@@ -151,6 +173,11 @@ int main(int argc, char** argv) {
   topCanvas->AddComponent<RectTransform>();
   GameObject::Create("TopLayer")->transform()->SetParent(topCanvas->transform(), false);
   GameObject::Create("UICamera")->AddComponent<Camera>();
+  if (!opt.input.empty()) {
+    auto player = GameObject::Create("InputTrack");
+    EngineObject::DontDestroyOnLoad(player.Get());
+    player->AddComponent<UpdateComponent>()->OnUpdateHandle = [track] { track->OnFrame(); };
+  }
   auto boot = GameObject::Create("Main");
   boot->AddComponent<Main>();
 
@@ -171,6 +198,7 @@ int main(int argc, char** argv) {
   Application::Quit();
   Engine::Frame(0.0f);  // delivers the quit hooks and saves the preferences
   std::printf("frames run: %d\n", frames);
+  if (trackWatch) Debug::RemoveLogHandler(trackWatch);
 
   AppFacade::Shutdown();
   Main::ResetStatics();

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/bundle/Assets.h"
+#include "engine/bundle/Template.h"
+#include "engine/scene/SceneManagement.h"
+#include "engine/Transform.h"
 #include "engine/Resources.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -225,10 +228,37 @@ void LoadLevelOperation::OnInit(const std::string& md5Name, const std::string& l
   m_credit = {};
 }
 
+namespace {
+
+// A scene bundle carries its scene as a template named after the level: the template's
+// children become the scene's top-level objects each time the scene is loaded.
+void RegisterBundleScene(const Ref<BaseLoadedResource>& res, const std::string& level) {
+  auto* loaded = dynamic_cast<LoadedAssetBundle*>(res.Get());
+  if (!loaded || !loaded->m_AssetBundle) return;
+  Ref<OvyraEngine::Template> tpl = loaded->m_AssetBundle->LoadAsset<OvyraEngine::Template>(level);
+  if (!tpl) return;
+  OvyraEngine::SceneManagement::SceneManager::RegisterScene(level, [tpl] {
+    std::vector<Ref<OvyraEngine::GameObject>> roots;
+    Ref<OvyraEngine::GameObject> holder = tpl->Instantiate();
+    if (!holder) return roots;
+    OvyraEngine::Transform* t = holder->transform();
+    while (t->childCount() > 0) {
+      OvyraEngine::Transform* c = t->GetChild(0);
+      c->SetParent(nullptr, true);
+      roots.emplace_back(c->gameObject());
+    }
+    OvyraEngine::EngineObject::DestroyImmediate(holder.Get());
+    return roots;
+  });
+}
+
+}  // namespace
+
 bool LoadLevelOperation::Update() {
   if (!m_Request) {
     if (!m_DownloadingError.empty()) return false;
     LoadedResource = Poll(Name);
+    if (LoadedResource) RegisterBundleScene(LoadedResource, m_LevelName);
     if (LoadedResource) m_Request = OvyraEngine::SceneLoadRequest::LoadSceneAsync(m_LevelName, m_IsAdditive);
     return m_DownloadingError.empty();
   }

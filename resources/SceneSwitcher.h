@@ -90,7 +90,8 @@ class SceneSwitcher {
     // the same-scene switch (net/, the logic manager's scene hooks)
     std::function<void()> OnSameSceneChange;
     std::function<void()> DestroySceneTriggers;                       // composition: ActorMgr
-    std::function<void(SceneEventArgs&)> FireMateReady;               // loader: the event bus
+    // loader: the event bus; composition: then the ground's report lines
+    std::function<void(SceneEventArgs&)> FireMateReady;
     std::function<std::optional<std::string>(int)> SceneFileName;     // composition: scene table
     std::function<void()> ClearMemory;                                // composition: Util::ClearMemory
     std::function<const GlobalInfo*(const std::string&)> GetGlobalInfo;  // loader: global table

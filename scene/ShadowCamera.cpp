@@ -421,6 +421,8 @@ void ShadowCamera::AddLoadObject(GameObject* obj) {
   const std::string name = obj->name();
   FindShadowRecievers(obj, mSubShadowMats[name], &mWaitingShadowMats[name]);
   FindRenderers(obj, mSubReplaceMats[name], &mWaitingReplaceMats[name]);
+  Debug::Log(Format("ShadowCamera: part {0}: shadow receivers {1}, materials to replace {2}", name,
+                    mWaitingShadowMats[name].size(), mWaitingReplaceMats[name].size()));
 }
 
 void ShadowCamera::RemoveLoadObj(GameObject* obj) {

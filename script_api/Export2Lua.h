@@ -100,6 +100,12 @@ struct Export2Lua {
   static void RegisteAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
   static void RegisteIdleAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
   static void RegisteAutoDoAction(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  // The local player's auto-path (Export2LuaPath.cpp): the callback runs on arrival, also
+  // when the player stands there already (on its next step).
+  static void PathTo(int32_t sceneId, float x, float y, float pathTolerance,
+                     OvyraEngine::Ref<Korvalith::LuaFunction> pathCallBack);
+  static void StopPathing();
+  static uint8_t GetPathReason();
   // Stops the actor's move when it is one the actor started itself.
   static void StopMove(uint32_t globalId);
   // Effects and sounds for scripts.

@@ -8,6 +8,7 @@
 #include "scene/ShadowUISceneCamera.h"
 #include "app/AppBindings.h"
 #include "bindings/engine/BindOvyra.h"
+#include "tests/bindings/ClientLists.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace map_bindings_test {
@@ -20,9 +21,7 @@ class MapBindings : public bridge_test::BridgeTest {
   void SetUp() override {
     BridgeTest::SetUp();
     Engine::Reset();
-    for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
-      for (auto f : get()) f(L);
-    for (auto f : BindCustom::GetBindList()) f(L);
+    OvyraTest::RegisterClientLists(L);
     MapComponent::loadPicture = [this](const std::string& path, MapComponent::PictureDone) { requested.push_back(path); };
     panel = GameObject::Create("MapPanel");
     panel->AddComponent<RectTransform>();

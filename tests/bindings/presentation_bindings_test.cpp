@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "fx/ActorShowImage.h"
 #include "fx/UISceneModel.h"
+#include "tests/bindings/ClientLists.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace presentation_bindings_test {
@@ -22,9 +23,7 @@ class PresentationBindings : public bridge_test::BridgeTest {
     Debug::SetEcho(false);
     Engine::Reset();
     OvyraExtend::ActorShowImage::ResetHeights();
-    for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
-      for (auto f : get()) f(L);
-    for (auto f : OvyraExtend::BindCustom::GetBindList()) f(L);
+    OvyraTest::RegisterClientLists(L);
   }
   void TearDown() override {
     OvyraExtend::ActorShowImage::ResetHeights();

@@ -16,6 +16,7 @@
 #include "skills/SkillModule.h"
 #include "actors/CustomActor.h"
 #include "app/Composition.h"
+#include "tests/client/FirstScene.h"
 #include "ui/UIPools.h"
 #include "app/Main.h"
 #include "app/framework/DataManager.h"
@@ -57,16 +58,7 @@ class Composition : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     Engine::Reset();
-    ComposeClient();
-    // The first scene as client/main.cpp makes it, then the frame that runs the start hook.
-    EngineObject::DontDestroyOnLoad(GameObject::Create("GameManager").Get());
-    auto canvas = GameObject::Create("Canvas");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Text>()->font = MakeRef<Font>("UIFont");
-    GameObject::Create("TopCanvas")->AddComponent<RectTransform>();
-    GameObject::Create("UICamera")->AddComponent<Camera>();
-    GameObject::Create("Main")->AddComponent<Main>();
-    Engine::Frame(0.016f);
+    OvyraTest::StartComposedClient();
   }
   void TearDown() override {
     AppFacade::Shutdown();

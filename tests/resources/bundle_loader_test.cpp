@@ -4,10 +4,14 @@
 // the first-load pass and watched files.
 #include "tests/resources/bundle_fixture.h"
 
+#include <algorithm>
+
 #include "engine/Resources.h"
 #include "resources/LoadResFromReadOnlyDiskOperation.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
+#include "engine/scene/SceneManagement.h"
+#include "engine/Transform.h"
 
 using namespace bundle_fixture;
 using OvyraEngine::AssetBundle;
@@ -90,6 +94,37 @@ TEST_F(BundleLoader, AssetAndLevelLoadsWaitForTheBundleThenTakeTheirLastStep) {
   EXPECT_LE(notify->BytesReceived(), 2097152);
   EXPECT_EQ(Count("A"), 2);
   EXPECT_EQ(Count("D"), 1);
+}
+
+TEST_F(BundleLoader, ASceneBundleBringsItsSceneAsTheLevelsTemplate) {
+  OvyraEngine::BundleWriter w;
+  w.Add(OvyraEngine::BundleAssetKind::Template, "Harbour_s",
+        std::string(R"({"children": [{"name": "Main Camera", "tag": "MainCamera", "children": [{"name": "Effect"}]},
+                                     {"name": "Map"}]})"));
+  Start({{"scene/harbour", w.Build(), Place::Package}, {"plain", Bundle({}), Place::Package}});
+  namespace SM = OvyraEngine::SceneManagement;
+  auto roots = [] {
+    std::vector<std::string> names;
+    for (const auto& r : SM::SceneManager::GetActiveScene().GetRootGameObjects()) names.push_back(r->name());
+    return names;
+  };
+  auto level = RLM::LoadLevelAsync("scene/harbour", "Harbour_s", false, nullptr);
+  ASSERT_TRUE(FrameUntil([&] { return level->IsDone(); }));
+  // The template's children are the scene's top-level objects; the template's own root is not.
+  std::vector<std::string> names = roots();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "Map"}));
+  Ref<OvyraEngine::GameObject> cam = OvyraEngine::GameObject::Find("Main Camera");
+  ASSERT_TRUE(cam);
+  EXPECT_TRUE(cam->transform()->Find("Effect"));
+  // Loading it again builds it afresh; a bundle without such a template loads an empty level.
+  level = RLM::LoadLevelAsync("scene/harbour", "Harbour_s", false, nullptr);
+  ASSERT_TRUE(FrameUntil([&] { return level->IsDone(); }));
+  EXPECT_EQ(roots().size(), 2u);
+  level = RLM::LoadLevelAsync("plain", "Elsewhere_s", false, nullptr);
+  ASSERT_TRUE(FrameUntil([&] { return level->IsDone(); }));
+  EXPECT_TRUE(roots().empty());
+  SM::SceneManager::UnregisterScene("Harbour_s");
 }
 
 TEST_F(BundleLoader, PreloadsOnlyFetchIntoTheCache) {

@@ -5,9 +5,6 @@
 // it on the main thread.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/Engine.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Template.h"
@@ -19,7 +16,8 @@
 #include "resources/interop/NavMesh.h"
 #include "resources/interop/Vade.h"
 #include "scene/CustomSceneManager.h"
-#include "tests/scene/WalkGridFixture.h"
+#include "scene/MateScene.h"
+#include "tests/scene/City01Package.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
@@ -29,11 +27,6 @@ using namespace OvyraEngine;
 using namespace OvyraExtend;
 
 namespace {
-
-std::string ReadSample(const char* name) {
-  std::ifstream in(OvyraTest::SamplesDir() / "scene" / "City01" / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The level: done after two polls, then the scene holds "Map" with room for 3 x 3 cells.
 class CityLevel final : public LevelLoad {
@@ -62,23 +55,11 @@ class SceneSwitchGround : public ::testing::Test {
     ProcessState::ResetAll();
     LogicManager::MateScene.reset();
     SceneSwitcher::sceneId = 0;
-    OvyraTools::SimpleMesh mesh;
-    std::string error;
-    ASSERT_TRUE(OvyraTools::ParseObj(ReadSample("floor.obj"), mesh, error));
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> words;
-    ASSERT_TRUE(OvyraTools::Block::ParseAreaText(ReadSample("areas-1.txt"), w, h, words, error));
     OvyraTools::PackageWriter pkg;
-    const auto plan = OvyraTools::Block::FromMesh(mesh);
-    pkg.AddFile("configs/block/City01/City01.block", OvyraTools::Block::Write(plan));
-    // The navigation mesh of the same free cells, as the demo makes it.
-    OvyraTools::SimpleMesh free;
-    ASSERT_TRUE(OvyraTools::ParseObj(OvyraTools::Block::FreeCellsObj(plan), free, error));
-    OvyraTools::MirrorX(free);
-    std::string pav;
-    ASSERT_TRUE(OvyraTools::BuildPav(free, OvyraTools::NavBuildSettings{}, pav, error)) << error;
-    pkg.AddFile("configs/block/City01/City01.pav", pav);
-    pkg.AddFile("configs/block/City01/1.area_alone", OvyraTools::Block::AreaAlone(w, h, words));
+    OvyraTest::AddCity01Ground(pkg, w, h, words);
+    ASSERT_FALSE(HasFatalFailure());
     for (auto& word : words) word = 0x4;  // configuration 2: area 3 everywhere
     pkg.AddFile("configs/block/City01/2.area_alone", OvyraTools::Block::AreaAlone(w, h, words));
     pkg.Write(dir.path());

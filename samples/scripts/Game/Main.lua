@@ -34,7 +34,11 @@ function Main()
   -- The world objects' answers (show objects, fishing spots).
   require("SceneObjects")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
-  require("NetDemo").Run()
+  -- Once the gate has sent the world, auto-fight runs a few seconds; then the scripts switch
+  -- into City01 and play its plot.
+  local NetDemo = require("NetDemo")
+  NetDemo.onWorld = function(done) require("WorldDemo").Run(done) end
+  NetDemo.Run()
   require("AutoFightDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()

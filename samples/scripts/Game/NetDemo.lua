@@ -20,6 +20,9 @@ NetDemo.worldWaitMs = 3000
 -- "unreachable", "dropped" or "timeout". `closed` turns true once the connection is gone.
 NetDemo.result = nil
 NetDemo.closed = false
+-- Called with a function that ends the connection once the world is in; unset, the
+-- connection ends right away.
+NetDemo.onWorld = nil
 
 local net, host, port, timer
 local registered = false
@@ -107,7 +110,13 @@ local function onNotice(conn, text)
   log("notice from the gate: " .. text)
   if text == "world sent" and NetDemo.result == "answered" and not NetDemo.closed then
     stopTimer()
-    net:Disconnect()
+    if NetDemo.onWorld then
+      NetDemo.onWorld(function()
+        if not NetDemo.closed then net:Disconnect() end
+      end)
+    else
+      net:Disconnect()
+    end
   end
 end
 

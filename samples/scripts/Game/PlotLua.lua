@@ -10,9 +10,10 @@ PlotLua = PlotLua or {}
 PlotLua.calls = {}
 PlotLua.updates = 0
 
-local function record(text)
+-- shown: what the log gets, when it differs from the record (a frame count is not for the log).
+local function record(text, shown)
   PlotLua.calls[#PlotLua.calls + 1] = text
-  if Debug then Debug.Log("PlotLua " .. text) end
+  if Debug then Debug.Log("PlotLua " .. (shown or text)) end
 end
 
 function PlotLua.Update()
@@ -31,7 +32,7 @@ function PlotLua.OnFirePlotEvent(name, mgr, e)
 end
 
 function PlotLua.OnEndPlot()
-  record("OnEndPlot after " .. PlotLua.updates .. " updates")
+  record("OnEndPlot after " .. PlotLua.updates .. " updates", "OnEndPlot")
 end
 
 return PlotLua

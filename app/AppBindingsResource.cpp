@@ -1,0 +1,167 @@
+// The script faces of the resource manager and of the small helpers scripts reach the
+// running managers through ("LuaHelper", "LuaHandle", "LuaCSVObject").
+#include "app/AppBindingsResource.h"
+
+#include "app/GameManager.h"
+#include "app/LuaHelper.h"
+#include "app/LuaManager.h"
+#include "app/framework/TimerManager.h"
+#include "bindings/GameBindings.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "fx/SettingManager.h"
+#include "fx/SoundManager.h"
+#include "net/NetworkManager.h"
+#include "resources/ResourceManager.h"
+#include "scene/QualityManager.h"
+#include "script_bridge/BindKit.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+namespace Kit = Korvalith::Kit;
+using Func = Ref<Korvalith::LuaFunction>;
+using StringArray = Ref<TypedArray<std::string>>;
+
+namespace {
+
+// ---- the loaders' script-function forms. A table of names is the name-list form; nil
+// there is the whole bundle for the template loader and one entry of no name for the others.
+
+std::vector<std::optional<std::string>> NameList(const StringArray& names) {
+  std::vector<std::optional<std::string>> out;
+  if (names)
+    for (const auto& n : names->items) out.emplace_back(n);
+  return out;
+}
+std::vector<std::string> PlainNames(const StringArray& names) {
+  return names ? names->items : std::vector<std::string>{};
+}
+
+// nil names: every template of the bundle, handed to the function as the named loads hand
+// theirs (the array, or nothing when the bundle failed).
+void LoadPrefabList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
+  if (names) {
+    rm->LoadPrefab(ab, NameList(names), func);
+    return;
+  }
+  rm->LoadPrefab(ab, std::optional<std::string>(), [func](const ResourceManager::Objects& all) mutable {
+    if (!func) return;
+    try {
+      func->call({Ref<Object>(all)});
+    } catch (const std::exception& e) {
+      Debug::LogError(ExceptionText(e));
+    }
+    func->Dispose();
+    func.Reset();
+  });
+}
+void LoadPrefabOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
+  rm->LoadPrefab(ab, name, func);
+}
+void LoadTextureList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
+  if (names)
+    rm->LoadTexture(ab, NameList(names), func);
+  else
+    rm->LoadTexture(ab, std::optional<std::string>(), func);
+}
+void LoadTextureOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
+  rm->LoadTexture(ab, name, func);
+}
+// The atlas loaders take the single-name form first: nil is a one-element list of no name.
+void LoadAtlasOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
+  rm->LoadAtlasPrefab(ab, name.value_or(std::string()), func);
+}
+void LoadAtlasList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
+  rm->LoadAtlasPrefab(ab, PlainNames(names), func);
+}
+void LoadAtlasSyncOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
+  rm->LoadAtlasPrefabSync(ab, name.value_or(std::string()), func);
+}
+void LoadAtlasSyncList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
+  rm->LoadAtlasPrefabSync(ab, PlainNames(names), func);
+}
+
+bool GetStartLoad(Kit::Self<ResourceManager> rm) { return rm->StartLoad(); }
+void SetStartLoad(Kit::Self<ResourceManager> rm, bool on) { rm->SetStartLoad(on); }
+bool GetToggleWifi(Kit::Self<ResourceManager> rm) { return rm->ToggleWifi(); }
+void SetToggleWifi(Kit::Self<ResourceManager> rm, bool on) { rm->SetToggleWifi(on); }
+int32_t WatchTotal(Kit::Self<ResourceManager> rm) { return rm->GetWatchFileTotalSize(); }
+int32_t WatchDone(Kit::Self<ResourceManager> rm) { return rm->GetWatchFileDownloadedSize(); }
+void Reset(Kit::Self<ResourceManager> rm) { rm->Reset(); }
+void ReDownLoad(Kit::Self<ResourceManager> rm) { rm->ReDownLoad(); }
+
+const Kit::MemberDecl kResourceManager[] = {
+    Kit::Fn("Reset", &Kit::Static<&Reset>),
+    Kit::Fn("EndNotify", &Kit::Method<&ResourceManager::EndNotify>),
+    Kit::Fn("LoadPrefab", &Kit::Overloads<&LoadPrefabList, &LoadPrefabOne>),
+    Kit::Fn("LoadTexture", &Kit::Overloads<&LoadTextureList, &LoadTextureOne>),
+    Kit::Fn("LoadAtlasPrefab", &Kit::Overloads<&LoadAtlasOne, &LoadAtlasList>),
+    Kit::Fn("LoadAtlasPrefabSync", &Kit::Overloads<&LoadAtlasSyncOne, &LoadAtlasSyncList>),
+    Kit::Fn("LoadRes", &Kit::Method<&ResourceManager::LoadRes>),
+    Kit::Fn("UnloadAssetBundle", &Kit::Method<&ResourceManager::UnloadAssetBundle>),
+    Kit::Fn("UnloadAssetBundleByRefCount", &Kit::Method<&ResourceManager::UnloadAssetBundleByRefCount>),
+    Kit::Fn("UnloadUnusedRes", &Kit::Method<&ResourceManager::UnloadUnusedRes>),
+    Kit::Fn("LoadUIScene", &Kit::Method<&ResourceManager::LoadUIScene>),
+    Kit::Fn("LoadUISceneAdd", &Kit::Method<&ResourceManager::LoadUISceneAdd>),
+    Kit::Fn("LoadScene", &Kit::Method<&ResourceManager::LoadScene>),
+    Kit::Fn("AppLoadScene", &Kit::Method<&ResourceManager::AppLoadScene>),
+    Kit::Fn("LoadOriginalScene", &Kit::Method<&ResourceManager::LoadOriginalScene>),
+    Kit::Fn("UnloadUIScene", &Kit::Method<&ResourceManager::UnloadUIScene>),
+    Kit::Fn("UnloadCurScene", &Kit::Method<&ResourceManager::UnloadCurScene>),
+    Kit::Fn("NeedFreeMemoryWhenSwitchScene", &Kit::Method<&ResourceManager::NeedFreeMemoryWhenSwitchScene>),
+    Kit::Fn("GetWatchFileTotalSize", &Kit::Static<&WatchTotal>),
+    Kit::Fn("GetWatchFileDownloadedSize", &Kit::Static<&WatchDone>),
+    Kit::Fn("ReDownLoad", &Kit::Static<&ReDownLoad>),
+    Kit::Field<&ResourceManager::SimulateAssetBundle>("SimulateAssetBundle"),
+    Kit::StaticVar<&ResourceManager::Running>("Running"),
+    Kit::Prop("StartLoad", &Kit::Static<&GetStartLoad>, &Kit::Static<&SetStartLoad>),
+    Kit::Prop("ToggleWifi", &Kit::Static<&GetToggleWifi>, &Kit::Static<&SetToggleWifi>),
+};
+
+// ---- LuaHelper: the kind number selects nothing, the rectangle transform is the answer.
+Ref<Component> HelperAddComponent(GameObject* go, int32_t) {
+  if (!go) throw NullReferenceException("Object reference not set to an instance of an object.");
+  return LuaHelper::AddComponent(go, "");
+}
+Ref<Component> HelperGetComponent(GameObject* go, int32_t) {
+  if (!go) throw NullReferenceException("Object reference not set to an instance of an object.");
+  return LuaHelper::GetComponent(go, "");
+}
+
+// A nil text is refused before anything is logged or called.
+void HelperOnJsonCallFunc(std::optional<std::string> data, Func func) {
+  if (!data) throw ArgumentNullException("data");
+  LuaHelper::OnJsonCallFunc(*data, func);
+}
+
+const Kit::MemberDecl kLuaHelper[] = {
+    Kit::Fn("AddComponent_s", &Kit::Static<&HelperAddComponent>),
+    Kit::Fn("GetComponent_s", &Kit::Static<&HelperGetComponent>),
+    Kit::Fn("GetResManager_s", &Kit::Static<&LuaHelper::GetResManager>),
+    Kit::Fn("GetNetManager_s", &Kit::Static<&LuaHelper::GetNetManager>),
+    Kit::Fn("GetGameManager_s", &Kit::Static<&LuaHelper::GetGameManager>),
+    Kit::Fn("GetSoundManager_s", &Kit::Static<&LuaHelper::GetSoundManager>),
+    Kit::Fn("GetTimerManager_s", &Kit::Static<&LuaHelper::GetTimerManager>),
+    Kit::Fn("GetLuaManager_s", &Kit::Static<&LuaHelper::GetLuaManager>),
+    Kit::Fn("GetQualityManager_s", &Kit::Static<&LuaHelper::GetQualityManager>),
+    Kit::Fn("GetSettingManager_s", &Kit::Static<&LuaHelper::GetSettingManager>),
+    Kit::Fn("OnCallLuaFunc_s", &Kit::Static<&LuaHelper::OnCallLuaFunc>),
+    Kit::Fn("OnJsonCallFunc_s", &Kit::Static<&HelperOnJsonCallFunc>),
+};
+
+const Kit::MemberDecl kLuaHandle[] = {
+    Kit::Fn("AddEventListener", &Kit::Method<&LuaHandle::AddEventListener>),
+    Kit::Fn("RemoveEventListener", &Kit::Method<&LuaHandle::RemoveEventListener>),
+    Kit::Fn("RemoveAllEventsByObject", &Kit::Method<&LuaHandle::RemoveAllEventsByObject>),
+};
+
+}  // namespace
+
+void BindLuaHelper(lua_State* L) {
+  Kit::RegisterClass(L, {"LuaHelper", StaticClass("LuaHelper"), nullptr, nullptr, kLuaHelper});
+}
+void BindLuaHandle(lua_State* L) { Kit::Bind<"LuaHandle", LuaHandle, kLuaHandle, &Kit::Constructor<LuaHandle>>(L); }
+void BindResourceManager(lua_State* L) { Kit::Bind<"ResourceManager", ResourceManager, kResourceManager>(L); }
+
+}  // namespace OvyraExtend
