@@ -304,21 +304,12 @@ void BattleModule::StartAttack(const std::vector<SkillPostureLevel>& postures, V
 
 void BattleModule::StartRemoteAttack(Vector3 dir, uint32_t skillId, int8_t postureIndex, uint8_t skillLevel,
                                      uint32_t targetId) {
-  if (!actor_) return;
-  actor_->StopMove(false);
-  StopAttack();
-  actor_->CancelLocalStatus();
-  const auto* p = Skills();
-  const Skill* skill = p ? p->GetSkillData(skillId) : nullptr;
+  const Skill* skill = beginRemote(skillId);
   if (!skill) return;
   const float speedUp = actor_->SkillSpeedUp;
   const uint32_t count = static_cast<uint32_t>(skill->Postures.Count());
   if (postureIndex == -1 && count != 1) {
-    std::vector<SkillPostureLevel> list;
-    for (uint32_t k = 0; k < count; ++k)
-      if (const SkillPosture* ps = skill->GetPostureByIndex(k))
-        if (const SkillPostureLevel* l = ps->GetLevel(skillLevel)) list.push_back(*l);
-    if (!list.empty()) StartAttack(list, dir, targetId, speedUp);
+    startAllPostures(*skill, skillLevel, dir, targetId, speedUp);
     return;
   }
   int32_t index = postureIndex == -1 ? 0 : postureIndex;
@@ -329,12 +320,7 @@ void BattleModule::StartRemoteAttack(Vector3 dir, uint32_t skillId, int8_t postu
 }
 
 void BattleModule::StartRemoteSkill(uint32_t skillId, uint8_t skillLevel, Vector3 dir, uint32_t targetId) {
-  if (!actor_) return;
-  actor_->StopMove(false);
-  StopAttack();
-  actor_->CancelLocalStatus();
-  const auto* p = Skills();
-  const Skill* skill = p ? p->GetSkillData(skillId) : nullptr;
+  const Skill* skill = beginRemote(skillId);
   if (!skill) return;
   const float speedUp = actor_->SkillSpeedUp;
   const uint32_t count = static_cast<uint32_t>(skill->Postures.Count());
@@ -343,9 +329,24 @@ void BattleModule::StartRemoteSkill(uint32_t skillId, uint8_t skillLevel, Vector
     if (const SkillPostureLevel* l = ps ? ps->GetLevel(skillLevel) : nullptr) StartAttack(*l, dir, targetId, speedUp);
     return;
   }
+  startAllPostures(*skill, skillLevel, dir, targetId, speedUp);
+}
+
+const Skill* BattleModule::beginRemote(uint32_t skillId) {
+  if (!actor_) return nullptr;
+  actor_->StopMove(false);
+  StopAttack();
+  actor_->CancelLocalStatus();
+  const auto* p = Skills();
+  return p ? p->GetSkillData(skillId) : nullptr;
+}
+
+void BattleModule::startAllPostures(const Skill& skill, uint8_t skillLevel, Vector3 dir, uint32_t targetId,
+                                    float speedUp) {
   std::vector<SkillPostureLevel> list;
+  const uint32_t count = static_cast<uint32_t>(skill.Postures.Count());
   for (uint32_t k = 0; k < count; ++k)
-    if (const SkillPosture* ps = skill->GetPostureByIndex(k))
+    if (const SkillPosture* ps = skill.GetPostureByIndex(k))
       if (const SkillPostureLevel* l = ps->GetLevel(skillLevel)) list.push_back(*l);
   if (!list.empty()) StartAttack(list, dir, targetId, speedUp);
 }

@@ -276,6 +276,11 @@ class BattleModule : public ActorModule {
   void _updateHuDun(int64_t cur, int64_t max);
   // False when a LockTarget posture finds its target gone: nothing was launched.
   bool launchPosture(const SkillPostureLevel& posture, uint32_t targetId, float speedUp);
+  // The server's order to attack: what the actor was doing ends first; the skill's row, or null.
+  const Skill* beginRemote(uint32_t skillId);
+  // Every posture of the skill at its level, in order, as one attack.
+  void startAllPostures(const Skill& skill, uint8_t skillLevel, OvyraEngine::Vector3 dir, uint32_t targetId,
+                        float speedUp);
   void processAttack(float now);
   void breakPosture(const SkillPostureLevel& posture);
   void processDelHp(float now);

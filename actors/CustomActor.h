@@ -159,6 +159,9 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual void setModelId(uint16_t id, bool bUpdate);
   virtual void SetName(const std::string& name);
   virtual bool SetVisible(bool show);
+  // SetVisible for the kinds whose model change waits while they are hidden: the change
+  // deferred in nDirtyModelId is made on showing.
+  bool SetVisibleWithDeferredModel(bool show);
   virtual bool IsVisible();
   virtual void SetHeaderName(const std::string& name, const std::string& title, const std::string& celebrityname);
   virtual void ShowName(bool show);

@@ -67,6 +67,16 @@ void CustomActor::ApplyQuality(uint32_t id, GameObject* obj) { ActorMgr::ApplyQu
 
 bool CustomActor::IsVisible() { return !Alive(gameObject) || gameObject->activeSelf(); }
 
+bool CustomActor::SetVisibleWithDeferredModel(bool show) {
+  SetbInitVisible(show);
+  if (show && nDirtyModelId != 0) {
+    const uint16_t id = nDirtyModelId;
+    nDirtyModelId = 0;
+    setModelId(id, true);
+  }
+  return CustomActor::SetVisible(show);
+}
+
 bool CustomActor::SetVisible(bool show) {
   if (!Alive(gameObject) || show == IsVisible()) return false;
   gameObject->SetActive(show);

@@ -48,15 +48,7 @@ void Pet::SetOwnerGlobalId(uint32_t id) {
   RefreshHeaderName();
 }
 
-bool Pet::SetVisible(bool show) {
-  SetbInitVisible(show);
-  if (show && nDirtyModelId != 0) {
-    const uint16_t id = nDirtyModelId;
-    nDirtyModelId = 0;
-    setModelId(id, true);
-  }
-  return CustomActor::SetVisible(show);
-}
+bool Pet::SetVisible(bool show) { return SetVisibleWithDeferredModel(show); }
 
 std::string Pet::GetHeadIconPath(std::string& headIconName) {
   headIconName = monsterInfo && monsterInfo->IsBoss() ? std::string() : std::string("hidden");

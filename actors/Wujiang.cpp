@@ -20,15 +20,7 @@ void Wujiang::SetOwnerGlobalId(uint32_t id) {
   CheckInitVisibility();
 }
 
-bool Wujiang::SetVisible(bool show) {
-  SetbInitVisible(show);
-  if (show && nDirtyModelId != 0) {
-    const uint16_t id = nDirtyModelId;
-    nDirtyModelId = 0;
-    setModelId(id, true);
-  }
-  return CustomActor::SetVisible(show);
-}
+bool Wujiang::SetVisible(bool show) { return SetVisibleWithDeferredModel(show); }
 
 bool Wujiang::GetTeamFightRel() const { return MonsterLook::TeamFightRel(*this); }
 

@@ -61,29 +61,8 @@ void PlotEventCameraLoad::OnFire() {
 
 void PlotEventCameraLoad::BuildInterface(Camera* main) {
   Ref<GameObject> uiGo = Child("UICamera", m_camera_transform);
-  Ref<Camera> ui = uiGo->AddComponent<Camera>();
-  ui->clearFlags = CameraClearFlags::Depth;
-  if (main) ui->fieldOfView = main->fieldOfView;
-  ui->nearClipPlane = 0.3f;
-  ui->farClipPlane = 100;
-  ui->depth = 2;
-  ui->cullingMask = kUIMask;
   Ref<GameObject> events = Child("EventSystem", uiGo->transform());
-  Ref<GameObject> canvasGo = GameObject::Create("Canvas");
-  canvasGo->AddComponent<RectTransform>();
-  canvasGo->transform()->SetParent(events->transform(), false);
-  m_canvas = canvasGo->AddComponent<Canvas>();
-  canvasGo->AddComponent<NoDrawingRayCast>();
-  m_canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
-  m_canvas->worldCamera = ui;
-  m_canvas->planeDistance = 1.5f;
-  canvasGo->AddComponent<GraphicRaycaster>();
-  Ref<CanvasScaler> scaler = canvasGo->AddComponent<CanvasScaler>();
-  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-  scaler->referenceResolution = Vector2(1334, 750);
-  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
-  scaler->matchWidthOrHeight = 0;
-  scaler->referencePixelsPerUnit = 100;
+  m_canvas = PlotEventUtil::MakePlotUI(uiGo.Get(), events->transform(), main, kUIMask);
   PlotEventUtil::SetLayerRecursively(uiGo.Get(), 5);
 
   Ref<PlotEventCameraLoad> self(this);

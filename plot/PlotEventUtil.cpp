@@ -8,8 +8,11 @@
 #include "engine/Transform.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UIControls.h"
 #include "plot/PlotEventBase.h"
 #include "plot/PlotManager.h"
+#include "ui/NoDrawingRayCast.h"
 
 namespace OvyraExtend::PlotEventUtil {
 
@@ -85,6 +88,32 @@ Ref<GameObject> MakeCopy(const ResourceManager::Objects& objs, Transform* parent
   if (Ref<GameObject> go = DynamicRefCast<GameObject>(objs->items[0]); Alive(go))
     return parent ? EngineObject::Instantiate(go.Get(), parent, false) : EngineObject::Instantiate(go.Get());
   return nullptr;
+}
+
+Ref<Canvas> MakePlotUI(GameObject* uiGo, Transform* canvasParent, Camera* main, int uiMask) {
+  Ref<Camera> ui = uiGo->AddComponent<Camera>();
+  ui->clearFlags = CameraClearFlags::Depth;
+  if (main) ui->fieldOfView = main->fieldOfView;
+  ui->nearClipPlane = 0.3f;
+  ui->farClipPlane = 100;
+  ui->depth = 2;
+  ui->cullingMask = uiMask;
+  Ref<GameObject> canvasGo = GameObject::Create("Canvas");
+  canvasGo->AddComponent<RectTransform>();
+  canvasGo->transform()->SetParent(canvasParent, false);
+  Ref<Canvas> canvas = canvasGo->AddComponent<Canvas>();
+  canvasGo->AddComponent<NoDrawingRayCast>();
+  canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = ui;
+  canvas->planeDistance = 1.5f;
+  canvasGo->AddComponent<GraphicRaycaster>();
+  Ref<CanvasScaler> scaler = canvasGo->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = Vector2(1334, 750);
+  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+  scaler->matchWidthOrHeight = 0;
+  scaler->referencePixelsPerUnit = 100;
+  return canvas;
 }
 
 Camera* FirstCamera(GameObject* obj) {

@@ -13,6 +13,7 @@ namespace OvyraEngine {
 class GameObject;
 class Camera;
 class Transform;
+class Canvas;
 }  // namespace OvyraEngine
 
 namespace OvyraExtend {
@@ -51,6 +52,10 @@ void LoadAsset(PlotManager* m, const std::string& bundle, const std::string& ass
 inline std::function<void(const std::string& bundle, const std::string& asset, bool clip, Arrived, Failed)> assetLoader;
 // The first camera under obj (itself included), or null.
 OvyraEngine::Camera* FirstCamera(OvyraEngine::GameObject* obj);
+// The plot UI: a depth-only camera on uiGo that sees the UI layer (its view angle that of
+// main, when there is one), and a screen-scaled canvas under canvasParent that it draws.
+OvyraEngine::Ref<OvyraEngine::Canvas> MakePlotUI(OvyraEngine::GameObject* uiGo, OvyraEngine::Transform* canvasParent,
+                                                 OvyraEngine::Camera* main, int uiMask);
 
 }  // namespace PlotEventUtil
 }  // namespace OvyraExtend

@@ -40,6 +40,7 @@
 #include "net/rpc/LuaRpc.h"
 #include "script_bridge/LuaTimer.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/net/ScriptFrames.h"
 #include "net/pb/LuaProtobuf.h"
 #include "tools/gatesim/GateSim.h"
 #include "tests/support/SourceTree.h"
@@ -126,26 +127,8 @@ class NetDemoLogin : public ::testing::Test {
     lua_pop(L, 1);
     return e;
   }
-  std::string Eval(const std::string& expr) {
-    if (luaL_dostring(L, ("return tostring(" + expr + ")").c_str()) != 0) {
-      std::string e = lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return "error: " + e;
-    }
-    std::string s = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return s;
-  }
-  // Steps 50 ms frames until the expression holds; each frame first waits (bounded) for
-  // the network thread to have queued something.
-  bool FramesUntil(const std::string& expr, int frames = 200) {
-    for (int i = 0; i < frames; ++i) {
-      if (Eval(expr) == "true") return true;
-      NetTest::WaitUntil([] { return NetworkManager::RecvCount() > 0; }, 20);
-      Engine::Frame(0.05f);
-    }
-    return Eval(expr) == "true";
-  }
+  std::string Eval(const std::string& expr) { return NetTest::Eval(L, expr); }
+  bool FramesUntil(const std::string& expr, int frames = 200) { return NetTest::FramesUntil(L, expr, frames); }
   static bool Logged(const std::vector<std::string>& in, const std::string& part) {
     for (const std::string& s : in)
       if (s.find(part) != std::string::npos) return true;

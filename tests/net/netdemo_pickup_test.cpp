@@ -28,6 +28,7 @@
 #include "net/NetworkManager.h"
 #include "net/pb/LuaProtobuf.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/net/ScriptFrames.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"
@@ -104,24 +105,8 @@ class NetDemoPickUp : public ::testing::Test {
     DataManager::csvPath.reset();
   }
 
-  std::string Eval(const std::string& expr) {
-    if (luaL_dostring(L, ("return tostring(" + expr + ")").c_str()) != 0) {
-      std::string e = lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return "error: " + e;
-    }
-    std::string s = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return s;
-  }
-  bool FramesUntil(const std::string& expr, int frames = 200) {
-    for (int i = 0; i < frames; ++i) {
-      if (Eval(expr) == "true") return true;
-      NetTest::WaitUntil([] { return NetworkManager::RecvCount() > 0; }, 20);
-      Engine::Frame(0.05f);
-    }
-    return Eval(expr) == "true";
-  }
+  std::string Eval(const std::string& expr) { return NetTest::Eval(L, expr); }
+  bool FramesUntil(const std::string& expr, int frames = 200) { return NetTest::FramesUntil(L, expr, frames); }
   std::vector<std::string> Infos() { return log.Texts({LogType::Warning, LogType::Log}); }
   std::vector<std::string> Errors() { return log.Texts({LogType::Error, LogType::Exception, LogType::Assert}); }
 
