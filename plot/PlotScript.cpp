@@ -17,16 +17,18 @@ OVYRA_TYPE_IMPL(PlotScript, Object, "", kGameModule, kTypeNone)
 
 std::optional<std::string_view> TextLineReader::ReadLine() {
   if (pos_ >= text_.size()) return std::nullopt;
-  // The nearer of the next LF and the next CR, each found with a vector scan.
+  // The nearer of the next LF and the next CR, each found with a vector scan. Both positions
+  // are kept, so a file with one kind of end is not scanned for the other on every line.
   const char* d = text_.data();
   const size_t n = text_.size();
-  // The LF position is kept, so a file of CR ends is not scanned again for every line.
-  if (nextLf_ < pos_ || nextLf_ == kUnknown) {
-    const void* lf = std::memchr(d + pos_, '\n', n - pos_);
-    nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
-  }
-  size_t end = nextLf_;
-  if (const void* cr = std::memchr(d + pos_, '\r', end - pos_)) end = static_cast<size_t>(static_cast<const char*>(cr) - d);
+  auto next = [&](size_t& at, int c) {
+    if (at < pos_ || at == kUnknown) {
+      const void* hit = std::memchr(d + pos_, c, n - pos_);
+      at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - d) : n;
+    }
+    return at;
+  };
+  const size_t end = std::min(next(nextLf_, '\n'), next(nextCr_, '\r'));
   if (end == n) {
     std::string_view rest = text_.substr(pos_);
     pos_ = text_.size();
@@ -106,6 +108,9 @@ void PlotScript::ReadText(TextLineReader& reader, const PlotDataProvider& types)
     else if (key == "is_recoverCameraOnce") m_is_recoverCameraOnce = HeaderBool(key, value);
   }
   bool hasEnd = false;
+  // The count is outside input: an event takes at least three lines, so the rest of the
+  // text bounds it.
+  if (count > 0) m_events.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining() / 6) + 1);
   for (int32_t i = 0; i < count; ++i) {
     Ref<PlotEvent> e = MakeRef<PlotEvent>();
     e->m_index = i;

@@ -21,12 +21,14 @@ class TextLineReader {
  public:
   explicit TextLineReader(std::string_view text) : text_(text) {}
   std::optional<std::string_view> ReadLine();
+  size_t Remaining() const { return text_.size() - pos_; }
 
  private:
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
   std::string_view text_;
   size_t pos_ = 0;
   size_t nextLf_ = kUnknown;
+  size_t nextCr_ = kUnknown;
 };
 
 class PlotScript : public OvyraEngine::Object {
