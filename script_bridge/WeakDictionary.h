@@ -26,6 +26,15 @@ struct WeakCell {
     if (target->RefCount() < 2) return nullptr;  // it was already on its way out
     return OvyraEngine::Ref<V>::Adopt(static_cast<V*>(target));
   }
+  // f(target) under the lock, or a default result when the target has gone. A target
+  // clears its handle first thing in its destructor, so it stays whole while f runs, even
+  // when its last release races with us; f must not keep it.
+  template <class V, class F>
+  auto With(F&& f) -> decltype(f(static_cast<V*>(nullptr))) {
+    std::lock_guard<std::mutex> g(lock);
+    if (!target) return {};
+    return f(static_cast<V*>(target));
+  }
   void Clear() {
     std::lock_guard<std::mutex> g(lock);
     target = nullptr;
@@ -62,6 +71,14 @@ class WeakDictionary {
     }
     out = it->second->template Lock<V>();
     return true;
+  }
+  // f(value) under the value's handle without counting it (WeakCell::With); a default
+  // result for a missing key or a value that has gone.
+  template <class F>
+  auto With(const K& key, F&& f) const -> decltype(f(static_cast<V*>(nullptr))) {
+    auto it = dict_.find(key);
+    if (it == dict_.end()) return {};
+    return it->second->template With<V>(std::forward<F>(f));
   }
   std::vector<K> Keys() const {
     std::vector<K> k;
