@@ -15,31 +15,6 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(PlotScript, Object, "", kGameModule, kTypeNone)
 
-std::optional<std::string_view> TextLineReader::ReadLine() {
-  if (pos_ >= text_.size()) return std::nullopt;
-  // The nearer of the next LF and the next CR, each found with a vector scan. Both positions
-  // are kept, so a file with one kind of end is not scanned for the other on every line.
-  const char* d = text_.data();
-  const size_t n = text_.size();
-  auto next = [&](size_t& at, int c) {
-    if (at < pos_ || at == kUnknown) {
-      const void* hit = std::memchr(d + pos_, c, n - pos_);
-      at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - d) : n;
-    }
-    return at;
-  };
-  const size_t end = std::min(next(nextLf_, '\n'), next(nextCr_, '\r'));
-  if (end == n) {
-    std::string_view rest = text_.substr(pos_);
-    pos_ = text_.size();
-    return rest;
-  }
-  std::string_view line = text_.substr(pos_, end - pos_);
-  pos_ = end + 1;
-  if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  return line;
-}
-
 Ref<PlotScript> PlotScript::Load(std::span<const uint8_t> bytes, const PlotDataProvider* types) {
   if (!types) types = DataManager::plotDataProvider;
   if (!types) throw InvalidOperationException("the plot event table is not loaded");
@@ -57,14 +32,10 @@ Ref<PlotScript> PlotScript::Load(std::span<const uint8_t> bytes, const PlotDataP
   return script;
 }
 
-std::string_view PlotScript::ReadValue(TextLineReader& reader, std::string_view* name) {
-  auto line = reader.ReadLine();
-  if (!line) throw IOException("the plot script ends too early");
-  size_t colon = line->find(':');
-  if (colon == std::string_view::npos)
-    throw FormatException("plot script line \"" + std::string(*line) + "\" has no ':'");
-  if (name) *name = line->substr(0, colon);
-  return line->substr(colon + 1);
+void PlotScript::ThrowEarlyEnd() { throw IOException("the plot script ends too early"); }
+
+void PlotScript::ThrowNoColon(std::string_view line) {
+  throw FormatException("plot script line \"" + std::string(line) + "\" has no ':'");
 }
 
 std::string PlotScript::ReadLine(TextLineReader& reader, std::string& name) {

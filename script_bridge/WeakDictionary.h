@@ -8,11 +8,12 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
+#include "engine/core/SpinLock.h"
 
 namespace Korvalith {
 
 struct WeakCell {
-  std::mutex lock;
+  OvyraEngine::SpinLock lock;
   OvyraEngine::Object* target = nullptr;
 
   // A strong reference to the target while it lives, else null. The count is raised
@@ -20,7 +21,7 @@ struct WeakCell {
   // handed out (at worst it stays alive one reference longer).
   template <class V>
   OvyraEngine::Ref<V> Lock() {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<OvyraEngine::SpinLock> g(lock);
     if (!target) return nullptr;
     target->AddRef();
     if (target->RefCount() < 2) return nullptr;  // it was already on its way out
@@ -31,12 +32,12 @@ struct WeakCell {
   // when its last release races with us; f must not keep it.
   template <class V, class F>
   auto With(F&& f) -> decltype(f(static_cast<V*>(nullptr))) {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<OvyraEngine::SpinLock> g(lock);
     if (!target) return {};
     return f(static_cast<V*>(target));
   }
   void Clear() {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<OvyraEngine::SpinLock> g(lock);
     target = nullptr;
   }
 };
