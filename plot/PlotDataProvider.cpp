@@ -59,6 +59,10 @@ void PlotDataProvider::Build() {
   for (auto& [id, def] : dicPlotEventDef) {
     def.sParam = Split(def.sParamNames);
     def.sParamType = Split(def.sParamTypes);
+    def.bDistinctParams = true;
+    for (size_t i = 0; i < def.sParam.size() && def.bDistinctParams; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (def.sParam[i] == def.sParam[j]) def.bDistinctParams = false;
   }
 }
 

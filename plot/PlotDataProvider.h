@@ -15,6 +15,8 @@ struct PlotEventDef {
   std::vector<std::string> sParam;
   std::string sParamTypes;  // ';'-separated letters: I/i, F/f, s, b
   std::vector<std::string> sParamType;
+  // Set by Build when no name repeats: an event's read then needs no search for earlier keys.
+  bool bDistinctParams = false;
 };
 
 class PlotDataProvider : public TableProvider {

@@ -166,10 +166,11 @@ void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) 
     throw FormatException("plot event type " + PlotEventTypeText(m_type) + " takes " +
                           std::to_string(def->sParam.size()) + " parameters, not " + std::to_string(*count));
   // Reserved only once the count is checked: the file's count is outside input.
+  const bool absent = m_params.empty() && def->bDistinctParams;
   m_params.reserve(static_cast<size_t>(*count));
   for (int32_t j = 0; j < *count; ++j) {
     const std::string_view text = PlotScript::ReadValue(reader);
-    Param p;
+    Param& p = absent ? m_params.add_absent(def->sParam[j]) : m_params.fresh(def->sParam[j]);
     p.type = static_cast<size_t>(j) < def->sParamType.size() ? LetterType(def->sParamType[j]) : Param::Type::None;
     switch (p.type) {
       case Param::Type::Int:
@@ -182,12 +183,11 @@ void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) 
         if (auto v = PlotText::ParseBool(text)) p.value = *v;
         break;
       case Param::Type::String:
-        p.value = std::string(text);
+        p.value.emplace<std::string>(text);
         break;
       case Param::Type::None:
         break;
     }
-    m_params.insert_or_assign(def->sParam[j], std::move(p));
   }
 }
 

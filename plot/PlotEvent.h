@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,13 +43,19 @@ class PlotParamMap {
     items_.emplace_back(std::string(key), std::move(value));
     return true;
   }
-  void insert_or_assign(std::string_view key, V value) {
+  void insert_or_assign(std::string_view key, V value) { fresh(key) = std::move(value); }
+  // The value under key, reset to a new one (added last when missing), to be filled in place.
+  V& fresh(std::string_view key) {
     for (auto& item : items_)
       if (item.first.size() == key.size() && item.first == key) {
-        item.second = std::move(value);
-        return;
+        item.second = V{};
+        return item.second;
       }
-    items_.emplace_back(std::string(key), std::move(value));
+    return add_absent(key);
+  }
+  // For a key the caller knows is not there.
+  V& add_absent(std::string_view key) {
+    return items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
   }
 
  private:

@@ -1,7 +1,9 @@
 #include "plot/PlotEventType.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <vector>
+
 #include "plot/PlotText.h"
 
 namespace OvyraExtend {
@@ -32,12 +34,21 @@ std::string PlotEventTypeText(PlotEventType type) {
 }
 
 std::optional<PlotEventType> ParsePlotEventType(std::string_view text) {
-  static const std::unordered_map<std::string_view, PlotEventType> byName = [] {
-    std::unordered_map<std::string_view, PlotEventType> m;
-    for (int v = -1; v <= 37; ++v) m.emplace(PlotEventTypeName(static_cast<PlotEventType>(v)), static_cast<PlotEventType>(v));
+  // Names grouped by length: a script names a type on every event, and a length picks a few.
+  struct Entry {
+    std::string_view name;
+    PlotEventType type;
+  };
+  static const auto byLength = [] {
+    std::array<std::vector<Entry>, 32> m;
+    for (int v = -1; v <= 37; ++v) {
+      std::string_view name = PlotEventTypeName(static_cast<PlotEventType>(v));
+      m[std::min<size_t>(name.size(), m.size() - 1)].push_back({name, static_cast<PlotEventType>(v)});
+    }
     return m;
   }();
-  if (auto it = byName.find(text); it != byName.end()) return it->second;
+  for (const Entry& e : byLength[std::min<size_t>(text.size(), byLength.size() - 1)])
+    if (e.name == text) return e.type;
   auto n = PlotText::ParseInt(text);
   if (!n) return std::nullopt;
   return static_cast<PlotEventType>(*n);

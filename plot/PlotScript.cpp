@@ -15,29 +15,6 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(PlotScript, Object, "", kGameModule, kTypeNone)
 
-std::optional<std::string_view> TextLineReader::ReadLine() {
-  if (pos_ >= text_.size()) return std::nullopt;
-  // The nearer of the next LF and the next CR, each found with a vector scan.
-  const char* d = text_.data();
-  const size_t n = text_.size();
-  // The LF position is kept, so a file of CR ends is not scanned again for every line.
-  if (nextLf_ < pos_ || nextLf_ == kUnknown) {
-    const void* lf = std::memchr(d + pos_, '\n', n - pos_);
-    nextLf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : n;
-  }
-  size_t end = nextLf_;
-  if (const void* cr = std::memchr(d + pos_, '\r', end - pos_)) end = static_cast<size_t>(static_cast<const char*>(cr) - d);
-  if (end == n) {
-    std::string_view rest = text_.substr(pos_);
-    pos_ = text_.size();
-    return rest;
-  }
-  std::string_view line = text_.substr(pos_, end - pos_);
-  pos_ = end + 1;
-  if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-  return line;
-}
-
 Ref<PlotScript> PlotScript::Load(std::span<const uint8_t> bytes, const PlotDataProvider* types) {
   if (!types) types = DataManager::plotDataProvider;
   if (!types) throw InvalidOperationException("the plot event table is not loaded");
@@ -55,14 +32,10 @@ Ref<PlotScript> PlotScript::Load(std::span<const uint8_t> bytes, const PlotDataP
   return script;
 }
 
-std::string_view PlotScript::ReadValue(TextLineReader& reader, std::string_view* name) {
-  auto line = reader.ReadLine();
-  if (!line) throw IOException("the plot script ends too early");
-  size_t colon = line->find(':');
-  if (colon == std::string_view::npos)
-    throw FormatException("plot script line \"" + std::string(*line) + "\" has no ':'");
-  if (name) *name = line->substr(0, colon);
-  return line->substr(colon + 1);
+void PlotScript::ThrowEarlyEnd() { throw IOException("the plot script ends too early"); }
+
+void PlotScript::ThrowNoColon(std::string_view line) {
+  throw FormatException("plot script line \"" + std::string(line) + "\" has no ':'");
 }
 
 std::string PlotScript::ReadLine(TextLineReader& reader, std::string& name) {
@@ -106,6 +79,9 @@ void PlotScript::ReadText(TextLineReader& reader, const PlotDataProvider& types)
     else if (key == "is_recoverCameraOnce") m_is_recoverCameraOnce = HeaderBool(key, value);
   }
   bool hasEnd = false;
+  // The count is outside input: an event takes at least three lines, so the rest of the
+  // text bounds it.
+  if (count > 0) m_events.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining() / 6) + 1);
   for (int32_t i = 0; i < count; ++i) {
     Ref<PlotEvent> e = MakeRef<PlotEvent>();
     e->m_index = i;

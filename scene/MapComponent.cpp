@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -167,14 +168,17 @@ void MapComponent::Turn(float& c, float& s) {
 
 void MapComponent::ScenePos2UIMapPos(float scenePosX, float scenePosZ, float, float, float, float& mapPosX,
                                      float& mapPosZ) {
-  if (!Alive(mapInfo)) return;
-  const float dx = scenePosX - mapInfo->nOffX, dz = scenePosZ - mapInfo->nOffZ;
-  float c, s;
-  Turn(c, s);
-  scene2Map.x = (dx * c - dz * s) * mapUI2Scene;
-  scene2Map.z = (dx * s + dz * c) * mapUI2Scene;
-  mapPosX = scene2Map.x;
-  mapPosZ = scene2Map.z;
+  const MapInfo* info = mapInfo.Get();
+  if (!Alive(info)) return;
+  const float dx = scenePosX - info->nOffX, dz = scenePosZ - info->nOffZ;
+  float c = turnCos_, s = turnSin_;
+  if (info->nRotateY != turnDegrees_) Turn(c, s);
+  const float x = (dx * c - dz * s) * mapUI2Scene;
+  const float z = (dx * s + dz * c) * mapUI2Scene;
+  scene2Map.x = x;
+  scene2Map.z = z;
+  mapPosX = x;
+  mapPosZ = z;
 }
 
 void MapComponent::UIMapPos2ScenePos(float mapPosX, float mapPosZ, float, float, float, float& scenePosX,
@@ -415,7 +419,9 @@ void MapComponent::PlaceIcon(Transform* parent, Sprite* sprite, float x, float y
     iconObjectFreePool.pop_back();
     Transform* t = iconObjectUsePool.back().objTransform;
     if (t->parent() != parent) t->SetParent(parent, false);
-    if (parent->GetChild(parent->childCount() - 1) != t) t->SetAsLastSibling();
+    // The dynamic layer puts its placed icons in order once its placing ends.
+    if (!(placingDynamic_ && parent == dynamicObjectTransform) && parent->GetChild(parent->childCount() - 1) != t)
+      t->SetAsLastSibling();
   } else {
     IconCacheObject icon;
     Ref<GameObject> go = GameObject::Create(std::to_string(iconObjectUsePool.size() + 1));
@@ -522,8 +528,10 @@ void MapComponent::UpdateDynamic() {
 
   // Every child of the layer goes off the map unless this frame places it again; the ones
   // placed again are moved once, so the layer is hidden after the placing.
-  for (auto& icon : iconObjectUsePool)
-    if (!icon.isStatic) iconObjectFreePool.push_back(std::move(icon));
+  // Freed last first, so this frame takes them in last frame's order and the layer's
+  // children are mostly in place already.
+  for (auto it = iconObjectUsePool.rbegin(); it != iconObjectUsePool.rend(); ++it)
+    if (!it->isStatic) iconObjectFreePool.push_back(std::move(*it));
   iconObjectUsePool.clear();
   placedDynamic_.clear();
   placingDynamic_ = true;
@@ -548,7 +556,17 @@ void MapComponent::UpdateDynamic() {
   }
 
   placingDynamic_ = false;
-  HideAllChildren(dynamicObjectTransform, &placedDynamic_);
+  // The placed icons end the layer in placing order, as if each had been put last when
+  // placed; the children before them are the ones this frame did not place.
+  const std::vector<Transform*>& children = dynamicObjectTransform->children();
+  const size_t placed = placedDynamic_.size();
+  if (children.size() < placed ||
+      !std::equal(placedDynamic_.begin(), placedDynamic_.end(), children.end() - static_cast<std::ptrdiff_t>(placed)))
+    for (Transform* t : placedDynamic_) t->SetAsLastSibling();
+  if (children.size() > placed) {
+    const Vector3 invalid = dynamicObjectTransform->InverseTransformPoint(Vector3(-10000, -10000, 0));
+    for (size_t i = 0, n = children.size() - placed; i < n; ++i) children[i]->SetLocalPosition(invalid);
+  }
 
   float ax, ay;
   MapPosOf(pos.x, pos.z, ax, ay);
@@ -567,7 +585,7 @@ void MapComponent::UpdateDynamic() {
     image("oArrBg1", bg1, -6, -4);
     bCreateArr = true;
   } else if (Alive(mapInfo)) {
-    const float yaw = me->TF ? me->TF->eulerAngles().y : 0;
+    const float yaw = me->TF ? PlayerYaw(me->TF->rotation()) : 0;
     const float angle = mapInfo->nRotateY - yaw - 135;
     if (angle != playerUIDir.z || !arrowTurned_) {
       playerUIDir.z = angle;
@@ -575,6 +593,16 @@ void MapComponent::UpdateDynamic() {
       arrowTurned_ = true;
     }
   }
+}
+
+float MapComponent::PlayerYaw(Quaternion rotation) {
+  // Compared bit for bit: the angles of -0 and 0 may differ.
+  if (!yawKnown_ || std::memcmp(&rotation, &yawRotation_, sizeof rotation) != 0) {
+    yawRotation_ = rotation;
+    yaw_ = rotation.eulerAngles().y;
+    yawKnown_ = true;
+  }
+  return yaw_;
 }
 
 void MapComponent::UpdateMapToPlayerCenter() {

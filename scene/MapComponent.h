@@ -175,6 +175,7 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   void Turn(float& c, float& s);
   void PlaceIcon(OvyraEngine::Transform* parent, OvyraEngine::Sprite* sprite, float x, float y, bool isStatic);
   void MapPosOf(float sceneX, float sceneZ, float& x, float& y);
+  float PlayerYaw(OvyraEngine::Quaternion rotation);
   void SetPictureFactor(float textureHeight);
   OvyraEngine::Ref<OvyraEngine::Sprite> AtlasSprite(const std::string& name);
   void HideAllChildren(OvyraEngine::Transform* layer, const std::vector<OvyraEngine::Transform*>* keep = nullptr);
@@ -187,6 +188,10 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   bool placingDynamic_ = false;
   bool arrowTurned_ = false;
   float turnDegrees_ = 0, turnCos_ = 1, turnSin_ = 0;
+  // The player's yaw for the arrow, worked out again only when its world rotation changes.
+  OvyraEngine::Quaternion yawRotation_;
+  float yaw_ = 0;
+  bool yawKnown_ = false;
   std::vector<MapNameRow> rows_;                     // scratch of the name layer
   std::map<std::string, OvyraEngine::Ref<OvyraEngine::Sprite>, std::less<>> spriteCache_;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> freeNameObjCache_, freeIconObjCache_;

@@ -215,6 +215,24 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
   return true;
 }
 
+Ref<Object> KorvalithObject::adaptedCallable(lua_State* L, int p) {
+  p = LuaDLL::lua_absindex(L, p);
+  if (lua_type(L, p) != LUA_TFUNCTION) return nullptr;
+  lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return nullptr;
+  }
+  lua_pushvalue(L, p);
+  lua_rawget(L, -2);
+  const bool number = lua_type(L, -1) == LUA_TNUMBER;
+  const int r = number ? static_cast<int>(lua_tointeger(L, -1)) : 0;
+  lua_pop(L, 2);
+  KorvalithState* st = number ? KorvalithState::get(L) : nullptr;
+  if (!st) return nullptr;
+  return st->delgateMap.With(r, [](LuaDelegate* a) { return a->d(); });
+}
+
 Ref<LuaDelegate> KorvalithObject::newDelegate(lua_State* L, int p) {
   p = LuaDLL::lua_absindex(L, p);
   lua_pushvalue(L, p);

@@ -124,6 +124,9 @@ class KorvalithObject {
   static bool checkType(lua_State* L, int p, Ref<LuaTable>& v);
   static bool checkType(lua_State* L, int p, Ref<LuaThread>& v);
   static bool checkType(lua_State* L, int p, Ref<LuaDelegate>& v);
+  // The typed callable the live adapter of the function at p holds, or null (no adapter
+  // yet, or none made). Read under the adapter's weak handle, without counting the adapter.
+  static Ref<Object> adaptedCallable(lua_State* L, int p);
   static bool checkType(lua_State* L, int p, const Type*& v);
   static bool checkType(lua_State* L, int p, void*& v);
   // Value types read as their float components, in order (x, y, z, w / r, g, b, a).

@@ -62,12 +62,19 @@ struct Closure<D, R(A...)> {
         int top;
         ~Restore() { lua_settop(L, top); }
       } restore{L, top};
-      int h = KorvalithObject::pushTry(L);
+      // The state and the thread are checked above: the handler, then the function, go
+      // straight under the arguments (no second check, no reordering of the stack).
+      lua_pushcfunction(L, KorvalithState::errorFunc);
+      const int h = top + 1;
+      adapter->push(L);
+      if (!lua_isfunction(L, -1)) throw OvyraEngine::Exception("Call invalid function.");
       (Kit::Push(L, args), ...);
       // A failed call has been reported by the error function. Without a result it counts
       // as done; with one, the missing result is the conversion failure the invoker sees,
       // so a failed comparison or predicate is never taken for an answer.
-      bool called = adapter->pcall(static_cast<int>(sizeof...(A)), h);
+      const bool called =
+          KorvalithState::protectedCall(L, static_cast<int>(sizeof...(A)), LUA_MULTRET, h) == 0;
+      if (!called) lua_pop(L, 1);
       (void)called;
       if constexpr (!std::is_void_v<R>) {
         if (!called) lua_settop(L, h);
@@ -142,6 +149,11 @@ class LuaDelegation : public KorvalithObject {
   // The callable of the function at p: the one its adapter made, of exactly type D, or a new one.
   template <class D>
   static Ref<D> Adapt(lua_State* L, int p) {
+    // Found again: the adapter's callable, without taking the adapter itself.
+    if (Ref<Object> found = adaptedCallable(L, p)) {
+      if (found->GetType() != D::StaticType()) throw TypeMismatch(found.Get(), D::StaticType());
+      return Ref<D>::Adopt(static_cast<D*>(found.Detach()));
+    }
     Ref<LuaDelegate> adapter;
     checkType(L, p, adapter);
     Ref<Object> cached = adapter->d();

@@ -8,11 +8,12 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
+#include "engine/core/SpinLock.h"
 
 namespace Korvalith {
 
 struct WeakCell {
-  std::mutex lock;
+  OvyraEngine::SpinLock lock;
   OvyraEngine::Object* target = nullptr;
 
   // A strong reference to the target while it lives, else null. The count is raised
@@ -20,14 +21,23 @@ struct WeakCell {
   // handed out (at worst it stays alive one reference longer).
   template <class V>
   OvyraEngine::Ref<V> Lock() {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<OvyraEngine::SpinLock> g(lock);
     if (!target) return nullptr;
     target->AddRef();
     if (target->RefCount() < 2) return nullptr;  // it was already on its way out
     return OvyraEngine::Ref<V>::Adopt(static_cast<V*>(target));
   }
+  // f(target) under the lock, or a default result when the target has gone. A target
+  // clears its handle first thing in its destructor, so it stays whole while f runs, even
+  // when its last release races with us; f must not keep it.
+  template <class V, class F>
+  auto With(F&& f) -> decltype(f(static_cast<V*>(nullptr))) {
+    std::lock_guard<OvyraEngine::SpinLock> g(lock);
+    if (!target) return {};
+    return f(static_cast<V*>(target));
+  }
   void Clear() {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<OvyraEngine::SpinLock> g(lock);
     target = nullptr;
   }
 };
@@ -62,6 +72,14 @@ class WeakDictionary {
     }
     out = it->second->template Lock<V>();
     return true;
+  }
+  // f(value) under the value's handle without counting it (WeakCell::With); a default
+  // result for a missing key or a value that has gone.
+  template <class F>
+  auto With(const K& key, F&& f) const -> decltype(f(static_cast<V*>(nullptr))) {
+    auto it = dict_.find(key);
+    if (it == dict_.end()) return {};
+    return it->second->template With<V>(std::forward<F>(f));
   }
   std::vector<K> Keys() const {
     std::vector<K> k;

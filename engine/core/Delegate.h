@@ -17,25 +17,26 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Object.h"
+#include "engine/core/SpinLock.h"
 #include "engine/core/Type.h"
 
 namespace OvyraEngine {
 
 // A weak handle on a callable: valid while the callable lives, cleared as it dies.
 struct DelegateCell {
-  std::mutex lock;
+  SpinLock lock;
   Object* target = nullptr;
   // The count is raised before it is read back, so a callable whose last release races
   // with us is never handed out.
   Ref<Object> Lock() {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<SpinLock> g(lock);
     if (!target) return nullptr;
     target->AddRef();
     if (target->RefCount() < 2) return nullptr;  // already on its way out
     return Ref<Object>::Adopt(target);
   }
   void Clear() {
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<SpinLock> g(lock);
     target = nullptr;
   }
 };

@@ -25,15 +25,16 @@ bool Holds(const Component* graphic, Vector2 p) {
   return r.Contains(p);
 }
 
+// Visited in place rather than listed: a cast runs for every touch of every frame.
 template <class G>
 void Collect(const GameObject* root, Vector2 p, std::vector<RaycastResult>& hits) {
-  for (const Ref<G>& g : root->GetComponentsInChildren<G>(false)) {
-    if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+  root->ForEachComponentInChildren<G>(false, [&](G* g) {
+    if (!g->raycastTarget || !g->isActiveAndEnabled()) return;
     // A graphic under a world-space canvas is not hit by screen points.
     Ref<Canvas> c = g->gameObject()->template GetComponentInParent<Canvas>();
-    if (!c || c->renderMode == Canvas::RenderMode::WorldSpace) continue;
-    if (Holds(g.Get(), p)) hits.push_back({Ref<GameObject>(g->gameObject())});
-  }
+    if (!c || c->renderMode == Canvas::RenderMode::WorldSpace) return;
+    if (Holds(g, p)) hits.push_back({Ref<GameObject>(g->gameObject())});
+  });
 }
 }  // namespace
 
@@ -52,14 +53,12 @@ EventSystem* EventSystem::current() {
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& hits) const {
   hits.clear();
   // Every canvas tree once, from the canvases that have no canvas above them.
-  std::vector<GameObject*> roots;
   for (Canvas* c : Canvas::All()) {
     if (!c->isActiveAndEnabled()) continue;
     Transform* up = c->transform()->parent();
     if (up && up->gameObject()->GetComponentInParent<Canvas>()) continue;
-    roots.push_back(c->gameObject());
+    RaycastCanvas(c->gameObject(), data, hits);
   }
-  for (GameObject* root : roots) RaycastCanvas(root, data, hits);
 }
 
 void EventSystem::RaycastCanvas(const GameObject* root, const PointerEventData& data, std::vector<RaycastResult>& hits) {

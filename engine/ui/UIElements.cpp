@@ -71,9 +71,11 @@ std::vector<Ref<Canvas>>& Canvases() {
 }
 }  // namespace
 
-std::vector<Canvas*> Canvas::All() {
+const std::vector<Canvas*>& Canvas::All() {
   std::erase_if(Canvases(), [](const Ref<Canvas>& c) { return !Alive(c); });
-  std::vector<Canvas*> out;
+  // Kept between calls: a pointer cast runs every frame and allocates nothing.
+  static std::vector<Canvas*> out;
+  out.clear();
   for (auto& c : Canvases()) out.push_back(c.Get());
   return out;
 }

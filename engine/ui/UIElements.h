@@ -24,8 +24,8 @@ class Canvas final : public Behaviour {
   // Screen-space-camera mode: the camera that draws the canvas, at this distance.
   Ref<Camera> worldCamera;
   float planeDistance = 100;
-  // Every canvas that exists, for the pointer hits.
-  static std::vector<Canvas*> All();
+  // Every canvas that exists, for the pointer hits. One list, filled again by each call.
+  static const std::vector<Canvas*>& All();
 
  protected:
   void Awake() override;

@@ -402,6 +402,44 @@ TEST_F(Map, DynamicLayerDrawsThePathEndTeamAndArrow) {
   EXPECT_EQ(map->iconObjectFreePool.size(), 2u) << "the icons of the last frame are reused";
 }
 
+TEST_F(Map, DynamicIconsEndTheLayerInPlacingOrderFrameAfterFrame) {
+  Ready();
+  LocalPlayer* p = Me({0, 0, 0});
+  p->SetTeamIdValue(7);
+  // Frames with more, then fewer, then more icons: the shown ones are always the layer's last
+  // children, in the order they were placed (path end first, then mates by report order).
+  struct Step {
+    int mates;
+    bool path;
+    float yaw;
+  };
+  const Step steps[] = {{3, true, 0}, {1, true, 90}, {0, false, 90}, {4, true, 180}, {2, false, 180}};
+  for (const Step& step : steps) {
+    p->pathWayPoints.clear();
+    if (step.path) p->pathWayPoints = {{1, 1}};
+    p->tTeamPosData.clear();
+    for (int i = 0; i < step.mates; ++i) p->tTeamPosData.push_back({200 + i, static_cast<float>(i + 1), 0, false});
+    p->TF->SetRotation(Quaternion::Euler(0, step.yaw, 0));
+    const bool turns = map->bCreateArr;  // the frame that makes the arrow does not turn it
+    Engine::Frame(0.02f);
+
+    std::vector<Vector2> want;
+    if (step.path) want.emplace_back(2, 2 + 13);
+    for (int i = 0; i < step.mates; ++i) want.emplace_back(2.0f * static_cast<float>(i + 1), 0);
+    const auto& children = map->dynamicObjectTransform->children();
+    ASSERT_GE(children.size(), want.size());
+    const size_t hidden = children.size() - want.size();
+    std::vector<Vector2> tail;
+    for (size_t i = hidden; i < children.size(); ++i)
+      tail.emplace_back(children[i]->localPosition().x, children[i]->localPosition().y);
+    EXPECT_EQ(tail, want) << step.mates << " mates";
+    EXPECT_EQ(Shown(map->dynamicObjectTransform).size(), want.size()) << "the others are off the map";
+    if (turns) {
+      EXPECT_NEAR(map->playerUIDir.z, -step.yaw - 135, 1e-3) << "the arrow follows the turn";
+    }
+  }
+}
+
 TEST_F(Map, ExtraIconsReuseFreedIconsAndStayStatic) {
   Ready();
   LocalPlayer* p = Me({0, 0, 0});

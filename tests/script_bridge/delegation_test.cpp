@@ -167,6 +167,24 @@ TEST_F(DelegationTest, TheLastHolderLettingGoFreesAdapterAndEntryAtTheNextTick) 
   (void)first;
 }
 
+TEST_F(DelegationTest, FindingACallableAgainRacesWithItsLastReleaseOnAnotherThread) {
+  // The weak handles are read on this thread while a worker drops the only holder: each
+  // conversion hands out a live callable, the one found again or a new one.
+  for (int i = 0; i < 200; ++i) {
+    Ref<TestIntAction> first = Convert<TestIntAction>("f1");
+    std::thread worker([held = std::move(first)]() mutable { held = nullptr; });
+    Ref<TestIntAction> again = Convert<TestIntAction>("f1");
+    worker.join();
+    ASSERT_TRUE(again);
+    EXPECT_GE(again->RefCount(), 1);
+    again = nullptr;
+    state->checkRef();
+  }
+  Convert<TestIntAction>("f1")->Invoke(7);
+  EXPECT_EQ(Eval("log"), "f1:7 ");
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST(DelegateTest, RemoveTakesTheLastMatchingRunAndLeavesItsArgumentsAlone) {
   using OvyraEngine::CombineDelegates;
   using OvyraEngine::MakeDelegate;
