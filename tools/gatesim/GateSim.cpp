@@ -353,6 +353,7 @@ void GateSim::OnAccept(int fd) {
     std::lock_guard<std::mutex> g(lock_);
     ++accepted_;
     clientConnected_ = true;
+    combatHp_ = combatHpSet_;
     for (auto& f : onConnect_) first.insert(first.end(), f.begin(), f.end());
     cuts = onConnectCuts_;
     drop = dropOnConnect_;
@@ -527,7 +528,7 @@ void GateSim::SetCombat(bool on) {
 }
 void GateSim::SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp) {
   std::lock_guard<std::mutex> g(lock_);
-  combatHp_[actor] = {hp, maxHp};
+  combatHp_[actor] = combatHpSet_[actor] = {hp, maxHp};
 }
 void GateSim::SetCombatDamage(int64_t damage) {
   std::lock_guard<std::mutex> g(lock_);

@@ -92,7 +92,7 @@ class GateSim {
   // takes the request's field of that name.
   void AddBattleReply(std::string clientCommand, std::string serverCommand, BattleCodec::Values values);
   // Combat mode: attacks naming a known target are answered with eStruck and eSyncHP, and
-  // eDie when the target's hit points reach 0.
+  // eDie when the target's hit points reach 0. Each new client fights from the hit points as set.
   void SetCombat(bool on);
   void SetCombatHp(uint32_t actor, int64_t hp, int64_t maxHp);
   void SetCombatDamage(int64_t damage);
@@ -198,6 +198,8 @@ class GateSim {
   bool combat_ = false;
   int64_t combatDamage_ = 100;
   std::map<uint32_t, std::pair<int64_t, int64_t>> combatHp_;
+  // The hit points as set, which each new client fights from again.
+  std::map<uint32_t, std::pair<int64_t, int64_t>> combatHpSet_;
   std::vector<int32_t> triggers_;
   std::vector<std::string> walk_;
 };

@@ -35,6 +35,8 @@ function Main()
   require("SceneObjects")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   require("NetDemo").Run()
+  require("FightDemo").Run()
+  require("CrowdDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
   -- A UI sound whose end the script hears.
