@@ -1,6 +1,9 @@
 #include "app/DemoBindings.h"
 
 #include <cmath>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
@@ -9,7 +12,10 @@
 #include "skills/SkillModule.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/RenderTexture.h"
+#include "engine/Material.h"
 #include "engine/Transform.h"
+#include "scene/ShadowUISceneCamera.h"
 #include "script_bridge/BindKit.h"
 
 namespace OvyraExtend {
@@ -61,6 +67,29 @@ bool CastSkill(uint32_t skill, uint32_t level) {
   return m->StartSkillHit(1);
 }
 
+// The UI stage's shadow camera, set up once under "UISceneRoot"; what it was set up with.
+std::string SetUpStageShadow() {
+  Ref<GameObject> root = MakeUISceneRoot();
+  Ref<ShadowUISceneCamera> shadow;
+  if (Ref<GameObject> old = GameObject::Find("UISceneRoot/ShadowCamera"); Alive(old)) {
+    shadow = old->GetComponent<ShadowUISceneCamera>();
+  } else {
+    Ref<GameObject> go = GameObject::Create("ShadowCamera");
+    go->transform()->SetParent(root->transform(), false);
+    shadow = go->AddComponent<ShadowUISceneCamera>();
+    shadow->SceneRoot = Ref<Transform>(root->transform());
+    shadow->OnInitDone();
+  }
+  Camera* cam = shadow ? shadow->camera() : nullptr;
+  RenderTexture* rt = shadow ? shadow->rt() : nullptr;
+  if (!cam || !rt) return "no shadow camera";
+  return fmt::format("{} camera, depth {}, culling mask {:#x}, target {} x {}, strength {:.2f}, {} receiver groups, "
+                     "SHADOW_ON {}",
+                     cam->orthographic ? "orthographic" : "perspective", cam->depth, cam->cullingMask, rt->width(),
+                     rt->height(), shadow->mShadowStrength, shadow->shadowMats().size(),
+                     Shader::IsKeywordEnabled("SHADOW_ON") ? "on" : "off");
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -78,6 +107,8 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "NormalAttack");
   lua_pushcfunction(L, &Raising<&CastSkill>);
   lua_setfield(L, -2, "CastSkill");
+  lua_pushcfunction(L, &Raising<&SetUpStageShadow>);
+  lua_setfield(L, -2, "SetUpStageShadow");
   lua_setglobal(L, "DemoStage");
 }
 
