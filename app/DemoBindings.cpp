@@ -13,9 +13,16 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/RenderTexture.h"
+#include "app/framework/DataManager.h"
 #include "engine/Material.h"
+#include "engine/bundle/Assets.h"
+#include "engine/ui/EventSystem.h"
+#include "net/LogicManager.h"
 #include "engine/Transform.h"
+#include "scene/MapComponent.h"
+#include "scene/SceneDataProvider.h"
 #include "scene/ShadowUISceneCamera.h"
+#include "ui/EventTriggerListener.h"
 #include "script_bridge/BindKit.h"
 
 namespace OvyraExtend {
@@ -90,6 +97,55 @@ std::string SetUpStageShadow() {
                      Shader::IsKeywordEnabled("SHADOW_ON") ? "on" : "off");
 }
 
+MapComponent* OpenedMap() {
+  Ref<GameObject> panel = GameObject::Find("MapPanel");
+  return Alive(panel) ? panel->GetComponent<MapComponent>().Get() : nullptr;
+}
+
+// The map panel of a scene with a blank picture of its map's size; false without its map row.
+bool OpenMap(int32_t sceneId) {
+  const SceneMapInfo* row =
+      DataManager::sceneDataProvider ? DataManager::sceneDataProvider->GetSceneMapInfo(sceneId) : nullptr;
+  if (!row) return false;
+  if (MapComponent* old = OpenedMap()) EngineObject::DestroyImmediate(old->gameObject());
+  Ref<GameObject> panel = GameObject::Create("MapPanel");
+  panel->AddComponent<RectTransform>()->SetSizeDelta({400, 300});
+  Ref<MapComponent> openMap = panel->AddComponent<MapComponent>();
+  Ref<MapInfo> info = panel->AddComponent<MapInfo>();
+  info->srcMapWidth = static_cast<float>(row->srcMapWidth);
+  info->srcMapHeight = static_cast<float>(row->srcMapHeight);
+  openMap->SetSceneId(sceneId);
+  openMap->SetMapInfo(info.Get());
+  openMap->LoadTexture(MakeRef<Texture2D>("map", row->srcMapWidth * 2, row->srcMapHeight * 2, std::vector<uint8_t>{}).Get());
+  openMap->SetRecieveClick();
+  return openMap->bgReady;
+}
+
+// Where the open map shows the local player's arrow.
+std::string MapArrow() {
+  MapComponent* openMap = OpenedMap();
+  if (!openMap || !openMap->arrTr) return "no arrow";
+  const Vector3 p = openMap->arrTr->localPosition();
+  return fmt::format("({:.1f}, {:.1f})", p.x, p.y);
+}
+
+// A click on the open map at a screen point; where the local player then walks.
+std::string ClickMap(float x, float y) {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  MapComponent* openMap = OpenedMap();
+  if (!openMap || !Alive(openMap->mapObject) || !me) return "no map or no player";
+  PointerEventData e;
+  e.position = Vector2(x, y);
+  Ref<PointerEventData> data(new PointerEventData(e));
+  if (Ref<EventTriggerListener> l = EventTriggerListener::Get(openMap->mapObject.Get(), EventTriggerType::PointerClick, true))
+    l->Raise(data);
+  if (!me->UnderPathing()) return fmt::format("no walk in scene {}", LogicManager::sceneId);
+  const size_t n = me->GetWayPointsCount();
+  if (n == 0) return fmt::format("a walk in scene {}, its path on the way", LogicManager::sceneId);
+  const Vector2 end = me->pathWayPoints[n - 1];
+  return fmt::format("a walk in scene {} of {} way points to ({:.1f}, {:.1f})", LogicManager::sceneId, n, end.x, end.y);
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -109,6 +165,12 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "CastSkill");
   lua_pushcfunction(L, &Raising<&SetUpStageShadow>);
   lua_setfield(L, -2, "SetUpStageShadow");
+  lua_pushcfunction(L, &Raising<&OpenMap>);
+  lua_setfield(L, -2, "OpenMap");
+  lua_pushcfunction(L, &Raising<&MapArrow>);
+  lua_setfield(L, -2, "MapArrow");
+  lua_pushcfunction(L, &Raising<&ClickMap>);
+  lua_setfield(L, -2, "ClickMap");
   lua_setglobal(L, "DemoStage");
 }
 

@@ -37,6 +37,7 @@ function Main()
   require("NetDemo").Run()
   require("FightDemo").Run()
   require("CrowdDemo").Run()
+  require("MapDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
   -- A UI sound whose end the script hears.
