@@ -1,5 +1,6 @@
-// The sample scripts' stage helpers: set-up the sample package's scripts need that no
-// bound class offers to scripts (a UI stage root, an attack on the server's word).
+// The sample scripts' stage helpers: what the sample package's scripts set up that no bound
+// class offers them (the UI stage and its shadow camera, the local player's attack and cast,
+// a map panel and clicks on it).
 #pragma once
 
 struct lua_State;

@@ -35,6 +35,7 @@ function Main()
   require("SceneObjects")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   require("NetDemo").Run()
+  -- The local player's side of the gate's fight, a crowd battle on the UI stage, the map.
   require("FightDemo").Run()
   require("CrowdDemo").Run()
   require("MapDemo").Run()
