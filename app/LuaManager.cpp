@@ -9,6 +9,7 @@
 #include "app/framework/Facade.h"
 #include "app/framework/ManagerName.h"
 #include "app/AppBindings.h"
+#include "app/DemoBindings.h"
 #include "app/ServiceUploads.h"
 #include "app/ScriptHooks.h"
 #include "script_api/Export2Lua.h"
@@ -160,6 +161,7 @@ void LuaManager::LoadLuaTask::OnStart() {
   Debug::Log("lua OnStart 4");
   Export2Lua::Export(L);
   ActorShowImageUtil::Export(L);
+  ExportDemoStage(L);
   // "protobuf" and "parser": LoadPBCProto and the P/p remote-call letters need them.
   Game::LuaPb::Open(L);
   Debug::Log("lua OnStart 5");

@@ -244,14 +244,15 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(atClose, (std::vector<std::string>{"2001 2 1", "3001 4 1", "4004 0 1", "4101 14 3", "4001 0 1", "4002 0 1",
-                                               "4003 0 1", "2003 2 8", "2004 3 20", "4005 0 1", "2006 2 1", "local 1001 at 20.00 20.00",
+                                               "2005 2 1", "4003 0 1", "2003 2 8", "2004 3 20", "4005 0 1", "2006 2 1",
+                                               "local 1001 at 20.00 20.00",
                                                "wolf speed 4.50", "dummy dead, dissolving",
                                                "fox owned by 1001"}));
   for (const char* described : {"player 4001 described: Wen, body 1, weapon 1, mount 1 (state 1)",
                                 "player 4001 family line: Clan·Elder", "player 4002 rides along with 4001"})
     EXPECT_TRUE(Info(described)) << described;
   for (const char* made : {"actor 1001 created: Player 1", "actor 2001 created: Monster 1", "actor 2002 created: Monster 2",
-                           "actor 3001 created: SceneObj 1"})
+                           "actor 3001 created: SceneObj 1", "actor 2005 created: Monster 1"})
     EXPECT_TRUE(Info(made)) << made;
   EXPECT_EQ(ActorMgr::Count(), 0);
   EXPECT_FALSE(ActorMgr::localPlayer);

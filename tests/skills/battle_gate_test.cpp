@@ -53,6 +53,31 @@ TEST_F(GateFight, NormalAttackIsAnsweredUntilTheMonsterDies) {
   LogicManager::sceneMemId = 0;
 }
 
+TEST_F(GateFight, ANewClientFightsFromTheHitPointsAsSet) {
+  AddLocal(1);
+  Monster* wolf = Make(2);
+  wolf->battleModule->InitHp(100, 100);
+  std::string why;
+  ASSERT_TRUE(gate.ApplyScript("combat on\nhp 2 100 100\ndamage 100\n", &why)) << why;
+  Open();
+  BattleModule::SendNormalAttack(0.6f, 0.8f, 0, 2);
+  ASSERT_EQ(Deliver(3), 3u);  // struck, hit points, death
+  EXPECT_TRUE(wolf->battleModule->IsDie);
+  EXPECT_EQ(gate.CombatHp(2)->first, 0);
+  // The next client meets the monster whole again, not the one the first left dead.
+  conn.Stop();
+  conn.Wait();
+  OvyraExtend::Game::Network::GameConnection again;
+  NetTest::Collector got2;
+  got2.Attach(again, true, false, true);
+  again.Connect("127.0.0.1", gate.Port());
+  ASSERT_TRUE(got2.WaitFor(NetworkEvent::InitKey));
+  ASSERT_TRUE(gate.WaitAccepted(2, 2000));
+  EXPECT_EQ(gate.CombatHp(2), (std::pair<int64_t, int64_t>{100, 100}));
+  again.Stop();
+  again.Wait();
+}
+
 TEST_F(GateFight, ScriptedLaunchRunsTheTimePointsOnAnotherPlayer) {
   AddLocal(1);
   auto* hero = Add<Player>(3, ActorType::ePlayer);

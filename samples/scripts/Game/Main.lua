@@ -40,6 +40,10 @@ function Main()
   NetDemo.onWorld = function(done) require("WorldDemo").Run(done) end
   NetDemo.Run()
   require("AutoFightDemo").Run()
+  -- The local player's side of the gate's fight, a crowd battle on the UI stage, the map.
+  require("FightDemo").Run()
+  require("CrowdDemo").Run()
+  require("MapDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
   -- A UI sound whose end the script hears.

@@ -2,7 +2,7 @@
 -- the player's camp at x 10, the raiders' at x 40, a clone trigger and a blocked box
 -- between them) and logs every result the game reports.
 --
---   require("MiniGame").Start(enemyMarker, myMarker)
+--   require("MiniGame").Start(enemyMarker, myMarker[, raiderSpeed])
 
 local Debug = OvyraEngine.Debug
 
@@ -18,13 +18,13 @@ function MiniGame.OnResult(callType, camp, a, b, c)
                           camps[camp] or tostring(camp), a, b, c))
 end
 
-function MiniGame.Start(enemyMarker, myMarker)
+function MiniGame.Start(enemyMarker, myMarker, raiderSpeed)
   return GlobalExport.StartMiniGameInner(MiniGame.OnResult, 1090,
     301, 302, 303, 2, 3,        -- our gun, soldier, champion; a wave of 3 every 2 s
     311, 312, 313, 2, 3,        -- the raiders' likewise
     3, 3, 150, 50, 10,          -- hits each side can take, our speed, soldier size, champion strength
     enemyMarker, myMarker,
-    6, 7, 150)                  -- raiders' champion every 6 s, 7 spawns charge ours, raider speed
+    6, 7, raiderSpeed or 150)   -- raiders' champion every 6 s, 7 spawns charge ours, raider speed
 end
 
 function MiniGame.SetState(state) return GlobalExport.SetMiniGameInnerState(state) end

@@ -15,7 +15,10 @@ local CONNECTED, CONNECT_FAILURE, DISCONNECTED, INIT_KEY, SERVER_NOT_READY = 101
 NetDemo.defaultTimeoutMs = 3000
 -- After an accepted login the gate may send the world, ending with the notice "world sent";
 -- the connection stays this long for it.
-NetDemo.worldWaitMs = 3000
+NetDemo.worldWaitMs = 5000
+-- How long the connection stays after "world sent", for a script whose packets the gate
+-- answers once its world is out.
+NetDemo.lingerMs = 0
 -- How the last run ended: nil while it runs (or never ran), else "answered", "refused",
 -- "unreachable", "dropped" or "timeout". `closed` turns true once the connection is gone.
 NetDemo.result = nil
@@ -110,12 +113,20 @@ local function onNotice(conn, text)
   log("notice from the gate: " .. text)
   if text == "world sent" and NetDemo.result == "answered" and not NetDemo.closed then
     stopTimer()
-    if NetDemo.onWorld then
-      NetDemo.onWorld(function()
-        if not NetDemo.closed then net:Disconnect() end
+    local function close()
+      if not NetDemo.closed then net:Disconnect() end
+    end
+    -- The gate's last answers arrive while the connection lingers; then the world's own tour.
+    local function after()
+      if NetDemo.onWorld then NetDemo.onWorld(close) else close() end
+    end
+    if NetDemo.lingerMs > 0 then
+      timer = LuaTimer.Add(NetDemo.lingerMs, function()
+        timer = nil
+        after()
       end)
     else
-      net:Disconnect()
+      after()
     end
   end
 end

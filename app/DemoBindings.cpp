@@ -1,0 +1,177 @@
+#include "app/DemoBindings.h"
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "actors/ActorMgr.h"
+#include "actors/BattleModule.h"
+#include "actors/CustomActor.h"
+#include "app/framework/DataManager.h"
+#include "control/LocalPlayer.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/RenderTexture.h"
+#include "engine/Transform.h"
+#include "engine/bundle/Assets.h"
+#include "engine/ui/EventSystem.h"
+#include "net/LogicManager.h"
+#include "scene/MapComponent.h"
+#include "scene/SceneDataProvider.h"
+#include "scene/ShadowUISceneCamera.h"
+#include "script_bridge/BindKit.h"
+#include "skills/SkillModule.h"
+#include "ui/EventTriggerListener.h"
+
+namespace OvyraExtend {
+
+namespace {
+
+using namespace OvyraEngine;
+
+// The UI stage the crowd battle plays on: "UISceneRoot" with its "Main Camera", made once.
+Ref<GameObject> MakeUISceneRoot() {
+  if (Ref<GameObject> root = GameObject::Find("UISceneRoot"); Alive(root)) return root;
+  Ref<GameObject> root = GameObject::Create("UISceneRoot");
+  Ref<GameObject> cam = GameObject::Create("Main Camera");
+  cam->transform()->SetParent(root->transform(), false);
+  cam->AddComponent<Camera>();
+  return root;
+}
+
+bool ActorAlive(uint32_t id) {
+  CustomActor* a = ActorMgr::GetActor(id);
+  return a && !a->IsDead();
+}
+
+// The local player's normal attack on an actor, facing it; false while either is missing.
+bool NormalAttack(uint32_t target, uint8_t combo) {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  CustomActor* t = ActorMgr::GetActor(target);
+  if (!me || !t || t->IsDead()) return false;
+  Vector2 from = me->GetPlanePositon(), to = t->GetPlanePositon();
+  float dx = to.x - from.x, dz = to.y - from.y;
+  const float len = std::sqrt(dx * dx + dz * dz);
+  if (len > 1e-4f) {
+    dx /= len;
+    dz /= len;
+  } else {
+    dx = 0;
+    dz = 1;
+  }
+  BattleModule::SendNormalAttack(dx, dz, combo, target);
+  return true;
+}
+
+// The local player's cast of a skill from its first slot, as a press of that slot's button.
+bool CastSkill(uint32_t skill, uint32_t level) {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  SkillModule* m = me ? me->skillModule() : nullptr;
+  if (!m) return false;
+  m->updateCastedSkill(1, skill, level, true);
+  return m->StartSkillHit(1);
+}
+
+// The UI stage's shadow camera, set up once under "UISceneRoot"; what it was set up with.
+std::string SetUpStageShadow() {
+  Ref<GameObject> root = MakeUISceneRoot();
+  Ref<ShadowUISceneCamera> shadow;
+  if (Ref<GameObject> old = GameObject::Find("UISceneRoot/ShadowCamera"); Alive(old)) {
+    shadow = old->GetComponent<ShadowUISceneCamera>();
+  } else {
+    Ref<GameObject> go = GameObject::Create("ShadowCamera");
+    go->transform()->SetParent(root->transform(), false);
+    shadow = go->AddComponent<ShadowUISceneCamera>();
+    shadow->SceneRoot = Ref<Transform>(root->transform());
+    shadow->OnInitDone();
+  }
+  Camera* cam = shadow ? shadow->camera() : nullptr;
+  RenderTexture* rt = shadow ? shadow->rt() : nullptr;
+  if (!cam || !rt) return "no shadow camera";
+  return fmt::format("{} camera, depth {}, culling mask {:#x}, target {} x {}, strength {:.2f}, {} receiver groups, "
+                     "SHADOW_ON {}",
+                     cam->orthographic ? "orthographic" : "perspective", cam->depth, cam->cullingMask, rt->width(),
+                     rt->height(), shadow->mShadowStrength, shadow->shadowMats().size(),
+                     Shader::IsKeywordEnabled("SHADOW_ON") ? "on" : "off");
+}
+
+MapComponent* OpenedMap() {
+  Ref<GameObject> panel = GameObject::Find("MapPanel");
+  return Alive(panel) ? panel->GetComponent<MapComponent>().Get() : nullptr;
+}
+
+// The map panel of a scene with a blank picture of its map's size; false without its map row.
+bool OpenMap(int32_t sceneId) {
+  const SceneMapInfo* row =
+      DataManager::sceneDataProvider ? DataManager::sceneDataProvider->GetSceneMapInfo(sceneId) : nullptr;
+  if (!row) return false;
+  if (MapComponent* old = OpenedMap()) EngineObject::DestroyImmediate(old->gameObject());
+  Ref<GameObject> panel = GameObject::Create("MapPanel");
+  panel->AddComponent<RectTransform>()->SetSizeDelta({400, 300});
+  Ref<MapComponent> openMap = panel->AddComponent<MapComponent>();
+  Ref<MapInfo> info = panel->AddComponent<MapInfo>();
+  info->srcMapWidth = static_cast<float>(row->srcMapWidth);
+  info->srcMapHeight = static_cast<float>(row->srcMapHeight);
+  openMap->SetSceneId(sceneId);
+  openMap->SetMapInfo(info.Get());
+  openMap->LoadTexture(MakeRef<Texture2D>("map", row->srcMapWidth * 2, row->srcMapHeight * 2, std::vector<uint8_t>{}).Get());
+  openMap->SetRecieveClick();
+  return openMap->bgReady;
+}
+
+// Where the open map shows the local player's arrow.
+std::string MapArrow() {
+  MapComponent* openMap = OpenedMap();
+  if (!openMap || !openMap->arrTr) return "no arrow";
+  const Vector3 p = openMap->arrTr->localPosition();
+  return fmt::format("({:.1f}, {:.1f})", p.x, p.y);
+}
+
+// A click on the open map at a screen point; where the local player then walks.
+std::string ClickMap(float x, float y) {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  MapComponent* openMap = OpenedMap();
+  if (!openMap || !Alive(openMap->mapObject) || !me) return "no map or no player";
+  PointerEventData e;
+  e.position = Vector2(x, y);
+  Ref<PointerEventData> data(new PointerEventData(e));
+  if (Ref<EventTriggerListener> l = EventTriggerListener::Get(openMap->mapObject.Get(), EventTriggerType::PointerClick, true))
+    l->Raise(data);
+  if (!me->UnderPathing()) return fmt::format("no walk in scene {}", LogicManager::sceneId);
+  const size_t n = me->GetWayPointsCount();
+  if (n == 0) return fmt::format("a walk in scene {}, its path on the way", LogicManager::sceneId);
+  const Vector2 end = me->pathWayPoints[n - 1];
+  return fmt::format("a walk in scene {} of {} way points to ({:.1f}, {:.1f})", LogicManager::sceneId, n, end.x, end.y);
+}
+
+template <auto Fn>
+int Raising(lua_State* L) {
+  return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
+}
+
+}  // namespace
+
+void ExportDemoStage(lua_State* L) {
+  lua_newtable(L);
+  lua_pushcfunction(L, &Raising<&MakeUISceneRoot>);
+  lua_setfield(L, -2, "MakeUISceneRoot");
+  lua_pushcfunction(L, &Raising<&ActorAlive>);
+  lua_setfield(L, -2, "ActorAlive");
+  lua_pushcfunction(L, &Raising<&NormalAttack>);
+  lua_setfield(L, -2, "NormalAttack");
+  lua_pushcfunction(L, &Raising<&CastSkill>);
+  lua_setfield(L, -2, "CastSkill");
+  lua_pushcfunction(L, &Raising<&SetUpStageShadow>);
+  lua_setfield(L, -2, "SetUpStageShadow");
+  lua_pushcfunction(L, &Raising<&OpenMap>);
+  lua_setfield(L, -2, "OpenMap");
+  lua_pushcfunction(L, &Raising<&MapArrow>);
+  lua_setfield(L, -2, "MapArrow");
+  lua_pushcfunction(L, &Raising<&ClickMap>);
+  lua_setfield(L, -2, "ClickMap");
+  lua_setglobal(L, "DemoStage");
+}
+
+}  // namespace OvyraExtend
