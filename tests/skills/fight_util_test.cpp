@@ -169,6 +169,39 @@ TEST_F(Geometry, AreaShapes) {
   }
 }
 
+// The searches walk a flat list of the registry: it must follow filings, removals and
+// roots that leave it, and measure world positions wherever an actor's root hangs.
+TEST_F(Geometry, AreaSearchSeesTheRegistryAsItIsNow) {
+  auto* caster = Add(1, ActorType::eMonster, Vector3(0, 0, 30));
+  SkillTimePoint circle = Area(2, 2);
+  circle.TargetCenter = 1;  // around the origin, wherever the caster stands
+  auto found = [&] {
+    FightUtil::Targets out;
+    FightUtil::GetSkillTarget(nullptr, caster, &circle, out, 0, 0, Vector3());
+    return Ids(out);
+  };
+  using List = std::vector<uint32_t>;
+  auto* a = Add(2, ActorType::eMonster, Vector3(1, 0, 0));
+  EXPECT_EQ(found(), List{2});
+  Ref<GameObject> holder = GameObject::Create("holder");
+  holder->transform()->SetPosition(Vector3(10, 0, 0));
+  a->TF->SetParent(holder->transform(), false);  // hung by a script: (11, 0, 0) in the world
+  EXPECT_EQ(found(), List{});
+  a->TF->SetParent(ActorMgr::GetRoot()->transform(), false);
+  EXPECT_EQ(found(), List{2});
+  ActorMgr::GetRoot()->transform()->SetPosition(Vector3(0, 0, 5));  // every actor 5 along z
+  EXPECT_EQ(found(), List{});
+  ActorMgr::GetRoot()->transform()->SetPosition(Vector3());
+  ActorMgr::RemoveActor(2);
+  EXPECT_EQ(found(), List{});
+  auto* b = Add(3, ActorType::eMonster, Vector3(0, 0, 1));
+  EXPECT_EQ(found(), List{3});
+  // Letting the root go while filed: the search asks the actor, not the gone transform.
+  b->DestroyGameObject();
+  EXPECT_EQ(found().size(), FightUtil::CheckTargetInRange(caster, b, Vector3(), &circle) ? 1u : 0u);
+  EngineObject::DestroyImmediate(holder.Get());
+}
+
 TEST_F(Geometry, CentreOffsetTurnsWithTheCaster) {
   auto* caster = Add(1);
   caster->TF->SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
