@@ -82,12 +82,13 @@ void CollectNextTargets() {
   const int32_t kind = ActorItor::forEachTargetType;
   const Vector3 centre = ActorItor::forEachPos;
   inReach.clear();
+  const ActorPositions at = positions;
   const auto& list = ActorMgr::LiveActors();
   for (const ActorMgr::LiveActor& e : list) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
     float d = 0;
-    if (InReachAt(positions.Of(e), centre, &d)) inReach.emplace_back(e.actor, d);
+    if (InReachAt(at.Of(e), centre, &d)) inReach.emplace_back(e.actor, d);
   }
   LocalPlayer* local = ActorMgr::localPlayer.Get();
   for (auto [a, d] : inReach) {
@@ -213,8 +214,9 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   CustomActor* result = nullptr;
   if (useNearest) {
     size_t best = 0;
+    float nearest = targetDists[0];
     for (size_t i = 1; i < targetDists.size(); ++i)
-      if (targetDists[i] < targetDists[best]) best = i;
+      if (targetDists[i] < nearest) nearest = targetDists[best = i];
     result = actorsForEach[best];
   } else {
     result = *std::min_element(actorsForEach.begin(), actorsForEach.end(), TurnsLess);

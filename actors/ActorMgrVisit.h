@@ -84,16 +84,15 @@ class ActorPositions {
   bool direct_ = false;
 };
 
-// Appends, in list order, the actors of the flat list whose kind pick takes and whose
-// position inside holds. Nothing else runs between the reads, so the scan stays a tight
-// loop; the caller decides on what it found afterwards.
+// Appends, in list order, the actors of the flat list's entries [from, to) whose kind pick
+// takes and whose position inside holds. Nothing else runs between the reads, so the scan
+// stays a tight loop; the caller decides on what it found afterwards.
 template <class Pick, class Inside>
-void ScanLiveActors(Pick&& pick, Inside&& inside, std::vector<CustomActor*>& out) {
-  ActorPositions at;
-  at.Begin();
+void ScanLiveActors(const ActorPositions& at, Pick&& pick, Inside&& inside, std::vector<CustomActor*>& out,
+                    size_t from, size_t to) {
   const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
-  const ActorMgr::LiveActor* e = list.data();
-  for (const ActorMgr::LiveActor* end = e + list.size(); e != end; ++e)
+  if (to > list.size()) to = list.size();
+  for (const ActorMgr::LiveActor* e = list.data() + from, *end = list.data() + to; e < end; ++e)
     if (pick(e->type) && inside(at.Of(*e))) out.push_back(e->actor);
 }
 

@@ -177,12 +177,19 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, T
     take(local);
     if (count == 0) return;
   }
-  inside_.clear();
-  ScanLiveActors([](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster; }, inside, inside_);
-  for (CustomActor* a : inside_) {
-    if (a == local || a == skip || a == self) continue;
-    take(a);
-    if (count == 0) break;
+  // In blocks, so that a search whose count runs out early stops about where the walk would.
+  constexpr size_t kBlock = 64;
+  ActorPositions at;
+  at.Begin();
+  auto playerOrMonster = [](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster; };
+  for (size_t from = 0; from < ActorMgr::LiveActors().size() && count != 0; from += kBlock) {
+    inside_.clear();
+    ScanLiveActors(at, playerOrMonster, inside, inside_, from, from + kBlock);
+    for (CustomActor* a : inside_) {
+      if (a == local || a == skip || a == self) continue;
+      take(a);
+      if (count == 0) break;
+    }
   }
   inside_.clear();
 }
@@ -217,13 +224,18 @@ void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3
   const Vector3 dir = CasterForward(caster);
   const double cosTheta = std::cos(static_cast<double>(point->RangeValue4) / 2.0 * M_PI / 180.0);
   const float radius = point->RangeValue3;
-  // Points plainly beyond the radius are ruled out on the squared distance; the margin
-  // leaves every point the exact test could take to that test.
+  // Two cheap answers before the exact test: points plainly beyond the radius (the margin
+  // leaves every point the exact test could take to it), and, for an opening of at most
+  // 180 degrees, points behind the facing, which the exact test refuses whatever the distance.
   const float outside = radius * radius * 1.001f;
-  searchArea(
-      skip, count,
-      [&](Vector3 p) { return !(FlatSqr(center, p) > outside) && TestSector(dir, center, p, radius, cosTheta); },
-      AreaTake{GetTargetFilter(point), caster, result, count});
+  const bool frontOnly = cosTheta >= 0;
+  auto inside = [&](Vector3 p) {
+    if (FlatSqr(center, p) > outside) return false;
+    const double dot = static_cast<double>(dir.x) * (p.x - center.x) + static_cast<double>(dir.z) * (p.z - center.z);
+    if (frontOnly && dot < 0) return false;
+    return TestSector(dir, center, p, radius, cosTheta);
+  };
+  searchArea(skip, count, inside, AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
 void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
