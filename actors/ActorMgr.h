@@ -173,17 +173,14 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // The filed actors in registry order as one flat list, the local player left out, for the
   // walks that run many times a frame and only read: the type and root transform sit in the
   // list, so such a walk reaches an actor's own object only for the few it picks. Made again
-  // once the registry changed; walks go by index over a copy of each entry, so a step that
-  // changes the registry cannot pull the list from under them.
+  // once the registry changed; a walk whose steps may change the registry collects first and
+  // acts on what it collected.
   struct LiveActor {
     CustomActor* actor;
     OvyraEngine::Transform* tf;  // the actor's root when it is a plain transform, else null
     ActorType type;
   };
   static const std::vector<LiveActor>& LiveActors();
-  // The actors VisitActors gives for that option, local player included, as list entries.
-  template <class F>
-  static void VisitLiveActors(CheckOption option, F&& fn);
   // The registry as the network manager's actor counter.
   static const NetworkManager::ActorCounter& Counter();
 

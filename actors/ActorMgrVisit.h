@@ -39,20 +39,6 @@ void ActorMgr::VisitActors(CheckOption option, F&& fn) {
     visit([](ActorType t) { return t == ActorType::ePlayer; });
 }
 
-template <class F>
-void ActorMgr::VisitLiveActors(CheckOption option, F&& fn) {
-  const int32_t o = static_cast<int32_t>(option);
-  if ((o & 1) && localPlayer) {
-    const LiveActor local{localPlayer.Get(), nullptr, localPlayer->actorType};
-    if (fn(local)) return;
-  }
-  const std::vector<LiveActor>& list = LiveActors();
-  for (size_t i = 0; i < list.size(); ++i) {
-    const LiveActor e = list[i];  // a step that changes the registry has the list made again
-    if (detail::OptionPicks(option, e.type) && fn(e)) return;
-  }
-}
-
 // Where live actors stand, for one walk. Actor roots hang under the registry root, which
 // normally stays at the origin, unturned and unscaled: then a root's local position is its
 // world position, read from the list's transform without the walk up its parents. Anything

@@ -224,15 +224,27 @@ void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3
   const Vector3 dir = CasterForward(caster);
   const double cosTheta = std::cos(static_cast<double>(point->RangeValue4) / 2.0 * M_PI / 180.0);
   const float radius = point->RangeValue3;
-  // Two cheap answers before the exact test: points plainly beyond the radius (the margin
-  // leaves every point the exact test could take to it), and, for an opening of at most
-  // 180 degrees, points behind the facing, which the exact test refuses whatever the distance.
+  // Cheap answers before the exact test: points plainly beyond the radius (the margin leaves
+  // every point the exact test could take to it); for an opening of at most 180 degrees,
+  // points behind the facing, which the exact test refuses whatever the distance; and points
+  // well inside the radius and well off the edge of the opening, decided on squares. Only
+  // the points near an edge pay for the square root.
   const float outside = radius * radius * 1.001f;
   const bool frontOnly = cosTheta >= 0;
+  const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
   auto inside = [&](Vector3 p) {
     if (FlatSqr(center, p) > outside) return false;
-    const double dot = static_cast<double>(dir.x) * (p.x - center.x) + static_cast<double>(dir.z) * (p.z - center.z);
-    if (frontOnly && dot < 0) return false;
+    const double dx = p.x - center.x, dz = p.z - center.z;
+    const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
+    if (frontOnly) {
+      if (dot < 0) return false;
+      const double d2 = dx * dx + dz * dz;
+      if (d2 < wellInside) {
+        const double q = dot * dot, w = d2 * cos2;
+        if (q > w * (1 + 1e-12)) return true;
+        if (q < w * (1 - 1e-12)) return false;
+      }
+    }
     return TestSector(dir, center, p, radius, cosTheta);
   };
   searchArea(skip, count, inside, AreaTake{GetTargetFilter(point), caster, result, count});

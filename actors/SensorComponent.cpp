@@ -74,10 +74,14 @@ void SensorComponent::Check() {
   // The handlers run scripts that may create or remove actors: they run after the walk, on
   // what it found, each actor checked to be still registered first.
   entering_.clear();
-  ActorMgr::VisitLiveActors(eCheckOption, [&](const ActorMgr::LiveActor& e) {
-    if (entryInside(e)) entering_.push_back({e.actor, e.actor->globalId()});
-    return false;
-  });
+  // The walk of ForEachActor with this option: the local player, then the flat list in one
+  // tight loop over the entries.
+  const int32_t o = static_cast<int32_t>(eCheckOption);
+  if ((o & 1) && ActorMgr::localPlayer && inside(ActorMgr::localPlayer.Get()))
+    entering_.push_back({ActorMgr::localPlayer.Get(), ActorMgr::localPlayer->globalId()});
+  const CheckOption option = eCheckOption;
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors())
+    if (detail::OptionPicks(option, e.type) && entryInside(e)) entering_.push_back({e.actor, e.actor->globalId()});
   auto live = [](CustomActor* a, uint32_t id) { return ActorMgr::GetActor(id) == a; };
   // Listed actors that were walked and are no longer inside leave.
   for (size_t i = customActor.size(); i-- > 0 && actor;) {

@@ -202,6 +202,30 @@ TEST_F(Geometry, AreaSearchSeesTheRegistryAsItIsNow) {
   EngineObject::DestroyImmediate(holder.Get());
 }
 
+// The sector search decides most points without the exact test; its answers must be the
+// exact test's everywhere, edges and openings beyond 180 degrees included.
+TEST_F(Geometry, SectorSearchAnswersAsTheExactTest) {
+  auto* caster = Add(1);
+  caster->TF->SetRotation(Quaternion::Euler(Vector3(0, 30, 0)));
+  auto* target = Add(2);
+  const Vector3 dir = caster->GetRotation() * Vector3::forward();
+  for (float opening : {30.0f, 90.0f, 179.9f, 180.0f, 270.0f, 360.0f}) {
+    const SkillTimePoint sector = Area(3, 5, opening);
+    const double cosTheta = std::cos(static_cast<double>(opening) / 2.0 * M_PI / 180.0);
+    for (int k = 0; k < 720; ++k) {
+      // Rings just inside, on and just beyond the radius, and points on the edges of the opening.
+      const float r = k % 3 == 0 ? 4.9999f : k % 3 == 1 ? 5.0f : 2.5f;
+      const double a = (k / 3) * 1.5 * M_PI / 180.0 + (k % 2 ? 1e-7 : 0);
+      const Vector3 p(static_cast<float>(r * std::sin(a)), 0, static_cast<float>(r * std::cos(a)));
+      target->TF->SetPosition(p);
+      FightUtil::Targets out;
+      FightUtil::GetSkillTarget(nullptr, caster, &sector, out, 0, 0, Vector3());
+      ASSERT_EQ(!out.empty(), FightUtil::TestSector(dir, Vector3(), p, 5, cosTheta))
+          << opening << " at " << p.x << "," << p.z;
+    }
+  }
+}
+
 TEST_F(Geometry, CentreOffsetTurnsWithTheCaster) {
   auto* caster = Add(1);
   caster->TF->SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
