@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "actors/ActorMgrVisit.h"
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
 
@@ -16,29 +19,8 @@ using OvyraEngine::Vector3;
 namespace {
 using Opt = ActorMgr::CheckOption;
 
-// Where the actors stand, for one query. Actor roots hang under the registry root, whose
-// matrix is taken once per query rather than once per actor; the answer is the same. The
-// root normally stays at the origin, and then a local position is the world one.
-class Positions {
- public:
-  void Begin() {
-    OvyraEngine::GameObject* root = ActorMgr::GetRoot();
-    root_ = root ? root->transform() : nullptr;
-    if (root_) toWorld_ = root_->localToWorldMatrix();
-    atOrigin_ = root_ && toWorld_.isIdentity();
-  }
-  Vector3 Of(CustomActor* a) const {
-    OvyraEngine::Transform* tf = a->TF;
-    if (!tf || !root_ || tf->parent() != root_) return a->GetPositon();
-    return atOrigin_ ? tf->localPosition() : toWorld_.MultiplyPoint3x4(tf->localPosition());
-  }
-
- private:
-  OvyraEngine::Transform* root_ = nullptr;
-  OvyraEngine::Matrix4x4 toWorld_;
-  bool atOrigin_ = false;
-};
-Positions positions;
+// Where the actors stand, for one query.
+ActorPositions positions;
 
 // The sort key, read once per actor: kept actors (granted a slot at creation, within the
 // keep distance) first, then by distance. A key order is the strict weak ordering std::sort
@@ -61,9 +43,8 @@ bool TurnsLess(CustomActor* a, CustomActor* b) {
 
 // Most actors are far off: their squared distance rules them out before the root is taken.
 // The bound sits a little above the reach squared, so the root still decides at the edge.
-bool InReach(CustomActor* a, Vector3 c, float* dist) {
+bool InReachAt(Vector3 p, Vector3 c, float* dist) {
   const float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
-  Vector3 p = positions.Of(a);
   float sq = (p - c).sqrMagnitude();
   if (sq > reach * reach * 1.001f) return false;
   float d = std::sqrt(sq);
@@ -71,37 +52,52 @@ bool InReach(CustomActor* a, Vector3 c, float* dist) {
   return d <= reach;
 }
 
-// The two walks that run every few frames go over the registry directly, in the order
-// ForEachActor gives (eAll and ePlayerMon), without a call through std::function per actor.
-void VisibilityVisit(CustomActor* a, LocalPlayer* local) {
+bool InReach(CustomActor* a, Vector3 c, float* dist) { return InReachAt(a->GetPositon(), c, dist); }
+
+// The visibility walk runs every few frames and goes over the registry's flat list directly,
+// in the order ForEachActor gives (eAll), without a call through std::function per actor.
+void VisibilityVisit(CustomActor* a, ActorType type, LocalPlayer* local) {
   if (a == local) return;
-  if (a->actorType == ActorType::ePlayer) {
+  if (type == ActorType::ePlayer) {
     uint32_t team = local->GetTeamId();
     if (team != 0 && static_cast<Player*>(a)->GetTeamId() == team) {
       if (!a->IsVisible()) a->SetVisible(true);
     } else {
       ActorItor::actorsForEach.push_back(a);
     }
-  } else if ((a->actorType == ActorType::ePet || a->actorType == ActorType::eWujiang) && !a->IsLocalPlayerGroup()) {
+  } else if ((type == ActorType::ePet || type == ActorType::eWujiang) && !a->IsLocalPlayerGroup()) {
     ActorItor::actorsForEach2.push_back(a);
   }
 }
 
-void NextTargetVisit(CustomActor* a) {
-  if (a->actorType != ActorType::ePlayer && a->actorType != ActorType::eMonster) return;
-  float d = 0;
-  if (!InReach(a, ActorItor::forEachPos, &d)) return;
-  int32_t kind = ActorItor::forEachTargetType;
-  if (kind == 1 && a->actorType == ActorType::ePlayer) return;
-  if (kind == 2 && a->actorType == ActorType::eMonster) return;
-  LocalPlayer* local = ActorMgr::localPlayer.Get();
-  if (!local || !local->CanAttack(a, true)) return;
-  a->SelectTargetDist = d;
-  ActorItor::actorsForEach.push_back(a);
-}
+// The distances of the collected targets, beside actorsForEach.
+std::vector<float> targetDists;
+// The actors in reach of one walk with their distances, before the attack test.
+std::vector<std::pair<CustomActor*, float>> inReach;
 
+// Players and monsters (ePlayerMon) off the flat list: the kind and the position are read
+// there in one tight scan, so an actor out of reach is never reached itself; the attack
+// test then runs on the ones in reach, in the same order.
 void CollectNextTargets() {
-  for (auto& [id, a] : ActorMgr::_dictActors) NextTargetVisit(a.Get());
+  const int32_t kind = ActorItor::forEachTargetType;
+  const Vector3 centre = ActorItor::forEachPos;
+  inReach.clear();
+  const ActorPositions at = positions;
+  const auto& list = ActorMgr::LiveActors();
+  for (const ActorMgr::LiveActor& e : list) {
+    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
+    if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
+    float d = 0;
+    if (InReachAt(at.Of(e), centre, &d)) inReach.emplace_back(e.actor, d);
+  }
+  LocalPlayer* local = ActorMgr::localPlayer.Get();
+  for (auto [a, d] : inReach) {
+    if (!local || !local->CanAttack(a, true)) continue;
+    a->SelectTargetDist = d;
+    ActorItor::actorsForEach.push_back(a);
+    targetDists.push_back(d);
+  }
+  inReach.clear();
 }
 
 const ActorMgr::ForEachActorDelegate& NameVisit() {
@@ -178,7 +174,8 @@ void ActorItor::UpdatePlayerVisibility() {
   if (!local) return;
   actorsForEach.clear();
   actorsForEach2.clear();
-  for (auto& [id, a] : ActorMgr::_dictActors) VisibilityVisit(a.Get(), local);
+  const auto& list = ActorMgr::LiveActors();
+  for (size_t i = 0; i < list.size(); ++i) VisibilityVisit(list[i].actor, list[i].type, local);
   SortActorsWithCenterPos(local->GetPositon(), nullptr);
   ActorMgr::LeftViewPlayer = ActorMgr::MaxViewPlayer - static_cast<int32_t>(actorsForEach.size());
   for (size_t i = 0; i < actorsForEach.size(); ++i) {
@@ -204,6 +201,7 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   forEachTargetType = targetType;
   _GetNextTargetUseNearest = useNearest;
   actorsForEach.clear();
+  targetDists.clear();
   positions.Begin();
   CollectNextTargets();
   if (actorsForEach.empty() && forEachTargetType != 0) {
@@ -212,11 +210,20 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   }
   if (actorsForEach.empty()) return nullptr;
   // Only the first of the order is answered: the first least one, as a partial sort of one
-  // would put in front.
-  CustomActor* result = useNearest ? *std::min_element(actorsForEach.begin(), actorsForEach.end(), DistLess)
-                                   : *std::min_element(actorsForEach.begin(), actorsForEach.end(), TurnsLess);
-  if (!useNearest) result->SelectTargetTurns = ActorMgr::CurrentSelectTurns++;
+  // would put in front. The nearest is read off the distances kept beside the list.
+  CustomActor* result = nullptr;
+  if (useNearest) {
+    size_t best = 0;
+    float nearest = targetDists[0];
+    for (size_t i = 1; i < targetDists.size(); ++i)
+      if (targetDists[i] < nearest) nearest = targetDists[best = i];
+    result = actorsForEach[best];
+  } else {
+    result = *std::min_element(actorsForEach.begin(), actorsForEach.end(), TurnsLess);
+    result->SelectTargetTurns = ActorMgr::CurrentSelectTurns++;
+  }
   actorsForEach.clear();
+  targetDists.clear();
   return result;
 }
 

@@ -83,6 +83,28 @@ CustomActor* ActorMgr::GetActor(uint32_t globalId) {
 }
 
 namespace {
+std::vector<ActorMgr::LiveActor> liveActors;
+uint64_t liveVersion = 0;
+bool liveMade = false;
+const CustomActor* liveLocal = nullptr;
+}  // namespace
+
+const std::vector<ActorMgr::LiveActor>& ActorMgr::LiveActors() {
+  if (liveMade && liveVersion == registryVersion && liveLocal == localPlayer.Get()) return liveActors;
+  liveActors.clear();
+  for (auto& [id, a] : _dictActors) {
+    if (a.Get() == localPlayer.Get()) continue;
+    Transform* tf = a->TF;
+    if (tf && dynamic_cast<RectTransform*>(tf)) tf = nullptr;
+    liveActors.push_back({a.Get(), tf, a->actorType});
+  }
+  liveVersion = registryVersion;
+  liveLocal = localPlayer.Get();
+  liveMade = true;
+  return liveActors;
+}
+
+namespace {
 struct RegistryCounter final : NetworkManager::ActorCounter {
   int32_t Count() const override { return ActorMgr::Count(); }
 };

@@ -116,7 +116,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline std::string sCharID = "0";  // "0": no character yet
   // In order of announcement: searches by table id and the update passes go by it.
   static OrderedIdMap<uint32_t, OvyraEngine::Ref<CustomActor>> _dictActors;
-  // Bumped by every filing and removal, so that a walk can tell the registry changed under it.
+  // Bumped by every filing and removal and when an actor lets its root go, so that a walk can
+  // tell the registry changed under it.
   static inline uint64_t registryVersion = 0;
   static std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
   static inline uint32_t localPlayerId = 0;
@@ -169,6 +170,17 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // ForEachActor without the delegate, for walks run many times a frame (actors/ActorMgrVisit.h).
   template <class F>
   static void VisitActors(CheckOption option, F&& fn);
+  // The filed actors in registry order as one flat list, the local player left out, for the
+  // walks that run many times a frame and only read: the type and root transform sit in the
+  // list, so such a walk reaches an actor's own object only for the few it picks. Made again
+  // once the registry changed; a walk whose steps may change the registry collects first and
+  // acts on what it collected.
+  struct LiveActor {
+    CustomActor* actor;
+    OvyraEngine::Transform* tf;  // the actor's root when it is a plain transform, else null
+    ActorType type;
+  };
+  static const std::vector<LiveActor>& LiveActors();
   // The registry as the network manager's actor counter.
   static const NetworkManager::ActorCounter& Counter();
 

@@ -1,10 +1,25 @@
 #pragma once
-// The registry walk as a template: the same choice of actors as ForEachActor.
+// The registry walk as a template: the same choice of actors as ForEachActor; and the flat
+// walk over the live-actor list with the positions it reads.
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
+#include "engine/Transform.h"
 
 namespace OvyraExtend {
+
+namespace detail {
+// Which kinds a CheckOption walk visits beside the local player.
+inline bool OptionPicks(ActorMgr::CheckOption option, ActorType t) {
+  using O = ActorMgr::CheckOption;
+  const int32_t o = static_cast<int32_t>(option);
+  if (option == O::eAll) return true;
+  if (o & 2) return t == ActorType::ePlayer || t == ActorType::eMonster;
+  if (o & 4) return t == ActorType::ePlayer || t == ActorType::eMonster || t == ActorType::eEscort;
+  if (o & 8) return t == ActorType::ePlayer;
+  return false;
+}
+}  // namespace detail
 
 template <class F>
 void ActorMgr::VisitActors(CheckOption option, F&& fn) {
@@ -22,6 +37,49 @@ void ActorMgr::VisitActors(CheckOption option, F&& fn) {
     visit([](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster || t == ActorType::eEscort; });
   else if (o & 8)
     visit([](ActorType t) { return t == ActorType::ePlayer; });
+}
+
+// Where live actors stand, for one walk. Actor roots hang under the registry root, which
+// normally stays at the origin, unturned and unscaled: then a root's local position is its
+// world position, read from the list's transform without the walk up its parents. Anything
+// else asks the actor.
+class ActorPositions {
+ public:
+  void Begin() {
+    OvyraEngine::GameObject* root = ActorMgr::GetRoot();
+    root_ = root ? root->transform() : nullptr;
+    direct_ = false;
+    if (!root_ || root_->parent()) return;
+    const OvyraEngine::Vector3 p = root_->localPosition(), s = root_->localScale();
+    const OvyraEngine::Quaternion q = root_->localRotation();
+    direct_ = p.x == 0 && p.y == 0 && p.z == 0 && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 &&
+              s.y == 1 && s.z == 1;
+  }
+  OvyraEngine::Vector3 Of(const ActorMgr::LiveActor& e) const {
+    if (direct_ && e.tf && e.tf->parent() == root_) return e.tf->OvyraEngine::Transform::localPosition();
+    return e.actor->GetPositon();
+  }
+  OvyraEngine::Vector3 Of(const CustomActor* a) const {
+    const OvyraEngine::Transform* tf = a->TF;
+    if (direct_ && tf && tf->parent() == root_) return tf->localPosition();
+    return a->GetPositon();
+  }
+
+ private:
+  const OvyraEngine::Transform* root_ = nullptr;
+  bool direct_ = false;
+};
+
+// Appends, in list order, the actors of the flat list's entries [from, to) whose kind pick
+// takes and whose position inside holds. Nothing else runs between the reads, so the scan
+// stays a tight loop; the caller decides on what it found afterwards.
+template <class Pick, class Inside>
+void ScanLiveActors(const ActorPositions& at, Pick&& pick, Inside&& inside, std::vector<CustomActor*>& out,
+                    size_t from, size_t to) {
+  const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+  if (to > list.size()) to = list.size();
+  for (const ActorMgr::LiveActor* e = list.data() + from, *end = list.data() + to; e < end; ++e)
+    if (pick(e->type) && inside(at.Of(*e))) out.push_back(e->actor);
 }
 
 }  // namespace OvyraExtend

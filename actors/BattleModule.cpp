@@ -116,11 +116,6 @@ void BattleModule::SetCurHpInfoWithTime(int32_t nLeftSec, int32_t nPerSecDelHp, 
 
 // ----------------------------------------------------------------- states
 
-bool BattleModule::validState(BattleState s) const {
-  auto v = static_cast<uint8_t>(s);
-  return v >= 1 && v < static_cast<uint8_t>(BattleState::eStateCount);
-}
-
 void BattleModule::AddState(BattleState state) {
   if (!validState(state)) return;
   ++_states[static_cast<size_t>(state)];
@@ -133,10 +128,6 @@ void BattleModule::RemoveState(BattleState state) {
   // longer holds the state.
   int32_t& c = _states[static_cast<size_t>(state)];
   if (c > 0) --c;
-}
-
-bool BattleModule::GetState(BattleState state) const {
-  return validState(state) && _states[static_cast<size_t>(state)] > 0;
 }
 
 int32_t BattleModule::StateCount(BattleState state) const {
@@ -180,16 +171,25 @@ bool BattleModule::CanAttack() const {
   return !IsAttacking();
 }
 
-bool BattleModule::IsSuperBody() const {
-  if (rowFlags().superBody || GetState(BattleState::eSuperBody)) return true;
+bool BattleModule::superBodyWith(const MonsterBattleFlags& row) const {
+  if (row.superBody || GetState(BattleState::eSuperBody)) return true;
   // Every player counts as super-body (kept as the game has it).
   if (actor_ && actor_->GetActorType() == ActorType::ePlayer) return true;
   return _currPosture && _currPosture->PostureAsSuperBody != 0 && Time::time() < _currPostureEndTime;
 }
 
-bool BattleModule::IsInvicibility() const {
-  if (actor_ && actor_->GetActorType() == ActorType::eMonster && rowFlags().invincible) return true;
+bool BattleModule::invincibleWith(const MonsterBattleFlags& row) const {
+  if (actor_ && actor_->GetActorType() == ActorType::eMonster && row.invincible) return true;
   return GetState(BattleState::eInvincible);
+}
+
+bool BattleModule::IsSuperBody() const { return superBodyWith(rowFlags()); }
+
+bool BattleModule::IsInvicibility() const { return invincibleWith(rowFlags()); }
+
+BattleModule::HitStates BattleModule::GetHitStates() const {
+  const MonsterBattleFlags row = rowFlags();
+  return {invincibleWith(row), superBodyWith(row), IsRigidBody()};
 }
 
 bool BattleModule::IsRigidBody() const {

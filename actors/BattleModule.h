@@ -163,7 +163,7 @@ class BattleModule : public ActorModule {
   // ----- states -----
   void AddState(BattleState state);
   void RemoveState(BattleState state);
-  bool GetState(BattleState state) const;
+  bool GetState(BattleState state) const { return validState(state) && _states[static_cast<size_t>(state)] > 0; }
   int32_t StateCount(BattleState state) const;
   float StateEndTime(BattleState state) const;
   void SetTimeLimitState(BattleState state, float duration);
@@ -174,6 +174,13 @@ class BattleModule : public ActorModule {
   bool IsSuperBody() const;
   bool IsInvicibility() const;
   bool IsRigidBody() const;
+  // The three states a hit's target test reads, taken together (one row lookup).
+  struct HitStates {
+    bool invincible = false;
+    bool superBody = false;
+    bool rigidBody = false;
+  };
+  HitStates GetHitStates() const;
   uint32_t ForbidSkillMask() const { return _forbidSkillMask; }
   void SetForbidSkillMask(uint32_t mask) { _forbidSkillMask = mask; }
 
@@ -284,8 +291,13 @@ class BattleModule : public ActorModule {
   void processAttack(float now);
   void breakPosture(const SkillPostureLevel& posture);
   void processDelHp(float now);
-  bool validState(BattleState s) const;
+  bool validState(BattleState s) const {
+    const auto v = static_cast<uint8_t>(s);
+    return v >= 1 && v < static_cast<uint8_t>(BattleState::eStateCount);
+  }
   MonsterBattleFlags rowFlags() const;
+  bool superBodyWith(const MonsterBattleFlags& row) const;
+  bool invincibleWith(const MonsterBattleFlags& row) const;
 
   uint8_t hookEffectCount(SkillContext* c);
   void hookSkillTarget(SkillContext* c, std::vector<CustomActor*>& results, uint8_t count);

@@ -143,6 +143,7 @@ void CustomActor::DestroyGameObject() {
   }
   gameObject = nullptr;
   TF = nullptr;
+  ++ActorMgr::registryVersion;  // the registry's flat list holds the root: it is made again
 }
 
 void CustomActor::OnDestroyFromPool() {

@@ -4,6 +4,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
+#include "actors/ActorMgrVisit.h"
 #include "actors/CustomActor.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
@@ -20,6 +21,7 @@ using OvyraEngine::Vector3;
 FightUtil::LogicOrientedBox FightUtil::obb;
 bool FightUtil::searching_ = false;
 CustomActor* FightUtil::skipSelf_ = nullptr;
+FightUtil::Targets FightUtil::inside_;
 
 namespace {
 float FlatSqr(Vector3 a, Vector3 b) {
@@ -48,12 +50,6 @@ void FightUtil::LogicOrientedBox::Set(Vector3 center, Vector3 extent, Vector3 ax
   Axis = {first, second};
 }
 
-bool FightUtil::LogicOrientedBox::InContainer(Vector3 point) const {
-  const float dx = point.x - Center.x, dz = point.z - Center.z;
-  if (std::fabs(dx * Axis[0].x + dz * Axis[0].z) > Extent.x) return false;
-  return !(std::fabs(dx * Axis[1].x + dz * Axis[1].z) > Extent.z);
-}
-
 std::array<Vector3, 4> FightUtil::LogicOrientedBox::GetVertices() const {
   std::array<Vector3, 4> v;
   const float s[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
@@ -76,8 +72,6 @@ bool FightUtil::TestSector(Vector3 dir, Vector3 center, Vector3 point, float rad
   const double dot = static_cast<double>(dir.x) * d.x + static_cast<double>(dir.y) * d.y + static_cast<double>(dir.z) * d.z;
   return dot >= distance * cosTheta;
 }
-
-bool FightUtil::TestCircular(Vector3 center, Vector3 point, float sqrLength) { return FlatSqr(center, point) <= sqrLength; }
 
 bool FightUtil::TestTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 p) {
   const Vector3 e = c - a, f = b - a, g = p - a;
@@ -124,13 +118,15 @@ bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* t
   using F = FightFilterType;
   if (filter == 0 || !caster || !target) return false;
   BattleModule* tb = target->battleModule.Get();
-  if (tb && tb->IsInvicibility()) return false;
+  // The module's states read in one call; none of them changes while the test runs.
+  const BattleModule::HitStates hit = tb ? tb->GetHitStates() : BattleModule::HitStates{};
+  if (hit.invincible) return false;
   if (target->IsDie() && !(filter & F::Death)) return false;
   const bool self = target == caster;
   if (self && !(filter & F::Self)) return false;
   auto last = [&] {
-    if (tb && tb->IsSuperBody() && !(filter & F::SuperBody)) return false;
-    if (tb && tb->IsRigidBody() && !(filter & F::RigidBody)) return false;
+    if (hit.superBody && !(filter & F::SuperBody)) return false;
+    if (hit.rigidBody && !(filter & F::RigidBody)) return false;
     return true;
   };
   if (self) return last();
@@ -169,36 +165,43 @@ bool FightUtil::checkHpLimit(uint32_t filter, Targets& result, CustomActor* acto
 
 // ----------------------------------------------------------------- searches
 
-template <class InArea>
-void FightUtil::searchArea(CustomActor* caster, CustomActor* skip, uint8_t& count, Targets& result, InArea&& inArea) {
-  // Players and monsters in the registry's order, the local player first; inArea adds
-  // the actor and counts it down when it qualifies.
-  (void)caster;
-  (void)result;
-  auto visit = [&](CustomActor* a) {
-    if (count == 0) return true;
-    if (a == skip || a == skipSelf_ || !IsPlayerOrMonster(a)) return false;
-    inArea(a);
-    return count == 0;
-  };
-  if (ActorMgr::localPlayer && visit(ActorMgr::localPlayer.Get())) return;
-  for (auto& [id, a] : ActorMgr::_dictActors) {
-    if (a.Get() == ActorMgr::localPlayer.Get()) continue;
-    if (visit(a.Get())) return;
+template <class Inside, class Take>
+void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take) {
+  // Players and monsters in the registry's order, the local player first, each tested by
+  // inside on its position; take decides on the ones inside and counts them down. The
+  // positions come off the flat list in one tight scan: only the actors inside are reached.
+  if (count == 0) return;
+  CustomActor* local = ActorMgr::localPlayer.Get();
+  CustomActor* const self = skipSelf_;
+  if (local && local != skip && local != self && IsPlayerOrMonster(local) && inside(local->GetPositon())) {
+    take(local);
+    if (count == 0) return;
   }
+  // In blocks, so that a search whose count runs out early stops about where the walk would.
+  constexpr size_t kBlock = 64;
+  ActorPositions at;
+  at.Begin();
+  auto playerOrMonster = [](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster; };
+  for (size_t from = 0; from < ActorMgr::LiveActors().size() && count != 0; from += kBlock) {
+    inside_.clear();
+    ScanLiveActors(at, playerOrMonster, inside, inside_, from, from + kBlock);
+    for (CustomActor* a : inside_) {
+      if (a == local || a == skip || a == self) continue;
+      take(a);
+      if (count == 0) break;
+    }
+  }
+  inside_.clear();
 }
 
 namespace {
-// One actor of an area search: the area, the filter, the hit-point pick, then the count.
-struct AreaStep {
+// The filter, the hit-point pick, then the count, for an actor inside the area.
+struct AreaTake {
   uint32_t filter;
   CustomActor* caster;
   FightUtil::Targets& result;
   uint8_t& count;
-  template <class Inside>
-  void operator()(CustomActor* a, Inside&& inside) {
-    // The area first: it is the cheaper test and most actors fail it; both must pass.
-    if (!inside(a->GetPositon())) return;
+  void operator()(CustomActor* a) const {
     if (!FightUtil::CheckTarget(filter, caster, a)) return;
     if (FightUtil::checkHpLimit(filter, result, a)) return;
     result.push_back(a);
@@ -211,29 +214,48 @@ Vector3 CasterForward(const CustomActor* caster) { return caster->GetRotation() 
 
 void FightUtil::GetCircularTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                    const SkillTimePoint* point, Targets& result) {
-  AreaStep step{GetTargetFilter(point), caster, result, count};
   const float r2 = point->RangeValue3 * point->RangeValue3;
-  searchArea(caster, skip, count, result,
-             [&](CustomActor* a) { step(a, [&](Vector3 p) { return TestCircular(center, p, r2); }); });
+  searchArea(skip, count, [&](Vector3 p) { return TestCircular(center, p, r2); },
+             AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
 void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                  const SkillTimePoint* point, Targets& result) {
-  AreaStep step{GetTargetFilter(point), caster, result, count};
   const Vector3 dir = CasterForward(caster);
   const double cosTheta = std::cos(static_cast<double>(point->RangeValue4) / 2.0 * M_PI / 180.0);
   const float radius = point->RangeValue3;
-  searchArea(caster, skip, count, result, [&](CustomActor* a) {
-    step(a, [&](Vector3 p) { return TestSector(dir, center, p, radius, cosTheta); });
-  });
+  // Cheap answers before the exact test: points plainly beyond the radius (the margin leaves
+  // every point the exact test could take to it); for an opening of at most 180 degrees,
+  // points behind the facing, which the exact test refuses whatever the distance; and points
+  // well inside the radius and well off the edge of the opening, decided on squares. Only
+  // the points near an edge pay for the square root.
+  const float outside = radius * radius * 1.001f;
+  const bool frontOnly = cosTheta >= 0;
+  const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
+  auto inside = [&](Vector3 p) {
+    if (FlatSqr(center, p) > outside) return false;
+    const double dx = p.x - center.x, dz = p.z - center.z;
+    const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
+    if (frontOnly) {
+      if (dot < 0) return false;
+      const double d2 = dx * dx + dz * dz;
+      if (d2 < wellInside) {
+        const double q = dot * dot, w = d2 * cos2;
+        if (q > w * (1 + 1e-12)) return true;
+        if (q < w * (1 - 1e-12)) return false;
+      }
+    }
+    return TestSector(dir, center, p, radius, cosTheta);
+  };
+  searchArea(skip, count, inside, AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
 void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                     const SkillTimePoint* point, Targets& result) {
-  AreaStep step{GetTargetFilter(point), caster, result, count};
   obb.Set(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
-  searchArea(caster, skip, count, result,
-             [&](CustomActor* a) { step(a, [&](Vector3 p) { return obb.InContainer(p); }); });
+  const LogicOrientedBox box = obb;
+  searchArea(skip, count, [&](Vector3 p) { return box.InContainer(p); },
+             AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
 bool FightUtil::CheckTargetInRange(CustomActor* caster, CustomActor* target, Vector3 center, const SkillTimePoint* point) {

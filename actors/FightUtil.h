@@ -3,6 +3,7 @@
 // may affect an actor, the camp relation of two actors, and how far a straight move may go
 // before the walk grid blocks it.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,11 @@ struct FightUtil {
     LogicOrientedBox() = default;
     LogicOrientedBox(Vector3 center, Vector3 extent, Vector3 axis) { Set(center, extent, axis); }
     void Set(Vector3 center, Vector3 extent, Vector3 axis);
-    bool InContainer(Vector3 point) const;
+    bool InContainer(Vector3 point) const {
+      const float dx = point.x - Center.x, dz = point.z - Center.z;
+      if (std::fabs(dx * Axis[0].x + dz * Axis[0].z) > Extent.x) return false;
+      return !(std::fabs(dx * Axis[1].x + dz * Axis[1].z) > Extent.z);
+    }
     std::array<Vector3, 4> GetVertices() const;
   };
 
@@ -73,7 +78,10 @@ struct FightUtil {
   static bool FixLineMovePoint(Vector3 start, Vector3& target);
 
   static bool TestSector(Vector3 dir, Vector3 center, Vector3 point, float radius, double cosTheta);
-  static bool TestCircular(Vector3 center, Vector3 point, float sqrLength);
+  static bool TestCircular(Vector3 center, Vector3 point, float sqrLength) {
+    const float dx = center.x - point.x, dz = center.z - point.z;
+    return dx * dx + dz * dz <= sqrLength;
+  }
   static bool TestTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 p);
   static bool TestRectangle(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 p);
   static bool CheckInRange(const CustomActor* caster, const CustomActor* target, float distance);
@@ -84,10 +92,12 @@ struct FightUtil {
   static LogicOrientedBox obb;
 
  private:
-  template <class InArea>
-  static void searchArea(CustomActor* caster, CustomActor* skip, uint8_t& count, Targets& result, InArea&& inArea);
+  template <class Inside, class Take>
+  static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
+  // The actors inside the area, in registry order, before the filter decides on them.
+  static Targets inside_;
 };
 
 }  // namespace OvyraExtend

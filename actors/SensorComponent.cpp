@@ -57,6 +57,12 @@ void SensorComponent::Check() {
       d = a->GetPositon() - (rigid ? actor->GetPositon() : centreWorld);
     return d.x * d.x + d.y * d.y + d.z * d.z <= range2;
   };
+  // The same test on a list entry, whose plain root is read without reaching the actor.
+  auto entryInside = [&](const ActorMgr::LiveActor& e) {
+    if (!rigid || !e.tf || e.tf->parent() != common) return inside(e.actor);
+    const Vector3 d = e.tf->Transform::localPosition() - centreLocal;
+    return d.x * d.x + d.y * d.y + d.z * d.z <= range2;
+  };
   if (eCheckOption == CheckOption::eLocalPlayer) {
     if (ActorMgr::localPlayer) {
       Ref<CustomActor> lp(ActorMgr::localPlayer.Get());
@@ -68,10 +74,14 @@ void SensorComponent::Check() {
   // The handlers run scripts that may create or remove actors: they run after the walk, on
   // what it found, each actor checked to be still registered first.
   entering_.clear();
-  ActorMgr::VisitActors(eCheckOption, [&](CustomActor* a) {
-    if (inside(a)) entering_.push_back({a, a->globalId()});
-    return false;
-  });
+  // The walk of ForEachActor with this option: the local player, then the flat list in one
+  // tight loop over the entries.
+  const int32_t o = static_cast<int32_t>(eCheckOption);
+  if ((o & 1) && ActorMgr::localPlayer && inside(ActorMgr::localPlayer.Get()))
+    entering_.push_back({ActorMgr::localPlayer.Get(), ActorMgr::localPlayer->globalId()});
+  const CheckOption option = eCheckOption;
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors())
+    if (detail::OptionPicks(option, e.type) && entryInside(e)) entering_.push_back({e.actor, e.actor->globalId()});
   auto live = [](CustomActor* a, uint32_t id) { return ActorMgr::GetActor(id) == a; };
   // Listed actors that were walked and are no longer inside leave.
   for (size_t i = customActor.size(); i-- > 0 && actor;) {

@@ -68,14 +68,19 @@ class Transform : public Component {
 
  protected:
   void DestroyNow() override;
-  Vector3 localPosition_;
 
  private:
   friend class GameObject;
   friend class World;
+  // Beside the local position: walks over many objects read the two together.
+  Transform* parent_ = nullptr;
+
+ protected:
+  Vector3 localPosition_;
+
+ private:
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
 

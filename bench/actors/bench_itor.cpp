@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "bench/actors/bench_world.h"
 #include "actors/ActorItor.h"
 #include "actors/ActorKinds.h"
@@ -110,4 +111,6 @@ BENCHMARK(BM_BaselineNearest300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+OVYRA_BENCHMARK_MAIN_WITH_GOALS(
+    {"BM_VisibilityPass100Players", "BM_BaselineSortPairs100", 3, 300},
+    {"BM_NextTarget300Actors", "BM_BaselineNearest300", 3, 50})

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "bench/actors/bench_world.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -189,4 +190,6 @@ BENCHMARK(BM_BaselineSquaredDistance20Over300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+OVYRA_BENCHMARK_MAIN_WITH_GOALS(
+    {"BM_ReadyPass40Requests5Bundles", "BM_BaselineInstantiate40From5Templates", 1.2},
+    {"BM_Sensors20Over300Actors", "BM_BaselineSquaredDistance20Over300", 3})

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "bench/support/AllocationCount.h"
 #include "bench/support/FrameLoop.h"
 #include "bench/actors/bench_world.h"
@@ -253,3 +254,12 @@ void BM_ByteBufferReadsPlain(benchmark::State& state) {
 BENCHMARK(BM_ByteBufferReadsPlain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS(
+    {"BM_BattleFrame/100", "BM_BattleFramePlain/100", 20},
+    {"BM_BattleFrame/300", "BM_BattleFramePlain/300", 20, 3000},
+    {"BM_GetSkillTarget/1", "BM_SquaredDistancePlain", 3, 20},
+    {"BM_GetSkillTarget/2", "BM_SquaredDistancePlain", 3, 20},
+    {"BM_GetSkillTarget/3", "BM_SquaredDistancePlain", 3, 20},
+    // 64 commands an iteration: under 2 us each.
+    {"BM_OnBattleCmd", "BM_ByteBufferReadsPlain", 4, 128})

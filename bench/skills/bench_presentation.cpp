@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "bench/support/AllocationCount.h"
 #include "bench/support/FrameLoop.h"
 #include "bench/actors/bench_world.h"
@@ -290,3 +291,9 @@ void BM_WarnCirclePlainFill(benchmark::State& state) {
 BENCHMARK(BM_WarnCirclePlainFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS(
+    {"BM_PresentationFrame/1", "BM_PresentationFrameNoOpHooks/1", 1.5, 3000},
+    {"BM_PresentationFrame/0", "BM_PresentationFrameNoOpHooks/0", 1.5, 3000},
+    {"BM_WarnCircleBuild", "BM_WarnCirclePlainFill", 2, 50},
+    {"BM_WarnFan360Build", "BM_WarnCirclePlainFill", 2, 50})

@@ -83,6 +83,27 @@ TEST_F(Itor, NextTargetReachKindsAndTurns) {
   EXPECT_EQ(ActorMgr::SelectedTarget, m3->globalId());
 }
 
+// The query walks a flat list of the registry, made again whenever the registry changes.
+TEST_F(Itor, NextTargetFollowsFilingsRemovalsAndHungRoots) {
+  Monster* near = Make(30);
+  near->SetPosition(Vector3(2, 1, 0));
+  Monster* mid = Make(31);
+  mid->SetPosition(Vector3(5, 1, 0));
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), near);
+  Ref<GameObject> holder = GameObject::Create("holder");
+  holder->transform()->SetPosition(Vector3(20, 0, 0));
+  near->TF->SetParent(holder->transform(), false);  // now 22 away in the world
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), mid);
+  near->TF->SetParent(ActorMgr::GetRoot()->transform(), false);
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), near);
+  ActorMgr::RemoveActor(30);
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), mid);
+  Monster* nearer = Make(32);
+  nearer->SetPosition(Vector3(1, 1, 0));
+  EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), nearer);
+  EngineObject::DestroyImmediate(holder.Get());
+}
+
 TEST_F(Itor, ManyKeptPlayersSortByDistanceAmongThemselves) {
   // More than a small sort's threshold, shuffled: every kept pair must still compare one way.
   std::vector<Player*> kept, far;

@@ -169,6 +169,63 @@ TEST_F(Geometry, AreaShapes) {
   }
 }
 
+// The searches walk a flat list of the registry: it must follow filings, removals and
+// roots that leave it, and measure world positions wherever an actor's root hangs.
+TEST_F(Geometry, AreaSearchSeesTheRegistryAsItIsNow) {
+  auto* caster = Add(1, ActorType::eMonster, Vector3(0, 0, 30));
+  SkillTimePoint circle = Area(2, 2);
+  circle.TargetCenter = 1;  // around the origin, wherever the caster stands
+  auto found = [&] {
+    FightUtil::Targets out;
+    FightUtil::GetSkillTarget(nullptr, caster, &circle, out, 0, 0, Vector3());
+    return Ids(out);
+  };
+  using List = std::vector<uint32_t>;
+  auto* a = Add(2, ActorType::eMonster, Vector3(1, 0, 0));
+  EXPECT_EQ(found(), List{2});
+  Ref<GameObject> holder = GameObject::Create("holder");
+  holder->transform()->SetPosition(Vector3(10, 0, 0));
+  a->TF->SetParent(holder->transform(), false);  // hung by a script: (11, 0, 0) in the world
+  EXPECT_EQ(found(), List{});
+  a->TF->SetParent(ActorMgr::GetRoot()->transform(), false);
+  EXPECT_EQ(found(), List{2});
+  ActorMgr::GetRoot()->transform()->SetPosition(Vector3(0, 0, 5));  // every actor 5 along z
+  EXPECT_EQ(found(), List{});
+  ActorMgr::GetRoot()->transform()->SetPosition(Vector3());
+  ActorMgr::RemoveActor(2);
+  EXPECT_EQ(found(), List{});
+  auto* b = Add(3, ActorType::eMonster, Vector3(0, 0, 1));
+  EXPECT_EQ(found(), List{3});
+  // Letting the root go while filed: the search asks the actor, not the gone transform.
+  b->DestroyGameObject();
+  EXPECT_EQ(found().size(), FightUtil::CheckTargetInRange(caster, b, Vector3(), &circle) ? 1u : 0u);
+  EngineObject::DestroyImmediate(holder.Get());
+}
+
+// The sector search decides most points without the exact test; its answers must be the
+// exact test's everywhere, edges and openings beyond 180 degrees included.
+TEST_F(Geometry, SectorSearchAnswersAsTheExactTest) {
+  auto* caster = Add(1);
+  caster->TF->SetRotation(Quaternion::Euler(Vector3(0, 30, 0)));
+  auto* target = Add(2);
+  const Vector3 dir = caster->GetRotation() * Vector3::forward();
+  for (float opening : {30.0f, 90.0f, 179.9f, 180.0f, 270.0f, 360.0f}) {
+    const SkillTimePoint sector = Area(3, 5, opening);
+    const double cosTheta = std::cos(static_cast<double>(opening) / 2.0 * M_PI / 180.0);
+    for (int k = 0; k < 720; ++k) {
+      // Rings just inside, on and just beyond the radius, and points on the edges of the opening.
+      const float r = k % 3 == 0 ? 4.9999f : k % 3 == 1 ? 5.0f : 2.5f;
+      const double a = (k / 3) * 1.5 * M_PI / 180.0 + (k % 2 ? 1e-7 : 0);
+      const Vector3 p(static_cast<float>(r * std::sin(a)), 0, static_cast<float>(r * std::cos(a)));
+      target->TF->SetPosition(p);
+      FightUtil::Targets out;
+      FightUtil::GetSkillTarget(nullptr, caster, &sector, out, 0, 0, Vector3());
+      ASSERT_EQ(!out.empty(), FightUtil::TestSector(dir, Vector3(), p, 5, cosTheta))
+          << opening << " at " << p.x << "," << p.z;
+    }
+  }
+}
+
 TEST_F(Geometry, CentreOffsetTurnsWithTheCaster) {
   auto* caster = Add(1);
   caster->TF->SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
