@@ -252,6 +252,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void GetDrops(const std::set<int32_t>& qualities, std::vector<DropObj*>& out, float distance);
   static void ChangeDropsDistance();
   static void ChangePickUpState(bool bCanPick);
+  // The registered drops in order of announcement, so that drop searches skip the other actors.
+  static inline OrderedIdMap<uint32_t, DropObj*> _dictDrops;
   // ----- delayed creation (ActorMgrDelayed.cpp) -----
   static inline std::map<uint32_t, OvyraEngine::Ref<DelayCreateActor>> _dictDelayCreateActors;
   static inline std::map<int32_t, std::map<uint32_t, DelayCreateActor*>> _dictTaskDelayCollections;
@@ -271,6 +273,10 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void ClearDelayCreateActors();
 
   // ----- collection points (ActorMgrCollections.cpp) -----
+  // The registered points by shown task, each task's in order of announcement.
+  static inline std::map<int32_t, OrderedIdMap<uint32_t, CollectionObj*>> _dictCollections;
+  // That task's points by global id, or null.
+  static const OrderedIdMap<uint32_t, CollectionObj*>* GetCollectionDic(int32_t taskId);
   // The nearest undisposed point of that table id, from the lowest task that has one.
   static CollectionObj* GetNearestCollect(int32_t collectionId);
   // The nearest visible undisposed point of any task.
@@ -348,8 +354,12 @@ class ActorMgr final : public OvyraEngine::Behaviour {
  private:
   void FailLoad(const std::string& abName, const std::string& why);
   void ListReady(const std::string& abName);
+  // Files the actor in the side tables it leads.
+  static void Link(CustomActor* a);
   // Takes the actor out of the side tables it leads.
   static void Unlink(CustomActor* a);
+  // The drop and collection tables only.
+  static void UnlinkKind(CustomActor* a);
   // Ids whose removal is under way.
   static inline std::vector<uint32_t> removing_;
   static inline ActorMgr* _instance = nullptr;

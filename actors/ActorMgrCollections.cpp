@@ -13,9 +13,9 @@ namespace {
 // Undisposed points by shown task, lowest task first.
 std::map<int32_t, std::vector<CollectionObj*>> PointsByTask() {
   std::map<int32_t, std::vector<CollectionObj*>> out;
-  for (auto& [id, a] : ActorMgr::_dictActors)
-    if (a->sceneObjType == SceneObjType::eCollect)
-      if (auto* c = dynamic_cast<CollectionObj*>(a.Get()); c && !c->IsDispose()) out[c->GetShowTaskId()].push_back(c);
+  for (auto& [task, points] : ActorMgr::_dictCollections)
+    for (auto& [id, c] : points)
+      if (!c->IsDispose()) out[task].push_back(c);
   return out;
 }
 
@@ -35,6 +35,11 @@ CollectionObj* Nearest(const std::vector<CollectionObj*>& points, Match match) {
   return best;
 }
 }  // namespace
+
+const OrderedIdMap<uint32_t, CollectionObj*>* ActorMgr::GetCollectionDic(int32_t taskId) {
+  auto it = _dictCollections.find(taskId);
+  return it == _dictCollections.end() ? nullptr : &it->second;
+}
 
 CollectionObj* ActorMgr::GetNearestCollect(int32_t collectionId) {
   if (!localPlayer) return nullptr;

@@ -197,12 +197,20 @@ CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t glo
 void ActorMgr::AddActor(CustomActor* actor) {
   if (!actor) return;
   actor->SelectTargetTurns = CurrentSelectTurns;
-  _dictActors[actor->globalId()] = Ref<CustomActor>(actor);
+  Ref<CustomActor>& slot = _dictActors[actor->globalId()];
+  // An actor filed over another of the same id must not leave the other in the kind tables.
+  if (slot && slot.Get() != actor) Unlink(slot.Get());
+  slot = Ref<CustomActor>(actor);
   ++registryVersion;
+  Link(actor);
+}
+
+void ActorMgr::Link(CustomActor* a) {
   // A later NPC or gate of the same table id takes the side-table entry.
-  if (actor->actorType == ActorType::eFunNpc) dictNpcs[actor->configId] = actor;
-  if (actor->actorType == ActorType::eSceneObj && actor->sceneObjType == SceneObjType::eGate)
-    dictGates[actor->configId] = actor;
+  if (a->actorType == ActorType::eFunNpc) dictNpcs[a->configId] = a;
+  if (a->actorType == ActorType::eSceneObj && a->sceneObjType == SceneObjType::eGate) dictGates[a->configId] = a;
+  if (auto* drop = dynamic_cast<DropObj*>(a)) _dictDrops[a->globalId()] = drop;
+  if (auto* point = dynamic_cast<CollectionObj*>(a)) _dictCollections[point->GetShowTaskId()][a->globalId()] = point;
 }
 
 void ActorMgr::Unlink(CustomActor* a) {
@@ -210,6 +218,18 @@ void ActorMgr::Unlink(CustomActor* a) {
   if (npc != dictNpcs.end() && npc->second == a) dictNpcs.erase(npc);
   auto gate = dictGates.find(a->configId);
   if (gate != dictGates.end() && gate->second == a) dictGates.erase(gate);
+  UnlinkKind(a);
+}
+
+void ActorMgr::UnlinkKind(CustomActor* a) {
+  auto drop = _dictDrops.find(a->globalId());
+  if (drop != _dictDrops.end() && drop->second == a) _dictDrops.erase(drop);
+  // Every task is looked at: a table entry left behind would point at a freed actor.
+  for (auto task = _dictCollections.begin(); task != _dictCollections.end();) {
+    auto point = task->second.find(a->globalId());
+    if (point != task->second.end() && point->second == a) task->second.erase(point);
+    task = task->second.empty() ? _dictCollections.erase(task) : std::next(task);
+  }
 }
 
 bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
@@ -231,6 +251,8 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
     if (it == _dictActors.end() || it->second != a) return true;
     _dictActors.erase(it);
     ++registryVersion;
+    // Drop and point searches reached from the events below see the registry as it is.
+    UnlinkKind(a.Get());
     if (a->actorType == ActorType::ePlayer && a->IsVisible()) bFroceUpdatePlayerVisible = true;
     // Lines to this actor let go of its bones before its model goes back to the cache.
     FireActorEvent(a.Get(), 2);
@@ -263,6 +285,8 @@ void ActorMgr::Clear() {
   ++registryVersion;
   dictNpcs.clear();
   dictGates.clear();
+  _dictDrops.clear();
+  _dictCollections.clear();
   for (auto& [id, a] : all) {
     a->OnDestroy();
     a->DestroyGameObject();

@@ -15,10 +15,8 @@ namespace {
 // A snapshot: a drop's pick-up may call scripts that add or remove actors.
 std::vector<Ref<DropObj>> Drops() {
   std::vector<Ref<DropObj>> out;
-  out.reserve(ActorMgr::_dictActors.size());
-  // Only DropObj::Init gives an actor the drop kind.
-  for (auto& [id, a] : ActorMgr::_dictActors)
-    if (a->sceneObjType == SceneObjType::eDrop) out.emplace_back(static_cast<DropObj*>(a.Get()));
+  out.reserve(ActorMgr::_dictDrops.size());
+  for (auto& [id, d] : ActorMgr::_dictDrops) out.emplace_back(d);
   return out;
 }
 
@@ -33,7 +31,7 @@ float PlaneDistance(CustomActor* a, CustomActor* b) {
 
 int32_t ActorMgr::GetAllDropsCount() {
   if (!localPlayer) return 0;
-  return static_cast<int32_t>(Drops().size());
+  return static_cast<int32_t>(_dictDrops.size());
 }
 
 DropObj* ActorMgr::GetNearestDrop(uint32_t preferredId, const std::set<int32_t>& qualities, float) {

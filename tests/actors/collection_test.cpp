@@ -197,6 +197,39 @@ TEST_F(Collections, NearestVisiblePointComesFromTheFirstTaskThatHasOne) {
   EXPECT_EQ(ActorMgr::GetNearestCollect(), nullptr);
 }
 
+// The points by task follow the registry: a removal leaves its task, an emptied task goes, a
+// re-announced id is filed once, and a clear forgets them all.
+TEST_F(Collections, PointsByTaskFollowTheRegistry) {
+  Run("answers.CollAddCheck = {any = true}");
+  CollectionObj* herb = Point(30, 1);
+  CollectionObj* chest = Point(31, 2);
+  CollectionObj* box = Point(32, 2);
+  ASSERT_TRUE(herb && chest && box);
+  auto ids = [](int32_t task) {
+    std::vector<uint32_t> out;
+    if (const auto* dic = ActorMgr::GetCollectionDic(task))
+      for (auto& [id, c] : *dic) out.push_back(c->globalId());
+    return out;
+  };
+  EXPECT_EQ(ids(0), (std::vector<uint32_t>{30}));
+  EXPECT_EQ(ids(105), (std::vector<uint32_t>{31, 32}));
+  EXPECT_EQ(ActorMgr::GetCollectionDic(7), nullptr);
+  ActorMgr::RemoveActor(31);
+  EXPECT_EQ(ids(105), (std::vector<uint32_t>{32}));
+  ActorMgr::RemoveActor(30);
+  EXPECT_EQ(ActorMgr::GetCollectionDic(0), nullptr);
+  // Id 32 announced again under the no-task row.
+  CollectionObj* again = Point(32, 1);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(ActorMgr::GetCollectionDic(105), nullptr);
+  EXPECT_EQ(ids(0), (std::vector<uint32_t>{32}));
+  Local(Vector3());
+  EXPECT_EQ(ActorMgr::GetNearestCollect(1), again);
+  ActorMgr::Clear();
+  EXPECT_EQ(ActorMgr::GetCollectionDic(0), nullptr);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(1), nullptr);
+}
+
 TEST_F(Collections, HeightsWithAndWithoutARow) {
   Ref<CollectionObj> bare = MakeRef<CollectionObj>();
   EXPECT_FLOAT_EQ(bare->GetOriBodyHeight(), 1.0f);

@@ -326,6 +326,38 @@ TEST_F(Drops, NearestAndReachableDropsForTheAutomaticPickUp) {
   EXPECT_FLOAT_EQ(far->sensorComponent->distance, 3);
 }
 
+// The drop searches read the registry's drop table: it must follow removals, pooled reuse,
+// a re-announced id and a clear, in order of announcement.
+TEST_F(Drops, TheDropTableFollowsTheRegistry) {
+  LocalPlayer* lp = Local();
+  lp->SetPosition(Vector3(0, 0, 0));
+  Run("answers.GetItemNameAndColorQualityByType = {[1] = {'a', 'FFFFFF', 2}}");
+  ActorMgr::dropPool = std::make_unique<PoolEx<DropObj>>(false);
+  const std::set<int32_t> two{2};
+  auto reachable = [&] {
+    std::vector<uint32_t> out;
+    std::vector<DropObj*> drops;
+    ActorMgr::GetDrops(two, drops, 100);
+    for (DropObj* d : drops) out.push_back(d->globalId());
+    return out;
+  };
+  DropObj* first = Drop(30, 2, 1);
+  ASSERT_TRUE(first && Drop(31, 2, 1));
+  EXPECT_EQ(ActorMgr::GetAllDropsCount(), 2);
+  ASSERT_TRUE(ActorMgr::RemoveActor(30));
+  EXPECT_EQ(reachable(), (std::vector<uint32_t>{31}));
+  EXPECT_EQ(Drop(32, 2, 1), first);  // from the pool
+  EXPECT_EQ(reachable(), (std::vector<uint32_t>{31, 32}));
+  ActorMgr::dropPool.reset();
+  // Id 31 announced again: the earlier drop leaves, the new one comes last.
+  ASSERT_TRUE(Drop(31, 2, 1));
+  EXPECT_EQ(reachable(), (std::vector<uint32_t>{32, 31}));
+  EXPECT_EQ(ActorMgr::GetAllDropsCount(), 2);
+  ActorMgr::Clear();
+  EXPECT_EQ(ActorMgr::GetAllDropsCount(), 0);
+  EXPECT_EQ(ActorMgr::GetNearestDrop(0, two, 0), nullptr);
+}
+
 TEST_F(Drops, ANearerDropSelectedLaterLosesToTheEarlierOrderNumber) {
   LocalPlayer* lp = Local();
   lp->SetPosition(Vector3(0, 0, 0));

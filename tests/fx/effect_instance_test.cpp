@@ -122,6 +122,36 @@ TEST_F(EffectInstanceTest, PlacementOnATargetAndWithoutOne) {
   EXPECT_FALSE(b->parent);
 }
 
+// A placed effect that is not a child of its target stays behind when the target moves
+// until it is placed again.
+TEST_F(EffectInstanceTest, PlacingAgainFollowsTheTargetOrTheOffset) {
+  Ref<GameObject> target = GameObject::Create("target");
+  Ref<EffectInstance> a = mgr->PlayEffect(*table.GetEffectInfo(1), target->transform(), true, Vector3(0, 1, 0),
+                                          nullptr, 1, Vector3(0, 0, 1), 3, false, Vector3());
+  Arrive(Template(true));
+  Transform* t = a->obj->transform();
+  target->transform()->SetPosition(Vector3(4, 0, 4));
+  target->transform()->SetEulerAngles(Vector3(0, -90, 0));
+  target->transform()->SetLocalScale(Vector3(2, 2, 2));
+  EXPECT_EQ(t->position(), Vector3(0, 1, 0));
+  a->ChangeParentPos();
+  EXPECT_EQ(t->position(), Vector3(4, 1, 4));
+  EXPECT_EQ(t->forward(), Vector3(-1, 0, 0));
+  EXPECT_EQ(t->localScale(), Vector3(2, 2, 2));
+  EXPECT_EQ(a->parent.Get(), target->transform());
+  // Without a target the offset is the place and the direction the forward axis.
+  a->EffectTarget = nullptr;
+  a->EffectOffset = Vector3(1, 2, 3);
+  a->EffectDir = Vector3(1, 0, 0);
+  a->ChangeParentPos();
+  EXPECT_EQ(t->localPosition(), Vector3(1, 2, 3));
+  EXPECT_EQ(t->forward(), Vector3(1, 0, 0));
+  // Nothing to place without an object.
+  Ref<EffectInstance> bare(new EffectInstance());
+  bare->ChangeParentPos();
+  EXPECT_FALSE(bare->obj);
+}
+
 TEST_F(EffectInstanceTest, FadeReachesHalfMidwayAndTheFullAmountWithItsFinish) {
   Ref<GameObject> go = GameObject::Create("fx");
   Ref<ParticleSystem> ps = go->AddComponent<ParticleSystem>();
