@@ -51,6 +51,9 @@ TEST_F(LocalChange, AutomaticAttacksStartTheChangeShowAndThenTheSpecialSkillOnTh
   EXPECT_EQ(me->GetNextSkill(), 0);  // neither auto-fighting nor following: nothing starts
   EXPECT_TRUE(Take().empty());
   me->m_bIsOnAutoFight = true;
+  // The frames below would run the auto-fight pass, which asks GetNextSkill itself: it waits,
+  // so only the calls made here start anything.
+  me->m_fAutoFightWait = 1e9f;
 
   // The change show comes first and starts the shape's load.
   EXPECT_EQ(me->GetNextSkill(), 0);
