@@ -84,6 +84,8 @@ class ByteBuffer : public OvyraEngine::Object {
   void requireSpace(int32_t size);
 
  private:
+  template <class T>
+  T ReadAtom();
   ByteArrayRef arrBytes;
   uint8_t _atomBytes[8] = {};
   int32_t ReadPosition_ = 0;

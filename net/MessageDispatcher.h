@@ -59,6 +59,10 @@ class MessageDispatcher {
   // per-packet path; larger ids can be registered but never arrive.
   std::array<List, 256> m_byteHandlers;
   std::unordered_map<uint32_t, List> m_lstHandlers;
+  // Handlers taken out while a dispatch runs live on here until it ends, so the handler in
+  // hand is never freed under it and the per-packet path copies no counted pointer.
+  int m_dispatchDepth = 0;
+  List m_removedWhileDispatching;
 };
 
 }  // namespace OvyraExtend::Game::Network
