@@ -166,10 +166,6 @@ inline T Assemble(const uint8_t* p) {
 }
 }  // namespace
 
-uint8_t ByteBuffer::ReadByte() {
-  if (ReadPosition_ < WritePosition_) return Data()[ReadPosition_++];
-  return 0;
-}
 // A whole value in the body is assembled where it lies; a short tail goes through the
 // zero-filling read.
 template <class T>

@@ -11,6 +11,8 @@ namespace bench_support {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the output is read by scripts and logs as often as on a terminal.
+  RatioReporter() : benchmark::ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
