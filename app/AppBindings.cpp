@@ -6,6 +6,7 @@
 
 #include "actors/ActorTypes.h"
 #include "actors/FloatTipTypes.h"
+#include "app/CallbackBindings.h"
 #include "app/FrameComponents.h"
 #include "app/GameManager.h"
 #include "app/LuaHelper.h"
@@ -156,8 +157,8 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &BindListData,
       &Kit::BindType<"ListBoxUnequalHeight", &G::ListBoxUnequalHeight, kNoMembers>,  // 30
       &Kit::BindType<"ListBoxVHeight", &G::ListBoxVHeight, kNoMembers>,
-      &Kit::Bind<"UpdateComponent", UpdateComponent, kNoMembers>,
-      &Kit::Bind<"LateUpdateComponent", LateUpdateComponent, kNoMembers>,
+      &BindUpdateComponent,
+      &BindLateUpdateComponent,
       &Kit::BindType<"UISpriteAnimation", &G::UISpriteAnimation, kNoMembers>,
       &BindListSprite,                                                               // 35
       &Kit::Bind<"FPSCounter", FPSCounter, kNoMembers>,

@@ -34,12 +34,12 @@ void CallScript(const Ref<Korvalith::LuaFunction>& fn) {
 }  // namespace
 
 void UpdateComponent::Update() {
-  if (OnUpdateHandle) OnUpdateHandle();
+  if (auto handle = OnUpdateHandle) handle->Invoke();  // a handler may replace the field
   if (OnLuaUpdateHandle) CallScript(OnLuaUpdateHandle);
 }
 
 void LateUpdateComponent::LateUpdate() {
-  if (OnUpdateHandle) OnUpdateHandle();
+  if (auto handle = OnUpdateHandle) handle->Invoke();
   if (OnLuaUpdateHandle) CallScript(OnLuaUpdateHandle);
 }
 

@@ -1,22 +1,20 @@
 #pragma once
 // Small per-frame components: a handler run every frame or late frame (native, then the
 // script's), the quit and pause forwarder, and the frame-rate meters.
-#include <functional>
 #include <string>
 
+#include "app/framework/Callables.h"
 #include "engine/Component.h"
 #include "engine/ui/UIElements.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
-using UpdateHandle = std::function<void()>;
-using LateUpdateHandle = std::function<void()>;
-
 class UpdateComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(UpdateComponent)
  public:
-  UpdateHandle OnUpdateHandle;
+  // A callable, so that scripts can add to or take from the native handlers (and replace them).
+  OvyraEngine::Ref<Callables::UpdateHandle> OnUpdateHandle;
   OvyraEngine::Ref<Korvalith::LuaFunction> OnLuaUpdateHandle;
 
  protected:
@@ -26,7 +24,7 @@ class UpdateComponent final : public OvyraEngine::ScriptBehaviour {
 class LateUpdateComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(LateUpdateComponent)
  public:
-  LateUpdateHandle OnUpdateHandle;
+  OvyraEngine::Ref<Callables::LateUpdateHandle> OnUpdateHandle;
   OvyraEngine::Ref<Korvalith::LuaFunction> OnLuaUpdateHandle;
 
  protected:

@@ -77,6 +77,11 @@ void BackKeyBeforeScripts() {
 
 }  // namespace
 
+OvyraEngine::Ref<Callables::UpdateHandle> Main::FrameHandle() {
+  static const auto handle = OvyraEngine::MakeDelegate<Callables::UpdateHandle>(&Main::OnUpdateHandle);
+  return handle;
+}
+
 void Main::OnUpdateHandle() {
   KeyMgr::UpdateKey();
   const float now = Time::time();

@@ -110,7 +110,7 @@ void Main::OnWritePermissionSuc() {
   AppFacade::Instance()->StartUp();
   Ref<GameObject> go = GameObject::Create("UpdateObject");
   EngineObject::DontDestroyOnLoad(go.Get());
-  go->AddComponent<UpdateComponent>()->OnUpdateHandle = &Main::OnUpdateHandle;
+  go->AddComponent<UpdateComponent>()->OnUpdateHandle = FrameHandle();
   go->AddComponent<QuitComponent>();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "app/framework/Callables.h"
 #include "engine/Component.h"
 #include "engine/web/WebForm.h"
 
@@ -49,6 +50,8 @@ class Main final : public OvyraEngine::ScriptBehaviour {
   void CheckSendFirstActive(float now);
   // The per-frame handler carried by "UpdateObject".
   static void OnUpdateHandle();
+  // That handler as one callable, made once: scripts that add to it remove it by identity.
+  static OvyraEngine::Ref<Callables::UpdateHandle> FrameHandle();
 
   // Forgets the process-wide start state (tests, restarts).
   static void ResetStatics();

@@ -166,22 +166,22 @@ inline T Assemble(const uint8_t* p) {
 }
 }  // namespace
 
-uint8_t ByteBuffer::ReadByte() {
-  if (ReadPosition_ < WritePosition_) return Data()[ReadPosition_++];
-  return 0;
+// A whole value in the body is assembled where it lies; a short tail goes through the
+// zero-filling read.
+template <class T>
+T ByteBuffer::ReadAtom() {
+  constexpr int32_t n = static_cast<int32_t>(sizeof(T));
+  if (WritePosition_ - ReadPosition_ >= n) {
+    const T v = Assemble<T>(Data() + ReadPosition_);
+    ReadPosition_ += n;
+    return v;
+  }
+  InternalRead(_atomBytes, n);
+  return Assemble<T>(_atomBytes);
 }
-uint16_t ByteBuffer::ReadUShort() {
-  InternalRead(_atomBytes, 2);
-  return Assemble<uint16_t>(_atomBytes);
-}
-uint32_t ByteBuffer::ReadUInt() {
-  InternalRead(_atomBytes, 4);
-  return Assemble<uint32_t>(_atomBytes);
-}
-uint64_t ByteBuffer::ReadULong() {
-  InternalRead(_atomBytes, 8);
-  return Assemble<uint64_t>(_atomBytes);
-}
+uint16_t ByteBuffer::ReadUShort() { return ReadAtom<uint16_t>(); }
+uint32_t ByteBuffer::ReadUInt() { return ReadAtom<uint32_t>(); }
+uint64_t ByteBuffer::ReadULong() { return ReadAtom<uint64_t>(); }
 float ByteBuffer::ReadFloat() {
   V2B b;
   b.u32 = ReadUInt();

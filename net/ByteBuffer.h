@@ -64,7 +64,7 @@ class ByteBuffer : public OvyraEngine::Object {
     InternalWirte(array, arrayLength, offset, size);
   }
 
-  uint8_t ReadByte();
+  uint8_t ReadByte() { return ReadPosition_ < WritePosition_ ? Data()[ReadPosition_++] : 0; }
   int8_t ReadSByte() { return static_cast<int8_t>(ReadByte()); }
   uint16_t ReadUShort();
   int16_t ReadShort() { return static_cast<int16_t>(ReadUShort()); }
@@ -84,6 +84,8 @@ class ByteBuffer : public OvyraEngine::Object {
   void requireSpace(int32_t size);
 
  private:
+  template <class T>
+  T ReadAtom();
   ByteArrayRef arrBytes;
   uint8_t _atomBytes[8] = {};
   int32_t ReadPosition_ = 0;

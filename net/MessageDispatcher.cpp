@@ -25,6 +25,7 @@ void MessageDispatcher::UnregisterHandler(uint32_t protoId, const MessageHandle&
   auto removeFirst = [&](List& list) {
     for (auto h = list.begin(); h != list.end(); ++h) {
       if (**h == handler) {
+        if (m_dispatchDepth > 0) m_removedWhileDispatching.push_back(std::move(*h));
         list.erase(h);
         return;
       }
@@ -39,10 +40,19 @@ void MessageDispatcher::UnregisterHandler(uint32_t protoId, const MessageHandle&
 
 void MessageDispatcher::Dispatch(ByteBuffer& buffer) {
   // Handlers may register or remove handlers of this id while it runs: the list's count is
-  // read again at every step, and the handler in hand is kept alive while it runs.
+  // read again at every step, and a removed handler stays alive until the dispatch ends.
   const List& list = m_byteHandlers[buffer.ReadByte()];
+  struct Depth {
+    MessageDispatcher& d;
+    explicit Depth(MessageDispatcher& dispatcher) : d(dispatcher) { ++d.m_dispatchDepth; }
+    ~Depth() {
+      if (--d.m_dispatchDepth != 0 || d.m_removedWhileDispatching.empty()) return;
+      List dead;
+      dead.swap(d.m_removedWhileDispatching);
+    }
+  } depth(*this);
   for (size_t index = 0; index < list.size(); ++index) {
-    std::shared_ptr<const MessageHandle> h = list[index];
+    const MessageHandle* h = list[index].get();
     (*h)(buffer);
   }
 }

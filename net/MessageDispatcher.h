@@ -21,12 +21,20 @@ class MessageHandle {
   // A member function of an object; equal to another binding of the same pair.
   template <auto Method, class T>
   static MessageHandle Bind(T* obj) {
-    MessageHandle h(obj, [obj](ByteBuffer& b) { (obj->*Method)(b); });
+    MessageHandle h(obj, nullptr);
     h.id_ = &Tag<Method, T>::tag;
+    h.object_ = obj;
+    // A bound method is called straight, without the general callable's indirection.
+    h.thunk_ = [](void* o, ByteBuffer& b) { (static_cast<T*>(o)->*Method)(b); };
     return h;
   }
 
-  void operator()(ByteBuffer& b) const { call_(b); }
+  void operator()(ByteBuffer& b) const {
+    if (thunk_)
+      thunk_(object_, b);
+    else
+      call_(b);
+  }
   bool operator==(const MessageHandle& o) const { return target_ == o.target_ && id_ == o.id_; }
 
  private:
@@ -38,6 +46,8 @@ class MessageHandle {
   const void* target_;
   const void* id_;
   std::function<void(ByteBuffer&)> call_;
+  void* object_ = nullptr;
+  void (*thunk_)(void*, ByteBuffer&) = nullptr;
 };
 
 class MessageDispatcher {
@@ -59,6 +69,10 @@ class MessageDispatcher {
   // per-packet path; larger ids can be registered but never arrive.
   std::array<List, 256> m_byteHandlers;
   std::unordered_map<uint32_t, List> m_lstHandlers;
+  // Handlers taken out while a dispatch runs live on here until it ends, so the handler in
+  // hand is never freed under it and the per-packet path copies no counted pointer.
+  int m_dispatchDepth = 0;
+  List m_removedWhileDispatching;
 };
 
 }  // namespace OvyraExtend::Game::Network

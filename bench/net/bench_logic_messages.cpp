@@ -1,12 +1,14 @@
 // Movement messages through the raw-message dispatcher: 1,000 messages (ids 0 and 2) over
 // 300 actors, beside the same moves made by calling the actors directly with the values the
 // messages carry (the actor found by its id, as any caller holding only the id must), in the
-// same run.
+// same run. Prints the ratio against the goal of at most 1.3 times and under 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "bench/actors/bench_world.h"
+#include "bench/support/RatioReporter.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/LogicMessages.h"
@@ -107,3 +109,15 @@ void BM_MovesDirect(benchmark::State& state) {
 BENCHMARK(BM_MovesDirect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench_support::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto t = reporter.times.find("BM_MovesThroughDispatcher");
+  if (t != reporter.times.end())
+    std::printf("1,000 moves through the dispatcher: %.0f us, %.2fx the direct calls (goal: at most 1.3x and under 2 ms)\n",
+                t->second, reporter.Ratio("BM_MovesThroughDispatcher", "BM_MovesDirect"));
+  benchmark::Shutdown();
+  return 0;
+}

@@ -46,7 +46,7 @@ class FrameHandlerTest : public ::testing::Test {
     SystemDefine::curDeviceOrientation = ScreenOrientation::Unknown;
     GameObject::Create("Canvas");
     auto go = GameObject::Create("UpdateObject");
-    go->AddComponent<UpdateComponent>()->OnUpdateHandle = &Main::OnUpdateHandle;
+    go->AddComponent<UpdateComponent>()->OnUpdateHandle = Main::FrameHandle();
   }
   void TearDown() override {
     OvyraEngine::ProcessState::ResetAll();

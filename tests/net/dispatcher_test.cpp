@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,24 @@ TEST(MessageDispatcher, ChangesDuringADispatchFollowTheCurrentCount) {
   // The handler after the one that removed itself moves down and is passed over;
   // the one added during the dispatch is reached.
   EXPECT_EQ(calls, (std::vector<std::string>{"adder", "self", "late"}));
+}
+
+TEST(MessageDispatcher, AHandlerRemovedDuringADispatchLivesUntilTheDispatchEnds) {
+  MessageDispatcher d;
+  int key = 0;
+  auto token = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = token;
+  bool aliveAfterRemoval = false;
+  d.RegisterHandler(6, MessageHandle(&key, [&, token](ByteBuffer&) {
+    d.UnregisterHandler(6, MessageHandle(&key, nullptr));
+    aliveAfterRemoval = !watch.expired() && *token == 7;  // its own captures are still there
+  }));
+  token.reset();
+  auto m = Msg({6});
+  d.Dispatch(m);
+  EXPECT_TRUE(aliveAfterRemoval);
+  EXPECT_TRUE(watch.expired());  // freed once the dispatch is over
+  EXPECT_EQ(d.HandlerCount(6), 0u);
 }
 
 TEST(MessageDispatcher, IdsAboveAByteAreAcceptedButNeverCalled) {
