@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
   if (!opt.input.empty()) {
     auto player = GameObject::Create("InputTrack");
     EngineObject::DontDestroyOnLoad(player.Get());
-    player->AddComponent<UpdateComponent>()->OnUpdateHandle = [track] { track->OnFrame(); };
+    player->AddComponent<UpdateComponent>()->OnUpdateHandle =
+        OvyraEngine::MakeDelegate<OvyraExtend::Callables::UpdateHandle>([track] { track->OnFrame(); }, track.get());
   }
   auto boot = GameObject::Create("Main");
   boot->AddComponent<Main>();

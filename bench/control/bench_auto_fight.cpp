@@ -17,6 +17,7 @@
 #include "actors/DropObj.h"
 #include "actors/MonsterData.h"
 #include "app/framework/DataManager.h"
+#include "bench/support/GoalRatio.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -186,31 +187,8 @@ void BM_BaselinePlainLoopsByKind(benchmark::State& s) { PlainLoops(s, nullptr); 
 BENCHMARK(BM_BaselinePlainLoopsByName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselinePlainLoopsByKind)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so the pairs can be compared after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        micros[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the run's unit, µs here
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> micros;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* kind : {"ByName", "ByKind"}) {
-    const auto a = reporter.micros.find(std::string("BM_IdleDecisionAutoFight") + kind);
-    const auto b = reporter.micros.find(std::string("BM_BaselinePlainLoops") + kind);
-    if (a == reporter.micros.end() || b == reporter.micros.end() || b->second <= 0) continue;
-    std::printf("idle decision with an auto-fight pass %s: %.2f us, %.1fx the plain loops (goal: at most 5x and under 50 us)\n",
-                kind, a->second, a->second / b->second);
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+// One idle decision: at most 5x the plain loops and under 50 µs.
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_IdleDecisionAutoFightByName", "BM_BaselinePlainLoopsByName", 5, 50},
+                                {"BM_IdleDecisionAutoFightByKind", "BM_BaselinePlainLoopsByKind", 5, 50})

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/actors/bench_world.h"
-#include "bench/support/RatioReporter.h"
+#include "bench/support/GoalRatio.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/LogicMessages.h"
@@ -110,14 +110,5 @@ BENCHMARK(BM_MovesDirect)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench_support::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto t = reporter.times.find("BM_MovesThroughDispatcher");
-  if (t != reporter.times.end())
-    std::printf("1,000 moves through the dispatcher: %.0f us, %.2fx the direct calls (goal: at most 1.3x and under 2 ms)\n",
-                t->second, reporter.Ratio("BM_MovesThroughDispatcher", "BM_MovesDirect"));
-  benchmark::Shutdown();
-  return 0;
-}
+// 1,000 moves: at most 1.3x the direct calls and under 2 ms.
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_MovesThroughDispatcher", "BM_MovesDirect", 1.3, 2000})

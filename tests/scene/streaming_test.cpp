@@ -196,8 +196,12 @@ TEST_F(Streaming, FailedAndUnansweredPartsEndTheReadinessWait) {
   pending.erase("Group_6_6");
   AnswerAll();
   Frame();
-  EXPECT_EQ(log.Texts(LogType::Log), (std::vector<std::string>{"Error on load node City01, 4, 4",
-                                                                "Error on load node City01, 4, 5 not a game obj"}));
+  // The parts that loaded are announced to the shadow camera too; only the load errors count here.
+  std::vector<std::string> errors;
+  for (const std::string& t : log.Texts(LogType::Log))
+    if (t.rfind("Error on load node", 0) == 0) errors.push_back(t);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Error on load node City01, 4, 4",
+                                              "Error on load node City01, 4, 5 not a game obj"}));
   EXPECT_FALSE(mgr->CheckNodesReady(160, 160));
   clock.AdvanceSeconds(31);
   EXPECT_TRUE(mgr->CheckNodesReady(160, 160));
