@@ -160,7 +160,11 @@ void SkillButton::SetEffectType() {
 }
 
 Transform* SkillButton::CdTextParent() const {
-  return _skillTextCds && _skillTextCds->gameObject() ? _skillTextCds->gameObject()->transform()->parent() : nullptr;
+  // The panel may be gone with the scene it was made in while the player's cool-downs run on.
+  if (!Alive(_skillTextCds)) return nullptr;
+  GameObject* go = _skillTextCds->gameObject();
+  Transform* t = go ? go->transform() : nullptr;
+  return t ? t->parent() : nullptr;
 }
 
 void SkillButton::UpdateCD(SkillModule::SkillInfo* info, float nAllCd) {

@@ -117,6 +117,13 @@ TEST_F(HudSkills, CoolDownDisplay) {
   b.UpdateCD(&idle, 0);
   EXPECT_EQ(b._skillTextCds->text, "");
   b.UpdateCD(nullptr, 0);
+
+  // The panel went with its scene while a cool-down ran on: the end still plays, unplaced.
+  EngineObject::DestroyImmediate(b._skillTextCds->gameObject());
+  SkillModule::SkillInfo ending;
+  ending.cdEndTime = Time::time() - 1;
+  b.UpdateCD(&ending, 10);
+  EXPECT_EQ(ending.cdEndTime, 0);
 }
 
 TEST_F(HudSkills, MinuteSecondCountdownIsThrottled) {
