@@ -43,7 +43,7 @@ class ImageEffect : public Behaviour {
   ~ImageEffect() override;
   // Run by the frame for each enabled effect on an enabled camera.
   void RenderImage(RenderTexture* source, RenderTexture* destination);
-  // Effects made and not yet freed: without any, the frame need not look for them.
+  // Live image effects; at zero the frame skips its search for them.
   static int LiveCount() { return live_.load(std::memory_order_relaxed); }
 
  protected:

@@ -30,7 +30,7 @@ std::optional<float> ShortDecimal(std::string_view t) {
   const bool negative = t[0] == '-';
   bool point = false;
   uint32_t m = 0;
-  size_t digits = 0, fraction = 0, zeros = 0;  // zeros: fraction zeros not yet taken into m
+  size_t digits = 0, fraction = 0, zeros = 0;  // zeros: trailing fraction zeros held back from m
   for (size_t i = negative ? 1 : 0; i < t.size(); ++i) {
     const char c = t[i];
     if (c == '.' && !point) {

@@ -100,7 +100,6 @@ void Export2Lua::SetChangeBodyWeaponWing(int32_t nChangeMonId, int32_t nChangeWe
   me->SetChangeMonData(static_cast<uint32_t>(nChangeMonId), static_cast<uint32_t>(nChangeWeaponId),
                        static_cast<uint32_t>(nChangeWingId));
   if (nChangeMonId < 1) me->SetChangeShowWaitCD(0);
-  me->autoReleaseChangeSkillIndexSlot.clear();
 }
 
 std::vector<GameObject*> Export2Lua::GetBattlePanel() {

@@ -4,7 +4,6 @@
 // same run. Prints the ratio against the goal of at most 1.3 times and under 2 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "bench/actors/bench_world.h"

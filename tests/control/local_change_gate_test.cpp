@@ -3,7 +3,7 @@
 // simulator: the packets it sends and the answers that set the shape and the cool-downs.
 #include "net/GameConnection.h"
 #include "tests/control/local_change_fixture.h"
-#include "tests/net/NetTestSupport.h"
+#include "tests/net/GateLink.h"
 #include "tests/net/battle_delivery.h"
 #include "tools/gatesim/GateSim.h"
 
@@ -13,23 +13,18 @@ namespace {
 
 using namespace OvyraExtend::Game::Network;
 
-class ChangeAtTheGate : public LocalChange {
+class ChangeAtTheGate : public LocalChange, protected NetTest::GateLink {
  protected:
   void SetUp() override {
     LocalChange::SetUp();
     std::string why;
     ASSERT_TRUE(gate.ApplyScript("changeshow 10 4 6\nspecialskill 2500 1203\n", &why)) << why;
-    ASSERT_TRUE(gate.Start());
-    got.Attach(conn, true, false, true);
-    BattleModule::sendRaw = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
-    conn.Connect("127.0.0.1", gate.Port());
-    ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected));
-    ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey));
+    ASSERT_TRUE(StartGate());
+    BattleModule::sendRaw = [this](ByteBuffer& b) { SendRaw(b); };
+    ASSERT_TRUE(ConnectGate());
   }
   void TearDown() override {
-    conn.Stop();
-    conn.Wait();
-    gate.Stop();
+    StopGate();
     LocalChange::TearDown();
   }
   // Hands the client the battle commands among the first `want` packets; all their numbers.
@@ -38,9 +33,6 @@ class ChangeAtTheGate : public LocalChange {
     return delivered;
   }
 
-  GateSimulator::GateSim gate;
-  NetTest::Collector got;
-  GameConnection conn;
   size_t seen = 0;
   std::vector<uint8_t> delivered;
 };

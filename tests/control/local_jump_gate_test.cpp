@@ -5,7 +5,7 @@
 
 #include "net/GameConnection.h"
 #include "tests/control/path_fixture.h"
-#include "tests/net/NetTestSupport.h"
+#include "tests/net/GateLink.h"
 #include "tools/gatesim/GateSim.h"
 
 using namespace path_fixture;
@@ -15,30 +15,21 @@ namespace {
 using GateSimulator::GateSim;
 using namespace OvyraExtend::Game::Network;
 
-class JumpAtTheGate : public PathWorld {
+class JumpAtTheGate : public PathWorld, protected NetTest::GateLink {
  protected:
   void SetUp() override {
     PathWorld::SetUp();
-    ASSERT_TRUE(gate.Start());
-    got.Attach(conn, true, false, true);
-    CustomActor::sendRawPacket = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
-    BattleModule::sendRaw = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
+    ASSERT_TRUE(StartGate());
+    CustomActor::sendRawPacket = [this](ByteBuffer& b) { SendRaw(b); };
+    BattleModule::sendRaw = [this](ByteBuffer& b) { SendRaw(b); };
     LocalPlayer::currentConnId = [this] { return conn.GetConnId(); };
-    conn.Connect("127.0.0.1", gate.Port());
-    ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected));
-    ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey));
+    ASSERT_TRUE(ConnectGate());
   }
   void TearDown() override {
-    conn.Stop();
-    conn.Wait();
-    gate.Stop();
+    StopGate();
     LocalPlayer::currentConnId = nullptr;
     PathWorld::TearDown();
   }
-
-  GateSim gate;
-  NetTest::Collector got;
-  GameConnection conn;
 };
 
 TEST_F(JumpAtTheGate, EachLeapReachesTheGateWithItsLastPointFlag) {

@@ -4,7 +4,7 @@
 
 #include "actors/ActorKinds.h"
 #include "net/GameConnection.h"
-#include "tests/net/NetTestSupport.h"
+#include "tests/net/GateLink.h"
 #include "tests/plot/plot_events_fixture.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tools/gatesim/GateSim.h"
@@ -16,30 +16,21 @@ using GateSimulator::Bytes;
 using GateSimulator::GateSim;
 using namespace OvyraExtend::Game::Network;
 
-class PlotAtTheGate : public EventsFixture {
+class PlotAtTheGate : public EventsFixture, protected NetTest::GateLink {
  protected:
   void SetUp() override {
     EventsFixture::SetUp();
-    ASSERT_TRUE(gate.Start());
-    got.Attach(conn, true, false, true);
-    CustomActor::sendRawPacket = [this](ByteBuffer& b) { conn.SendMessage(b, Clt2GateProtocol::eRawPacket); };
+    ASSERT_TRUE(StartGate());
+    CustomActor::sendRawPacket = [this](ByteBuffer& b) { SendRaw(b); };
     OvyraTools::Block::Plan plan(64, 64, NAN);
     plan.AddQuad(0, 0, 64, 64, 1, 1);
     LogicManager::MateScene = OvyraTest::LoadGrid(plan);
-    conn.Connect("127.0.0.1", gate.Port());
-    ASSERT_TRUE(got.WaitFor(NetworkEvent::Connected));
-    ASSERT_TRUE(got.WaitFor(NetworkEvent::InitKey));
+    ASSERT_TRUE(ConnectGate());
   }
   void TearDown() override {
-    conn.Stop();
-    conn.Wait();
-    gate.Stop();
+    StopGate();
     EventsFixture::TearDown();
   }
-
-  GateSim gate;
-  NetTest::Collector got;
-  GameConnection conn;
 };
 
 TEST_F(PlotAtTheGate, RealMovesAndTheirReleaseReachTheGate) {

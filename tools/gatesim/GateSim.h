@@ -111,7 +111,7 @@ class GateSim {
   // A script request starting with prefix and then the drop's id (4 bytes) removes an
   // announced drop (raw 8).
   void SetPickDropRequest(Bytes prefix);
-  // Drops announced and not yet picked up.
+  // Drops announced and still on the ground.
   std::vector<uint32_t> Drops() const;
   bool WaitDropsGone(int timeoutMs = 5000) const;
   // Trigger ids the client sent, in order.
