@@ -16,15 +16,12 @@ struct WeakCell {
   OvyraEngine::SpinLock lock;
   OvyraEngine::Object* target = nullptr;
 
-  // A strong reference to the target while it lives, else null. The count is raised
-  // before it is read back, so a target whose last release is racing with us is never
-  // handed out (at worst it stays alive one reference longer).
+  // A strong reference to the target while it lives, else null. The count is raised only
+  // while it is above 0, so a target whose last release races with us is never handed out.
   template <class V>
   OvyraEngine::Ref<V> Lock() {
     std::lock_guard<OvyraEngine::SpinLock> g(lock);
-    if (!target) return nullptr;
-    target->AddRef();
-    if (target->RefCount() < 2) return nullptr;  // it was already on its way out
+    if (!target || !target->TryAddRef()) return nullptr;  // gone, or on its way out
     return OvyraEngine::Ref<V>::Adopt(static_cast<V*>(target));
   }
   // f(target) under the lock, or a default result when the target has gone. A target

@@ -26,13 +26,11 @@ namespace OvyraEngine {
 struct DelegateCell {
   SpinLock lock;
   Object* target = nullptr;
-  // The count is raised before it is read back, so a callable whose last release races
-  // with us is never handed out.
+  // A callable whose last release races with us is never handed out: its count is raised
+  // only while it is above 0.
   Ref<Object> Lock() {
     std::lock_guard<SpinLock> g(lock);
-    if (!target) return nullptr;
-    target->AddRef();
-    if (target->RefCount() < 2) return nullptr;  // already on its way out
+    if (!target || !target->TryAddRef()) return nullptr;
     return Ref<Object>::Adopt(target);
   }
   void Clear() {

@@ -17,6 +17,14 @@ class Object {
   virtual ~Object() = default;
 
   void AddRef() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // Counts one more unless the count has reached 0 (the object is being deleted); a weak
+  // handle takes its object only this way.
+  bool TryAddRef() const noexcept {
+    int n = refs_.load(std::memory_order_relaxed);
+    while (n > 0)
+      if (refs_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) return true;
+    return false;
+  }
   void Release() const noexcept {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
