@@ -52,8 +52,6 @@ bool InReachAt(Vector3 p, Vector3 c, float* dist) {
   return d <= reach;
 }
 
-bool InReach(CustomActor* a, Vector3 c, float* dist) { return InReachAt(a->GetPositon(), c, dist); }
-
 // The visibility walk runs every few frames and goes over the registry's flat list directly,
 // in the order ForEachActor gives (eAll), without a call through std::function per actor.
 void VisibilityVisit(CustomActor* a, ActorType type, LocalPlayer* local) {
@@ -112,17 +110,24 @@ const ActorMgr::ForEachActorDelegate& NameVisit() {
   return fn;
 }
 
-const ActorMgr::ForEachActorDelegate& SkillNameVisit() {
-  static const ActorMgr::ForEachActorDelegate fn = [](CustomActor* a) {
+// The named players and monsters in reach that the local player may attack, off the flat
+// list as above; the name is compared before the attack test, which costs more.
+void CollectNamedTargets(LocalPlayer* local) {
+  const Vector3 centre = ActorItor::forEachPos;
+  const std::string& name = ActorItor::forEachName;
+  inReach.clear();
+  const ActorPositions at = positions;
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
+    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     float d = 0;
-    if (!InReach(a, ActorItor::forEachPos, &d)) return false;
-    LocalPlayer* local = ActorMgr::localPlayer.Get();
-    if (!local || !local->CanAttack(a, true) || a->actorName != ActorItor::forEachName) return false;
+    if (InReachAt(at.Of(e), centre, &d) && e.actor->actorName == name) inReach.emplace_back(e.actor, d);
+  }
+  for (auto [a, d] : inReach) {
+    if (!local->CanAttack(a, true)) continue;
     a->SelectTargetDist = d;
     ActorItor::actorsForEach.push_back(a);
-    return false;
-  };
-  return fn;
+  }
+  inReach.clear();
 }
 
 const ActorMgr::ForEachActorDelegate& TeamVisit() {
@@ -244,10 +249,10 @@ CustomActor* ActorItor::GetSkillTargetByName(const std::string& name, int32_t ta
   forEachPos = local->GetPositon();
   actorsForEach.clear();
   positions.Begin();
-  ActorMgr::ForEachActor(SkillNameVisit(), Opt::ePlayerMon);
+  CollectNamedTargets(local);
   if (actorsForEach.empty()) return nullptr;
-  SortActorsWithSelectTargetDist(nullptr);
-  CustomActor* r = actorsForEach.front();
+  // The nearest, the first met among equals: a partial sort of one would answer it.
+  CustomActor* r = *std::min_element(actorsForEach.begin(), actorsForEach.end(), DistLess);
   actorsForEach.clear();
   return r;
 }

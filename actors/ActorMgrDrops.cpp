@@ -1,6 +1,7 @@
 // The registry's view of the drops: counting, choosing one to pick up, and passing changes
 // of the pick-up radius and of the bag on to every drop.
 #include "actors/ActorMgr.h"
+#include "actors/ActorMgrVisit.h"
 #include "actors/DropObj.h"
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
@@ -37,25 +38,31 @@ int32_t ActorMgr::GetAllDropsCount() {
 DropObj* ActorMgr::GetNearestDrop(uint32_t preferredId, const std::set<int32_t>& qualities, float) {
   LocalPlayer* lp = localPlayer.Get();
   if (!lp) return nullptr;
-  const std::vector<Ref<DropObj>> drops = Drops();
-  if (drops.empty()) return nullptr;
+  if (_dictDrops.empty()) return nullptr;
   // The drop being walked to keeps its range exemption, but one already taken or not ours
   // would be chased for nothing.
   if (preferredId != 0)
     if (auto* preferred = dynamic_cast<DropObj*>(GetActor(preferredId));
         preferred && QualityFits(preferred, qualities) && lp->CanPickUp(preferred))
       return preferred;
+  // Straight over the filed drops, without a snapshot: nothing below calls a script or
+  // changes the registry. Every drop still answers HasPicked, which keeps its own timer.
+  ActorPositions at;
+  at.Begin();
   DropObj* best = nullptr;
   float bestDist = 2147483648.0f;
   uint32_t bestTurns = 2147483647u;
-  const Vector2 from = lp->GetPlanePositon();
-  for (const Ref<DropObj>& d : drops) {
+  const Vector3 me = at.Of(lp);
+  const Vector2 from(me.x, me.z);
+  const float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
+  for (const auto& [id, d] : _dictDrops) {
     if (d->HasPicked(lp->GetServerTimeValue())) continue;
-    const float dist = Vector2::Distance(from, d->GetPlanePositon());
-    if (dist > SkillModule::MAX_SEARCH_TARGET_DISTANCE || dist >= bestDist || d->SelectTargetTurns > bestTurns) continue;
+    const Vector3 p = at.Of(d);
+    const float dist = Vector2::Distance(from, Vector2(p.x, p.z));
+    if (dist > reach || dist >= bestDist || d->SelectTargetTurns > bestTurns) continue;
     // Qualities here are those of the automatic pick-up set, items or not.
-    if (!qualities.count(d->Quality) || !lp->CanPickUp(d.Get())) continue;
-    best = d.Get();
+    if (!qualities.count(d->Quality) || !lp->CanPickUp(d)) continue;
+    best = d;
     bestDist = dist;
     bestTurns = d->SelectTargetTurns;
   }

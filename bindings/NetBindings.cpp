@@ -40,6 +40,7 @@ const Kit::MemberDecl kExport2Lua[] = {
     Kit::Fn("PlaySound_s", &Kit::Static<&Export2Lua::PlaySound>),
     Kit::Fn("PlayPlotSound_s", &Kit::Static<&Export2Lua::PlayPlotSound>),
     Kit::Fn("SetAutoFight_s", &Kit::Static<&Export2Lua::SetAutoFight>),
+    Kit::Fn("SetPlayerTrusteeState_s", &Kit::Static<&Export2Lua::SetPlayerTrusteeState>),
     Kit::Fn("GetAutoFightState_s", &Kit::Static<&Export2Lua::GetAutoFightState>),
     Kit::Fn("SetFuncType_s", &Kit::Static<&Export2Lua::SetFuncType>),
     Kit::Fn("SetSkillReleaseSlot_s", &SetSkillReleaseSlot),

@@ -405,10 +405,12 @@ void LocalPlayer::onSceneAreaChanged() {
 }
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
-  if (target && target->actorType == ActorType::eEscort)
+  // Every test only reads, so the cheapest goes first: the base rule settles the dead and
+  // the kinds that are never attackable before the tiredness and forbidden-monster lookups.
+  if (!CustomActor::CanAttack(target, bCheckState)) return false;
+  if (target->actorType == ActorType::eEscort)
     if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  if (target && CheckTargetAckExCondition(target).code != 0) return false;
-  return CustomActor::CanAttack(target, bCheckState);
+  return CheckTargetAckExCondition(target).code == 0;
 }
 
 uint32_t LocalPlayer::GetLockTargetId() const {

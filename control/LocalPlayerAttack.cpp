@@ -255,12 +255,12 @@ void LocalPlayer::SetLockTargetId(uint32_t id) {
 LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* actor) {
   CheckTargetEx r;
   if (!actor) return r;
-  if (actor->IsJudgeTiredValue() && nTiredValue == 0) {
+  if (nTiredValue == 0 && actor->IsJudgeTiredValue()) {
     r.code = static_cast<int32_t>(CheckTargetExCondition::eBossTiredValue);
     return r;
   }
   const uint8_t type = actor->GetJudgeSpcTiredType();
-  const uint8_t need = actor->GetJudgeSpcTiredValue();
+  const uint8_t need = type != 0 ? actor->GetJudgeSpcTiredValue() : 0;
   if (type != 0 && need != 0) {
     auto it = m_specialTiredMap.find(type);
     const int32_t have = it == m_specialTiredMap.end() ? 0 : it->second;
@@ -270,7 +270,7 @@ LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* a
       return r;
     }
   }
-  if (IsMonsterForbitAck(actor->configId)) r.code = static_cast<int32_t>(CheckTargetExCondition::eForbitAckMonster);
+  if (!forbitAckMonId.empty() && IsMonsterForbitAck(actor->configId)) r.code = static_cast<int32_t>(CheckTargetExCondition::eForbitAckMonster);
   return r;
 }
 

@@ -43,6 +43,9 @@ struct Export2Lua {
   // With a local player: auto-fight on (for actors of that name, any when null) or off.
   static void SetAutoFight(bool isOn, const std::optional<std::string>& sTargetName);
   static bool GetAutoFightState();
+  // With a local player: the trustee badge on or off, and the auto-fight badge the other way
+  // while auto-fight is on.
+  static void SetPlayerTrusteeState(bool bTrustee);
   // With a local player: the skills auto-fight casts, in priority order.
   static void SetSkillReleaseSlot(const std::vector<uint32_t>& slots);
 

@@ -1,4 +1,5 @@
-// The script API's automatic play: switching auto-fight and asking whether it is on.
+// The script API's automatic play: switching auto-fight, asking whether it is on, and the
+// trustee badge that stands in for the auto-fight badge.
 #include "actors/ActorMgr.h"
 #include "control/LocalPlayer.h"
 #include "script_api/Export2Lua.h"
@@ -16,6 +17,16 @@ void Export2Lua::SetAutoFight(bool isOn, const std::optional<std::string>& sTarg
 
 void Export2Lua::SetSkillReleaseSlot(const std::vector<uint32_t>& slots) {
   if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->updateReleaseSkillSlot(slots);
+}
+
+void Export2Lua::SetPlayerTrusteeState(bool bTrustee) {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  if (!me) return;
+  if (bTrustee)
+    me->ShowTrusteeUIEffect();
+  else
+    me->RemoveTrusteeUIEffect();
+  me->CheckShowAutoFightEffect(!bTrustee);
 }
 
 bool Export2Lua::GetAutoFightState() {
