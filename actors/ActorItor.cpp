@@ -43,14 +43,18 @@ bool TurnsLess(CustomActor* a, CustomActor* b) {
 
 // Most actors are far off: their squared distance rules them out before the root is taken.
 // The bound sits a little above the reach squared, so the root still decides at the edge.
-bool InReachAt(Vector3 p, Vector3 c, float* dist) {
-  const float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
-  float sq = (p - c).sqrMagnitude();
-  if (sq > reach * reach * 1.001f) return false;
-  float d = std::sqrt(sq);
-  *dist = d;
-  return d <= reach;
-}
+// Read once per walk: nothing a walk calls changes the reach.
+struct Reach {
+  float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
+  float bound = reach * reach * 1.001f;
+  bool At(Vector3 p, Vector3 c, float* dist) const {
+    float sq = (p - c).sqrMagnitude();
+    if (sq > bound) return false;
+    float d = std::sqrt(sq);
+    *dist = d;
+    return d <= reach;
+  }
+};
 
 // The visibility walk runs every few frames and goes over the registry's flat list directly,
 // in the order ForEachActor gives (eAll), without a call through std::function per actor.
@@ -70,32 +74,25 @@ void VisibilityVisit(CustomActor* a, ActorType type, LocalPlayer* local) {
 
 // The distances of the collected targets, beside actorsForEach.
 std::vector<float> targetDists;
-// The actors in reach of one walk with their distances, before the attack test.
-std::vector<std::pair<CustomActor*, float>> inReach;
 
 // Players and monsters (ePlayerMon) off the flat list: the kind and the position are read
-// there in one tight scan, so an actor out of reach is never reached itself; the attack
-// test then runs on the ones in reach, in the same order.
-void CollectNextTargets() {
+// there, so an actor out of reach is never reached itself; the attack test, which only
+// reads, runs on the ones in reach in list order.
+void CollectNextTargets(LocalPlayer* local) {
   const int32_t kind = ActorItor::forEachTargetType;
   const Vector3 centre = ActorItor::forEachPos;
-  inReach.clear();
   const ActorPositions at = positions;
-  const auto& list = ActorMgr::LiveActors();
-  for (const ActorMgr::LiveActor& e : list) {
+  const Reach inReach;
+  if (!local) return;
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
     float d = 0;
-    if (InReachAt(at.Of(e), centre, &d)) inReach.emplace_back(e.actor, d);
-  }
-  LocalPlayer* local = ActorMgr::localPlayer.Get();
-  for (auto [a, d] : inReach) {
-    if (!local || !local->CanAttack(a, true)) continue;
-    a->SelectTargetDist = d;
-    ActorItor::actorsForEach.push_back(a);
+    if (!inReach.At(at.Of(e), centre, &d) || !local->CanAttack(e.actor, true)) continue;
+    e.actor->SelectTargetDist = d;
+    ActorItor::actorsForEach.push_back(e.actor);
     targetDists.push_back(d);
   }
-  inReach.clear();
 }
 
 const ActorMgr::ForEachActorDelegate& NameVisit() {
@@ -115,19 +112,15 @@ const ActorMgr::ForEachActorDelegate& NameVisit() {
 void CollectNamedTargets(LocalPlayer* local) {
   const Vector3 centre = ActorItor::forEachPos;
   const std::string& name = ActorItor::forEachName;
-  inReach.clear();
   const ActorPositions at = positions;
+  const Reach inReach;
   for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     float d = 0;
-    if (InReachAt(at.Of(e), centre, &d) && e.actor->actorName == name) inReach.emplace_back(e.actor, d);
+    if (!inReach.At(at.Of(e), centre, &d) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
+    e.actor->SelectTargetDist = d;
+    ActorItor::actorsForEach.push_back(e.actor);
   }
-  for (auto [a, d] : inReach) {
-    if (!local->CanAttack(a, true)) continue;
-    a->SelectTargetDist = d;
-    ActorItor::actorsForEach.push_back(a);
-  }
-  inReach.clear();
 }
 
 const ActorMgr::ForEachActorDelegate& TeamVisit() {
@@ -207,11 +200,12 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   _GetNextTargetUseNearest = useNearest;
   actorsForEach.clear();
   targetDists.clear();
+  LocalPlayer* local = ActorMgr::localPlayer.Get();
   positions.Begin();
-  CollectNextTargets();
+  CollectNextTargets(local);
   if (actorsForEach.empty() && forEachTargetType != 0) {
     forEachTargetType = 0;
-    CollectNextTargets();
+    CollectNextTargets(local);
   }
   if (actorsForEach.empty()) return nullptr;
   // Only the first of the order is answered: the first least one, as a partial sort of one

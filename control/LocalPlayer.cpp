@@ -404,15 +404,6 @@ void LocalPlayer::onSceneAreaChanged() {
   ActorItor::UpdateAllActorHPBarColor();
 }
 
-bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
-  // Every test only reads, so the cheapest goes first: the base rule settles the dead and
-  // the kinds that are never attackable before the tiredness and forbidden-monster lookups.
-  if (!CustomActor::CanAttack(target, bCheckState)) return false;
-  if (target->actorType == ActorType::eEscort)
-    if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  return CheckTargetAckExCondition(target).code == 0;
-}
-
 uint32_t LocalPlayer::GetLockTargetId() const {
   if (lockTargetId == 0) return 0;
   CustomActor* a = ActorMgr::GetActor(lockTargetId);

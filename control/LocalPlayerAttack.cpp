@@ -6,6 +6,7 @@
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
+#include "actors/EcsortObject.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "control/ActorController.h"
@@ -272,6 +273,16 @@ LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* a
   }
   if (!forbitAckMonId.empty() && IsMonsterForbitAck(actor->configId)) r.code = static_cast<int32_t>(CheckTargetExCondition::eForbitAckMonster);
   return r;
+}
+
+// Flattened: the registry's target walks ask it for every actor in reach.
+[[gnu::flatten]] bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
+  // Every test only reads, so the cheapest goes first: the base rule settles the dead and
+  // the kinds that are never attackable before the tiredness and forbidden-monster lookups.
+  if (!CustomActor::CanAttack(target, bCheckState)) return false;
+  if (target->actorType == ActorType::eEscort)
+    if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
+  return CheckTargetAckExCondition(target).code == 0;
 }
 
 void LocalPlayer::CheckTargetSelectNotify(CustomActor* actor) {
