@@ -72,27 +72,31 @@ void VisibilityVisit(CustomActor* a, ActorType type, LocalPlayer* local) {
   }
 }
 
-// The distances of the collected targets, beside actorsForEach.
-std::vector<float> targetDists;
-
 // Players and monsters (ePlayerMon) off the flat list: the kind and the position are read
 // there, so an actor out of reach is never reached itself; the attack test, which only
-// reads, runs on the ones in reach in list order.
-void CollectNextTargets(LocalPlayer* local) {
+// reads, runs on the ones in reach in list order. Only the first of the order is answered,
+// the first least one, as a partial sort of one would put in front: it is kept while
+// walking instead of collecting the list.
+CustomActor* NextTargetOf(LocalPlayer* local, bool useNearest) {
   const int32_t kind = ActorItor::forEachTargetType;
   const Vector3 centre = ActorItor::forEachPos;
   const ActorPositions at = positions;
   const Reach inReach;
-  if (!local) return;
+  if (!local) return nullptr;
+  CustomActor* best = nullptr;
+  float nearest = 0;
   for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
     float d = 0;
     if (!inReach.At(at.Of(e), centre, &d) || !local->CanAttack(e.actor, true)) continue;
     e.actor->SelectTargetDist = d;
-    ActorItor::actorsForEach.push_back(e.actor);
-    targetDists.push_back(d);
+    if (!best || (useNearest ? d < nearest : TurnsLess(e.actor, best))) {
+      best = e.actor;
+      nearest = d;
+    }
   }
+  return best;
 }
 
 const ActorMgr::ForEachActorDelegate& NameVisit() {
@@ -199,30 +203,15 @@ CustomActor* ActorItor::GetNextTarget(Vector3 pos, bool useNearest, int32_t targ
   forEachTargetType = targetType;
   _GetNextTargetUseNearest = useNearest;
   actorsForEach.clear();
-  targetDists.clear();
   LocalPlayer* local = ActorMgr::localPlayer.Get();
   positions.Begin();
-  CollectNextTargets(local);
-  if (actorsForEach.empty() && forEachTargetType != 0) {
+  CustomActor* result = NextTargetOf(local, useNearest);
+  if (!result && forEachTargetType != 0) {
     forEachTargetType = 0;
-    CollectNextTargets(local);
+    result = NextTargetOf(local, useNearest);
   }
-  if (actorsForEach.empty()) return nullptr;
-  // Only the first of the order is answered: the first least one, as a partial sort of one
-  // would put in front. The nearest is read off the distances kept beside the list.
-  CustomActor* result = nullptr;
-  if (useNearest) {
-    size_t best = 0;
-    float nearest = targetDists[0];
-    for (size_t i = 1; i < targetDists.size(); ++i)
-      if (targetDists[i] < nearest) nearest = targetDists[best = i];
-    result = actorsForEach[best];
-  } else {
-    result = *std::min_element(actorsForEach.begin(), actorsForEach.end(), TurnsLess);
-    result->SelectTargetTurns = ActorMgr::CurrentSelectTurns++;
-  }
-  actorsForEach.clear();
-  targetDists.clear();
+  if (!result) return nullptr;
+  if (!useNearest) result->SelectTargetTurns = ActorMgr::CurrentSelectTurns++;
   return result;
 }
 
