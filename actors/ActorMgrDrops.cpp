@@ -1,5 +1,7 @@
 // The registry's view of the drops: counting, choosing one to pick up, and passing changes
 // of the pick-up radius and of the bag on to every drop.
+#include <cmath>
+
 #include "actors/ActorMgr.h"
 #include "actors/ActorMgrVisit.h"
 #include "actors/DropObj.h"
@@ -54,11 +56,17 @@ DropObj* ActorMgr::GetNearestDrop(uint32_t preferredId, const std::set<int32_t>&
   uint32_t bestTurns = 2147483647u;
   const Vector3 me = at.Of(lp);
   const Vector2 from(me.x, me.z);
+  // Drops far off are ruled out by the squared distance, with a bound a little above the
+  // reach squared so that the root still decides at the edge.
   const float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
+  const float bound = reach * reach * 1.001f;
   for (const auto& [id, d] : _dictDrops) {
     if (d->HasPicked(lp->GetServerTimeValue())) continue;
     const Vector3 p = at.Of(d);
-    const float dist = Vector2::Distance(from, Vector2(p.x, p.z));
+    const Vector2 off(p.x - from.x, p.z - from.y);
+    const float sq = off.x * off.x + off.y * off.y;
+    if (sq > bound) continue;
+    const float dist = std::sqrt(sq);
     if (dist > reach || dist >= bestDist || d->SelectTargetTurns > bestTurns) continue;
     // Qualities here are those of the automatic pick-up set, items or not.
     if (!qualities.count(d->Quality) || !lp->CanPickUp(d)) continue;

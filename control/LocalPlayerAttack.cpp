@@ -253,36 +253,50 @@ void LocalPlayer::SetLockTargetId(uint32_t id) {
 
 // ----- attack conditions -----
 
-LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* actor) {
-  CheckTargetEx r;
-  if (!actor) return r;
-  if (nTiredValue == 0 && actor->IsJudgeTiredValue()) {
-    r.code = static_cast<int32_t>(CheckTargetExCondition::eBossTiredValue);
-    return r;
-  }
-  const uint8_t type = actor->GetJudgeSpcTiredType();
-  const uint8_t need = type != 0 ? actor->GetJudgeSpcTiredValue() : 0;
-  if (type != 0 && need != 0) {
-    auto it = m_specialTiredMap.find(type);
-    const int32_t have = it == m_specialTiredMap.end() ? 0 : it->second;
-    if (have < need) {
-      r.code = static_cast<int32_t>(CheckTargetExCondition::eBossTiredValue);
-      r.param = type;
+namespace {
+// The extra conditions' one body, kept inside this file so that the attack test, asked for
+// every actor in reach by the registry's target walks, has it inline.
+struct ExConditions {
+  uint32_t tiredValue;
+  const std::map<uint8_t, int32_t>& specialTired;
+  const std::map<uint16_t, bool>& forbidden;
+
+  [[gnu::always_inline]] LocalPlayer::CheckTargetEx Of(CustomActor* actor) const {
+    LocalPlayer::CheckTargetEx r;
+    if (!actor) return r;
+    if (tiredValue == 0 && actor->IsJudgeTiredValue()) {
+      r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eBossTiredValue);
       return r;
     }
+    const uint8_t type = actor->GetJudgeSpcTiredType();
+    const uint8_t need = type != 0 ? actor->GetJudgeSpcTiredValue() : 0;
+    if (type != 0 && need != 0) {
+      auto it = specialTired.find(type);
+      const int32_t have = it == specialTired.end() ? 0 : it->second;
+      if (have < need) {
+        r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eBossTiredValue);
+        r.param = type;
+        return r;
+      }
+    }
+    if (!forbidden.empty() && forbidden.count(actor->configId) != 0)
+      r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eForbitAckMonster);
+    return r;
   }
-  if (!forbitAckMonId.empty() && IsMonsterForbitAck(actor->configId)) r.code = static_cast<int32_t>(CheckTargetExCondition::eForbitAckMonster);
-  return r;
+};
+}  // namespace
+
+LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* actor) {
+  return ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(actor);
 }
 
-// Flattened: the registry's target walks ask it for every actor in reach.
-[[gnu::flatten]] bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
+bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
   // Every test only reads, so the cheapest goes first: the base rule settles the dead and
   // the kinds that are never attackable before the tiredness and forbidden-monster lookups.
   if (!CustomActor::CanAttack(target, bCheckState)) return false;
   if (target->actorType == ActorType::eEscort)
     if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  return CheckTargetAckExCondition(target).code == 0;
+  return ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code == 0;
 }
 
 void LocalPlayer::CheckTargetSelectNotify(CustomActor* actor) {
