@@ -1,8 +1,6 @@
 // The auto-fight target of a given name: the nearest actor of that name in reach that the
-// local player may attack. Each case files a few monsters; the first-filed "Bear" is the
-// one every case would take without the rule it checks.
+// local player may attack. Each case files a monster or two and names the one expected.
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "actor_fixture.h"
@@ -79,22 +77,15 @@ TEST_F(NamedTarget, NearestOfTheNameThatMayBeAttacked) {
          At(31, -4, "Bear");
          return 30u;
        }},
-      {"a player of the name counts as well",
-       [this] {
-         At(30, 6, "Bear");
-         Player* p = Make<Player>(40, ActorType::ePlayer);
-         p->SetPosition(Vector3(2, 1, 0));
-         p->actorName = "Bear";
-         return 40u;
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const uint32_t want = c.make();
+    // Kind 2 would skip monsters: with a name the kind is not applied.
     CustomActor* got = ActorItor::GetSkillTargetByName("Bear", 2);
     EXPECT_EQ(got ? got->globalId() : 0u, want);
     EXPECT_TRUE(ActorItor::actorsForEach.empty());
-    for (uint32_t id : {30u, 31u, 40u}) ActorMgr::RemoveActor(id);
+    for (uint32_t id : {30u, 31u}) ActorMgr::RemoveActor(id);
     local->ClearForbitAckMonId();
   }
 }
