@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "app/framework/SystemDefine.h"
@@ -10,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
+#include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
@@ -243,19 +245,33 @@ Routine PhotoControl::LoadTextureFromLocal(std::string charId, int32_t picIndex)
   ExecuteDownSuccessEvent(fileName, tex);
 }
 
-Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
-  const std::string fileName = GetPlayerPicFileName(charId, picIndex);
+namespace {
+
+// The photo server's signature: a six-digit number without zeros and the time, signed with
+// the build's key over the character id.
+struct Signature {
+  std::string random, time, sign;
+};
+
+Signature Sign(const std::string& charId) {
   int64_t random = 0;
   for (int i = 0, scale = 1; i < 6; ++i, scale *= 10) random += static_cast<int64_t>(Random::Range(1, 10)) * scale;
-  const int64_t time = DateTimeToStamp();
-  const std::string inner = MD5ForPHP(SystemDefine::key + charId + std::to_string(time));
-  const std::string sign = MD5ForPHP(inner + std::to_string(random));
+  Signature s{std::to_string(random), std::to_string(PhotoControl::DateTimeToStamp()), {}};
+  s.sign = PhotoControl::MD5ForPHP(PhotoControl::MD5ForPHP(SystemDefine::key + charId + s.time) + s.random);
+  return s;
+}
+
+}  // namespace
+
+Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
+  const std::string fileName = GetPlayerPicFileName(charId, picIndex);
+  const Signature s = Sign(charId);
   WebForm form;
-  form.AddField("random", std::to_string(random));
+  form.AddField("random", s.random);
   form.AddField("role_id", charId);
   form.AddField("channel_id", Util::GetChannel());
-  form.AddField("time", std::to_string(time));
-  form.AddField("sign", sign);
+  form.AddField("time", s.time);
+  form.AddField("sign", s.sign);
   Ref<WebRequest> req = WebRequest::Post(SystemDefine::downloadPicUrl, form);
   req->SetTimeout(kRequestSeconds);
   req->SetMaxBytes(kMaxPhotoBytes);
@@ -276,6 +292,53 @@ Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
   AddTextureCache(charId, picIndex, tex);
   CreateFile(GenPicFullPath(fileName), req->bytes());
   ExecuteDownSuccessEvent(fileName, tex);
+}
+
+void PhotoControl::StartUploadPlayerPic(const std::string& sPlayerCharId) {
+  if (sSelectAvatrPath.empty()) return;
+  std::string path = std::move(sSelectAvatrPath);
+  sSelectAvatrPath.clear();
+  // The id names the uploaded file in the form: only a plain name part goes out.
+  if (!IsPlainCharId(sPlayerCharId)) {
+    Debug::LogError(Format("UploadPlayerPic FAIL: charId is no plain file name: {0}", WebRequest::Clip(sPlayerCharId, 64)));
+    return;
+  }
+  StartCoroutine(UploadPlayerPic(sPlayerCharId, std::move(path)));
+}
+
+Routine PhotoControl::UploadPlayerPic(std::string charId, std::string path) {
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || !std::filesystem::is_regular_file(path, ec)) {
+      Debug::LogError("UploadPlayerPic FAIL: cannot read " + path);
+      co_return;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const Signature s = Sign(charId);
+  WebForm form;
+  form.AddField("random", s.random);
+  form.AddField("role_id", charId);
+  form.AddField("channel_id", Util::GetChannel());
+  form.AddBinaryData("photo", std::move(bytes), charId, "image/png");
+  form.AddField("time", s.time);
+  form.AddField("sign", s.sign);
+  Ref<WebRequest> req = WebRequest::Post(SystemDefine::uploadPicUrl, form);
+  req->SetTimeout(kRequestSeconds);
+  req->SetMaxBytes(kMaxPhotoBytes);
+  req->Send();
+  co_await req;
+  bool ok = false;
+  if (TransferFailed(*req)) {
+    Debug::LogError("UploadPlayerPic FAIL:" + TransferError(*req));
+  } else if (const std::string text = req->text(); text.find(FAIL_TAG) != std::string::npos) {
+    Debug::LogError("UploadPlayerPic FAIL2:" + WebRequest::Clip(text, WebRequest::kLogTextLimit));
+  } else {
+    ok = true;
+  }
+  Util::PCallMethod("CharDescModule", "UploadPicCallBack", Util::ScriptArgs{Box(ok)});
 }
 
 void PhotoControl::OnDestroy() {

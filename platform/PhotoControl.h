@@ -3,7 +3,7 @@
 // memory cache, else from its PNG file under the persistent data path, else from the photo
 // server, handed to every callback that waits for it. The one service is a component of the
 // scene object "(photo_callback)", which survives scene loads. It also keeps the path of the
-// avatar picture the player picked.
+// avatar picture the player picked and uploads it with a signed form.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +46,10 @@ class PhotoControl final : public OvyraEngine::ScriptBehaviour {
   void RemoveToDownLoadingDic(const std::string& fileName, const OvyraEngine::Ref<DownPicSuccess>& callBack);
   // Forgets a character's photo: its index entry, the copy in memory and the cache file.
   void DelPlayerPic(const std::string& charId, int32_t nPicIndex);
+  // Uploads the picked avatar picture for that character, once: the pick is used up at the
+  // start. The script's CharDescModule.UploadPicCallBack hears true or false when the server
+  // answers; a picture that cannot be read ends the upload before any request.
+  void StartUploadPlayerPic(const std::string& sPlayerCharId);
 
   // "{charId}_{picIndex}".
   static std::string GetPlayerPicFileName(const std::string& charId, int32_t picIndex);
@@ -84,6 +88,7 @@ class PhotoControl final : public OvyraEngine::ScriptBehaviour {
   static void DeleteFile(const std::string& path);
   OvyraEngine::Routine LoadTextureFromLocal(std::string charId, int32_t picIndex);
   OvyraEngine::Routine DownLoadPlayerPic(std::string charId, int32_t picIndex);
+  OvyraEngine::Routine UploadPlayerPic(std::string charId, std::string path);
 };
 
 }  // namespace OvyraExtend

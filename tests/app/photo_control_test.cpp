@@ -1,6 +1,7 @@
 // The photo service: photos from memory, from the cache folder and from a local photo
 // server, shared by every waiting callback; withdrawn callbacks, failed answers, deleted
-// photos, and character ids that would name a file outside the cache folder.
+// photos, character ids that would name a file outside the cache folder, and uploads of
+// the picked picture heard by the script once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/LuaManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
 #include "app/framework/SystemDefine.h"
 #include "app/framework/Util.h"
 #include "engine/Application.h"
@@ -18,6 +22,7 @@
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
 #include "platform/PhotoControl.h"
+#include "script_bridge/KorvalithObject.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -64,6 +69,7 @@ class Photos : public ::testing::Test {
     f.persistentDataPath = data.string();
     Application::SetFacts(f);
     savedUrl = SystemDefine::downloadPicUrl;
+    savedUploadUrl = SystemDefine::uploadPicUrl;
     savedKey = SystemDefine::key;
     SystemDefine::key = "0123456789abcdef0123456789abcdef";
     server.http().Post("/down.php", [this](const httplib::Request& req, httplib::Response& res) {
@@ -75,10 +81,24 @@ class Photos : public ::testing::Test {
       res.status = status;
       res.set_content(reply, "application/octet-stream");
     });
+    server.http().Post("/upload.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lk(mu);
+      ++uploads;
+      body = req.body;
+      fields.clear();
+      for (auto& [k, v] : req.files) fields[k] = v.content;
+      if (req.has_file("photo")) {
+        photoName = req.get_file_value("photo").filename;
+        photoType = req.get_file_value("photo").content_type;
+      }
+      res.status = status;
+      res.set_content(reply, "text/plain");
+    });
     // One request per connection: stopping the server never waits for an idle one.
     server.http().set_keep_alive_max_count(1);
     ASSERT_TRUE(server.Start());
     SystemDefine::downloadPicUrl = server.Origin() + "/down.php";
+    SystemDefine::uploadPicUrl = server.Origin() + "/upload.php";
     photos = PhotoControl::Instance();
     ASSERT_TRUE(photos);
   }
@@ -86,6 +106,7 @@ class Photos : public ::testing::Test {
     server.Stop();
     Engine::Reset();
     SystemDefine::downloadPicUrl = savedUrl;
+    SystemDefine::uploadPicUrl = savedUploadUrl;
     SystemDefine::key = savedKey;
     Application::SetFacts(saved);
   }
@@ -106,11 +127,11 @@ class Photos : public ::testing::Test {
   OvyraTest::TempDir dir{"photos"};
   std::filesystem::path data = dir / "data";
   ApplicationFacts saved;
-  std::string savedUrl, savedKey;
+  std::string savedUrl, savedUploadUrl, savedKey;
   OvyraTest::LocalHttpServer server;
   std::mutex mu;
-  int requests = 0;
-  std::string body, reply = Png(8, 6);
+  int requests = 0, uploads = 0;
+  std::string body, reply = Png(8, 6), photoName, photoType;
   std::map<std::string, std::string> fields;
   int status = 200;
   PhotoControl* photos = nullptr;
@@ -290,6 +311,105 @@ TEST_F(Photos, IdsThatAreNoPlainNamePartAreRefused) {
   OvyraTest::LogCapture log;
   EXPECT_EQ(photos->GetPlayerPic("", 1, got.callback()), "");
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"charId is null"});
+}
+
+// Uploads report to the script once per picked picture.
+class PhotoUploads : public Photos {
+ protected:
+  void SetUp() override {
+    Photos::SetUp();
+    gm = GameObject::Create("GameManager");
+    lua = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
+    L = lua->luaState->L();
+    Korvalith::KorvalithObject::init(L);
+    ASSERT_EQ(luaL_dostring(L, R"(
+      heard = ""
+      CharDescModule = { UploadPicCallBack = function(ok) heard = heard .. tostring(ok) .. ";" end })"),
+              0);
+  }
+  void TearDown() override {
+    if (lua && !lua->luaState->IsClosed()) lua->luaState->Dispose();
+    AppFacade::Instance()->RemoveManager(ManagerName::Lua);
+    lua = nullptr;
+    Photos::TearDown();
+  }
+  std::string Heard() {
+    lua_getglobal(L, "heard");
+    std::string h = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_settop(L, 0);
+    return h;
+  }
+  int Uploads() {
+    std::lock_guard lk(mu);
+    return uploads;
+  }
+  bool UploadsDone(int n) {
+    return OvyraTest::FrameUntil([&] { return Uploads() == n && photos->RunningCoroutineCount() == 0; });
+  }
+
+  Ref<GameObject> gm;
+  Ref<LuaManager> lua;
+  lua_State* L = nullptr;
+};
+
+TEST_F(PhotoUploads, ThePickedPictureGoesOutOnceInASignedForm) {
+  const std::string picture = Png(3, 3) + "pixels";
+  photos->sSelectAvatrPath = dir.Write("pick.png", picture).string();
+  Answer("OK");
+  photos->StartUploadPlayerPic("1001");
+  EXPECT_EQ(photos->sSelectAvatrPath, "");
+  photos->StartUploadPlayerPic("1001");  // the pick is used up
+  ASSERT_TRUE(UploadsDone(1));
+  EXPECT_EQ(Heard(), "true;");
+  std::lock_guard lk(mu);
+  EXPECT_EQ(fields["photo"], picture);
+  EXPECT_EQ(photoName, "1001");
+  EXPECT_EQ(photoType, "image/png");
+  EXPECT_EQ(fields["role_id"], "1001");
+  EXPECT_EQ(fields["sign"], PhotoControl::MD5ForPHP(PhotoControl::MD5ForPHP(SystemDefine::key + "1001" + fields["time"]) +
+                                                    fields["random"]));
+  EXPECT_EQ(fields.size(), 6u);
+  EXPECT_EQ(fields["channel_id"], Util::GetChannel());
+}
+
+TEST_F(PhotoUploads, EveryFailureIsHeardOnceAsFalse) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    int status;
+  } cases[] = {{"refused", "FAIL: too large", 200}, {"server error", "", 503}};
+  int n = 0;
+  for (const Case& c : cases) {
+    OvyraTest::LogCapture log;
+    Answer(c.reply, c.status);
+    photos->sSelectAvatrPath = dir.Write("pick.png", Png(2, 2)).string();
+    photos->StartUploadPlayerPic("1001");
+    ASSERT_TRUE(UploadsDone(++n)) << c.what;
+    EXPECT_EQ(Heard(), "false;") << c.what;
+    EXPECT_EQ(log.Count(LogType::Error), 1) << c.what;
+    luaL_dostring(L, "heard = ''");
+  }
+  // A transfer that never reaches a server.
+  OvyraTest::LogCapture log;
+  server.Stop();
+  photos->sSelectAvatrPath = dir.Write("pick.png", Png(2, 2)).string();
+  photos->StartUploadPlayerPic("1001");
+  ASSERT_TRUE(OvyraTest::FrameUntil([&] { return photos->RunningCoroutineCount() == 0; }));
+  EXPECT_EQ(Heard(), "false;");
+  EXPECT_EQ(log.Count(LogType::Error), 1);
+}
+
+TEST_F(PhotoUploads, AnUnreadablePictureOrAnOddIdSendsNothing) {
+  OvyraTest::LogCapture log;
+  photos->sSelectAvatrPath = (dir / "missing.png").string();
+  photos->StartUploadPlayerPic("1001");
+  photos->sSelectAvatrPath = dir.Write("pick.png", Png(2, 2)).string();
+  photos->StartUploadPlayerPic("../1001");
+  EXPECT_EQ(photos->sSelectAvatrPath, "");
+  for (int i = 0; i < 5; ++i) Engine::Frame(0.02f);
+  EXPECT_EQ(Uploads(), 0);
+  EXPECT_EQ(Heard(), "");
+  EXPECT_EQ(log.Count(LogType::Error), 2);
 }
 
 }  // namespace
