@@ -27,7 +27,8 @@ enum class Kind { None, RawImage, Text, Area };
 
 Kind KindOf(const Component* c) {
   const Type* t = c->GetType();
-  // The first three are final: their type answers exactly.
+  // RawImage and Text are final, so their type answers exactly; the commonest others are
+  // passed over before a walk up the bases.
   if (t == RawImage::StaticType()) return Kind::RawImage;
   if (t == Text::StaticType()) return Kind::Text;
   if (t == Image::StaticType() || t == RectTransform::StaticType() || t == Transform::StaticType()) return Kind::None;

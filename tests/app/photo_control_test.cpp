@@ -190,6 +190,20 @@ TEST_F(Photos, OneDownloadServesEveryWaiterThenTheFileAndMemoryServe) {
   EXPECT_EQ(Requests(), 1);
 }
 
+// A waiter that asks again from inside its callback is served from memory at once, not
+// left on a list that is about to be dropped.
+TEST_F(Photos, AskingAgainFromACallbackIsServedAtOnce) {
+  Got inner;
+  std::string again = "unset";
+  auto outer = PhotoControl::MakeCallback(&again, [&](Ref<Texture2D>) {
+    again = photos->GetPlayerPic("1002", 1, inner.callback());
+  });
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("1002", 1, outer)));
+  EXPECT_EQ(again, "");
+  EXPECT_EQ(inner.calls, 1);
+  EXPECT_EQ(Requests(), 1);
+}
+
 TEST_F(Photos, ACachedFileIsLoadedWithoutTheServer) {
   std::ofstream(data / "2002_1.png", std::ios::binary) << Png(5, 7);
   Got a;
