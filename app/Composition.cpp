@@ -37,6 +37,7 @@
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
+#include "platform/PhotoControl.h"
 #include "plot/PlotDataProvider.h"
 #include "plot/PlotManager.h"
 #include "resources/ResourceManager.h"
@@ -503,6 +504,10 @@ void ComposePlot() {
   };
 }
 
+// The photo service lives on its own object from the start, across scene loads: the target
+// head panel asks it for player photos, the avatar pick stores its path there.
+void ComposePhotos() { PhotoControl::Instance(); }
+
 }  // namespace
 
 void ComposeClient() {
@@ -516,6 +521,7 @@ void ComposeClient() {
   ComposeRendering();
   ComposeMap();
   ComposePlot();
+  ComposePhotos();
   RegisterGameBindings();
 }
 

@@ -109,6 +109,10 @@ class ActorController final : public BaseComponent {
   void ClearTargetInfo(bool isDie);
   bool IsTargetHeadVisible() const { return targetHead && targetHead->IsTargetHeadVisible(); }
   TargetHead* GetTargetHead() const { return targetHead.Get(); }
+  // A player target's photo (the scripts answer the panel's request with it).
+  void UpdateTargetHeadIcon(const std::string& charId, int32_t picIndex) {
+    if (targetHead) targetHead->UpdateTargetHeadIcon(charId, picIndex);
+  }
   ArenaTopHead* GetArenaTopHead();
   void SetArenaTopHeadUIObj(OvyraEngine::GameObject* obj, uint32_t nDstGlobalId);
   void SetArenaTopHeadHp(uint32_t nGlobalId, int64_t nCurHp, int64_t nMaxHp);

@@ -98,12 +98,20 @@ Matrix4x4 Camera::projectionMatrix() const {
   return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
+// Asked several times a frame (head titles, the follow camera, taps), so the answer is kept
+// until the hierarchy changes: every add, destroy, activation, enabling, parent and tag
+// change counts, and no component leaves the world without a destroy.
 Camera* Camera::main() {
-  Camera* found = nullptr;
+  static uint64_t checkedAt = 0;
+  static Camera* found = nullptr;
+  if (checkedAt == World::hierarchyVersion) return found;
+  found = nullptr;
   World::ForEachComponent([&](Component* c) {
-    auto* cam = dynamic_cast<Camera*>(c);
-    if (!found && cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera")) found = cam;
+    if (found || !StaticType()->IsAssignableFrom(c->GetType())) return;
+    auto* cam = static_cast<Camera*>(c);
+    if (cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera")) found = cam;
   });
+  checkedAt = World::hierarchyVersion;
   return found;
 }
 

@@ -66,6 +66,12 @@ void GameObject::SetActive(bool on) {
   if (before != after) World::ActivationChanged(this, after);
 }
 
+void GameObject::SetTag(std::string t) {
+  // Tags pick the main camera, which is kept until the hierarchy changes.
+  if (t != tag_) World::NoteHierarchyChange();
+  tag_ = std::move(t);
+}
+
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
     Debug::LogError(Format("A scene object's layer must be in the range [0...31], not {0}", layer));

@@ -27,7 +27,7 @@ class GameObject final : public EngineObject {
   // 0..31; other values are refused with an error.
   void SetLayer(int layer);
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t);
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   // Marked by DontDestroyOnLoad (on its root).
   bool IsPersistent() const;

@@ -179,21 +179,33 @@ void Transform::DestroyNow() { Component::DestroyNow(); }
 
 // ---- RectTransform
 
+// RectTransform is final: its type answers what a dynamic cast would, without comparing
+// type names.
 Vector2 RectTransform::ParentSize() const {
-  auto* pr = dynamic_cast<const RectTransform*>(parent());
+  const RectTransform* pr = Of(parent());
   return pr ? pr->rect().size() : Vector2::zero();
 }
 
 Vector2 RectTransform::AnchorReference() const {
-  auto* pr = dynamic_cast<const RectTransform*>(parent());
+  const RectTransform* pr = Of(parent());
   if (!pr) return Vector2::zero();
-  Rect r = pr->rect();
+  const Rect r = pr->rect();
+  return AnchorReferenceIn(&r);
+}
+
+Vector2 RectTransform::AnchorReferenceIn(const Rect* parentRect) const {
+  if (!parentRect) return Vector2::zero();
   Vector2 a = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
-  return r.min() + Vector2::Scale(r.size(), a);
+  return parentRect->min() + Vector2::Scale(parentRect->size(), a);
 }
 
 Vector3 RectTransform::localPosition() const {
   Vector2 p = AnchorReference() + anchoredPosition_;
+  return {p.x, p.y, localPosition_.z};
+}
+
+Vector3 RectTransform::LocalPositionIn(const Rect* parentRect) const {
+  Vector2 p = AnchorReferenceIn(parentRect) + anchoredPosition_;
   return {p.x, p.y, localPosition_.z};
 }
 
@@ -215,7 +227,14 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 Rect RectTransform::rect() const {
-  Vector2 size = Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+  const RectTransform* pr = Of(parent());
+  if (!pr) return RectIn(nullptr);
+  const Rect r = pr->rect();
+  return RectIn(&r);
+}
+
+Rect RectTransform::RectIn(const Rect* parentRect) const {
+  Vector2 size = Vector2::Scale(parentRect ? parentRect->size() : Vector2::zero(), anchorMax_ - anchorMin_) + sizeDelta_;
   return Rect(-Vector2::Scale(pivot_, size), size);
 }
 

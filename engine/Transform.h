@@ -114,10 +114,21 @@ class RectTransform final : public Transform {
   Vector3 localPosition() const override;
   void SetLocalPosition(Vector3 p) override;
 
+  // rect() and localPosition() from the parent's rectangle (null when the parent is no rect
+  // transform): a walk down a tree has it at hand, and asking each parent again costs the
+  // depth of the tree at every step.
+  Rect RectIn(const Rect* parentRect) const;
+  Vector3 LocalPositionIn(const Rect* parentRect) const;
+  // The transform as a rect transform; null for a plain one.
+  static const RectTransform* Of(const Transform* t) {
+    return t && t->GetType() == StaticType() ? static_cast<const RectTransform*>(t) : nullptr;
+  }
+
  private:
   friend class World;
   Vector2 ParentSize() const;
   Vector2 AnchorReference() const;
+  Vector2 AnchorReferenceIn(const Rect* parentRect) const;
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};

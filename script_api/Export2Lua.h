@@ -67,6 +67,8 @@ struct Export2Lua {
   static void SetControllerOnBattle(bool onBattle);
   static void ChangeRecmButton();
   static void SetLockTarget(bool lock);
+  // The photo of that character as the target panel's icon, while it shows a player.
+  static void UpdateTargetHeadIcon(const std::string& sCharId, int32_t picIndex);
   static void SetArenaTopHead(OvyraEngine::GameObject* go, uint32_t dstGlobalId);
   static void DelArenaTopHead();
   static void UpdateChangePreCD(bool open, uint32_t preCD, uint32_t totalPreCD);

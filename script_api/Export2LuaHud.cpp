@@ -53,6 +53,9 @@ void Export2Lua::ChangeRecmButton() {
 void Export2Lua::SetLockTarget(bool lock) {
   if (ActorController* h = Hud()) h->IsLockTarget = lock;
 }
+void Export2Lua::UpdateTargetHeadIcon(const std::string& sCharId, int32_t picIndex) {
+  if (ActorController* h = Hud()) h->UpdateTargetHeadIcon(sCharId, picIndex);
+}
 void Export2Lua::SetArenaTopHead(GameObject* go, uint32_t dstGlobalId) {
   if (ActorController* h = Hud()) h->SetArenaTopHeadUIObj(go, dstGlobalId);
 }

@@ -6,6 +6,9 @@
 
 #include "actors/ActorTypes.h"
 #include "engine/GameObject.h"
+#include "engine/bundle/Assets.h"
+#include "engine/ui/Graphic.h"
+#include "platform/PhotoControl.h"
 
 namespace OvyraExtend {
 
@@ -21,6 +24,11 @@ class TargetHead final : public OvyraEngine::Object {
                      uint32_t actorId);
   void ClearTargetInfoEx(bool isDie);
   bool IsTargetHeadVisible() const;
+  // A player target's photo as its icon: asked of the photo service, shown when it comes.
+  // Only while the panel shows a player; a photo still awaited for this panel is withdrawn.
+  void UpdateTargetHeadIcon(const std::string& charId, int32_t picIndex);
+  // The photo service's answer: the whole photo, centred, on the icon.
+  void SetSprite(OvyraEngine::Ref<OvyraEngine::Texture2D> pic);
   void Dispose();
 
   OvyraEngine::Ref<OvyraEngine::GameObject> panel;
@@ -30,6 +38,13 @@ class TargetHead final : public OvyraEngine::Object {
   int32_t targetLevel = 0;
   bool commonMonster = false;
   int64_t hp = 0, hpMax = 0, huDun = 0, huDunMax = 0;
+  // "oldGrp/oImgHead".
+  OvyraEngine::Ref<OvyraEngine::Image> _targetIcon;
+  // The photo awaited for the icon; empty when none.
+  std::string fileName;
+
+ private:
+  OvyraEngine::Ref<PhotoControl::DownPicSuccess> PhotoCallback();
 };
 
 }  // namespace OvyraExtend

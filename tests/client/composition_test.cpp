@@ -35,6 +35,7 @@
 #include "fx/UIFontDirty.h"
 #include "fx/SoundManager.h"
 #include "platform/IOSCallBackController.h"
+#include "platform/PhotoControl.h"
 #include "resources/ResourceManager.h"
 #include "net/LogicManager.h"
 #include "net/NetworkManager.h"
@@ -174,6 +175,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
 
   // Start hook steps 11 and 17: the iOS receiver exists, the bundle cache is uncompressed.
   EXPECT_TRUE(GameObject::Find(IOSCallBackController::ObjectName));
+  // The photo service is there from the start, on its own object kept across scene loads.
+  Ref<GameObject> photos = GameObject::Find(std::string(PhotoControl::CALLBACK_GAMEOBJECT_NAME));
+  ASSERT_TRUE(photos);
+  EXPECT_TRUE(photos->IsPersistent());
+  EXPECT_EQ(photos->GetComponent<PhotoControl>().Get(), PhotoControl::Existing());
   EXPECT_FALSE(Caching::compressionEnabled);
 }
 

@@ -1,6 +1,9 @@
 // The script API's HUD functions: nothing without a local player, the skill module's slots
 // changed before the bar, the transfer prompt stopping auto-fight, the panels handed out.
+#include "engine/Application.h"
 #include "script_api/Export2Lua.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
 #include "tests/control/hud_fixture.h"
 
 using namespace hud_fixture;
@@ -68,6 +71,31 @@ TEST_F(HudScript, BattleModeTransferAndPanels) {
   EXPECT_FALSE(hud->actorChangeShow->bActionOpen);
   EXPECT_FALSE(me->bOpenChangeShow);
   EXPECT_EQ(me->nChangeShowWaitCD, 0);
+}
+
+// A player target's photo, cached beside the client, reaches the sample panel's head icon.
+TEST_F(HudScript, ThePlayerTargetsPhotoReachesThePanelsIcon) {
+  OvyraTest::TempDir data("hud_photo");
+  const ApplicationFacts saved = Application::Facts();
+  ApplicationFacts f = saved;
+  f.persistentDataPath = data.string();
+  Application::SetFacts(f);
+  const std::string png = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0, 0, 0, 6, 0, 0, 0, 5, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  data.Write("55_2.png", png);
+  Export2Lua::UpdateTargetHeadIcon("55", 2);  // no local player: nothing
+  Build();
+  TargetHead* head = hud->GetTargetHead();
+  ASSERT_TRUE(head && head->_targetIcon);
+  Export2Lua::UpdateTargetHeadIcon("55", 2);  // no target shown: nothing
+  EXPECT_EQ(head->fileName, "");
+  hud->SetTargetInfo(9, ActorType::ePlayer, "Rival", 12, "", "", 1, 0);
+  Export2Lua::UpdateTargetHeadIcon("55", 2);
+  EXPECT_EQ(head->fileName, "55_2");
+  EXPECT_TRUE(OvyraTest::FrameUntil([&] { return head->fileName.empty(); }));
+  ASSERT_TRUE(head->_targetIcon->sprite);
+  EXPECT_EQ(head->_targetIcon->sprite->rect(), Rect(0, 0, 6, 5));
+  Application::SetFacts(saved);
 }
 
 }  // namespace

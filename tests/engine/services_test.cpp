@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -217,6 +218,51 @@ TEST(CameraTest, ViewportMapping) {
   go->transform()->SetEulerAngles({0, 90, 0});  // now looking along +x
   EXPECT_NEAR(cam->WorldToViewportPoint({10, 0, 0}).z, 10, 1e-4);
   Engine::Reset();
+}
+
+// The main camera is kept between questions: each change below must show in the next answer.
+TEST(CameraTest, MainCameraFollowsEveryChange) {
+  Engine::Reset();
+  auto rig = GameObject::Create("Rig");
+  auto first = GameObject::Create("First");
+  auto a = first->AddComponent<Camera>();
+  first->transform()->SetParent(rig->transform(), false);
+  auto second = GameObject::Create("Second");
+  auto b = second->AddComponent<Camera>();
+  second->SetTag("MainCamera");
+  auto third = GameObject::Create("Third");
+  third->SetTag("MainCamera");
+  Ref<Camera> c;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const Ref<Camera>* main;  // null: none
+  };
+  const Step steps[] = {
+      {"the tagged one", [] {}, &b},
+      {"an earlier one tagged", [&] { first->SetTag("MainCamera"); }, &a},
+      {"its parent off", [&] { rig->SetActive(false); }, &b},
+      {"its parent on", [&] { rig->SetActive(true); }, &a},
+      {"disabled", [&] { a->SetEnabled(false); }, &b},
+      {"enabled", [&] { a->SetEnabled(true); }, &a},
+      {"moved under an inactive parent",
+       [&] {
+         auto off = GameObject::Create("Off");
+         off->SetActive(false);
+         first->transform()->SetParent(off->transform(), false);
+       },
+       &b},
+      {"untagged", [&] { second->SetTag("Untagged"); }, nullptr},
+      {"a new one added", [&] { c = third->AddComponent<Camera>(); }, &c},
+      {"an earlier one retagged", [&] { second->SetTag("MainCamera"); }, &b},
+      {"destroyed", [&] { EngineObject::DestroyImmediate(second.Get()); }, &c},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(Camera::main(), s.main ? s.main->Get() : nullptr) << s.what;
+  }
+  Engine::Reset();
+  EXPECT_EQ(Camera::main(), nullptr);
 }
 
 TEST(AnimationTest, ClipsByName) {

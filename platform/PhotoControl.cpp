@@ -1,0 +1,351 @@
+#include "platform/PhotoControl.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "app/framework/SystemDefine.h"
+#include "app/framework/Util.h"
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
+#include "engine/core/TextFormat.h"
+#include "engine/web/WebRequest.h"
+#include "native/core/Digest.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(PhotoControl, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_DELEGATE_IMPL_AS(PhotoControl::DownPicSuccess, "DownPicSuccess", "PhotoControl")
+
+namespace {
+
+// Never destroyed: the service goes with its scene object, not with the process.
+Ref<PhotoControl>& Held() {
+  static auto* r = new Ref<PhotoControl>();
+  return *r;
+}
+const bool kResetRegistered =
+    ProcessState::OnReset("photo control", ProcessState::Layer::World, [] { Held().Reset(); });
+
+// A photo answer is a small picture; anything far larger is no photo.
+constexpr uint64_t kMaxPhotoBytes = 8u << 20;
+constexpr int kRequestSeconds = 30;
+
+bool TransferFailed(const WebRequest& r) { return !r.error().empty() || r.isNetworkError() || r.isHttpError(); }
+
+std::string TransferError(const WebRequest& r) {
+  if (!r.error().empty()) return r.error();
+  return Format("HTTP {0}", r.responseCode());
+}
+
+}  // namespace
+
+PhotoControl* PhotoControl::Instance() {
+  Ref<PhotoControl>& held = Held();
+  if (Alive(held)) return held.Get();
+  const std::string name(CALLBACK_GAMEOBJECT_NAME);
+  if (Ref<GameObject> go = GameObject::Find(name)) {
+    held = go->GetComponent<PhotoControl>();
+    // An object of that name without the service gets one rather than leaving callers none.
+    if (!held) held = go->AddComponent<PhotoControl>();
+  } else {
+    go = GameObject::Create(name);
+    held = go->AddComponent<PhotoControl>();
+    EngineObject::DontDestroyOnLoad(go.Get());
+  }
+  return held.Get();
+}
+
+PhotoControl* PhotoControl::Existing() { return Alive(Held()) ? Held().Get() : nullptr; }
+
+Ref<PhotoControl::DownPicSuccess> PhotoControl::MakeCallback(const void* target, std::function<void(Ref<Texture2D>)> fn,
+                                                             Ref<Object> keep) {
+  return MakeDelegate<DownPicSuccess>(std::move(fn), target, std::move(keep));
+}
+
+bool PhotoControl::IsPlainCharId(std::string_view charId) {
+  if (charId.empty()) return false;
+  for (unsigned char c : charId)
+    if (!std::isalnum(c) && c != '-' && c != '_') return false;
+  return true;
+}
+
+std::string PhotoControl::GetPlayerPicFileName(const std::string& charId, int32_t picIndex) {
+  return Format("{0}_{1}", charId, picIndex);
+}
+
+std::string PhotoControl::GenPicFullPath(const std::string& fileName) {
+  return Format("{0}//{1}.png", Application::persistentDataPath(), fileName);
+}
+
+std::string PhotoControl::GetPicPath(const std::string& fileName) {
+  if (PIC_PATH.empty()) PIC_PATH = "file:///" + Application::persistentDataPath() + "/{0}.png";
+  // Filled by hand: the data path may hold braces of its own.
+  std::string url = PIC_PATH;
+  url.replace(url.rfind("{0}"), 3, fileName);
+  return url;
+}
+
+bool PhotoControl::CheckIsDownLoading(const std::string& fileName) const {
+  auto it = downloadingDic.find(fileName);
+  return it != downloadingDic.end() && !it->second.empty();
+}
+
+std::string PhotoControl::MD5ForPHP(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return OvyraNative::MD5Hex(lower);
+}
+
+int64_t PhotoControl::DateTimeToStamp() { return static_cast<int64_t>(Util::GetNow()); }
+
+std::string PhotoControl::GetPlayerPic(const std::string& charId, int32_t picIndex, Ref<DownPicSuccess> callback) {
+  if (charId.empty()) {
+    Debug::LogError("charId is null");
+    return {};
+  }
+  if (!IsPlainCharId(charId)) {
+    Debug::LogError(Format("charId is no plain file name, no photo: {0}", WebRequest::Clip(charId, 64)));
+    return {};
+  }
+  const std::string fileName = GetPlayerPicFileName(charId, picIndex);
+  if (auto it = picDic.find(fileName); it != picDic.end()) {
+    Ref<Texture2D> tex = it->second;
+    if (callback) callback->Invoke(tex);
+    Debug::Log("LoadTextureFromCache");
+    return {};
+  }
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(Format("{0}/{1}.png", Application::persistentDataPath(), fileName), ec);
+  const bool loading = CheckIsDownLoading(fileName);
+  if (loading) {
+    AddToDownLoadingDic(fileName, std::move(callback));
+  } else if (exists) {
+    Debug::Log("LoadTextureFromLocal");
+    AddToDownLoadingDic(fileName, std::move(callback));
+    StartCoroutine(LoadTextureFromLocal(charId, picIndex));
+  } else {
+    Debug::Log("LoadTextureFromNetwork");
+    ClearOldCache(charId);
+    AddToDownLoadingDic(fileName, std::move(callback));
+    StartCoroutine(DownLoadPlayerPic(charId, picIndex));
+  }
+  return fileName;
+}
+
+void PhotoControl::AddToDownLoadingDic(const std::string& fileName, Ref<DownPicSuccess> callback) {
+  auto& list = downloadingDic[fileName];
+  // A request without a callback still marks the photo as loading.
+  list.push_back(callback ? std::move(callback) : MakeCallback(this, [](Ref<Texture2D>) {}));
+}
+
+void PhotoControl::RemoveToDownLoadingDic(const std::string& fileName, const Ref<DownPicSuccess>& callBack) {
+  auto it = downloadingDic.find(fileName);
+  if (it == downloadingDic.end() || !callBack || callBack->InvocationList().empty()) return;
+  const void* identity = callBack->InvocationList().front().identity;
+  auto& list = it->second;
+  for (auto c = list.begin(); c != list.end(); ++c) {
+    if (!*c || (*c)->InvocationList().empty() || (*c)->InvocationList().front().identity != identity) continue;
+    list.erase(c);
+    break;
+  }
+  if (list.empty()) downloadingDic.erase(it);
+}
+
+void PhotoControl::ExecuteDownSuccessEvent(const std::string& fileName, const Ref<Texture2D>& tex) {
+  auto it = downloadingDic.find(fileName);
+  if (it == downloadingDic.end()) return;
+  // Taken first: a callback that asks again is served from memory, not left on a dropped list.
+  std::vector<Ref<DownPicSuccess>> waiting = std::move(it->second);
+  downloadingDic.erase(it);
+  for (auto& cb : waiting) {
+    try {
+      if (cb) cb->Invoke(tex);
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("photo callback failed: {0}", ExceptionText(e)));
+    }
+  }
+}
+
+void PhotoControl::AddTextureCache(const std::string& charId, int32_t picIndex, const Ref<Texture2D>& tex) {
+  picDic[GetPlayerPicFileName(charId, picIndex)] = tex;
+  picIndexDic[charId] = picIndex;
+}
+
+void PhotoControl::ClearOldCache(const std::string& charId) {
+  auto it = picIndexDic.find(charId);
+  if (it == picIndexDic.end()) return;
+  const std::string fileName = GetPlayerPicFileName(charId, it->second);
+  picIndexDic.erase(it);
+  picDic.erase(fileName);
+  DeleteFile(GenPicFullPath(fileName));
+}
+
+void PhotoControl::DelPlayerPic(const std::string& charId, int32_t nPicIndex) {
+  if (!IsPlainCharId(charId)) {
+    Debug::LogError(Format("charId is no plain file name, no photo deleted: {0}", WebRequest::Clip(charId, 64)));
+    return;
+  }
+  picIndexDic.erase(charId);
+  const std::string fileName = GetPlayerPicFileName(charId, nPicIndex);
+  picDic.erase(fileName);
+  DeleteFile(GenPicFullPath(fileName));
+}
+
+void PhotoControl::DeleteFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) std::filesystem::remove(path, ec);
+  if (ec) Debug::LogError(Format("photo file not deleted: {0} ({1})", path, ec.message()));
+}
+
+void PhotoControl::CreateFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  try {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot create " + path);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("CreateFile Fail:{0}", e.what()));
+  }
+}
+
+Routine PhotoControl::LoadTextureFromLocal(std::string charId, int32_t picIndex) {
+  const std::string fileName = GetPlayerPicFileName(charId, picIndex);
+  const std::string url = GetPicPath(fileName);
+  Debug::Log("LoadTexture at local " + url);
+  Ref<WebRequest> req = WebRequest::Get(url);
+  req->SetMaxBytes(kMaxPhotoBytes);
+  req->Send();
+  co_await req;
+  Ref<Texture2D> tex;
+  if (TransferFailed(*req)) {
+    Debug::LogError("LoadTextureFromLocal FAIL " + TransferError(*req));
+  } else if (!(tex = Texture2D::FromPng(fileName, req->bytes()))) {
+    // A damaged cache file would fail every later request: it goes, and the next one downloads.
+    Debug::LogError("LoadTextureFromLocal FAIL the file is no picture: " + url);
+    DeleteFile(GenPicFullPath(fileName));
+  }
+  if (!tex) {
+    ClearDownSuccessEvent(fileName);
+    co_return;
+  }
+  // Cached first, so that a callback asking again is served from memory.
+  AddTextureCache(charId, picIndex, tex);
+  ExecuteDownSuccessEvent(fileName, tex);
+}
+
+namespace {
+
+// The photo server's signature: a six-digit number without zeros and the time, signed with
+// the build's key over the character id.
+struct Signature {
+  std::string random, time, sign;
+};
+
+Signature Sign(const std::string& charId) {
+  int64_t random = 0;
+  for (int i = 0, scale = 1; i < 6; ++i, scale *= 10) random += static_cast<int64_t>(Random::Range(1, 10)) * scale;
+  Signature s{std::to_string(random), std::to_string(PhotoControl::DateTimeToStamp()), {}};
+  s.sign = PhotoControl::MD5ForPHP(PhotoControl::MD5ForPHP(SystemDefine::key + charId + s.time) + s.random);
+  return s;
+}
+
+}  // namespace
+
+Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
+  const std::string fileName = GetPlayerPicFileName(charId, picIndex);
+  const Signature s = Sign(charId);
+  WebForm form;
+  form.AddField("random", s.random);
+  form.AddField("role_id", charId);
+  form.AddField("channel_id", Util::GetChannel());
+  form.AddField("time", s.time);
+  form.AddField("sign", s.sign);
+  Ref<WebRequest> req = WebRequest::Post(SystemDefine::downloadPicUrl, form);
+  req->SetTimeout(kRequestSeconds);
+  req->SetMaxBytes(kMaxPhotoBytes);
+  req->Send();
+  co_await req;
+  Ref<Texture2D> tex;
+  if (TransferFailed(*req)) {
+    Debug::LogError("DownLoadPlayerPic FAIL:" + TransferError(*req));
+  } else if (const std::string text = req->text(); text.find(FAIL_TAG) != std::string::npos) {
+    Debug::LogError("DownLoadPlayerPic FAIL2:" + WebRequest::Clip(text, WebRequest::kLogTextLimit));
+  } else if (req->bytes().empty() || !(tex = Texture2D::FromPng(fileName, req->bytes()))) {
+    Debug::LogError("DownLoadPlayerPic texture is null: ");
+  }
+  if (!tex) {
+    ClearDownSuccessEvent(fileName);
+    co_return;
+  }
+  AddTextureCache(charId, picIndex, tex);
+  CreateFile(GenPicFullPath(fileName), req->bytes());
+  ExecuteDownSuccessEvent(fileName, tex);
+}
+
+void PhotoControl::StartUploadPlayerPic(const std::string& sPlayerCharId) {
+  if (sSelectAvatrPath.empty()) return;
+  std::string path = std::move(sSelectAvatrPath);
+  sSelectAvatrPath.clear();
+  // The id names the uploaded file in the form: only a plain name part goes out.
+  if (!IsPlainCharId(sPlayerCharId)) {
+    Debug::LogError(Format("UploadPlayerPic FAIL: charId is no plain file name: {0}", WebRequest::Clip(sPlayerCharId, 64)));
+    return;
+  }
+  StartCoroutine(UploadPlayerPic(sPlayerCharId, std::move(path)));
+}
+
+Routine PhotoControl::UploadPlayerPic(std::string charId, std::string path) {
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || !std::filesystem::is_regular_file(path, ec)) {
+      Debug::LogError("UploadPlayerPic FAIL: cannot read " + path);
+      co_return;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const Signature s = Sign(charId);
+  WebForm form;
+  form.AddField("random", s.random);
+  form.AddField("role_id", charId);
+  form.AddField("channel_id", Util::GetChannel());
+  form.AddBinaryData("photo", std::move(bytes), charId, "image/png");
+  form.AddField("time", s.time);
+  form.AddField("sign", s.sign);
+  Ref<WebRequest> req = WebRequest::Post(SystemDefine::uploadPicUrl, form);
+  req->SetTimeout(kRequestSeconds);
+  req->SetMaxBytes(kMaxPhotoBytes);
+  req->Send();
+  co_await req;
+  bool ok = false;
+  if (TransferFailed(*req)) {
+    Debug::LogError("UploadPlayerPic FAIL:" + TransferError(*req));
+  } else if (const std::string text = req->text(); text.find(FAIL_TAG) != std::string::npos) {
+    Debug::LogError("UploadPlayerPic FAIL2:" + WebRequest::Clip(text, WebRequest::kLogTextLimit));
+  } else {
+    ok = true;
+  }
+  Util::PCallMethod("CharDescModule", "UploadPicCallBack", Util::ScriptArgs{Box(ok)});
+}
+
+void PhotoControl::OnDestroy() {
+  picDic.clear();
+  picIndexDic.clear();
+  downloadingDic.clear();
+  if (Held().Get() == this) Held().Reset();
+}
+
+}  // namespace OvyraExtend

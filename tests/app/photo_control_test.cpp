@@ -1,0 +1,429 @@
+// The photo service: photos from memory, from the cache folder and from a local photo
+// server, shared by every waiting callback; withdrawn callbacks, failed answers, deleted
+// photos, character ids that would name a file outside the cache folder, and uploads of
+// the picked picture heard by the script once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/LuaManager.h"
+#include "app/framework/Facade.h"
+#include "app/framework/ManagerName.h"
+#include "app/framework/SystemDefine.h"
+#include "app/framework/Util.h"
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/core/Log.h"
+#include "platform/PhotoControl.h"
+#include "script_bridge/KorvalithObject.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Wait.h"
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+
+namespace {
+
+std::string Png(uint32_t w, uint32_t h) {
+  std::string b = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {w, h})
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<char>(v >> (8 * i)));
+  for (char v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);
+  return b;
+}
+
+std::string Read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What one requester received.
+struct Got {
+  int calls = 0;
+  Ref<Texture2D> tex;
+  Ref<PhotoControl::DownPicSuccess> callback() {
+    return PhotoControl::MakeCallback(this, [this](Ref<Texture2D> t) {
+      ++calls;
+      tex = std::move(t);
+    });
+  }
+};
+
+class Photos : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Engine::Reset();
+    std::filesystem::create_directories(data);
+    saved = Application::Facts();
+    ApplicationFacts f = saved;
+    f.persistentDataPath = data.string();
+    Application::SetFacts(f);
+    savedUrl = SystemDefine::downloadPicUrl;
+    savedUploadUrl = SystemDefine::uploadPicUrl;
+    savedKey = SystemDefine::key;
+    SystemDefine::key = "0123456789abcdef0123456789abcdef";
+    server.http().Post("/down.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lk(mu);
+      ++requests;
+      body = req.body;
+      fields.clear();
+      for (auto& [k, v] : req.params) fields[k] = v;
+      res.status = status;
+      res.set_content(reply, "application/octet-stream");
+    });
+    server.http().Post("/upload.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lk(mu);
+      ++uploads;
+      body = req.body;
+      fields.clear();
+      for (auto& [k, v] : req.files) fields[k] = v.content;
+      if (req.has_file("photo")) {
+        photoName = req.get_file_value("photo").filename;
+        photoType = req.get_file_value("photo").content_type;
+      }
+      res.status = status;
+      res.set_content(reply, "text/plain");
+    });
+    // One request per connection: stopping the server never waits for an idle one.
+    server.http().set_keep_alive_max_count(1);
+    ASSERT_TRUE(server.Start());
+    SystemDefine::downloadPicUrl = server.Origin() + "/down.php";
+    SystemDefine::uploadPicUrl = server.Origin() + "/upload.php";
+    photos = PhotoControl::Instance();
+    ASSERT_TRUE(photos);
+  }
+  void TearDown() override {
+    server.Stop();
+    Engine::Reset();
+    SystemDefine::downloadPicUrl = savedUrl;
+    SystemDefine::uploadPicUrl = savedUploadUrl;
+    SystemDefine::key = savedKey;
+    Application::SetFacts(saved);
+  }
+  int Requests() {
+    std::lock_guard lk(mu);
+    return requests;
+  }
+  void Answer(std::string bytes, int code = 200) {
+    std::lock_guard lk(mu);
+    reply = std::move(bytes);
+    status = code;
+  }
+  // Frames until the service waits for nothing more for that file.
+  bool Settle(const std::string& fileName) {
+    return OvyraTest::FrameUntil([&] { return !photos->CheckIsDownLoading(fileName); });
+  }
+
+  OvyraTest::TempDir dir{"photos"};
+  std::filesystem::path data = dir / "data";
+  ApplicationFacts saved;
+  std::string savedUrl, savedUploadUrl, savedKey;
+  OvyraTest::LocalHttpServer server;
+  std::mutex mu;
+  int requests = 0, uploads = 0;
+  std::string body, reply = Png(8, 6), photoName, photoType;
+  std::map<std::string, std::string> fields;
+  int status = 200;
+  PhotoControl* photos = nullptr;
+};
+
+TEST_F(Photos, TheServiceIsOneObjectKeptAcrossSceneLoads) {
+  Ref<GameObject> go = GameObject::Find(std::string(PhotoControl::CALLBACK_GAMEOBJECT_NAME));
+  ASSERT_TRUE(go);
+  EXPECT_TRUE(go->IsPersistent());
+  EXPECT_EQ(go->GetComponent<PhotoControl>().Get(), photos);
+  EXPECT_EQ(PhotoControl::Instance(), photos);
+  // Gone with its object: the next use makes a new one.
+  EngineObject::DestroyImmediate(go.Get());
+  EXPECT_EQ(PhotoControl::Existing(), nullptr);
+  PhotoControl* again = PhotoControl::Instance();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(PhotoControl::Existing(), again);
+  EXPECT_TRUE(GameObject::Find(std::string(PhotoControl::CALLBACK_GAMEOBJECT_NAME)));
+}
+
+TEST_F(Photos, OneDownloadServesEveryWaiterThenTheFileAndMemoryServe) {
+  Got a, b, c;
+  EXPECT_EQ(photos->GetPlayerPic("1001", 3, a.callback()), "1001_3");
+  EXPECT_EQ(photos->GetPlayerPic("1001", 3, b.callback()), "1001_3");
+  ASSERT_TRUE(Settle("1001_3"));
+  EXPECT_EQ(Requests(), 1);
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(b.calls, 1);
+  ASSERT_TRUE(a.tex);
+  EXPECT_EQ(a.tex.Get(), b.tex.Get());
+  EXPECT_EQ(a.tex->width(), 8);
+  EXPECT_EQ(Read(data / "1001_3.png"), reply);
+
+  // The signed form: a six-digit number without zeros, the character, the channel and time.
+  {
+    std::lock_guard lk(mu);
+    const std::string random = fields["random"], time = fields["time"];
+    ASSERT_EQ(random.size(), 6u);
+    EXPECT_EQ(random.find('0'), std::string::npos);
+    EXPECT_EQ(fields["role_id"], "1001");
+    EXPECT_EQ(fields["channel_id"], Util::GetChannel());
+    EXPECT_EQ(fields["sign"],
+              PhotoControl::MD5ForPHP(PhotoControl::MD5ForPHP(SystemDefine::key + "1001" + time) + random));
+    size_t at = 0;
+    for (const char* name : {"random=", "role_id=", "channel_id=", "time=", "sign="}) {
+      const size_t p = body.find(name, at);
+      ASSERT_NE(p, std::string::npos) << name;
+      at = p;
+    }
+  }
+
+  // Now in memory: served before the call returns, with no file name to wait for.
+  EXPECT_EQ(photos->GetPlayerPic("1001", 3, c.callback()), "");
+  EXPECT_EQ(c.calls, 1);
+  EXPECT_EQ(c.tex.Get(), a.tex.Get());
+  EXPECT_EQ(Requests(), 1);
+}
+
+// A waiter that asks again from inside its callback is served from memory at once, not
+// left on a list that is about to be dropped.
+TEST_F(Photos, AskingAgainFromACallbackIsServedAtOnce) {
+  Got inner;
+  std::string again = "unset";
+  auto outer = PhotoControl::MakeCallback(&again, [&](Ref<Texture2D>) {
+    again = photos->GetPlayerPic("1002", 1, inner.callback());
+  });
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("1002", 1, outer)));
+  EXPECT_EQ(again, "");
+  EXPECT_EQ(inner.calls, 1);
+  EXPECT_EQ(Requests(), 1);
+}
+
+TEST_F(Photos, ACachedFileIsLoadedWithoutTheServer) {
+  std::ofstream(data / "2002_1.png", std::ios::binary) << Png(5, 7);
+  Got a;
+  EXPECT_EQ(photos->GetPlayerPic("2002", 1, a.callback()), "2002_1");
+  EXPECT_EQ(a.calls, 0);
+  ASSERT_TRUE(Settle("2002_1"));
+  EXPECT_EQ(a.calls, 1);
+  ASSERT_TRUE(a.tex);
+  EXPECT_EQ(a.tex->height(), 7);
+  EXPECT_EQ(Requests(), 0);
+  EXPECT_EQ(photos->picIndexDic.at("2002"), 1);
+}
+
+TEST_F(Photos, AWithdrawnCallbackIsNotCalled) {
+  Got kept, gone;
+  const std::string file = photos->GetPlayerPic("3003", 1, gone.callback());
+  photos->GetPlayerPic("3003", 1, kept.callback());
+  // Withdrawn by another callback of the same requester.
+  photos->RemoveToDownLoadingDic(file, gone.callback());
+  ASSERT_TRUE(Settle(file));
+  EXPECT_EQ(gone.calls, 0);
+  EXPECT_EQ(kept.calls, 1);
+  // The last waiter withdrawn: the photo still arrives into the cache, for nobody.
+  Got late;
+  const std::string other = photos->GetPlayerPic("3004", 1, late.callback());
+  photos->RemoveToDownLoadingDic(other, late.callback());
+  EXPECT_FALSE(photos->CheckIsDownLoading(other));
+  ASSERT_TRUE(OvyraTest::FrameUntil([&] { return photos->picDic.count(other) == 1; }));
+  EXPECT_EQ(late.calls, 0);
+}
+
+TEST_F(Photos, AFailedAnswerCallsNobodyAndALaterRequestTriesAgain) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    int status;
+    const char* error;
+  } cases[] = {
+      {"refused", "FAIL: no such role", 200, "DownLoadPlayerPic FAIL2:FAIL: no such role"},
+      {"server error", Png(4, 4), 500, "DownLoadPlayerPic FAIL:HTTP/1.1 500"},
+      {"no picture", "plain text", 200, "DownLoadPlayerPic texture is null: "},
+      {"empty", "", 200, "DownLoadPlayerPic texture is null: "},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    Answer(c.reply, c.status);
+    OvyraTest::LogCapture log;
+    Got got;
+    const std::string file = photos->GetPlayerPic("4004", 2, got.callback());
+    ASSERT_TRUE(Settle(file)) << c.what;
+    EXPECT_EQ(Requests(), ++expected) << c.what;
+    EXPECT_EQ(got.calls, 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(data / "4004_2.png")) << c.what;
+    EXPECT_TRUE(photos->picDic.empty()) << c.what;
+    const auto errors = log.Errors();
+    EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << c.what;
+  }
+}
+
+TEST_F(Photos, ADamagedCacheFileGivesWayToADownload) {
+  std::ofstream(data / "5005_1.png", std::ios::binary) << "not a picture";
+  OvyraTest::LogCapture log;
+  Got first, second;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("5005", 1, first.callback())));
+  EXPECT_EQ(first.calls, 0);
+  EXPECT_FALSE(std::filesystem::exists(data / "5005_1.png"));
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("5005", 1, second.callback())));
+  EXPECT_EQ(second.calls, 1);
+  EXPECT_EQ(Requests(), 1);
+}
+
+TEST_F(Photos, DeletingAndReplacingForgetTheOldPhoto) {
+  Got a;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("6006", 1, a.callback())));
+  ASSERT_TRUE(std::filesystem::exists(data / "6006_1.png"));
+  // A new picture index downloads afresh and forgets the old one, file and all.
+  Got b;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("6006", 2, b.callback())));
+  EXPECT_EQ(b.calls, 1);
+  EXPECT_FALSE(std::filesystem::exists(data / "6006_1.png"));
+  EXPECT_EQ(photos->picDic.count("6006_1"), 0u);
+  EXPECT_EQ(photos->picIndexDic.at("6006"), 2);
+  // Deleting forgets it too: the next request goes to the server again.
+  photos->DelPlayerPic("6006", 2);
+  EXPECT_FALSE(std::filesystem::exists(data / "6006_2.png"));
+  EXPECT_TRUE(photos->picDic.empty());
+  EXPECT_TRUE(photos->picIndexDic.empty());
+  Got c;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("6006", 2, c.callback())));
+  EXPECT_EQ(c.calls, 1);
+  EXPECT_EQ(Requests(), 3);
+}
+
+// The id names the cache file: one that is not a plain name part is refused before any file
+// is read, written or deleted.
+TEST_F(Photos, IdsThatAreNoPlainNamePartAreRefused) {
+  const std::filesystem::path victim = dir / "victim_1.png";
+  std::ofstream(victim, std::ios::binary) << Png(2, 2);
+  const char* ids[] = {"../victim", "..", "a/b", "a\\b", "%2e%2e%2fvictim", "a b", "a\nb", "x.png"};
+  for (const char* id : ids) {
+    OvyraTest::LogCapture log;
+    Got got;
+    EXPECT_EQ(photos->GetPlayerPic(id, 1, got.callback()), "") << id;
+    photos->DelPlayerPic(id, 1);
+    for (int i = 0; i < 3; ++i) Engine::Frame(0.02f);
+    EXPECT_EQ(got.calls, 0) << id;
+    EXPECT_EQ(log.Count(LogType::Error), 2) << id;
+  }
+  std::string nul("a\0b", 3);
+  Got got;
+  {
+    OvyraTest::LogCapture log;
+    EXPECT_EQ(photos->GetPlayerPic(nul, 1, got.callback()), "");
+  }
+  EXPECT_TRUE(std::filesystem::exists(victim));
+  EXPECT_EQ(Requests(), 0);
+  EXPECT_TRUE(photos->downloadingDic.empty());
+  // An empty id is refused as the service always did.
+  OvyraTest::LogCapture log;
+  EXPECT_EQ(photos->GetPlayerPic("", 1, got.callback()), "");
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"charId is null"});
+}
+
+// Uploads report to the script once per picked picture.
+class PhotoUploads : public Photos {
+ protected:
+  void SetUp() override {
+    Photos::SetUp();
+    gm = GameObject::Create("GameManager");
+    lua = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
+    L = lua->luaState->L();
+    Korvalith::KorvalithObject::init(L);
+    ASSERT_EQ(luaL_dostring(L, R"(
+      heard = ""
+      CharDescModule = { UploadPicCallBack = function(ok) heard = heard .. tostring(ok) .. ";" end })"),
+              0);
+  }
+  void TearDown() override {
+    if (lua && !lua->luaState->IsClosed()) lua->luaState->Dispose();
+    AppFacade::Instance()->RemoveManager(ManagerName::Lua);
+    lua = nullptr;
+    Photos::TearDown();
+  }
+  std::string Heard() {
+    lua_getglobal(L, "heard");
+    std::string h = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_settop(L, 0);
+    return h;
+  }
+  int Uploads() {
+    std::lock_guard lk(mu);
+    return uploads;
+  }
+  bool UploadsDone(int n) {
+    return OvyraTest::FrameUntil([&] { return Uploads() == n && photos->RunningCoroutineCount() == 0; });
+  }
+
+  Ref<GameObject> gm;
+  Ref<LuaManager> lua;
+  lua_State* L = nullptr;
+};
+
+TEST_F(PhotoUploads, ThePickedPictureGoesOutOnceInASignedForm) {
+  const std::string picture = Png(3, 3) + "pixels";
+  photos->sSelectAvatrPath = dir.Write("pick.png", picture).string();
+  Answer("OK");
+  photos->StartUploadPlayerPic("1001");
+  EXPECT_EQ(photos->sSelectAvatrPath, "");
+  photos->StartUploadPlayerPic("1001");  // the pick is used up
+  ASSERT_TRUE(UploadsDone(1));
+  EXPECT_EQ(Heard(), "true;");
+  std::lock_guard lk(mu);
+  EXPECT_EQ(fields["photo"], picture);
+  EXPECT_EQ(photoName, "1001");
+  EXPECT_EQ(photoType, "image/png");
+  EXPECT_EQ(fields["role_id"], "1001");
+  EXPECT_EQ(fields["sign"], PhotoControl::MD5ForPHP(PhotoControl::MD5ForPHP(SystemDefine::key + "1001" + fields["time"]) +
+                                                    fields["random"]));
+  EXPECT_EQ(fields.size(), 6u);
+  EXPECT_EQ(fields["channel_id"], Util::GetChannel());
+}
+
+TEST_F(PhotoUploads, EveryFailureIsHeardOnceAsFalse) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    int status;
+  } cases[] = {{"refused", "FAIL: too large", 200}, {"server error", "", 503}};
+  int n = 0;
+  for (const Case& c : cases) {
+    OvyraTest::LogCapture log;
+    Answer(c.reply, c.status);
+    photos->sSelectAvatrPath = dir.Write("pick.png", Png(2, 2)).string();
+    photos->StartUploadPlayerPic("1001");
+    ASSERT_TRUE(UploadsDone(++n)) << c.what;
+    EXPECT_EQ(Heard(), "false;") << c.what;
+    EXPECT_EQ(log.Count(LogType::Error), 1) << c.what;
+    luaL_dostring(L, "heard = ''");
+  }
+  // A transfer that never reaches a server.
+  OvyraTest::LogCapture log;
+  server.Stop();
+  photos->sSelectAvatrPath = dir.Write("pick.png", Png(2, 2)).string();
+  photos->StartUploadPlayerPic("1001");
+  ASSERT_TRUE(OvyraTest::FrameUntil([&] { return photos->RunningCoroutineCount() == 0; }));
+  EXPECT_EQ(Heard(), "false;");
+  EXPECT_EQ(log.Count(LogType::Error), 1);
+}
+
+TEST_F(PhotoUploads, AnUnreadablePictureOrAnOddIdSendsNothing) {
+  OvyraTest::LogCapture log;
+  photos->sSelectAvatrPath = (dir / "missing.png").string();
+  photos->StartUploadPlayerPic("1001");
+  photos->sSelectAvatrPath = dir.Write("pick.png", Png(2, 2)).string();
+  photos->StartUploadPlayerPic("../1001");
+  EXPECT_EQ(photos->sSelectAvatrPath, "");
+  for (int i = 0; i < 5; ++i) Engine::Frame(0.02f);
+  EXPECT_EQ(Uploads(), 0);
+  EXPECT_EQ(Heard(), "");
+  EXPECT_EQ(log.Count(LogType::Error), 2);
+}
+
+}  // namespace
