@@ -61,20 +61,23 @@ float NonNegative(float r) { return r > 0 ? r : 0; }
 
 // The positions of the fill and border of a run of steps over the angles a[0..n]: the fill's
 // three vertices a step first, then the border's four, appended to v.
-void ArcVertices(std::vector<Vector3>& v, float r1, float r2, float rho, const float* cs, const float* sn,
+void ArcVertices(std::vector<Vector3>& out, float r1, float r2, float rho, const float* cs, const float* sn,
                  size_t n) {
   const float rb = rho + kB;
   const Vector3 c(r1, 0, r2);
-  for (size_t k = 0; k < n; ++k) {
-    v.push_back(c);
-    v.push_back(Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]));
-    v.push_back(Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]));
+  const size_t from = out.size();
+  out.resize(from + 7 * n);
+  Vector3* v = out.data() + from;
+  for (size_t k = 0; k < n; ++k, v += 3) {
+    v[0] = c;
+    v[1] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
+    v[2] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
   }
-  for (size_t k = 0; k < n; ++k) {
-    v.push_back(Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]));
-    v.push_back(Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]));
-    v.push_back(Vector3(r1 + rb * cs[k + 1], 0, r2 + rb * sn[k + 1]));
-    v.push_back(Vector3(r1 + rb * cs[k], 0, r2 + rb * sn[k]));
+  for (size_t k = 0; k < n; ++k, v += 4) {
+    v[0] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
+    v[1] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
+    v[2] = Vector3(r1 + rb * cs[k + 1], 0, r2 + rb * sn[k + 1]);
+    v[3] = Vector3(r1 + rb * cs[k], 0, r2 + rb * sn[k]);
   }
 }
 
