@@ -167,7 +167,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &BindEnum<"NumTextType", kNumTextType>,
       &Kit::BindType<"NumText", &G::NumText, kNoMembers>,                            // 40
       &Kit::BindType<"EffectInstance", &G::EffectInstance, kNoMembers>,
-      &Kit::BindType<"UIEffectInstance", &G::UIEffectInstance, kNoMembers>,
+      &BindUIEffectInstance,
       &Kit::Bind<"MapComponent", MapComponent, kMapComponent>,
       &Kit::BindType<"UIParticleMask", &G::UIParticleMask, kNoMembers>,
       &BindImageFocus,                                                               // 45

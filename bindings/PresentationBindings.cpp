@@ -1,14 +1,16 @@
 // Script faces of the portraits, the UI stage models, the focus and pass-through widgets and
-// the UI sounds' wrappers.
+// the UI sounds' and UI effects' wrappers.
 #include "bindings/PresentationBindings.h"
 
 #include "bindings/GameBindings.h"
 #include "engine/core/Boxed.h"
 #include "fx/ActorShowImageUtil.h"
 #include "fx/PresentationWidgets.h"
+#include "fx/UIEffectManager.h"
 #include "fx/UISceneModel.h"
 #include "fx/UISoundManager.h"
 #include "script_bridge/BindKit.h"
+#include "script_bridge/LuaDelegation.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
@@ -203,11 +205,21 @@ const Kit::MemberDecl kUIAudioSession[] = {
     Kit::Fn("IsPlaying", &Kit::Static<&SoundPlaying>),
     Kit::Fn("Destroy", &Kit::Static<&SoundDestroy>),
     Kit::Fn("SetLuaDestroyCallback", &Kit::Static<&SoundOnDestroy>),
+    Kit::Prop("destroyCallback", nullptr, &Kit::DelegateSetter<&UIAudioSession::destroyCallback>),
+};
+
+// The destroy callbacks are write-only: a plain function (or nil) replaces what is held,
+// {"+=", f} adds f after it, any other {x, f} takes f away.
+const Kit::MemberDecl kUIEffectInstance[] = {
+    Kit::Prop("destroyCallback", nullptr, &Kit::DelegateSetter<&UIEffectInstance::destroyCallback>),
 };
 
 }  // namespace
 
 void BindUIAudioSession(lua_State* L) { Kit::BindType<"UIAudioSession", &GameTypes::UIAudioSession, kUIAudioSession>(L); }
+void BindUIEffectInstance(lua_State* L) {
+  Kit::BindType<"UIEffectInstance", &GameTypes::UIEffectInstance, kUIEffectInstance>(L);
+}
 void BindActorShowImageUtil(lua_State* L) {
   Kit::BindType<"ActorShowImageUtil", &GameTypes::ActorShowImageUtil, kActorShowImageUtil>(L);
 }

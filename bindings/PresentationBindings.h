@@ -1,6 +1,6 @@
 #pragma once
 // Bind functions of the portraits, the UI stage models, the focus and pass-through widgets
-// and the UI sounds' wrappers, for the game's registration list.
+// and the UI sounds' and UI effects' wrappers, for the game's registration list.
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
@@ -12,5 +12,6 @@ void BindUISceneModel(lua_State* L);
 void BindImageFocus(lua_State* L);
 void BindUGUIPassEvent(lua_State* L);
 void BindUIAudioSession(lua_State* L);
+void BindUIEffectInstance(lua_State* L);
 
 }  // namespace OvyraExtend

@@ -444,13 +444,15 @@ void SoundManager::UpdateNow() {
         continue;
       }
       removeSession.clear();
-      for (auto& s : a.Sessions) {
-        if (s->LoadError != a.LoadError) s->LoadError = a.LoadError;  // a clean line stays clean
-        if (s->IsLoadExpire() || !s->IsValid()) {
+      const bool loadError = a.LoadError;
+      for (const Ref<AudioSession>& held : a.Sessions) {
+        AudioSession* s = held.Get();
+        if (s->LoadError != loadError) s->LoadError = loadError;  // a clean line stays clean
+        if (!s->KeptByUpdate()) {
           if (Alive(s->Source)) s->Source->Stop();
           s->SetPlayState(false);
-          removeSession.push_back(s.Get());
-        } else if (Alive(s->Parent) && Alive(s->Obj)) {
+          removeSession.push_back(s);
+        } else if (s->Parent && s->Parent->EngineObject::IsAlive() && Alive(s->Obj)) {
           s->Obj->transform()->SetLocalPosition(s->Parent->position() + s->offset);
         }
       }

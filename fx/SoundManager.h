@@ -26,16 +26,14 @@ enum class SoundType : int32_t { Music = 0, Scene = 1, UI = 2, Fight = 3, NPC = 
 enum class SoundFuncType : int32_t { eCommon = 0, eHurt = 1 };
 
 // One playing sound ("AudioSession" for scripts).
-class AudioSession final : public OvyraEngine::Object {
+// Records start on a cache line, and what the manager's update reads of every sound fills
+// the first one.
+class alignas(64) AudioSession final : public OvyraEngine::Object {
   OVYRA_TYPE(AudioSession)
  public:
-  // What the manager's update reads of every sound comes before the name.
   OvyraEngine::Ref<OvyraEngine::GameObject> Obj;
   OvyraEngine::Ref<OvyraEngine::AudioSource> Source;
-  float ExpireTime = 0;
   OvyraEngine::Ref<OvyraEngine::Transform> Parent;
-  uint32_t Handle = 0;
-  SoundType Type = SoundType::Music;
   bool Destroyed = false;
   bool IsUnmanaged = false;
   bool LoadError = false;
@@ -46,6 +44,9 @@ class AudioSession final : public OvyraEngine::Object {
 
  public:
   OvyraEngine::Vector3 offset;
+  float ExpireTime = 0;
+  uint32_t Handle = 0;
+  SoundType Type = SoundType::Music;
   float LoadExpireTime = 0;
   float nCheckStateTime = 0;
   int32_t Id = 0;
@@ -67,7 +68,13 @@ class AudioSession final : public OvyraEngine::Object {
       if (OvyraEngine::Time::time() < nCheckStateTime) return true;
       playState_ = false;
     }
-    return OvyraEngine::Alive(Source) && Source->isPlaying();
+    return SourcePlaying();
+  }
+  // What the manager's update asks of every sound: valid, and not loading past its deadline.
+  bool KeptByUpdate() {
+    // Most sounds have none of the flags: one test, then the source.
+    if (!(Destroyed | IsUnmanaged | LoadError | IsLoading | playState_)) return SourcePlaying();
+    return !IsLoadExpire() && IsValid();
   }
   bool IsPlaying() const;
   bool Is3DSound() const;
@@ -75,6 +82,7 @@ class AudioSession final : public OvyraEngine::Object {
   bool IsLoadExpire() const { return IsLoading && LoadExpireReached(); }
 
  private:
+  bool SourcePlaying() const { return Source && Source->IsAlive() && Source->isPlaying(); }
   bool LoadExpireReached() const;
 
  public:

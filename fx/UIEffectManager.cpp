@@ -29,10 +29,7 @@ void UIEffectInstance::DestroyFromManager(UIEffectManager*) {
   }
   Ref<UIEffectInstance> keep(this);
   Ref<EffectInstance> inst = _effectInstance;
-  if (DestroyCallback cb = std::move(destroyCallback)) {
-    destroyCallback = nullptr;
-    cb(inst.Get());
-  }
+  CallDestroyCallback(destroyCallback, inst, "UIEffectInstance");
   CallDestroyFunction(luaDestroyCallback, "UIEffectInstance");
   inst->Destory();
   _effectInstance.Reset();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/framework/Callables.h"
 #include "app/framework/Manager.h"
 #include "app/framework/ObjectPool.h"
 #include "fx/EffectManager.h"
@@ -18,12 +19,13 @@ class UIEffectManager;
 class UIEffectInstance final : public OvyraEngine::Object {
   OVYRA_TYPE(UIEffectInstance)
  public:
-  using DestroyCallback = std::function<void(EffectInstance*)>;
+  // Called with the wrapped effect; scripts can assign, add to or take from it, never read it.
+  using DestroyCallback = Callables::UIEffectInstanceDestroyCallback;
   using LoadCallback = std::function<void(UIEffectInstance*)>;
 
   EffectInstance* effectInstance() const { return _effectInstance.Get(); }
   void SetEffectInstance(EffectInstance* e) { _effectInstance = OvyraEngine::Ref<EffectInstance>(e); }
-  DestroyCallback destroyCallback;
+  OvyraEngine::Ref<DestroyCallback> destroyCallback;
   OvyraEngine::Ref<Korvalith::LuaFunction> luaDestroyCallback;
   bool autoDestroy = true;
 

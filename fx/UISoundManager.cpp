@@ -39,10 +39,7 @@ void UIAudioSession::DestroyFromManager(UISoundManager*) {
     return;
   }
   Ref<UIAudioSession> keep(this);
-  if (DestroyCallback cb = std::move(destroyCallback)) {
-    destroyCallback = nullptr;
-    cb(this);
-  }
+  CallDestroyCallback(destroyCallback, Ref<Object>(this), "UIAudioSession");
   CallDestroyFunction(luaDestroyCallback, "UIAudioSession");
   // A record that went back to the pool serves another sound now: it is not ours to mark.
   if (AudioSession* s = session()) s->Destroyed = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/Callables.h"
 #include "app/framework/Manager.h"
 #include "app/framework/ObjectPool.h"
 #include "fx/SoundManager.h"
@@ -19,12 +20,13 @@ class UISoundManager;
 class UIAudioSession final : public OvyraEngine::Object {
   OVYRA_TYPE(UIAudioSession)
  public:
-  using DestroyCallback = std::function<void(UIAudioSession*)>;
+  // Called with the wrapper; scripts can assign, add to or take from it, never read it.
+  using DestroyCallback = Callables::UIAudioSessionDestroyCallback;
 
   // The wrapped sound; null once destroyed, and read as gone once the record serves another.
   AudioSession* session() const;
   void SetSession(AudioSession* s);
-  DestroyCallback destroyCallback;
+  OvyraEngine::Ref<DestroyCallback> destroyCallback;
   OvyraEngine::Ref<Korvalith::LuaFunction> luaDestroyCallback;
 
   bool IsPlaying() const;

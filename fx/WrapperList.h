@@ -61,4 +61,17 @@ inline void CallDestroyFunction(OvyraEngine::Ref<Korvalith::LuaFunction>& fn, co
   }
 }
 
+// Calls a wrapper's native destroy callback once, the same way.
+template <class D, class A>
+void CallDestroyCallback(OvyraEngine::Ref<D>& cb, const A& arg, const char* who) {
+  OvyraEngine::Ref<D> f = std::move(cb);
+  cb = nullptr;
+  if (!f) return;
+  try {
+    f->Invoke(arg);
+  } catch (const std::exception& e) {
+    OvyraEngine::Debug::LogError(OvyraEngine::Format("{0} destroy callback: {1}", who, e.what()));
+  }
+}
+
 }  // namespace OvyraExtend

@@ -59,21 +59,35 @@ int FanSector(float a) {
 
 float NonNegative(float r) { return r > 0 ? r : 0; }
 
-// Fill and border of a run of steps over the angles a[0..n]: the fill's three vertices a
-// step first, then the border's four, from the start of arrays sized to hold them.
-void Arc(WarnMeshData& m, float r1, float r2, float rho, const float* a, const float* cs,
-         const float* sn, size_t n, const int* sectors) {
+// The positions of the fill and border of a run of steps over the angles a[0..n]: the fill's
+// three vertices a step first, then the border's four, appended to v.
+void ArcVertices(std::vector<Vector3>& out, float r1, float r2, float rho, const float* cs, const float* sn,
+                 size_t n) {
   const float rb = rho + kB;
-  Vector3* v = m.vertices.data();
+  const Vector3 c(r1, 0, r2);
+  const size_t from = out.size();
+  out.resize(from + 7 * n);
+  Vector3* v = out.data() + from;
+  for (size_t k = 0; k < n; ++k, v += 3) {
+    v[0] = c;
+    v[1] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
+    v[2] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
+  }
+  for (size_t k = 0; k < n; ++k, v += 4) {
+    v[0] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
+    v[1] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
+    v[2] = Vector3(r1 + rb * cs[k + 1], 0, r2 + rb * sn[k + 1]);
+    v[3] = Vector3(r1 + rb * cs[k], 0, r2 + rb * sn[k]);
+  }
+}
+
+// Their colours, UVs and indices, written from the start of arrays sized to hold them.
+void ArcLook(WarnMeshData& m, const float* a, const float* cs, const float* sn, size_t n, const int* sectors) {
   Color* col = m.colors.data();
   Vector2* uv = m.uv.data();
   int* t = m.triangles.data();
-  const Vector3 c(r1, 0, r2);
   for (size_t k = 0; k < n; ++k) {
     const int first = static_cast<int>(3 * k);
-    v[3 * k] = c;
-    v[3 * k + 1] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
-    v[3 * k + 2] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
     col[3 * k] = col[3 * k + 1] = col[3 * k + 2] = kFill;
     uv[3 * k] = Vector2(0.5f, 0.5f);
     uv[3 * k + 1] = RimUV(sectors[k], a[k], cs[k], sn[k]);
@@ -82,16 +96,11 @@ void Arc(WarnMeshData& m, float r1, float r2, float rho, const float* a, const f
     t[3 * k + 1] = first + 2;
     t[3 * k + 2] = first + 1;
   }
-  v += 3 * n;
   col += 3 * n;
   uv += 3 * n;
   t += 3 * n;
   for (size_t k = 0; k < n; ++k) {
     const int first = static_cast<int>(3 * n + 4 * k);
-    v[4 * k] = Vector3(r1 + rho * cs[k], 0, r2 + rho * sn[k]);
-    v[4 * k + 1] = Vector3(r1 + rho * cs[k + 1], 0, r2 + rho * sn[k + 1]);
-    v[4 * k + 2] = Vector3(r1 + rb * cs[k + 1], 0, r2 + rb * sn[k + 1]);
-    v[4 * k + 3] = Vector3(r1 + rb * cs[k], 0, r2 + rb * sn[k]);
     col[4 * k] = col[4 * k + 1] = col[4 * k + 2] = col[4 * k + 3] = kBorder;
     uv[4 * k] = uv[4 * k + 1] = uv[4 * k + 2] = uv[4 * k + 3] = Vector2(0, 0);
     int* tt = t + 6 * k;
@@ -100,11 +109,29 @@ void Arc(WarnMeshData& m, float r1, float r2, float rho, const float* a, const f
   }
 }
 
-void Resize(WarnMeshData& m, size_t vertices, size_t indices) {
-  m.vertices.resize(vertices);
-  m.colors.resize(vertices);
-  m.uv.resize(vertices);
-  m.triangles.resize(indices);
+// The circle's angles, colours, UVs and indices depend on nothing but the whole degrees, so
+// they are worked out once; only the positions follow the centre and the radius.
+struct CircleTables {
+  float a[361], cs[361], sn[361];
+  WarnMeshData look;
+  CircleTables() {
+    int sectors[360];
+    for (int d = 0; d <= 360; ++d) {
+      a[d] = static_cast<float>(d);
+      cs[d] = std::cos(a[d] * kDeg2Rad);
+      sn[d] = std::sin(a[d] * kDeg2Rad);
+      if (d < 360) sectors[d] = CircleSector(d);
+    }
+    look.colors.resize(2520);
+    look.uv.resize(2520);
+    look.triangles.resize(3240);
+    ArcLook(look, a, cs, sn, 360, sectors);
+  }
+};
+
+const CircleTables& Circle() {
+  static const CircleTables tables;
+  return tables;
 }
 
 // Where a warning sits: the anchor and the rotation looking along its direction.
@@ -158,17 +185,13 @@ void FightHandle::BuildRect(const Range& range, WarnMeshData& m) {
 }
 
 void FightHandle::BuildCircle(const Range& range, WarnMeshData& m) {
-  const float rho = NonNegative(range[2]);
-  float a[361], cs[361], sn[361];
-  int sectors[360];
-  for (int d = 0; d <= 360; ++d) {
-    a[d] = static_cast<float>(d);
-    cs[d] = std::cos(a[d] * kDeg2Rad);
-    sn[d] = std::sin(a[d] * kDeg2Rad);
-    if (d < 360) sectors[d] = CircleSector(d);
-  }
-  Resize(m, 2520, 3240);
-  Arc(m, range[0], range[1], rho, a, cs, sn, 360, sectors);
+  const CircleTables& t = Circle();
+  m.vertices.clear();
+  m.vertices.reserve(2520);
+  ArcVertices(m.vertices, range[0], range[1], NonNegative(range[2]), t.cs, t.sn, 360);
+  m.colors.assign(t.look.colors.begin(), t.look.colors.end());
+  m.uv.assign(t.look.uv.begin(), t.look.uv.end());
+  m.triangles.assign(t.look.triangles.begin(), t.look.triangles.end());
 }
 
 void FightHandle::BuildFan(const Range& range, WarnMeshData& m) {
@@ -187,8 +210,13 @@ void FightHandle::BuildFan(const Range& range, WarnMeshData& m) {
     sn[k] = std::sin(a[k] * kDeg2Rad);
     if (k < steps) sectors[k] = FanSector(a[k]);
   }
-  Resize(m, steps * 7 + 8, steps * 9 + 12);
-  if (steps > 0) Arc(m, r1, r2, rho, a, cs, sn, steps, sectors);
+  m.vertices.clear();
+  m.vertices.reserve(steps * 7 + 8);
+  ArcVertices(m.vertices, r1, r2, rho, cs, sn, steps);
+  m.colors.resize(steps * 7 + 8);
+  m.uv.resize(steps * 7 + 8);
+  m.triangles.resize(steps * 9 + 12);
+  if (steps > 0) ArcLook(m, a, cs, sn, steps, sectors);
   const float R = rho + kB;
   auto at = [R](float deg) { return Vector3(R * std::cos(deg * kDeg2Rad), 0, R * std::sin(deg * kDeg2Rad)); };
   const Vector3 ps = at(s), ps1 = at(s + 1);
@@ -199,7 +227,7 @@ void FightHandle::BuildFan(const Range& range, WarnMeshData& m) {
   const size_t first = steps * 7;
   const Vector3 edges[8] = {cc, c + qe, c + pe, c, c + qs, cc, c, c + ps};
   for (size_t k = 0; k < 8; ++k) {
-    m.vertices[first + k] = edges[k];
+    m.vertices.push_back(edges[k]);
     m.colors[first + k] = kBorder;
     m.uv[first + k] = Vector2(0, 0);
   }

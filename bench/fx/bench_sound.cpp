@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -72,3 +73,5 @@ void BM_SoundUpdate100Sessions(benchmark::State& state) {
 BENCHMARK(BM_SoundUpdate100Sessions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_SoundUpdate100Sessions", "BM_PlainLoopOver100Sources", 1.5, 200})

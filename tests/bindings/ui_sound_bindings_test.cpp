@@ -69,7 +69,8 @@ TEST_F(UISoundBindings, AFinishedSoundCallsTheNativeThenTheScriptCallbackOnce) {
   UIAudioSession* w = Global("s");
   ASSERT_TRUE(w);
   std::vector<std::string> order;
-  w->destroyCallback = [&](UIAudioSession*) { order.push_back("native with " + Eval("#calls") + " script calls"); };
+  w->destroyCallback = MakeDelegate<UIAudioSession::DestroyCallback>(
+      [&](Ref<Object>) { order.push_back("native with " + Eval("#calls") + " script calls"); });
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0].first, "sound/ui/click");
   Engine::Frame(0.1f);

@@ -10,6 +10,11 @@ using namespace fx_fixture;
 
 namespace {
 
+// A native destroy callback from a plain function of the effect.
+Ref<UIEffectInstance::DestroyCallback> Native(std::function<void(EffectInstance*)> f) {
+  return MakeDelegate<UIEffectInstance::DestroyCallback>([f = std::move(f)](Ref<EffectInstance> e) { f(e.Get()); });
+}
+
 class UIEffects : public EffectFixture {
  protected:
   void SetUp() override {
@@ -42,10 +47,10 @@ TEST_F(UIEffects, FinishedWrappersGoUnlessKeptAndASecondDestroyOnlyWarns) {
   Ref<UIEffectInstance> gone = ui->PlayEffect(2, nullptr, Vector3(), nullptr, true);
   Ref<UIEffectInstance> kept = ui->PlayEffect(2, nullptr, Vector3(), nullptr, true);
   kept->SetAutoDestroy(false);
-  gone->destroyCallback = [&](EffectInstance* e) {
+  gone->destroyCallback = Native([&](EffectInstance* e) {
     EXPECT_TRUE(e);
     calls.push_back("native");
-  };
+  });
   Arrive(Template(false));  // one-shots of 2 s
   FramesTo(Time::time() + 2.5f);
   EXPECT_EQ(calls, (std::vector<std::string>{"native"}));
@@ -66,15 +71,15 @@ TEST_F(UIEffects, DestroyCallbacksThatPlayOrDestroyDuringTheWalkSkipAndRepeatNot
   Arrive(Template(false));
   for (auto& w : ws) {
     UIEffectInstance* self = w.Get();
-    w->destroyCallback = [&, self](EffectInstance*) { ++calls[self]; };
+    w->destroyCallback = Native([&, self](EffectInstance*) { ++calls[self]; });
   }
   Ref<UIEffectInstance> started;
   UIEffectInstance* last = ws[3].Get();
-  ws[3]->destroyCallback = [&, last](EffectInstance*) {
+  ws[3]->destroyCallback = Native([&, last](EffectInstance*) {
     ++calls[last];
     started = ui->PlayEffect(2, nullptr, Vector3(), nullptr, true);
     ui->DestroyUIEffectInstance(ws[0].Get());
-  };
+  });
   FramesTo(Time::time() + 2.5f);
   for (auto& w : ws) EXPECT_EQ(calls[w.Get()], 1);
   ASSERT_TRUE(started);

@@ -13,6 +13,12 @@ using namespace OvyraExtend;
 
 namespace {
 
+// A native destroy callback from a plain function of the wrapper.
+Ref<UIAudioSession::DestroyCallback> Native(std::function<void(UIAudioSession*)> f) {
+  return MakeDelegate<UIAudioSession::DestroyCallback>(
+      [f = std::move(f)](Ref<Object> w) { f(static_cast<UIAudioSession*>(w.Get())); });
+}
+
 class UISounds : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +62,7 @@ TEST_F(UISounds, AFinishedSoundsWrapperGoesNextFrameWithItsCallbacksOnceInOrder)
   std::vector<std::string> calls;
   Ref<UIAudioSession> w = ui->PlaySound(SoundType::UI, "click", false);
   ASSERT_TRUE(w);
-  w->destroyCallback = [&](UIAudioSession*) { calls.push_back("native"); };
+  w->destroyCallback = Native([&](UIAudioSession*) { calls.push_back("native"); });
   Frame();
   EXPECT_TRUE(w->IsPlaying()) << "a loading sound counts as playing";
   EXPECT_EQ(ui->Count(), 1u);
@@ -76,7 +82,7 @@ TEST_F(UISounds, AFinishedSoundsWrapperGoesNextFrameWithItsCallbacksOnceInOrder)
 TEST_F(UISounds, AFailedClipEndsTheWrapperInTheNextFrame) {
   int calls = 0;
   Ref<UIAudioSession> w = ui->PlaySound(SoundType::Plot, "line1", true);
-  w->destroyCallback = [&](UIAudioSession*) { ++calls; };
+  w->destroyCallback = Native([&](UIAudioSession*) { ++calls; });
   Arrive(0);
   sounds->UpdateNow();
   Frame();
@@ -90,7 +96,7 @@ TEST_F(UISounds, AWrapperWhoseRecordServesAnotherSoundNeverMarksIt) {
   AudioSession* record = w->session();
   ASSERT_TRUE(record);
   int calls = 0;
-  w->destroyCallback = [&](UIAudioSession*) { ++calls; };
+  w->destroyCallback = Native([&](UIAudioSession*) { ++calls; });
   // The wrappers' walk waits while the sound is dropped at its load deadline, unmanaged or
   // not, and its record is handed to another sound.
   ui->SetEnabled(false);
@@ -111,14 +117,14 @@ TEST_F(UISounds, DestroyCallbacksThatPlayOrDestroyDuringTheWalkSkipAndRepeatNoth
   std::map<UIAudioSession*, int> calls;
   for (int i = 0; i < 4; ++i) ws.push_back(ui->PlaySound(SoundType::UI, "click", false));
   Arrive(0.05f);
-  for (auto& w : ws) w->destroyCallback = [&](UIAudioSession* self) { ++calls[self]; };
+  for (auto& w : ws) w->destroyCallback = Native([&](UIAudioSession* self) { ++calls[self]; });
   // The last one, walked first, starts a new sound and destroys the first wrapper.
   Ref<UIAudioSession> started;
-  ws[3]->destroyCallback = [&](UIAudioSession* self) {
+  ws[3]->destroyCallback = Native([&](UIAudioSession* self) {
     ++calls[self];
     started = ui->PlaySound(SoundType::UI, "click", false);
     ui->DestroyUIAudioSession(ws[0].Get());
-  };
+  });
   Frame();
   Frame();
   Frame();

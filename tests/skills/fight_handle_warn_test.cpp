@@ -114,6 +114,32 @@ TEST(WarnMeshes, FanCountsAndAngles) {
   }
 }
 
+// Arrays that held another warning come out as a fresh build would leave them.
+TEST(WarnMeshes, ABuildOverAnotherWarningsArraysKeepsNothingOfIt) {
+  auto same = [](const WarnMeshData& a, const WarnMeshData& b) {
+    return a.vertices == b.vertices && a.colors == b.colors && a.uv == b.uv && a.triangles == b.triangles;
+  };
+  using Build = void (*)(const FightHandle::Range&, WarnMeshData&);
+  struct Case {
+    const char* name;
+    Build first, second;
+    FightHandle::Range a, b;
+  } cases[] = {
+      {"circle after fan", &FightHandle::BuildFan, &FightHandle::BuildCircle, {0, 0, 2, 90}, {1, 2, 3, 0}},
+      {"circle after circle", &FightHandle::BuildCircle, &FightHandle::BuildCircle, {0, 0, 5, 0}, {1, 2, 3, 0}},
+      {"fan after circle", &FightHandle::BuildCircle, &FightHandle::BuildFan, {1, 2, 3, 0}, {0, 0, 2, 45.5f}},
+      {"rectangle after circle", &FightHandle::BuildCircle, &FightHandle::BuildRect, {1, 2, 3, 0}, {0, 0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WarnMeshData reused, fresh;
+    c.first(c.a, reused);
+    c.second(c.b, reused);
+    c.second(c.b, fresh);
+    EXPECT_TRUE(same(reused, fresh));
+  }
+}
+
 class Warnings : public BattleFixture {
  protected:
   void SetUp() override {
