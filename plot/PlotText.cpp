@@ -9,8 +9,10 @@ namespace OvyraExtend::PlotText {
 
 namespace {
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-inline std::string_view Trim(std::string_view t) {
-  if (!t.empty() && !Blank(t.front()) && !Blank(t.back())) return t;
+[[gnu::always_inline]] inline std::string_view Trim(std::string_view t) {
+  // Every blank is at or below ' ': most values are settled by one compare at each end.
+  if (!t.empty() && static_cast<unsigned char>(t.front()) > ' ' && static_cast<unsigned char>(t.back()) > ' ')
+    return t;
   size_t b = 0, e = t.size();
   while (b < e && Blank(t[b])) ++b;
   while (e > b && Blank(t[e - 1])) --e;
