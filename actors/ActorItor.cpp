@@ -127,18 +127,6 @@ void CollectNamedTargets(LocalPlayer* local) {
   }
 }
 
-const ActorMgr::ForEachActorDelegate& TeamVisit() {
-  static const ActorMgr::ForEachActorDelegate fn = [](CustomActor* a) {
-    auto* p = static_cast<Player*>(a);
-    if (p->GetTeamId() == static_cast<uint32_t>(ActorItor::forEachTargetType) && ActorItor::_FETMPFunc) {
-      Vector3 pos = a->GetPositon();
-      ActorItor::_FETMPFunc(a->globalId(), pos.x, pos.z);
-    }
-    return false;
-  };
-  return fn;
-}
-
 const ActorMgr::ForEachActorDelegate& BarColourVisit() {
   static const ActorMgr::ForEachActorDelegate fn = [](CustomActor* a) {
     a->SetHpBarColor();
@@ -241,11 +229,10 @@ CustomActor* ActorItor::GetSkillTargetByName(const std::string& name, int32_t ta
 }
 
 void ActorItor::ForEachTeamMemPoint(const TeamMemPointFunc& fn) {
-  LocalPlayer* local = ActorMgr::localPlayer.Get();
-  if (!local || local->GetTeamId() == 0) return;
-  forEachTargetType = static_cast<int32_t>(local->GetTeamId());
   _FETMPFunc = fn;
-  ActorMgr::ForEachActor(TeamVisit(), Opt::ePlayer);
+  VisitTeamMemPoints([](uint32_t id, float x, float z) {
+    if (_FETMPFunc) _FETMPFunc(id, x, z);
+  });
   _FETMPFunc = nullptr;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The registry walk as a template: the same choice of actors as ForEachActor; and the flat
 // walk over the live-actor list with the positions it reads.
+#include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
+#include "actors/Player.h"
 #include "control/LocalPlayer.h"
 #include "engine/Transform.h"
 
@@ -80,6 +82,22 @@ void ScanLiveActors(const ActorPositions& at, Pick&& pick, Inside&& inside, std:
   if (to > list.size()) to = list.size();
   for (const ActorMgr::LiveActor* e = list.data() + from, *end = list.data() + to; e < end; ++e)
     if (pick(e->type) && inside(at.Of(*e))) out.push_back(e->actor);
+}
+
+// ActorItor::ForEachTeamMemPoint's walk with fn called directly: the map panel runs it every
+// frame. The players of the local player's team, with their ids and ground positions.
+template <class F>
+void VisitTeamMemPoints(F&& fn) {
+  LocalPlayer* local = ActorMgr::localPlayer.Get();
+  if (!local || local->GetTeamId() == 0) return;
+  ActorItor::forEachTargetType = static_cast<int32_t>(local->GetTeamId());
+  ActorMgr::VisitActors(ActorMgr::CheckOption::ePlayer, [&](CustomActor* a) {
+    if (static_cast<Player*>(a)->GetTeamId() == static_cast<uint32_t>(ActorItor::forEachTargetType)) {
+      const OvyraEngine::Vector3 pos = a->GetPositon();
+      fn(a->globalId(), pos.x, pos.z);
+    }
+    return false;
+  });
 }
 
 }  // namespace OvyraExtend

@@ -153,31 +153,33 @@ void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) 
   if (!type) throw FormatException("unknown plot event type \"" + std::string(typeText) + "\"");
   m_type = *type;
   const std::string_view timeText = PlotScript::ReadValue(reader);
-  auto time = PlotText::ParseFloat(timeText);
-  if (!time) throw FormatException("plot event time \"" + std::string(timeText) + "\" is not a number");
-  m_time = *time;
+  float time;
+  if (!PlotText::ReadFloat(timeText, time))
+    throw FormatException("plot event time \"" + std::string(timeText) + "\" is not a number");
+  m_time = time;
   const std::string_view countText = PlotScript::ReadValue(reader);
-  auto count = PlotText::ParseInt(countText);
-  if (!count) throw FormatException("plot event parameter count \"" + std::string(countText) + "\" is not a number");
-  if (*count < 1) return;
+  int32_t count;
+  if (!PlotText::ReadInt(countText, count))
+    throw FormatException("plot event parameter count \"" + std::string(countText) + "\" is not a number");
+  if (count < 1) return;
   const PlotEventDef* def = types.GetPlotEventDef(static_cast<int32_t>(m_type));
   if (!def) throw FormatException("plot event type " + PlotEventTypeText(m_type) + " has no parameter row");
-  if (static_cast<size_t>(*count) > def->sParam.size())
+  if (static_cast<size_t>(count) > def->sParam.size())
     throw FormatException("plot event type " + PlotEventTypeText(m_type) + " takes " +
-                          std::to_string(def->sParam.size()) + " parameters, not " + std::to_string(*count));
+                          std::to_string(def->sParam.size()) + " parameters, not " + std::to_string(count));
   // Reserved only once the count is checked: the file's count is outside input.
   const bool absent = m_params.empty() && def->bDistinctParams;
-  m_params.reserve(static_cast<size_t>(*count));
-  for (int32_t j = 0; j < *count; ++j) {
+  m_params.reserve(static_cast<size_t>(count));
+  for (int32_t j = 0; j < count; ++j) {
     const std::string_view text = PlotScript::ReadValue(reader);
     Param& p = absent ? m_params.add_absent(def->sParam[j]) : m_params.fresh(def->sParam[j]);
     p.type = static_cast<size_t>(j) < def->sParamType.size() ? LetterType(def->sParamType[j]) : Param::Type::None;
     switch (p.type) {
       case Param::Type::Int:
-        if (auto v = PlotText::ParseInt(text)) p.value = *v;
+        if (int32_t v; PlotText::ReadInt(text, v)) p.value = v;
         break;
       case Param::Type::Float:
-        if (auto v = PlotText::ParseFloat(text)) p.value = *v;
+        if (float v; PlotText::ReadFloat(text, v)) p.value = v;
         break;
       case Param::Type::Bool:
         if (auto v = PlotText::ParseBool(text)) p.value = *v;

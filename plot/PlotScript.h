@@ -1,6 +1,7 @@
 #pragma once
 // A plot script: header settings and the events in file order (the firing order).
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,29 +25,38 @@ class TextLineReader {
   explicit TextLineReader(std::string_view text) : text_(text) {}
   std::optional<std::string_view> ReadLine();
   size_t Remaining() const { return text_.size() - pos_; }
+  // The first c in text, or text.size(). Script lines are short: eight bytes at a time
+  // without a library call.
+  static size_t Find(std::string_view text, char c) { return FindEither(text.data(), 0, text.size(), c, c); }
 
  private:
-  static constexpr size_t kUnknown = static_cast<size_t>(-1);
+  // The first a or b in d[from, n), or n.
+  static size_t FindEither(const char* d, size_t from, size_t n, char a, char b);
   std::string_view text_;
   size_t pos_ = 0;
-  size_t nextLf_ = kUnknown;
-  size_t nextCr_ = kUnknown;
 };
+
+inline size_t TextLineReader::FindEither(const char* d, size_t i, size_t n, char a, char b) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const uint64_t ma = kOnes * static_cast<uint8_t>(a), mb = kOnes * static_cast<uint8_t>(b);
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, d + i, 8);
+    const uint64_t xa = w ^ ma, xb = w ^ mb;
+    // A byte of xa or xb that is zero marks a match; the lowest marked byte is exact
+    // (little-endian: the lowest byte is the first).
+    const uint64_t hit = (((xa - kOnes) & ~xa) | ((xb - kOnes) & ~xb)) & kHighs;
+    if (hit) return i + static_cast<size_t>(std::countr_zero(hit) >> 3);
+  }
+  for (; i < n; ++i)
+    if (d[i] == a || d[i] == b) return i;
+  return n;
+}
 
 inline std::optional<std::string_view> TextLineReader::ReadLine() {
   if (pos_ >= text_.size()) return std::nullopt;
-  // The nearer of the next LF and the next CR, each found with a vector scan. Both positions
-  // are kept, so a file with one kind of end is not scanned for the other on every line.
-  const char* d = text_.data();
   const size_t n = text_.size();
-  auto next = [&](size_t& at, int c) {
-    if (at < pos_ || at == kUnknown) {
-      const void* hit = std::memchr(d + pos_, c, n - pos_);
-      at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - d) : n;
-    }
-    return at;
-  };
-  const size_t end = std::min(next(nextLf_, '\n'), next(nextCr_, '\r'));
+  const size_t end = FindEither(text_.data(), pos_, n, '\n', '\r');
   if (end == n) {
     std::string_view rest = text_.substr(pos_);
     pos_ = text_.size();
@@ -73,8 +83,8 @@ class PlotScript : public OvyraEngine::Object {
   static std::string_view ReadValue(TextLineReader& reader, std::string_view* name = nullptr) {
     auto line = reader.ReadLine();
     if (!line) ThrowEarlyEnd();
-    const size_t colon = line->find(':');
-    if (colon == std::string_view::npos) ThrowNoColon(*line);
+    const size_t colon = TextLineReader::Find(*line, ':');
+    if (colon == line->size()) ThrowNoColon(*line);
     if (name) *name = line->substr(0, colon);
     return line->substr(colon + 1);
   }

@@ -1,5 +1,6 @@
 #include "plot/PlotText.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +9,10 @@ namespace OvyraExtend::PlotText {
 
 namespace {
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-std::string_view Trim(std::string_view t) {
-  if (!t.empty() && !Blank(t.front()) && !Blank(t.back())) return t;
+[[gnu::always_inline]] inline std::string_view Trim(std::string_view t) {
+  // Every blank is at or below ' ': most values are settled by one compare at each end.
+  if (!t.empty() && static_cast<unsigned char>(t.front()) > ' ' && static_cast<unsigned char>(t.back()) > ' ')
+    return t;
   size_t b = 0, e = t.size();
   while (b < e && Blank(t[b])) ++b;
   while (e > b && Blank(t[e - 1])) --e;
@@ -21,59 +24,69 @@ std::string_view StripPlus(std::string_view t) {
   return t;
 }
 
-// Plain decimals ("-3.25", "0.050000") whose digits, less the fraction's trailing zeros, fit
-// in 24 bits and have at most 10 fraction digits: the integer and the power of ten are then
-// exact floats and one division rounds as the general reader does. Anything else is left to it.
-std::optional<float> ShortDecimal(std::string_view t) {
-  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  constexpr uint32_t kExact = 1u << 24;
+// Plain decimals ("-3.25", "49.950001") of at most 15 digits: the
+// digits and the power of ten are exact doubles, so one division gives the double nearest the
+// decimal. Rounding that double to float gives the float nearest the decimal unless the
+// double sits exactly half-way between two floats (every such point is itself a double, so a
+// decimal on the other side of it would have rounded to it); those, and anything else, are
+// left to the general reader.
+bool ShortDecimal(std::string_view t, float& value) {
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = t[0] == '-';
-  bool point = false;
-  uint32_t m = 0;
-  size_t digits = 0, fraction = 0, zeros = 0;  // zeros: trailing fraction zeros held back from m
-  for (size_t i = negative ? 1 : 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return std::nullopt;
-    ++digits;
-    if (point && c == '0') {
-      ++zeros;
-      continue;
-    }
-    for (; zeros > 0; --zeros, ++fraction) {
-      m *= 10;
-      if (m > kExact) return std::nullopt;
-    }
-    m = m * 10 + static_cast<uint32_t>(c - '0');
-    if (m > kExact) return std::nullopt;
-    if (point) ++fraction;
+  const char* p = t.data() + (negative ? 1 : 0);
+  const char* const end = t.data() + t.size();
+  uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p, ++digits) m = m * 10 + static_cast<unsigned>(*p - '0');
+  if (p < end && *p == '.') {
+    const char* const f = ++p;
+    for (; p < end && static_cast<unsigned char>(*p - '0') < 10; ++p) m = m * 10 + static_cast<unsigned>(*p - '0');
+    fraction = static_cast<int>(p - f);
+    digits += fraction;
   }
-  if (digits == 0 || fraction > 10) return std::nullopt;
-  const float v = static_cast<float>(m) / kPow10[fraction];
-  return negative ? -v : v;
+  // 15 digits keep m below 2^53; a longer text may have wrapped m and goes to the general reader.
+  if (p != end || digits == 0 || digits > 15) return false;
+  const double d = static_cast<double>(m) / kPow10[fraction];
+  constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1, kHalfFloat = uint64_t{1} << 28;
+  if ((std::bit_cast<uint64_t>(d) & kBelowFloat) == kHalfFloat) return false;
+  const float v = static_cast<float>(d);
+  value = negative ? -v : v;
+  return true;
 }
 }  // namespace
 
-std::optional<int32_t> ParseInt(std::string_view text) {
+bool ReadInt(std::string_view text, int32_t& value) {
   std::string_view t = StripPlus(Trim(text));
-  if (t.empty()) return std::nullopt;
+  if (t.empty()) return false;
   int32_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+  if (ec != std::errc() || p != t.data() + t.size()) return false;
+  value = v;
+  return true;
+}
+
+bool ReadFloat(std::string_view text, float& value) {
+  std::string_view t = StripPlus(Trim(text));
+  if (t.empty()) return false;
+  if (ShortDecimal(t, value)) return true;
+  // The general format reads no hex; the words it reads (inf, nan) are refused below.
+  float v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+std::optional<int32_t> ParseInt(std::string_view text) {
+  int32_t v;
+  if (!ReadInt(text, v)) return std::nullopt;
   return v;
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
-  std::string_view t = StripPlus(Trim(text));
-  if (t.empty()) return std::nullopt;
-  if (auto v = ShortDecimal(t)) return v;
-  // The general format reads no hex; the words it reads (inf, nan) are refused below.
-  float v = 0;
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  float v;
+  if (!ReadFloat(text, v)) return std::nullopt;
   return v;
 }
 

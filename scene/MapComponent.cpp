@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actors/ActorMgr.h"
+#include "actors/ActorMgrVisit.h"
 #include "actors/ActorProviders.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Facade.h"
@@ -538,7 +539,8 @@ void MapComponent::UpdateDynamic() {
 
   // Only the last way point draws: it is read directly rather than visiting the whole path.
   if (const size_t n = me->GetWayPointsCount()) LoadWayPoint(me->pathWayPoints[n - 1], true);
-  if (me->GetTeamId() != 0) me->ForEachTeamMemPoint(playerForEachTeamMemPointDelegate);
+  if (me->GetTeamId() != 0 && playerForEachTeamMemPointDelegate)
+    VisitTeamMemPoints([this](uint32_t id, float x, float z) { playerForEachTeamMemPointDelegate(id, x, z); });
   for (const TeamMemPos& p : me->tTeamPosData) {
     if (p.nGlobalId <= 0 || p.bSet) continue;
     float x, y;

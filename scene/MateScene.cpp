@@ -165,10 +165,15 @@ Vector3 MateScene::GetNearPoint(Vector3 point, Vector3 start, Vector3 end, float
 }
 
 bool MateScene::_GetPositionHeight(float x, float z, float& height) {
-  const int64_t cx = FloorCell(x), cz = FloorCell(z);
-  // Each coordinate on its own: an x past the last column is not a cell of the next row.
-  if (cx < 0 || cz < 0 || cx >= mateWidth || cz >= mateHeight) return false;
-  const size_t k = static_cast<size_t>(cx + cz * int64_t{mateWidth});
+  // Below zero (the cell floor(x) < 0), past the grid or not a number: no cell. Within the
+  // grid floor and truncation agree, so one conversion each. Each coordinate on its own: an
+  // x past the last column is not a cell of the next row.
+  constexpr float kAnyGrid = 4294967296.0f;  // above every uint32_t size
+  if (!(x >= 0 && z >= 0 && x < kAnyGrid && z < kAnyGrid)) return false;
+  const uint64_t cx = static_cast<uint64_t>(static_cast<int64_t>(x));
+  const uint64_t cz = static_cast<uint64_t>(static_cast<int64_t>(z));
+  if (cx >= mateWidth || cz >= mateHeight) return false;
+  const uint64_t k = cx + cz * mateWidth;
   if (k >= rects.size()) return false;
   const NavRect r = rects[k];
   if (r.Empty()) return false;
@@ -177,7 +182,7 @@ bool MateScene::_GetPositionHeight(float x, float z, float& height) {
   bool hit = false;
   for (int32_t i = r.StartOffset; i < r.EndOffset; ++i) {
     float t;
-    if (triangles[Indexs[i]].IntersectTriangle(ray, t) && (t < kept || kept < 0)) {
+    if (triangles[Indexs[i]].IntersectInline(ray, t) && (t < kept || kept < 0)) {
       kept = t;
       hit = true;
     }

@@ -37,10 +37,14 @@ struct NavTriangle {
   OvyraEngine::Vector3 v0, v1, v2;
   // Two-sided; the sign of the distance is not tested.
   bool IntersectTriangle(const MateRay& ray, float& t) const;
+  // The same test, always inlined: the height query's loop over a cell's triangles keeps
+  // its state in registers instead of around a call.
+  [[gnu::always_inline]] inline bool IntersectInline(const MateRay& ray, float& t) const;
 };
 
-// Inline: the height query runs it once for each triangle of a cell.
-inline bool NavTriangle::IntersectTriangle(const MateRay& r, float& t) const {
+inline bool NavTriangle::IntersectTriangle(const MateRay& r, float& t) const { return IntersectInline(r, t); }
+
+inline bool NavTriangle::IntersectInline(const MateRay& r, float& t) const {
   OvyraEngine::Vector3 e1 = v1 - v0, e2 = v2 - v0;
   OvyraEngine::Vector3 p = OvyraEngine::Vector3::Cross(r.direction, e2);
   float det = OvyraEngine::Vector3::Dot(e1, p);

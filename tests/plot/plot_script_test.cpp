@@ -59,6 +59,45 @@ TEST(PlotScriptLoad, PrefixByteOrderMarkAndLineEnds) {
   }
 }
 
+// The reader scans eight bytes at a time: line ends and colons at every place in a block,
+// in the last partial block and across blocks, beside a byte-by-byte reading.
+TEST(TextLineReaderLines, AgreeWithAByteByByteSplit) {
+  auto reference = [](std::string_view t) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < t.size()) {
+      size_t e = i;
+      while (e < t.size() && t[e] != '\n' && t[e] != '\r') ++e;
+      lines.emplace_back(t.substr(i, e - i));
+      if (e < t.size() && t[e] == '\r' && e + 1 < t.size() && t[e + 1] == '\n') ++e;
+      i = e + 1;
+    }
+    return lines;
+  };
+  const char* pieces[] = {"\n", "\r", "\r\n", "\n\r", "a", "key:value", "\xff\x80:", ":", "0123456789abcdef", ""};
+  std::vector<std::string> texts = {"", "\n", "\r", "\r\n", "abc", "abcdefgh", "abcdefgh\r", "abcdefg\r\n"};
+  uint32_t seed = 1;
+  for (int i = 0; i < 400; ++i) {
+    std::string t;
+    for (int k = 0; k < 1 + i % 12; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      t += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(testing::PrintToString(t));
+    TextLineReader reader(t);
+    std::vector<std::string> got;
+    while (auto line = reader.ReadLine()) {
+      got.emplace_back(*line);
+      const size_t colon = line->find(':');
+      EXPECT_EQ(TextLineReader::Find(*line, ':'), colon == std::string_view::npos ? line->size() : colon);
+    }
+    EXPECT_EQ(got, reference(t));
+  }
+}
+
 TEST(PlotScriptLoad, DefaultsAndHeaderKeys) {
   Ref<PlotScript> d = LoadText(Script({"event count:0"}));
   EXPECT_FALSE(d->hide_actors);
