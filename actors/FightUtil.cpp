@@ -1,5 +1,6 @@
 #include "actors/FightUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/ActorKinds.h"
@@ -21,7 +22,6 @@ using OvyraEngine::Vector3;
 FightUtil::LogicOrientedBox FightUtil::obb;
 bool FightUtil::searching_ = false;
 CustomActor* FightUtil::skipSelf_ = nullptr;
-FightUtil::Targets FightUtil::inside_;
 
 namespace {
 float FlatSqr(Vector3 a, Vector3 b) {
@@ -118,8 +118,9 @@ bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* t
   using F = FightFilterType;
   if (filter == 0 || !caster || !target) return false;
   BattleModule* tb = target->battleModule.Get();
-  // The module's states read in one call; none of them changes while the test runs.
-  const BattleModule::HitStates hit = tb ? tb->GetHitStates() : BattleModule::HitStates{};
+  // The module's row read once; none of its states changes while the test runs.
+  const BattleModule::HitStates hit = tb ? tb->GetHitStates(!(filter & F::SuperBody), !(filter & F::RigidBody))
+                                       : BattleModule::HitStates{};
   if (hit.invincible) return false;
   if (target->IsDie() && !(filter & F::Death)) return false;
   const bool self = target == caster;
@@ -178,20 +179,26 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, T
     if (count == 0) return;
   }
   // In blocks, so that a search whose count runs out early stops about where the walk would.
+  // A block's scan makes no call and writes only to a local array; the filter runs after it.
   constexpr size_t kBlock = 64;
   ActorPositions at;
   at.Begin();
-  auto playerOrMonster = [](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster; };
-  for (size_t from = 0; from < ActorMgr::LiveActors().size() && count != 0; from += kBlock) {
-    inside_.clear();
-    ScanLiveActors(at, playerOrMonster, inside, inside_, from, from + kBlock);
-    for (CustomActor* a : inside_) {
+  CustomActor* found[kBlock];
+  for (size_t from = 0; count != 0; from += kBlock) {
+    const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+    if (from >= list.size()) break;
+    const ActorMgr::LiveActor* e = list.data() + from;
+    const ActorMgr::LiveActor* const end = e + std::min(kBlock, list.size() - from);
+    size_t n = 0;
+    for (; e < end; ++e)
+      if ((e->type == ActorType::ePlayer || e->type == ActorType::eMonster) && inside(at.Of(*e))) found[n++] = e->actor;
+    for (size_t k = 0; k < n; ++k) {
+      CustomActor* a = found[k];
       if (a == local || a == skip || a == self) continue;
       take(a);
       if (count == 0) break;
     }
   }
-  inside_.clear();
 }
 
 namespace {
@@ -215,7 +222,7 @@ Vector3 CasterForward(const CustomActor* caster) { return caster->GetRotation() 
 void FightUtil::GetCircularTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                    const SkillTimePoint* point, Targets& result) {
   const float r2 = point->RangeValue3 * point->RangeValue3;
-  searchArea(skip, count, [&](Vector3 p) { return TestCircular(center, p, r2); },
+  searchArea(skip, count, [center, r2](Vector3 p) { return TestCircular(center, p, r2); },
              AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
@@ -232,7 +239,7 @@ void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3
   const float outside = radius * radius * 1.001f;
   const bool frontOnly = cosTheta >= 0;
   const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
-  auto inside = [&](Vector3 p) {
+  auto inside = [=](Vector3 p) {
     if (FlatSqr(center, p) > outside) return false;
     const double dx = p.x - center.x, dz = p.z - center.z;
     const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
@@ -254,7 +261,7 @@ void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vect
                                     const SkillTimePoint* point, Targets& result) {
   obb.Set(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
   const LogicOrientedBox box = obb;
-  searchArea(skip, count, [&](Vector3 p) { return box.InContainer(p); },
+  searchArea(skip, count, [box](Vector3 p) { return box.InContainer(p); },
              AreaTake{GetTargetFilter(point), caster, result, count});
 }
 

@@ -96,8 +96,6 @@ struct FightUtil {
   static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
-  // The actors inside the area, in registry order, before the filter decides on them.
-  static Targets inside_;
 };
 
 }  // namespace OvyraExtend
