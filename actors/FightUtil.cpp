@@ -22,6 +22,8 @@ using OvyraEngine::Vector3;
 FightUtil::LogicOrientedBox FightUtil::obb;
 bool FightUtil::searching_ = false;
 CustomActor* FightUtil::skipSelf_ = nullptr;
+std::array<FightUtil::CampPair, 16> FightUtil::camps_;
+size_t FightUtil::campsKnown_ = 0;
 
 namespace {
 float FlatSqr(Vector3 a, Vector3 b) {
@@ -111,7 +113,16 @@ uint32_t FightUtil::GetTargetFilter(const SkillTimePoint* point) {
 CampInfo FightUtil::GetCampInfo(const CustomActor* a, const CustomActor* b) {
   auto* provider = DataManager::attrDataProvider;
   if (!provider || !a || !b) return CampInfo::Peace;
-  return provider->GetCampInfo(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
+  const uint8_t ca = static_cast<uint8_t>(a->GetCampId()), cb = static_cast<uint8_t>(b->GetCampId());
+  if (!searching_) return provider->GetCampInfo(ca, cb);
+  // A search asks the same few pairs for every actor it reaches: each pair is looked up in
+  // the table once per search.
+  const uint16_t key = static_cast<uint16_t>(ca << 8 | cb);
+  for (size_t k = 0; k < campsKnown_; ++k)
+    if (camps_[k].key == key) return camps_[k].info;
+  const CampInfo info = provider->GetCampInfo(ca, cb);
+  if (campsKnown_ < camps_.size()) camps_[campsKnown_++] = {key, info};
+  return info;
 }
 
 bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
@@ -290,6 +301,7 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
     return;
   }
   searching_ = true;
+  campsKnown_ = 0;
   const uint32_t filter = GetTargetFilter(point);
   Vector3 center;
   if (point->TargetCenter == 1)

@@ -96,6 +96,13 @@ struct FightUtil {
   static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
+  // The camp relations one search has asked for.
+  struct CampPair {
+    uint16_t key;
+    CampInfo info;
+  };
+  static std::array<CampPair, 16> camps_;
+  static size_t campsKnown_;
 };
 
 }  // namespace OvyraExtend
