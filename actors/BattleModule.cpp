@@ -187,9 +187,10 @@ bool BattleModule::IsSuperBody() const { return superBodyWith(rowFlags()); }
 
 bool BattleModule::IsInvicibility() const { return invincibleWith(rowFlags()); }
 
-BattleModule::HitStates BattleModule::GetHitStates() const {
+BattleModule::HitStates BattleModule::GetHitStates(bool superBody, bool rigidBody) const {
   const MonsterBattleFlags row = rowFlags();
-  return {invincibleWith(row), superBodyWith(row), IsRigidBody()};
+  if (invincibleWith(row)) return {true, false, false};
+  return {false, superBody && superBodyWith(row), rigidBody && IsRigidBody()};
 }
 
 bool BattleModule::IsRigidBody() const {

@@ -174,13 +174,15 @@ class BattleModule : public ActorModule {
   bool IsSuperBody() const;
   bool IsInvicibility() const;
   bool IsRigidBody() const;
-  // The three states a hit's target test reads, taken together (one row lookup).
+  // The three states a hit's target test reads, on one row lookup. A state the caller's
+  // filter lets through anyway is not worked out and reads false; an invincible target
+  // reads only as invincible.
   struct HitStates {
     bool invincible = false;
     bool superBody = false;
     bool rigidBody = false;
   };
-  HitStates GetHitStates() const;
+  HitStates GetHitStates(bool superBody = true, bool rigidBody = true) const;
   uint32_t ForbidSkillMask() const { return _forbidSkillMask; }
   void SetForbidSkillMask(uint32_t mask) { _forbidSkillMask = mask; }
 

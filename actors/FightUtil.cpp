@@ -1,5 +1,6 @@
 #include "actors/FightUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/ActorKinds.h"
@@ -21,7 +22,8 @@ using OvyraEngine::Vector3;
 FightUtil::LogicOrientedBox FightUtil::obb;
 bool FightUtil::searching_ = false;
 CustomActor* FightUtil::skipSelf_ = nullptr;
-FightUtil::Targets FightUtil::inside_;
+std::array<FightUtil::CampPair, 16> FightUtil::camps_;
+size_t FightUtil::campsKnown_ = 0;
 
 namespace {
 float FlatSqr(Vector3 a, Vector3 b) {
@@ -111,15 +113,25 @@ uint32_t FightUtil::GetTargetFilter(const SkillTimePoint* point) {
 CampInfo FightUtil::GetCampInfo(const CustomActor* a, const CustomActor* b) {
   auto* provider = DataManager::attrDataProvider;
   if (!provider || !a || !b) return CampInfo::Peace;
-  return provider->GetCampInfo(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
+  const uint8_t ca = static_cast<uint8_t>(a->GetCampId()), cb = static_cast<uint8_t>(b->GetCampId());
+  if (!searching_) return provider->GetCampInfo(ca, cb);
+  // A search asks the same few pairs for every actor it reaches: each pair is looked up in
+  // the table once per search.
+  const uint16_t key = static_cast<uint16_t>(ca << 8 | cb);
+  for (size_t k = 0; k < campsKnown_; ++k)
+    if (camps_[k].key == key) return camps_[k].info;
+  const CampInfo info = provider->GetCampInfo(ca, cb);
+  if (campsKnown_ < camps_.size()) camps_[campsKnown_++] = {key, info};
+  return info;
 }
 
 bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
   using F = FightFilterType;
   if (filter == 0 || !caster || !target) return false;
   BattleModule* tb = target->battleModule.Get();
-  // The module's states read in one call; none of them changes while the test runs.
-  const BattleModule::HitStates hit = tb ? tb->GetHitStates() : BattleModule::HitStates{};
+  // The module's row read once; none of its states changes while the test runs.
+  const BattleModule::HitStates hit = tb ? tb->GetHitStates(!(filter & F::SuperBody), !(filter & F::RigidBody))
+                                       : BattleModule::HitStates{};
   if (hit.invincible) return false;
   if (target->IsDie() && !(filter & F::Death)) return false;
   const bool self = target == caster;
@@ -178,20 +190,26 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, T
     if (count == 0) return;
   }
   // In blocks, so that a search whose count runs out early stops about where the walk would.
+  // A block's scan makes no call and writes only to a local array; the filter runs after it.
   constexpr size_t kBlock = 64;
   ActorPositions at;
   at.Begin();
-  auto playerOrMonster = [](ActorType t) { return t == ActorType::ePlayer || t == ActorType::eMonster; };
-  for (size_t from = 0; from < ActorMgr::LiveActors().size() && count != 0; from += kBlock) {
-    inside_.clear();
-    ScanLiveActors(at, playerOrMonster, inside, inside_, from, from + kBlock);
-    for (CustomActor* a : inside_) {
+  CustomActor* found[kBlock];
+  for (size_t from = 0; count != 0; from += kBlock) {
+    const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+    if (from >= list.size()) break;
+    const ActorMgr::LiveActor* e = list.data() + from;
+    const ActorMgr::LiveActor* const end = e + std::min(kBlock, list.size() - from);
+    size_t n = 0;
+    for (; e < end; ++e)
+      if ((e->type == ActorType::ePlayer || e->type == ActorType::eMonster) && inside(at.Of(*e))) found[n++] = e->actor;
+    for (size_t k = 0; k < n; ++k) {
+      CustomActor* a = found[k];
       if (a == local || a == skip || a == self) continue;
       take(a);
       if (count == 0) break;
     }
   }
-  inside_.clear();
 }
 
 namespace {
@@ -215,7 +233,7 @@ Vector3 CasterForward(const CustomActor* caster) { return caster->GetRotation() 
 void FightUtil::GetCircularTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                    const SkillTimePoint* point, Targets& result) {
   const float r2 = point->RangeValue3 * point->RangeValue3;
-  searchArea(skip, count, [&](Vector3 p) { return TestCircular(center, p, r2); },
+  searchArea(skip, count, [center, r2](Vector3 p) { return TestCircular(center, p, r2); },
              AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
@@ -232,7 +250,7 @@ void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3
   const float outside = radius * radius * 1.001f;
   const bool frontOnly = cosTheta >= 0;
   const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
-  auto inside = [&](Vector3 p) {
+  auto inside = [=](Vector3 p) {
     if (FlatSqr(center, p) > outside) return false;
     const double dx = p.x - center.x, dz = p.z - center.z;
     const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
@@ -254,7 +272,7 @@ void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vect
                                     const SkillTimePoint* point, Targets& result) {
   obb.Set(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
   const LogicOrientedBox box = obb;
-  searchArea(skip, count, [&](Vector3 p) { return box.InContainer(p); },
+  searchArea(skip, count, [box](Vector3 p) { return box.InContainer(p); },
              AreaTake{GetTargetFilter(point), caster, result, count});
 }
 
@@ -283,6 +301,7 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
     return;
   }
   searching_ = true;
+  campsKnown_ = 0;
   const uint32_t filter = GetTargetFilter(point);
   Vector3 center;
   if (point->TargetCenter == 1)

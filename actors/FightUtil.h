@@ -96,8 +96,13 @@ struct FightUtil {
   static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
-  // The actors inside the area, in registry order, before the filter decides on them.
-  static Targets inside_;
+  // The camp relations one search has asked for.
+  struct CampPair {
+    uint16_t key;
+    CampInfo info;
+  };
+  static std::array<CampPair, 16> camps_;
+  static size_t campsKnown_;
 };
 
 }  // namespace OvyraExtend

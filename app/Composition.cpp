@@ -239,6 +239,10 @@ void ComposeActors() {
   };
   // Commands 29 and 31: another player hops or leaps.
   Player::RouteBattleJumps();
+  // Command 27: whom a player targets, as the server sees it; a follower takes it over.
+  BattleModule::routes().syncTarget = [](CustomActor* a, uint32_t target) {
+    if (auto* p = dynamic_cast<Player*>(a)) p->SetRemoteTargetId(target);
+  };
   // The server's no-target error and cool-down changes reach the local player's casting.
   BattleModule::routes().noTargetTip = [](uint16_t skill) {
     if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr)

@@ -122,7 +122,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(TalkController::playSound), bool(BattleModule::monsterFlags),
                          bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
                          bool(BattleModule::routes().bigJump), bool(BattleModule::routes().noTargetTip),
-                         bool(BattleModule::routes().changeCD)})
+                         bool(BattleModule::routes().changeCD), bool(BattleModule::routes().syncTarget)})
     EXPECT_TRUE(installed);
   // The server's world and trace effects reach the time-point presentation.
   EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);
@@ -238,6 +238,34 @@ TEST_F(Composition, SkillErrorsAndCoolDownChangesReachTheLocalCasting) {
     b.WriteByte(3);
   });
   EXPECT_EQ(skills->lastShowNoTargetSkillId, 20u);
+  ActorMgr::ResetAll();
+  ActorMgr::localPlayerId = 0;
+}
+
+// Battle command 27 sets the named player's remote target, which a follower reads; a target
+// of 0 clears it and a command naming no actor changes nothing.
+TEST_F(Composition, ASyncedTargetBecomesThatPlayersRemoteTarget) {
+  ActorMgr::localPlayerId = 5;
+  auto* me = dynamic_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 5, 1, 0, 0, 0));
+  auto* other = dynamic_cast<Player*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 6, 1, 0, 0, 0));
+  ASSERT_TRUE(me && other);
+  auto sync = [](uint32_t actor, uint32_t target) {
+    ByteBuffer b;
+    b.WriteByte(27);
+    b.WriteUInt(actor);
+    b.WriteUInt(target);
+    b.SetReadPosition(0);
+    BattleModule::OnBattleCmd(b);
+  };
+  sync(6, 5);
+  EXPECT_EQ(other->GetRemoteTarget(), me);
+  sync(5, 6);
+  EXPECT_EQ(me->GetRemoteTarget(), other);
+  sync(99, 6);
+  EXPECT_EQ(other->GetRemoteTarget(), me);
+  sync(6, 0);
+  EXPECT_EQ(other->GetRemoteTarget(), nullptr);
+  EXPECT_EQ(me->GetRemoteTarget(), other);
   ActorMgr::ResetAll();
   ActorMgr::localPlayerId = 0;
 }

@@ -1,0 +1,147 @@
+// What the three area searches find over one fixed crowd: monsters, players and pets of
+// three camps, with the dead, the invincible, super-body and rigid among them, searched by a
+// monster, a player and the local player with each filter. The answers are written out, so
+// a faster search that finds anything else, or in another order, fails here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "actors/FightUtil.h"
+#include "tests/skills/battle_fixture.h"
+
+namespace {
+
+using namespace battle_fixture;
+using F = FightFilterType;
+
+class TargetSearch : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    auto* attr = DataManager::attrDataProvider;
+    ASSERT_TRUE(attr);
+    // Camps 1..3: each an enemy of the next, a friend of itself; 3 and 1 are at peace.
+    using C = CampInfo;
+    const C table[4][4] = {{C::Peace, C::Peace, C::Peace, C::Peace},
+                           {C::Peace, C::Friend, C::Enemy, C::Peace},
+                           {C::Peace, C::Enemy, C::Friend, C::Enemy},
+                           {C::Peace, C::Peace, C::Enemy, C::Friend}};
+    for (uint8_t a = 0; a < 4; ++a)
+      for (uint8_t b = 0; b < 4; ++b) attr->campInfo[AttrDataProvider::GetCampKey(a, b)] = table[a][b];
+    // Some monster rows are super-body or invincible.
+    BattleModule::monsterFlags = [](const CustomActor* a) {
+      MonsterBattleFlags f;
+      f.superBody = a->globalId() % 9 == 4;
+      f.invincible = a->globalId() % 23 == 5;
+      return f;
+    };
+    local = AddLocal(1, Vector3(0.5f, 0, -0.5f));
+    local->SetCampId(CampDefine::Player);
+    // 60 actors on a jittered grid of 8 by 8 around the origin, 1.5 apart.
+    for (uint32_t k = 0; k < 60; ++k) {
+      const uint32_t id = 10 + k;
+      const Vector3 at((static_cast<float>(k % 8) - 3.5f) * 1.5f + static_cast<float>((k * 37) % 7) * 0.1f, 0,
+                       (static_cast<float>(k / 8) - 3.5f) * 1.5f - static_cast<float>((k * 53) % 5) * 0.1f);
+      CustomActor* a = nullptr;
+      if (k % 5 == 3) {
+        auto* p = Add<Player>(id, ActorType::ePlayer, at);
+        p->SetTeamIdValue(k % 2 ? 7 : 0);
+        a = p;
+      } else if (k % 5 == 4) {
+        a = Add<Pet>(id, ActorType::ePet, at);
+        a->ownGlobalId = k % 10 == 4 ? 13 : 1;  // a player's pet, or the local player's
+      } else {
+        a = Add(id, ActorType::eMonster, at);
+      }
+      a->SetCampId(static_cast<CampDefine>(1 + k % 3));
+      BattleModule* b = a->battleModule.Get();
+      b->SetCurrentHp(static_cast<int64_t>(100 - (k * 29) % 97), 100);
+      if (k % 7 == 6) b->OnDie(0, true);
+      if (k % 11 == 2) b->AddState(BattleState::eInvincible);
+      if (k % 13 == 1) b->AddState(BattleState::eSuperBody);
+      if (k % 17 == 3) b->AddState(BattleState::eRigidBody);
+      a->TF->SetRotation(Quaternion::Euler(0, static_cast<float>(k * 41 % 360), 0));
+    }
+    // The casters: a monster, a player in team 7, the local player.
+    ActorMgr::GetActor(13)->SetCampId(CampDefine::Player);
+    static_cast<Player*>(ActorMgr::GetActor(13))->SetTeamIdValue(7);
+  }
+
+  struct Case {
+    uint32_t caster;
+    uint8_t shape;  // 1 rectangle, 2 circle, 3 sector
+    float v3, v4;
+    uint32_t filter;
+    uint8_t count = 0;
+    float facing = 0;  // degrees about y
+    float ahead = 0;   // centre offset along the caster's facing
+    uint32_t target = 0;
+    std::vector<uint32_t> want;
+  };
+
+  std::vector<uint32_t> Search(const Case& c) {
+    CustomActor* caster = ActorMgr::GetActor(c.caster);
+    if (!caster) return {};
+    caster->TF->SetRotation(Quaternion::Euler(0, c.facing, 0));
+    SkillTimePoint p;
+    p.RangeType = c.shape;
+    p.RangeValue3 = c.v3;
+    p.RangeValue4 = c.v4;
+    p.RangeValue2 = c.ahead;
+    p.Filter = c.filter;
+    FightUtil::Targets out;
+    FightUtil::GetSkillTarget(nullptr, caster, &p, out, c.count, c.target, Vector3());
+    std::vector<uint32_t> ids;
+    for (auto* a : out) ids.push_back(a->globalId());
+    return ids;
+  }
+
+  static std::string Show(const std::vector<uint32_t>& ids) {
+    std::string s = "{";
+    for (uint32_t id : ids) s += (s.size() > 1 ? ", " : "") + std::to_string(id);
+    return s + "}";
+  }
+
+  Fighter<LocalPlayer>* local = nullptr;
+};
+
+TEST_F(TargetSearch, EveryShapeFindsTheSameActorsInTheSameOrder) {
+  constexpr uint32_t M = 10, P = 13, L = 1;
+  constexpr uint32_t Foes = F::Enemy | F::SuperBody, All = F::Enemy | F::SuperBody | F::RigidBody;
+  const Case cases[] = {
+      // rectangles: half-width v3 across, half-length v4 along the facing
+      {M, 1, 2, 4, Foes, 0, 0, 0, 0, {11, 18, 26}},
+      {M, 1, 2, 4, F::Enemy, 0, 0, 0, 0, {26}},
+      {M, 1, 3, 5, All, 0, 35, 2, 0, {11, 18, 20, 26, 27, 28, 35, 36, 38, 43}},
+      {M, 1, 1.5f, 6, All | F::Death, 5, 90, 0, 0, {11, 13, 18, 21}},
+      {P, 1, 2, 4, Foes, 0, 0, 0, 0, {20}},
+      {P, 1, 4, 4, F::Friend | F::SuperBody, 0, 200, 0, 0, {22, 28, 31}},
+      {L, 1, 3, 3, All, 0, 0, 0, 0, {28, 31, 36, 38, 46, 47, 52, 53, 55}},
+      {L, 1, 6, 6, F::Friend | F::SuperBody | F::Death, 0, 0, 0, 0, {16, 37, 58}},
+      // circles: radius v3
+      {M, 2, 3, 0, Foes, 0, 0, 0, 0, {11, 18, 26}},
+      {M, 2, 4, 0, F::Enemy | F::HpPercentMin, 0, 0, 0, 0, {20}},
+      {M, 2, 5, 0, All, 4, 0, 0, 27, {27, 11, 18, 20}},
+      {P, 2, 4, 0, Foes, 0, 0, 0, 0, {11, 20}},
+      {P, 2, 5, 0, F::Friend | F::SuperBody | F::RigidBody, 0, 0, 0, 0, {22, 28, 31}},
+      {P, 2, 4, 0, Foes | F::HpPercentMax, 0, 10, 2.5f, 0, {38}},
+      {L, 2, 4, 0, All, 0, 0, 0, 0, {20, 21, 22, 28, 31, 32, 36, 38, 40, 46, 47, 48, 52, 53, 55}},
+      {L, 2, 9, 0, F::Self | F::Friend | F::SuperBody, 0, 0, 0, 0, {1}},
+      // sectors: radius v3, opening v4 degrees
+      {M, 3, 5, 90, Foes, 0, 0, 0, 0, {18, 26, 27, 35}},
+      {M, 3, 6, 200, All, 0, 300, 0, 0, {18, 26, 27, 35, 36, 42, 43}},
+      {P, 3, 6, 60, Foes, 0, 15, 0, 0, {38}},
+      {P, 3, 6, 120, F::Friend | F::SuperBody, 3, 330, 0, 0, {1, 10, 28}},
+      {L, 3, 5, 90, All, 0, 0, 0, 0, {46, 53, 55, 60, 61, 62, 63}},
+      {L, 3, 7, 360, All | F::Death, 0, 10, 0, 0, {11, 13, 15, 17, 18, 20, 21, 22, 25, 26, 27, 28,
+                                                   31, 32, 33, 35, 36, 38, 40, 41, 42, 43, 46, 47,
+                                                   48, 50, 52, 53, 55, 57, 60, 61, 62, 63, 68}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Show(Search(c)), Show(c.want)) << "caster " << c.caster << " shape " << +c.shape << " " << c.v3 << "x"
+                                             << c.v4 << " filter " << c.filter << " count " << +c.count;
+}
+
+}  // namespace
