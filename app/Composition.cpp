@@ -28,12 +28,15 @@
 #include "control/ActorController.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
+#include "control/TouchControl.h"
+#include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 #include "net/LogicManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "net/NetworkManager.h"
 #include "fx/EffectDataProvider.h"
+#include "fx/EffectManager.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "platform/AndroidTool.h"
@@ -466,6 +469,9 @@ void ComposeMap() {
   };
   // A tap walks the local player there; a transfer pauses following for a while.
   ActorController::playerCalls.moveByTouch = [](LocalPlayer* lp, Vector2 screen) { lp->MoveByTouch(screen); };
+  // A desktop reads the pointer instead of the fingers, so a click (or a tap the platform
+  // reports as one) walks there as a tap does.
+  TouchControl::runMouseForm = SystemInfo::deviceType() == DeviceType::Desktop;
   ActorController::playerCalls.followPause = [](LocalPlayer* lp, float seconds) { lp->SetFollowPlayerCDTime(seconds); };
   ActorController::playerCalls.mountOperate = [](LocalPlayer* lp) { lp->OnMountOperater(); };
   Wujiang::onUpdateSpecialSkillId = [] {
@@ -514,6 +520,24 @@ void ComposePhotos() { PhotoControl::Instance(); }
 
 }  // namespace
 
+// The sound and effect managers' life cycle goes to the log: music, the hurt-sound limit,
+// instances recycled and what is released once out of use.
+void ComposeFxLog() {
+  SoundManager::musicStarted = [](const std::string& music) { Debug::Log("sound: music " + music + " starts"); };
+  SoundManager::hurtRefused = [](int count, float seconds) {
+    Debug::Log(Format("sound: a hurt sound held back, {0} already within {1} s", count, seconds));
+  };
+  SoundManager::assetReleased = [](SoundType type, const std::string& name) {
+    Debug::Log(Format("sound: clip {0} of type {1} released", name, static_cast<int>(type)));
+  };
+  EffectManager::effectRecycled = [](const std::string& bundle, const std::string& name) {
+    Debug::Log("effect: " + bundle + " " + name + " recycled");
+  };
+  EffectManager::effectReleased = [](const std::string& bundle, const std::string& name) {
+    Debug::Log("effect: " + bundle + " " + name + " released");
+  };
+}
+
 void ComposeClient() {
   AppFacade::startUpCommand = CommandOf<StartUpCommand>();
   ComposeProviders();
@@ -526,6 +550,7 @@ void ComposeClient() {
   ComposeMap();
   ComposePlot();
   ComposePhotos();
+  ComposeFxLog();
   RegisterGameBindings();
 }
 

@@ -8,6 +8,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
 #include "actors/CustomActor.h"
+#include "app/LuaHelper.h"
 #include "app/framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
@@ -17,6 +18,7 @@
 #include "engine/Transform.h"
 #include "engine/bundle/Assets.h"
 #include "engine/ui/EventSystem.h"
+#include "fx/SoundManager.h"
 #include "net/LogicManager.h"
 #include "scene/MapComponent.h"
 #include "scene/SceneDataProvider.h"
@@ -146,6 +148,29 @@ std::string ClickMap(float x, float y) {
   return fmt::format("a walk in scene {} of {} way points to ({:.1f}, {:.1f})", LogicManager::sceneId, n, end.x, end.y);
 }
 
+// What a change into an area does with its music: the area's background music (property
+// type 7) plays, and an area without one stops it. The music's name, or "none".
+std::string PlayAreaMusic(int32_t areaId) {
+  const SceneDataProvider* p = DataManager::sceneDataProvider;
+  const SceneAreaProperty* prop = p ? p->GetSceneAreaDataProperty(areaId, SceneAreaPropertyType::eSceneBGM) : nullptr;
+  SoundManager* sound = LuaHelper::GetSoundManager();
+  if (!sound) return "none (no sound manager)";
+  if (!prop || prop->value.bgm.empty()) {
+    sound->StopBGM();
+    return "none";
+  }
+  sound->PlayBGM(prop->value.bgm, false);
+  return prop->value.bgm;
+}
+
+// Where the local player stands, as "(x, z)".
+std::string LocalPlayerAt() {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  if (!me) return "nowhere (no local player)";
+  const Vector3 p = me->GetPositon();
+  return fmt::format("({:.1f}, {:.1f})", p.x, p.z);
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -171,6 +196,10 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "MapArrow");
   lua_pushcfunction(L, &Raising<&ClickMap>);
   lua_setfield(L, -2, "ClickMap");
+  lua_pushcfunction(L, &Raising<&PlayAreaMusic>);
+  lua_setfield(L, -2, "PlayAreaMusic");
+  lua_pushcfunction(L, &Raising<&LocalPlayerAt>);
+  lua_setfield(L, -2, "LocalPlayerAt");
   lua_setglobal(L, "DemoStage");
 }
 

@@ -1,6 +1,6 @@
 // The sample scripts' stage helpers: what the sample package's scripts set up that no bound
 // class offers them (the UI stage and its shadow camera, the local player's attack and cast,
-// a map panel and clicks on it).
+// a map panel and clicks on it, an area's music, where the local player stands).
 #pragma once
 
 struct lua_State;

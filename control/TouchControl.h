@@ -54,7 +54,10 @@ class TouchControl : public Control {
   bool _zoomEnable = false;
   float delayCheckTime = 0.2f;
   void Init() override;
-  // The touch update while enabled; a desktop build may run the mouse form instead.
+  // A desktop build reads the mouse instead of the touches (the two forms share their
+  // begun flag, so only one of them may run).
+  static inline bool runMouseForm = false;
+  // While enabled: the touch update, or the mouse form where a desktop build asks for it.
   void UpdateControl() override;
   void UpdateMobileControl();
   void UpdatePCControl();

@@ -19,7 +19,11 @@ bool OverUI(Vector2 p) { return LogicManager::IsScreenPositionOverUI(p); }
 void TouchControl::Init() {}
 
 void TouchControl::UpdateControl() {
-  if (enabled()) UpdateMobileControl();
+  if (!enabled()) return;
+  if (runMouseForm)
+    UpdatePCControl();
+  else
+    UpdateMobileControl();
 }
 
 void TouchControl::UpdateMobileControl() {

@@ -141,6 +141,22 @@ bool InputTrack::Parse(std::string_view text, InputTrack& out, std::string& erro
         return fail("\"mouse\" takes the pointer's x and y in pixels");
       step.kind = InputStep::Kind::MousePosition;
       step.position = Vector3(x, y, 0);
+    } else if (verb == "tap") {
+      float x = 0, y = 0;
+      if (!ToCoordinate(Word(rest), x) || !ToCoordinate(Word(rest), y))
+        return fail("\"tap\" takes the point's x and y in pixels");
+      if (step.frame > kMaxFrame - 2) return fail("a tap lasts two frames: it begins by frame " +
+                                                  std::to_string(kMaxFrame - 2));
+      if (!Trim(rest).empty()) return fail("more than the step takes");
+      step.kind = InputStep::Kind::TapDown;
+      step.position = Vector3(x, y, 0);
+      InputStep up = step, lift = step;
+      up.kind = InputStep::Kind::TapUp;
+      up.frame = step.frame + 1;
+      lift.kind = InputStep::Kind::TapLift;
+      lift.frame = step.frame + 2;
+      sections.back().steps.insert(sections.back().steps.end(), {step, up, lift});
+      continue;
     } else {
       return fail("unknown step \"" + std::string(verb) + "\"");
     }
@@ -190,6 +206,22 @@ void InputTrack::OnFrame() {
       case InputStep::Kind::KeyDown: Input::InjectKeyDown(s.key); break;
       case InputStep::Kind::KeyUp: Input::InjectKeyUp(s.key); break;
       case InputStep::Kind::MousePosition: Input::InjectMousePosition(s.position); break;
+      case InputStep::Kind::TapDown:
+      case InputStep::Kind::TapUp: {
+        const bool down = s.kind == InputStep::Kind::TapDown;
+        Touch t;
+        t.fingerId = 0;
+        t.position = Vector2(s.position.x, s.position.y);
+        t.phase = down ? TouchPhase::Began : TouchPhase::Ended;
+        Input::InjectTouches({t});
+        Input::InjectMousePosition(s.position);
+        if (down)
+          Input::InjectMouseButtonDown(0);
+        else
+          Input::InjectMouseButtonUp(0);
+        break;
+      }
+      case InputStep::Kind::TapLift: Input::InjectTouches({}); break;
     }
   }
 }

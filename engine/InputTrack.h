@@ -1,6 +1,6 @@
 #pragma once
-// A recorded stretch of player input for the headless client: keys, mouse buttons and the
-// pointer position, each at a frame counted from a log line the track waits for. The
+// A recorded stretch of player input for the headless client: keys, mouse buttons, the
+// pointer position and taps, each at a frame counted from a log line the track waits for. The
 // client plays a track given on its command line (docs/formats/inputtrack.md).
 #include <cstdint>
 #include <mutex>
@@ -14,7 +14,10 @@
 namespace OvyraEngine {
 
 struct InputStep {
-  enum class Kind : int { KeyDown, KeyUp, MousePosition };
+  // A tap is a finger on the screen for one frame, reported as a desktop player reports a
+  // touch: the finger and the primary button at the same point (TapDown, then TapUp the
+  // frame after and TapLift, the finger gone, the frame after that).
+  enum class Kind : int { KeyDown, KeyUp, MousePosition, TapDown, TapUp, TapLift };
   int frame = 0;  // after the section's anchor line
   Kind kind = Kind::KeyDown;
   KeyCode key = KeyCode::None;  // mouse buttons are Mouse0..Mouse2

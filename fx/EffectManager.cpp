@@ -178,6 +178,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
   Ref<EffectInstance> inst;
   if (!effect->free.Empty()) {
     inst = effect->free.PopFront();
+    if (effectRecycled) effectRecycled(effect->path, effect->name);
   } else if (effectData.uiEffect) {
     inst = MakeRef<EffectInstance>();
   } else if (effect->used.Count() < MaxInstanceSize) {
@@ -188,6 +189,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
     if (!oldest->IsUnmanaged) {
       inst = effect->used.Remove(oldest);
       inst->__Discard();
+      if (effectRecycled) effectRecycled(effect->path, effect->name);
     } else if (effect->used.Count() >= MaxAllocSize) {
       return nullptr;
     } else {
@@ -284,6 +286,7 @@ void EffectManager::Release(Effect& e) {
     e.baseobj.Reset();
     if (unloadBundle) unloadBundle(e.path);
   }
+  if (effectReleased) effectReleased(e.path, e.name);
   Ref<DestroyInfo> info = DestroyPool.Get();
   info->Name = e.name;
   info->Path = e.path;

@@ -300,6 +300,7 @@ void SoundManager::PlayBGM(const std::string& music, bool forceFullVolume) {
   StopBGM();
   bgmSession =
       PlaySound(SoundType::Music, music, true, nullptr, Vector3(), 0, false, forceFullVolume, SoundFuncType::eCommon);
+  if (bgmSession && musicStarted) musicStarted(music);
 }
 
 void SoundManager::StopBGM() {
@@ -385,6 +386,7 @@ bool SoundManager::GetCurrentPlayHurtState() {
     nPlayHurtCount = 0;
     return true;
   }
+  if (hurtRefused) hurtRefused(maxHurtCount_, hurtTimeTick_);
   return false;
 }
 
@@ -467,6 +469,7 @@ void SoundManager::UpdateNow() {
       auto it = assets.find(*name);
       if (it == assets.end()) continue;
       if (releaseClip && !it->second.LoadError && Alive(it->second.Clip)) releaseClip(it->second.AssetPath);
+      if (assetReleased) assetReleased(static_cast<SoundType>(type), it->second.Name);
       assets.erase(it);
     }
   }

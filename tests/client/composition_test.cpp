@@ -34,6 +34,8 @@
 #include "engine/ui/UIElements.h"
 #include "fx/UIFontDirty.h"
 #include "fx/SoundManager.h"
+#include "fx/EffectManager.h"
+#include "control/TouchControl.h"
 #include "platform/IOSCallBackController.h"
 #include "platform/PhotoControl.h"
 #include "resources/ResourceManager.h"
@@ -96,6 +98,13 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill),
                          bool(LocalPlayer::footfallShown)})
     EXPECT_TRUE(installed);
+  // The sound and effect managers' life cycle goes to the log.
+  for (bool installed : {bool(SoundManager::musicStarted), bool(SoundManager::hurtRefused),
+                         bool(SoundManager::assetReleased), bool(EffectManager::effectRecycled),
+                         bool(EffectManager::effectReleased)})
+    EXPECT_TRUE(installed);
+  // The client runs as a desktop build: a click (or a tap reported as one) walks.
+  EXPECT_TRUE(TouchControl::runMouseForm);
 
   // The script host is the script manager's state.
   ASSERT_TRUE(Util::scriptState);

@@ -392,4 +392,38 @@ TEST_F(HudInput, ScrollCircleHoldsItsContentInside) {
   EXPECT_EQ(cr->anchoredPosition(), Vector2(80, 0));
 }
 
+// The control's own update reads the fingers, or the pointer instead where a desktop build
+// asks for it: a tap the platform reports as both is a finger or a click, never both.
+TEST_F(HudInput, TheUpdateReadsThePointerOnlyInTheDesktopForm) {
+  Build();
+  TouchControl* t = Touch();
+  Listen(t);
+  auto tap = [&] {
+    OvyraEngine::Touch f;
+    f.position = Vector2(500, 500);
+    Input::InjectTouches({f});
+    Input::InjectMousePosition(Vector3(500, 500, 0));
+    Input::InjectMouseButtonDown(0);
+    Step();
+    t->UpdateControl();
+    f.phase = TouchPhase::Ended;
+    Input::InjectTouches({f});
+    Input::InjectMouseButtonUp(0);
+    Step();
+    t->UpdateControl();
+    Input::InjectTouches({});
+    Step();
+    t->UpdateControl();
+  };
+  const bool saved = TouchControl::runMouseForm;
+  for (bool desktop : {false, true}) {
+    SCOPED_TRACE(desktop);
+    TouchControl::runMouseForm = desktop;
+    log.clear();
+    tap();
+    EXPECT_EQ(log, desktop ? "click;" : "begin0;end0;");
+  }
+  TouchControl::runMouseForm = saved;
+}
+
 }  // namespace

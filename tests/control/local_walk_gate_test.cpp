@@ -91,6 +91,38 @@ TEST_F(WalkAtTheGate, ALockTargetLineReachesTheLocalPlayer) {
   EXPECT_EQ(me->lockTargetId, 2u);
 }
 
+// A gate line answers a walk that ends within its radius, once per such end, and nothing
+// else; lines it cannot read are refused.
+TEST_F(WalkAtTheGate, AWalkEndingAtAGateIsAnsweredAndOneElsewhereIsNot) {
+  std::string why;
+  for (const char* bad : {"gate 4 1 0 reply raw 2a\n", "gate 4 1 1 reply raw\n", "gate 4 1 1 send raw 2a\n",
+                          "gate 4 nan 1 reply raw 2a\n"})
+    EXPECT_FALSE(gate.ApplyScript(bad, &why)) << bad;
+  ASSERT_TRUE(gate.ApplyScript("gate 4 1 1 reply raw 2a01\n", &why)) << why;
+  Open();
+  me->SetPosition(Vector3(1, 0, 1));
+  me->StartMove(Vector3(10, 0, 1), 0, true, true, true, true);
+  me->SetPosition(Vector3(4.5f, 0, 1.5f));
+  me->StopMove(true);
+  me->StartMove(Vector3(10, 0, 1), 0, true, true, true, true);
+  me->SetPosition(Vector3(10, 0, 1));
+  me->StopMove(true);
+  BattleModule::SendSceneTrigger(5);
+  ASSERT_TRUE(gate.WaitWalk(6));
+  EXPECT_EQ(gate.Walk(), (std::vector<std::string>{
+                             "walk begin 100 100 -> 1000 100 scene 9",
+                             "walk end 450 150 scene 9",
+                             "walk reached the gate at (4.0, 1.0)",
+                             "walk begin 450 150 -> 1000 100 scene 9",
+                             "walk end 1000 100 scene 9",
+                             "walk trigger 5",
+                         }));
+  NetPacketRef p = got.WaitFor(NetworkEvent::Packet);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(NetTest::Body(p), (Bytes{0x2a, 1}));
+  EXPECT_FALSE(got.WaitFor(NetworkEvent::Packet, 1, 100)) << "one answer for the one end at the gate";
+}
+
 TEST(GateWalkLines, WrongSizesAndOtherPayloadsAreTold) {
   struct Case {
     Bytes payload;

@@ -29,6 +29,9 @@ TEST(InputTrackTest, RefusesABadLineByItsNumberAndKeepsNothing) {
       {"1 mouse 10 nan\n", "line 1: \"mouse\" takes the pointer's x and y in pixels"},
       {"1 mouse 10 1e9\n", "line 1: \"mouse\" takes the pointer's x and y in pixels"},
       {"1 jump\n", "line 1: unknown step \"jump\""},
+      {"1 tap 10\n", "line 1: \"tap\" takes the point's x and y in pixels"},
+      {"1 tap 10 20 30\n", "line 1: more than the step takes"},
+      {"999999 tap 10 20\n", "line 1: a tap lasts two frames: it begins by frame 999998"},
   };
   for (const Case& c : cases) {
     InputTrack track;
@@ -101,6 +104,30 @@ TEST_F(InputTrackPlay, ASectionWaitsForItsLineAfterTheOneBeforeHasPlayed) {
   EXPECT_FALSE(Input::GetKey(KeyCode::W));
   Step();  // frame 1
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  EXPECT_TRUE(track.Done());
+}
+
+// A tap is what a desktop player reports for a finger: the touch and the primary button at
+// one point, down for one frame, then up, then the finger gone; a key between stays its own.
+TEST_F(InputTrackPlay, ATapIsATouchAndAClickAtOnePointThenGone) {
+  std::string error;
+  ASSERT_TRUE(InputTrack::Parse("0 tap 640 360\n1 key W down\n", track, error)) << error;
+  ASSERT_EQ(track.sections()[0].steps.size(), 4u);
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(640, 360));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vector3(640, 360, 0));
+  Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+  Step();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::GetKey(KeyCode::W));
   EXPECT_TRUE(track.Done());
 }
 

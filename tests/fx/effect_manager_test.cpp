@@ -157,6 +157,35 @@ TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
   EXPECT_EQ(loads["fx/loop:loop_h"], 2);
 }
 
+// The log hooks hear each reuse of a free instance and the one release, the release only
+// once the recovery time after the last use has passed.
+TEST_F(EffectManagerTest, TheLifeCycleHooksHearEachReuseAndTheRelease) {
+  const auto savedRecycled = EffectManager::effectRecycled;
+  const auto savedReleased = EffectManager::effectReleased;
+  std::vector<std::string> heard;
+  EffectManager::effectRecycled = [&](const std::string& b, const std::string& n) { heard.push_back("recycled " + b + " " + n); };
+  EffectManager::effectReleased = [&](const std::string& b, const std::string& n) { heard.push_back("released " + b + " " + n); };
+  Ref<EffectInstance> i = Play(1, true);
+  Arrive(Template(true));
+  Frame();
+  i->Destory();
+  Frame();
+  EXPECT_TRUE(heard.empty()) << "an instance that ends is kept, not yet reused";
+  Ref<EffectInstance> again = Play(1, true);
+  EXPECT_EQ(again.Get(), i.Get());
+  Frame();
+  again->Destory();
+  Frame();
+  const float T = Time::time();
+  FramesTo(T + 19);
+  EXPECT_EQ(heard, (std::vector<std::string>{"recycled fx/loop loop_h"}));
+  FramesTo(T + 20);
+  Frame();
+  EXPECT_EQ(heard, (std::vector<std::string>{"recycled fx/loop loop_h", "released fx/loop loop_h"}));
+  EffectManager::effectRecycled = savedRecycled;
+  EffectManager::effectReleased = savedReleased;
+}
+
 TEST_F(EffectManagerTest, OnlyCheckReleasesAtOnceButMovesNothingAndPreloadsStay) {
   Ref<GameObject> target = GameObject::Create("target");
   CommonEffectData follow = *table.GetEffectInfo(1);

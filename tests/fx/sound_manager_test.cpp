@@ -2,6 +2,8 @@
 // the grace of a starting sound, following, releases and refused names.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "app/framework/DataManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -56,6 +58,17 @@ class Sounds : public ::testing::Test {
   Ref<AudioSession> Play(SoundType t, const std::string& name, Transform* parent = nullptr, Vector3 offset = Vector3(),
                          SoundFuncType f = SoundFuncType::eCommon, bool loop = false) {
     return mgr->PlaySound(t, name, loop, parent, offset, 0, false, false, f);
+  }
+  // The global rows of the hurt-sound limit: at most count hurt sounds within seconds.
+  static void SetHurtLimit(int32_t count, int32_t seconds) {
+    auto& g = DataManager::globalDataProvider->dicGlobalInfo;
+    GlobalInfo max, tick;
+    max.Name = "nMaxPlayHurtCount";
+    max.IntegerValue = count;
+    tick.Name = "nPlayHurtTimeTick";
+    tick.IntegerValue = seconds;
+    g[max.Name] = max;
+    g[tick.Name] = tick;
   }
   static void Frame() { Engine::Frame(0.1f); }
   static void FramesTo(float t) {
@@ -148,14 +161,7 @@ TEST_F(Sounds, MusicOfTheSameNameKeepsPlayingAndAnotherReplacesItAtTheNextUpdate
 }
 
 TEST_F(Sounds, HurtSoundsAreHeldToTheWindow) {
-  auto& g = DataManager::globalDataProvider->dicGlobalInfo;
-  GlobalInfo max, tick;
-  max.Name = "nMaxPlayHurtCount";
-  max.IntegerValue = 3;
-  tick.Name = "nPlayHurtTimeTick";
-  tick.IntegerValue = 1;
-  g[max.Name] = max;
-  g[tick.Name] = tick;
+  SetHurtLimit(3, 1);
   const float t0 = Time::time();
   struct Step {
     float at;
@@ -236,6 +242,35 @@ TEST_F(Sounds, AnEffectClipIsReleasedThirtySecondsAfterItsLastSound) {
   FramesTo(removedAt + 30.2f);
   EXPECT_EQ(released, (std::vector<std::string>{"sound/ui/click"}));
   EXPECT_FALSE(mgr->FindAsset(SoundType::UI, "click"));
+}
+
+// The log hooks hear a music start (not the same music again), a hurt sound held back with
+// the limit that held it, and the release of a clip with its type and name.
+TEST_F(Sounds, TheLifeCycleHooksHearMusicTheHurtLimitAndReleases) {
+  const auto savedMusic = SoundManager::musicStarted;
+  const auto savedHurt = SoundManager::hurtRefused;
+  const auto savedReleased = SoundManager::assetReleased;
+  std::vector<std::string> heard;
+  SoundManager::musicStarted = [&](const std::string& m) { heard.push_back("music " + m); };
+  SoundManager::hurtRefused = [&](int n, float s) { heard.push_back(fmt::format("hurt {} {}", n, s)); };
+  SoundManager::assetReleased = [&](SoundType t, const std::string& n) {
+    heard.push_back(fmt::format("released {} {}", static_cast<int>(t), n));
+  };
+  mgr->PlayBGM("town", false);
+  Arrive(100);
+  mgr->PlayBGM("town", false);
+  SetHurtLimit(1, 1);
+  EXPECT_TRUE(mgr->GetCurrentPlayHurtState());
+  EXPECT_TRUE(Play(SoundType::Fight, "hit", nullptr, Vector3(), SoundFuncType::eHurt));
+  EXPECT_FALSE(mgr->GetCurrentPlayHurtState());
+  Ref<AudioSession> s = Play(SoundType::UI, "click");
+  Arrive(0.2f);
+  Arrive(0.2f);
+  FramesTo(Time::time() + 31);
+  EXPECT_EQ(heard, (std::vector<std::string>{"music town", "hurt 1 1", "released 2 click", "released 3 hit"}));
+  SoundManager::musicStarted = savedMusic;
+  SoundManager::hurtRefused = savedHurt;
+  SoundManager::assetReleased = savedReleased;
 }
 
 TEST_F(Sounds, VolumeSettersReachOutsideSourcesOnlyOnAChange) {

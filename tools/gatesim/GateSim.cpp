@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -312,6 +313,11 @@ void GateSim::AddReply(bool requestRaw, Bytes prefix, bool replyRaw, Bytes reply
 void GateSim::AddReplyPause(bool requestRaw, Bytes prefix, int pauseMs) {
   std::lock_guard<std::mutex> g(lock_);
   replies_.push_back(Reply{requestRaw, std::move(prefix), true, {}, false, pauseMs});
+}
+
+void GateSim::AddGate(double x, double z, double radius, bool replyRaw, Bytes reply) {
+  std::lock_guard<std::mutex> g(lock_);
+  gates_.push_back(Gate{x, z, radius, replyRaw, std::move(reply)});
 }
 
 void GateSim::AddOnConnect(Bytes frameBytes) {
@@ -727,7 +733,25 @@ void GateSim::HandleFrame(const ClientFrame& f) {
         if (r.replyRaw) NotePosition(r.reply);
       }
     }
+    // A walk end: x and z in hundredths from offset 1.
+    if (f.type == 1 && f.payload.size() == 13 && f.payload[0] == 1) {
+      auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(f.payload[at]) | static_cast<uint32_t>(f.payload[at + 1]) << 8 |
+               static_cast<uint32_t>(f.payload[at + 2]) << 16 | static_cast<uint32_t>(f.payload[at + 3]) << 24;
+      };
+      const double x = u32(1) / 100.0, z = u32(5) / 100.0;
+      for (const Gate& gate : gates_) {
+        const double dx = x - gate.x, dz = z - gate.z;
+        if (dx * dx + dz * dz > gate.radius * gate.radius) continue;
+        char line[120];
+        std::snprintf(line, sizeof line, "walk reached the gate at (%.1f, %.1f)", gate.x, gate.z);
+        walk_.push_back(line);
+        log_.push_back(line);
+        matches.push_back(Reply{true, {}, gate.replyRaw, gate.reply, false});
+      }
+    }
   }
+  changed_.notify_all();
   for (auto& r : matches) {
     if (r.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.pauseMs));
     if (!r.reply.empty()) {
@@ -927,6 +951,18 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
       if (!v.empty() && v[0] == '$') v = "0";
     if (!BattleCodec::Build(server, probe, &why)) return fail(why);
     AddBattleReply(client, server, values);
+  } else if (cmd == "gate") {
+    // gate <x> <z> <radius> reply <raw|script> <hex>
+    double x = 0, z = 0, radius = 0;
+    std::string verb, k2, rest;
+    bool repRaw = true;
+    Bytes reply;
+    if (!(in >> x >> z >> radius >> verb >> k2) || !std::isfinite(x) || !std::isfinite(z) || !(radius > 0) ||
+        radius > 1000 || verb != "reply" || !kindOf(k2, repRaw))
+      return fail("gate needs x, z, a radius (above 0, at most 1000) and reply raw|script <hex>");
+    std::getline(in, rest);
+    if (!ParseHex(rest, reply) || reply.empty()) return fail("gate reply needs hex bytes");
+    AddGate(x, z, radius, repRaw, std::move(reply));
   } else if (cmd == "on") {
     // on <raw|script> <hex prefix> reply <raw|script> <hex> | on <raw|script> <hex prefix> drop
     std::string k1, prefixHex, verb;

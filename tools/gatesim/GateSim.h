@@ -86,6 +86,10 @@ class GateSim {
   // Among the replies to such a request, wait this long before sending the next one, so
   // that the client takes what came before in an earlier frame.
   void AddReplyPause(bool requestRaw, Bytes prefix, int pauseMs);
+  // A gate into another scene: each walk end (raw 1) of the local player within radius
+  // scene units of (x, z) is answered with reply, as a server moves a player who reached
+  // a gate.
+  void AddGate(double x, double z, double radius, bool replyRaw, Bytes reply);
   // Frames sent to each new client right after the init key.
   void AddOnConnect(Bytes frameBytes);
   // Answer a client battle command by name with a server battle command; a value "$name"
@@ -203,6 +207,12 @@ class GateSim {
   mutable std::condition_variable changed_;
   std::deque<Action> actions_;
   std::vector<Reply> replies_;
+  struct Gate {
+    double x, z, radius;
+    bool replyRaw;
+    Bytes reply;
+  };
+  std::vector<Gate> gates_;
   std::vector<Bytes> onConnect_;
   std::vector<size_t> onConnectCuts_;
   bool dropOnConnect_ = false;

@@ -43,6 +43,13 @@ int main(int argc, char** argv) {
           std::printf("  frame %d: pointer at (%g, %g)\n", s.frame, static_cast<double>(s.position.x),
                       static_cast<double>(s.position.y));
           break;
+        case InputStep::Kind::TapDown:
+          std::printf("  frame %d: tap at (%g, %g)\n", s.frame, static_cast<double>(s.position.x),
+                      static_cast<double>(s.position.y));
+          break;
+        case InputStep::Kind::TapUp:
+        case InputStep::Kind::TapLift:
+          break;  // the tap's own later frames
       }
     }
   }

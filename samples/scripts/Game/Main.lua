@@ -35,15 +35,15 @@ function Main()
   require("SceneObjects")
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   -- Once the gate has sent the world, auto-fight runs a few seconds; then the scripts switch
-  -- into City01 and play its plot.
+  -- into City01, play its plot, open its map and walk on through its gate into Field01.
   local NetDemo = require("NetDemo")
   NetDemo.onWorld = function(done) require("WorldDemo").Run(done) end
   NetDemo.Run()
   require("AutoFightDemo").Run()
-  -- The local player's side of the gate's fight, a crowd battle on the UI stage, the map.
+  -- The local player's side of the gate's fight and a crowd battle on the UI stage (the map
+  -- opens later, in the world scene: WorldDemo).
   require("FightDemo").Run()
   require("CrowdDemo").Run()
-  require("MapDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
   -- A UI sound whose end the script hears.

@@ -1,31 +1,31 @@
--- The map panel once the local player is in the world: opens the sample scene's map, logs
--- where its arrow shows the player, clicks the map and logs the walk the click became.
+-- The map panel once the local player stands in the world scene: opens the scene's map,
+-- logs where its arrow shows the player, clicks the map and logs the walk the click became,
+-- then calls `done` once the arrow has followed the walk for a while.
 --
---   require("MapDemo").Run()
+--   require("MapDemo").Run(1001, function() ... end)
 
 local Debug = OvyraEngine.Debug
 
-local MapDemo = {sceneId = 1001, player = 1001, click = {40, 30}, pollMs = 200, tries = 40}
+local MapDemo = {click = {40, 30}, followMs = 1000}
 
 local function log(text) Debug.Log("map demo: " .. text) end
 
-function MapDemo.Run()
-  local left = MapDemo.tries
-  LuaTimer.Add(MapDemo.pollMs, MapDemo.pollMs, function()
-    left = left - 1
-    if not DemoStage.ActorAlive(MapDemo.player) then return left > 0 end
-    if not DemoStage.OpenMap(MapDemo.sceneId) then
-      log("scene " .. MapDemo.sceneId .. " has no map")
-      return false
-    end
-    log("map of scene " .. MapDemo.sceneId .. " opened")
-    LuaTimer.Add(100, function()
-      log("the arrow is at " .. DemoStage.MapArrow())
-      log("a click at (" .. MapDemo.click[1] .. ", " .. MapDemo.click[2] .. "): " ..
-          DemoStage.ClickMap(MapDemo.click[1], MapDemo.click[2]))
-      LuaTimer.Add(500, function() log("half a second later the arrow is at " .. DemoStage.MapArrow()) end)
-    end)
-    return false
+function MapDemo.Run(sceneId, done)
+  local function finish()
+    if done then done() end
+  end
+  if not DemoStage.OpenMap(sceneId) then
+    log("scene " .. sceneId .. " has no map")
+    finish()
+    return
+  end
+  log("map of scene " .. sceneId .. " opened")
+  log("the arrow is at " .. DemoStage.MapArrow())
+  log("a click at (" .. MapDemo.click[1] .. ", " .. MapDemo.click[2] .. "): " ..
+      DemoStage.ClickMap(MapDemo.click[1], MapDemo.click[2]))
+  LuaTimer.Add(MapDemo.followMs, function()
+    log(MapDemo.followMs .. " ms later the arrow is at " .. DemoStage.MapArrow())
+    finish()
   end)
 end
 

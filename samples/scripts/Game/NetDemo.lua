@@ -26,6 +26,8 @@ NetDemo.closed = false
 -- Called with a function that ends the connection once the world is in; unset, the
 -- connection ends right away.
 NetDemo.onWorld = nil
+-- Called with each notice text the gate sends; unset, notices are only logged.
+NetDemo.onNotice = nil
 
 local net, host, port, timer
 local registered = false
@@ -111,6 +113,7 @@ end
 
 local function onNotice(conn, text)
   log("notice from the gate: " .. text)
+  if NetDemo.onNotice then NetDemo.onNotice(text) end
   if text == "world sent" and NetDemo.result == "answered" and not NetDemo.closed then
     stopTimer()
     local function close()
