@@ -22,6 +22,7 @@ using namespace OvyraEngine;
 namespace C = OvyraExtend::Callables;
 using Korvalith::LuaDelegation;
 using Korvalith::LuaTable;
+using bridge_test::Contains;
 
 class CallablesTest : public bridge_test::BridgeTest {
  protected:
@@ -200,6 +201,43 @@ TEST_F(CallablesTest, EventListenersFromScriptsAreRemovedByTheirFunction) {
   EXPECT_EQ(Eval("n"), "100");
   ASSERT_EQ(Run("bus:RemoveEventListener('E', g) bus:AddEventListener('E', nil)"), "");
   EXPECT_FALSE(bus->HasEvent("E")) << "nil adds nothing";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CallablesTest, ScriptsFireEventsToTheHandlersRegisteredThen) {
+  Ref<GameObject> go = GameObject::Create("bus");
+  Ref<OvyraExtend::EventManager> bus = go->AddComponent<OvyraExtend::EventManager>();
+  OvyraExtend::BindEventManager(L);
+  Korvalith::KorvalithObject::pushValue(L, bus);
+  lua_setglobal(L, "bus");
+  ASSERT_EQ(Run("seen = '' f = function(sender, args) seen = seen .. tostring(sender) .. '/' .. tostring(args) .. ' ' end"),
+            "");
+  // Twice added, twice called; the sender is any value, the arguments a handle or nil.
+  ASSERT_EQ(Run("bus:AddEventListener('E', f) bus:AddEventListener('E', f) bus:FireEvent('E', 7, nil)"), "");
+  EXPECT_EQ(Eval("seen"), "7/nil 7/nil ");
+  ASSERT_EQ(Run("seen = '' bus:FireEvent('Nobody', 'x', nil)"), "");
+  EXPECT_EQ(Eval("seen"), "");
+  // A native fire reaches the script handler with the native arguments.
+  auto args = MakeRef<OvyraExtend::EventArgs>();
+  ASSERT_EQ(Run("seen = ''"), "");
+  bus->FireEvent("E", bus.Get(), args.Get());
+  EXPECT_TRUE(Contains(Eval("seen"), "/")) << Eval("seen");
+  EXPECT_EQ(Eval("seen:find('nil') == nil"), "true") << Eval("seen");
+
+  struct Case {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"bus:FireEvent(nil, 1, nil)", "key"},
+      {"bus:AddEventListener(nil, f)", "key"},
+      {"bus:RemoveEventListener(nil, f)", "key"},
+      {"bus:FireEvent('E', 1, 2)", "arg 4"},
+      {"EventManager.FireEvent('E', 1, nil)", "attempt to call"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Contains(Run(c.call), c.error)) << c.call << " gave: " << Run(c.call);
+  EXPECT_EQ(bus->HandlerCount("E"), 2u);
+  // Calling the class table makes a manager no scene object carries: the script gets nil.
+  EXPECT_EQ(Eval("EventManager()"), "nil");
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
