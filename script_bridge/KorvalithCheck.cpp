@@ -230,6 +230,12 @@ Ref<Object> KorvalithObject::adaptedCallable(lua_State* L, int p) {
   lua_pop(L, 2);
   KorvalithState* st = number ? KorvalithState::get(L) : nullptr;
   if (!st) return nullptr;
+  // On the owner thread the callable's handle is read without taking the adapter's and
+  // the callable's locks (see adaptedCells); elsewhere through the locked handles.
+  if (st->isMainThread()) {
+    auto it = st->adaptedCells.find(r);
+    return it == st->adaptedCells.end() ? nullptr : it->second->LockOnDrainThread();
+  }
   return st->delgateMap.With(r, [](LuaDelegate* a) { return a->d(); });
 }
 
@@ -248,6 +254,7 @@ Ref<LuaDelegate> KorvalithObject::newDelegate(lua_State* L, int p) {
   if (KorvalithState* st = KorvalithState::get(L)) {
     st->delgateMap.Remove(r);
     st->delgateMap.Add(r, d);
+    st->adaptedCells.erase(r);
   }
   return d;
 }

@@ -169,6 +169,8 @@ KorvalithState::KorvalithState(int) {
 KorvalithState::~KorvalithState() {
   // Nothing can reach a state whose object is gone; free its VM even if it is not the main one.
   if (L_) CloseVm();
+  adaptedCells.clear();
+  callableStorage_->Close();
 }
 
 int KorvalithState::init(lua_State* L) {
@@ -559,6 +561,8 @@ size_t KorvalithState::PendingReleases() const {
 }
 
 void KorvalithState::checkRef() {
+  // No lookup of adaptedCells is under way on this thread: what died elsewhere can go.
+  if (isMainThread()) callableStorage_->Drain();
   size_t n;
   {
     std::lock_guard<std::mutex> g(refLock_);
@@ -612,6 +616,8 @@ void KorvalithState::Dispose() {
     refQueue_.clear();
   }
   delgateMap.Clear();
+  adaptedCells.clear();
+  callableStorage_->Close();
 }
 
 // ---- handlers and script globals

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/WeakDictionary.h"
@@ -101,6 +102,11 @@ class KorvalithState : public Object {
   bool IsClosed() const { return L_ == nullptr; }
 
   WeakDictionary<int, LuaDelegate> delgateMap;
+  // The weak handle of the callable each adapter (by registry reference) made, read on the
+  // owner thread without a lock: the storage of those callables is freed only here, in
+  // checkRef, so a callable dying on another thread can still be looked at (its count).
+  std::unordered_map<int, std::shared_ptr<OvyraEngine::DelegateCell>> adaptedCells;
+  const std::shared_ptr<OvyraEngine::StorageQueue>& callableStorage() const { return callableStorage_; }
   int PCallCSFunctionRef = 0;
 
   // Shared by every state.
@@ -129,6 +135,7 @@ class KorvalithState : public Object {
   std::atomic<std::thread::id> mainThread_;
   mutable std::mutex refLock_;
   std::deque<UnrefPair> refQueue_;
+  std::shared_ptr<OvyraEngine::StorageQueue> callableStorage_ = std::make_shared<OvyraEngine::StorageQueue>();
 
   // Never destroyed: a state held by a static may close after other statics are gone.
   static std::unordered_map<lua_State*, KorvalithState*>& statemap;

@@ -164,6 +164,11 @@ class LuaDelegation : public KorvalithObject {
     Ref<D> made = OvyraEngine::MakeDelegate<D>(delegation_detail::Closure<D, typename D::Signature>::Make(adapter),
                                                adapter.Get());
     adapter->SetD(made.Get());
+    if (KorvalithState* st = adapter->state()) {
+      // Found again on the owner thread without locks: its storage is freed there only.
+      made->DeferStorageTo(st->callableStorage());
+      st->adaptedCells[adapter->GetRef()] = made->WeakCellOf();
+    }
     return made;
   }
 
