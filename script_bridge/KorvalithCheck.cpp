@@ -218,6 +218,10 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
 Ref<Object> KorvalithObject::adaptedCallable(lua_State* L, int p) {
   p = LuaDLL::lua_absindex(L, p);
   if (lua_type(L, p) != LUA_TFUNCTION) return nullptr;
+  return adaptedCallableOfFunction(L, p);
+}
+
+Ref<Object> KorvalithObject::adaptedCallableOfFunction(lua_State* L, int p) {
   lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -231,10 +235,10 @@ Ref<Object> KorvalithObject::adaptedCallable(lua_State* L, int p) {
   KorvalithState* st = number ? KorvalithState::get(L) : nullptr;
   if (!st) return nullptr;
   // On the owner thread the callable's handle is read without taking the adapter's and
-  // the callable's locks (see adaptedCells); elsewhere through the locked handles.
+  // the callable's locks (see AdaptedCell); elsewhere through the locked handles.
   if (st->isMainThread()) {
-    auto it = st->adaptedCells.find(r);
-    return it == st->adaptedCells.end() ? nullptr : it->second->LockOnDrainThread();
+    const OvyraEngine::DelegateCell* cell = st->AdaptedCell(r);
+    return cell ? cell->LockOnDrainThread() : nullptr;
   }
   return st->delgateMap.With(r, [](LuaDelegate* a) { return a->d(); });
 }
@@ -254,7 +258,7 @@ Ref<LuaDelegate> KorvalithObject::newDelegate(lua_State* L, int p) {
   if (KorvalithState* st = KorvalithState::get(L)) {
     st->delgateMap.Remove(r);
     st->delgateMap.Add(r, d);
-    st->adaptedCells.erase(r);
+    st->SetAdaptedCell(r, nullptr);
   }
   return d;
 }
