@@ -5,8 +5,13 @@
 #include "app/GameManager.h"
 #include "app/LuaHelper.h"
 #include "app/LuaManager.h"
+#include "app/framework/Callables.h"
 #include "app/framework/TimerManager.h"
 #include "bindings/GameBindings.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/Collections.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "fx/SettingManager.h"
@@ -15,6 +20,7 @@
 #include "resources/ResourceManager.h"
 #include "scene/QualityManager.h"
 #include "script_bridge/BindKit.h"
+#include "script_bridge/LuaDelegation.h"
 
 namespace OvyraExtend {
 
@@ -22,8 +28,51 @@ using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
 using Func = Ref<Korvalith::LuaFunction>;
 using StringArray = Ref<TypedArray<std::string>>;
+using ArrayCb = Ref<Callables::ObjectArrayAction>;
+using ListCb = Ref<Callables::ObjectListAction>;
+using AnyCb = Ref<Callables::ObjectAction>;
+
+// The load routine AppAsyncLoadScene makes and does not start: scripts only hold it.
+class SceneLoadRoutine final : public Object {
+  OVYRA_TYPE(SceneLoadRoutine)
+ public:
+  explicit SceneLoadRoutine(Routine r) : routine(std::move(r)) {}
+  Routine routine;
+};
+OVYRA_TYPE_IMPL(SceneLoadRoutine, Object, "OvyraExtend", kGameModule, kTypeNone)
 
 namespace {
+
+// ---- the loaders' callback-object forms: the callable is invoked where the native action
+// would be, and what it raises is logged as every load callback's failure is.
+template <class D, class A>
+void InvokeLogged(const Ref<D>& cb, const A& arg) {
+  try {
+    cb->Invoke(arg);
+  } catch (const std::exception& e) {
+    Debug::LogError(ExceptionText(e));
+  }
+}
+ResourceManager::ArrayAction ArrayActionOf(ArrayCb cb) {
+  if (!cb) return nullptr;
+  return [cb](const ResourceManager::Objects& a) { InvokeLogged(cb, a); };
+}
+// The atlas's objects reach the callable as one list object; null when the load failed.
+ResourceManager::ListAction ListActionOf(ListCb cb) {
+  if (!cb) return nullptr;
+  return [cb](const std::vector<Ref<EngineObject>>* loaded) {
+    Ref<ObjectList> list;
+    if (loaded) {
+      list = MakeRef<ObjectList>(EngineObject::StaticType());
+      list->items.assign(loaded->begin(), loaded->end());
+    }
+    InvokeLogged(cb, list);
+  };
+}
+ResourceManager::ObjectAction ObjectActionOf(AnyCb cb) {
+  if (!cb) return nullptr;
+  return [cb](const Ref<EngineObject>& o) { InvokeLogged(cb, o); };
+}
 
 // ---- the loaders' script-function forms. A table of names is the name-list form; nil
 // there is the whole bundle for the template loader and one entry of no name for the others.
@@ -82,6 +131,77 @@ void LoadAtlasSyncList(Kit::Self<ResourceManager> rm, std::string ab, StringArra
   rm->LoadAtlasPrefabSync(ab, PlainNames(names), func);
 }
 
+void LoadPrefabOneCb(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, ArrayCb cb) {
+  rm->LoadPrefab(ab, name, ArrayActionOf(std::move(cb)));
+}
+void LoadPrefabListCb(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, ArrayCb cb) {
+  rm->LoadPrefab(ab, NameList(names), ArrayActionOf(std::move(cb)));
+}
+void LoadTextureOneCb(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, ArrayCb cb) {
+  rm->LoadTexture(ab, name, ArrayActionOf(std::move(cb)));
+}
+void LoadTextureListCb(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, ArrayCb cb) {
+  rm->LoadTexture(ab, NameList(names), ArrayActionOf(std::move(cb)));
+}
+// nil names: every clip of the bundle.
+void LoadAnimaList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, ArrayCb cb) {
+  if (names)
+    rm->LoadAnima(ab, NameList(names), ArrayActionOf(std::move(cb)));
+  else
+    rm->LoadAnima(ab, std::optional<std::string>(), ArrayActionOf(std::move(cb)));
+}
+void LoadAnimaOne(Kit::Self<ResourceManager> rm, std::string ab, std::string name, ArrayCb cb) {
+  rm->LoadAnima(ab, std::optional<std::string>(std::move(name)), ArrayActionOf(std::move(cb)));
+}
+void LoadAtlasOneCb(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, ListCb cb) {
+  rm->LoadAtlasPrefab(ab, name.value_or(std::string()), ListActionOf(std::move(cb)));
+}
+void LoadAtlasListCb(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, ListCb cb) {
+  rm->LoadAtlasPrefab(ab, PlainNames(names), ListActionOf(std::move(cb)));
+}
+void LoadAtlasSyncOneCb(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, ListCb cb) {
+  rm->LoadAtlasPrefabSync(ab, name.value_or(std::string()), ListActionOf(std::move(cb)));
+}
+void LoadAtlasSyncListCb(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, ListCb cb) {
+  rm->LoadAtlasPrefabSync(ab, PlainNames(names), ListActionOf(std::move(cb)));
+}
+// A script function takes the callable form (it is adapted); the script-function form is
+// reached only with a function reference held as an object.
+void LoadIconCb(Kit::Self<ResourceManager> rm, std::string path, AnyCb cb) {
+  rm->LoadIcon(path, ObjectActionOf(std::move(cb)));
+}
+void LoadIconFunc(Kit::Self<ResourceManager> rm, std::string path, Func func) { rm->LoadIcon(path, func); }
+void LoadAudioCb(Kit::Self<ResourceManager> rm, std::string path, bool isWav, AnyCb cb) {
+  rm->LoadAudio(path, isWav, ObjectActionOf(std::move(cb)));
+}
+void LoadAudioFunc(Kit::Self<ResourceManager> rm, std::string path, bool isWav, Func func) {
+  rm->LoadAudio(path, isWav, func);
+}
+
+// One step of the background pre-download, as the manager takes every frame.
+void StepPreDownload(Kit::Self<ResourceManager> rm) { rm->preDownload().Update(Time::time()); }
+
+// No script can hold a loading view: nil detaches, anything else is refused.
+void StartNotify(Kit::Self<ResourceManager> rm, Ref<Object> view) {
+  if (view) throw Exception("arg 2 is not type of ViewLoader");
+  rm->StartNotify(nullptr);
+}
+
+// The routine is made and handed out; nothing is loaded until something starts it.
+Ref<SceneLoadRoutine> AppAsyncLoadScene(Kit::Self<ResourceManager> rm, std::string sceneName, Func func) {
+  auto call = [func](int v) mutable {
+    if (!func) return;
+    try {
+      func->call({Box(v)});
+    } catch (const std::exception& e) {
+      Debug::LogError(ExceptionText(e));
+    }
+    func->Dispose();
+    func.Reset();
+  };
+  return MakeRef<SceneLoadRoutine>(rm->sceneSwitcher().AppAsyncLoadScene(std::move(sceneName), std::move(call)));
+}
+
 bool GetStartLoad(Kit::Self<ResourceManager> rm) { return rm->StartLoad(); }
 void SetStartLoad(Kit::Self<ResourceManager> rm, bool on) { rm->SetStartLoad(on); }
 bool GetToggleWifi(Kit::Self<ResourceManager> rm) { return rm->ToggleWifi(); }
@@ -93,11 +213,17 @@ void ReDownLoad(Kit::Self<ResourceManager> rm) { rm->ReDownLoad(); }
 
 const Kit::MemberDecl kResourceManager[] = {
     Kit::Fn("Reset", &Kit::Static<&Reset>),
+    Kit::Fn("Update", &Kit::Static<&StepPreDownload>),
+    Kit::Fn("StartNotify", &Kit::Static<&StartNotify>),
     Kit::Fn("EndNotify", &Kit::Method<&ResourceManager::EndNotify>),
-    Kit::Fn("LoadPrefab", &Kit::Overloads<&LoadPrefabList, &LoadPrefabOne>),
-    Kit::Fn("LoadTexture", &Kit::Overloads<&LoadTextureList, &LoadTextureOne>),
-    Kit::Fn("LoadAtlasPrefab", &Kit::Overloads<&LoadAtlasOne, &LoadAtlasList>),
-    Kit::Fn("LoadAtlasPrefabSync", &Kit::Overloads<&LoadAtlasSyncOne, &LoadAtlasSyncList>),
+    Kit::Fn("LoadPrefab", &Kit::Overloads<&LoadPrefabList, &LoadPrefabOne, &LoadPrefabOneCb, &LoadPrefabListCb>),
+    Kit::Fn("LoadAnima", &Kit::Overloads<&LoadAnimaList, &LoadAnimaOne>),
+    Kit::Fn("LoadTexture", &Kit::Overloads<&LoadTextureList, &LoadTextureOne, &LoadTextureOneCb, &LoadTextureListCb>),
+    Kit::Fn("LoadAtlasPrefab", &Kit::Overloads<&LoadAtlasOne, &LoadAtlasList, &LoadAtlasOneCb, &LoadAtlasListCb>),
+    Kit::Fn("LoadAtlasPrefabSync",
+            &Kit::Overloads<&LoadAtlasSyncOne, &LoadAtlasSyncList, &LoadAtlasSyncOneCb, &LoadAtlasSyncListCb>),
+    Kit::Fn("LoadIcon", &Kit::Overloads<&LoadIconCb, &LoadIconFunc>),
+    Kit::Fn("LoadAudio", &Kit::Overloads<&LoadAudioCb, &LoadAudioFunc>),
     Kit::Fn("LoadRes", &Kit::Method<&ResourceManager::LoadRes>),
     Kit::Fn("UnloadAssetBundle", &Kit::Method<&ResourceManager::UnloadAssetBundle>),
     Kit::Fn("UnloadAssetBundleByRefCount", &Kit::Method<&ResourceManager::UnloadAssetBundleByRefCount>),
@@ -106,6 +232,7 @@ const Kit::MemberDecl kResourceManager[] = {
     Kit::Fn("LoadUISceneAdd", &Kit::Method<&ResourceManager::LoadUISceneAdd>),
     Kit::Fn("LoadScene", &Kit::Method<&ResourceManager::LoadScene>),
     Kit::Fn("AppLoadScene", &Kit::Method<&ResourceManager::AppLoadScene>),
+    Kit::Fn("AppAsyncLoadScene", &Kit::Static<&AppAsyncLoadScene>),
     Kit::Fn("LoadOriginalScene", &Kit::Method<&ResourceManager::LoadOriginalScene>),
     Kit::Fn("UnloadUIScene", &Kit::Method<&ResourceManager::UnloadUIScene>),
     Kit::Fn("UnloadCurScene", &Kit::Method<&ResourceManager::UnloadCurScene>),
@@ -162,6 +289,8 @@ void BindLuaHelper(lua_State* L) {
   Kit::RegisterClass(L, {"LuaHelper", StaticClass("LuaHelper"), nullptr, nullptr, kLuaHelper});
 }
 void BindLuaHandle(lua_State* L) { Kit::Bind<"LuaHandle", LuaHandle, kLuaHandle, &Kit::Constructor<LuaHandle>>(L); }
-void BindResourceManager(lua_State* L) { Kit::Bind<"ResourceManager", ResourceManager, kResourceManager>(L); }
+void BindResourceManager(lua_State* L) {
+  Kit::Bind<"ResourceManager", ResourceManager, kResourceManager, &ManagerConstructor<ResourceManager>>(L);
+}
 
 }  // namespace OvyraExtend

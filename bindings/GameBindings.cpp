@@ -41,22 +41,35 @@ const Kit::MemberDecl kUtil[] = {
             &Kit::Static<Kit::Sig<void(const Ref<Callables::ClearMemoryAction>&)>::Of<&Util::RemoveClearMemoryAction>>),
 };
 
-void AddEventListener(Kit::Self<EventManager> m, std::string name, Ref<Callables::EventHandler> handler) {
-  m->AddEventListener(name, handler);
+// The event map takes no null key.
+const std::string& EventName(const std::optional<std::string>& name) {
+  if (!name) throw ArgumentNullException("key");
+  return *name;
 }
-void RemoveEventListener(Kit::Self<EventManager> m, std::string name, Ref<Callables::EventHandler> handler) {
-  m->RemoveEventListener(name, handler);
+void AddEventListener(Kit::Self<EventManager> m, std::optional<std::string> name,
+                      Ref<Callables::EventHandler> handler) {
+  m->AddEventListener(EventName(name), handler);
+}
+void RemoveEventListener(Kit::Self<EventManager> m, std::optional<std::string> name,
+                         Ref<Callables::EventHandler> handler) {
+  m->RemoveEventListener(EventName(name), handler);
+}
+void FireEvent(Kit::Self<EventManager> m, std::optional<std::string> name, Ref<Object> sender, Ref<EventArgs> args) {
+  m->FireEvent(EventName(name), sender.Get(), args.Get());
 }
 const Kit::MemberDecl kEventManager[] = {
     Kit::Fn("AddEventListener", &Kit::Static<&AddEventListener>),
     Kit::Fn("RemoveEventListener", &Kit::Static<&RemoveEventListener>),
+    Kit::Fn("FireEvent", &Kit::Static<&FireEvent>),
 };
 
 }  // namespace
 
 void BindTimerManager(lua_State* L) { Kit::Bind<"TimerManager", TimerManager, kTimerManager>(L); }
 void BindUtil(lua_State* L) { Kit::RegisterClass(L, {"Util", StaticClass("Util"), nullptr, nullptr, kUtil}); }
-void BindEventManager(lua_State* L) { Kit::Bind<"EventManager", EventManager, kEventManager>(L); }
+void BindEventManager(lua_State* L) {
+  Kit::Bind<"EventManager", EventManager, kEventManager, &ManagerConstructor<EventManager>>(L);
+}
 
 #define OVYRA_GAME_CLASS(Fn, Name, Namespace, Base)                                 \
   const Type* GameTypes::Fn() {                                                    \

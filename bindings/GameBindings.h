@@ -1,6 +1,8 @@
 #pragma once
 // Binding tables of the game's classes below the start-up code. The registration list
 // "Korvalith.BindCustom" that orders them is the composition root's.
+#include "engine/Component.h"
+#include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraEngine {
@@ -11,6 +13,18 @@ namespace OvyraExtend {
 
 // A static class's type for its binding table (made on first use).
 const OvyraEngine::Type* StaticClass(const char* name);
+
+// Calling a manager's class table makes a new manager; no scene object carries it, so the
+// engine reports it as absent and the script receives nil.
+template <class C>
+OvyraEngine::Ref<C> NewManager() {
+  auto made = OvyraEngine::MakeRef<C>();
+  return made->gameObject() ? made : nullptr;
+}
+template <class C>
+int ManagerConstructor(lua_State* L) {
+  return Korvalith::Kit::Static<&NewManager<C>>(L);
+}
 
 void BindTimerManager(lua_State* L);
 void BindUtil(lua_State* L);

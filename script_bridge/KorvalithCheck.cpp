@@ -218,6 +218,10 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
 Ref<Object> KorvalithObject::adaptedCallable(lua_State* L, int p) {
   p = LuaDLL::lua_absindex(L, p);
   if (lua_type(L, p) != LUA_TFUNCTION) return nullptr;
+  return adaptedCallableOfFunction(L, p);
+}
+
+Ref<Object> KorvalithObject::adaptedCallableOfFunction(lua_State* L, int p) {
   lua_getfield(L, LUA_GLOBALSINDEX, DelgateTable);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -230,6 +234,12 @@ Ref<Object> KorvalithObject::adaptedCallable(lua_State* L, int p) {
   lua_pop(L, 2);
   KorvalithState* st = number ? KorvalithState::get(L) : nullptr;
   if (!st) return nullptr;
+  // On the owner thread the callable's handle is read without taking the adapter's and
+  // the callable's locks (see AdaptedCell); elsewhere through the locked handles.
+  if (st->isMainThread()) {
+    const OvyraEngine::DelegateCell* cell = st->AdaptedCell(r);
+    return cell ? cell->LockOnDrainThread() : nullptr;
+  }
   return st->delgateMap.With(r, [](LuaDelegate* a) { return a->d(); });
 }
 
@@ -248,6 +258,7 @@ Ref<LuaDelegate> KorvalithObject::newDelegate(lua_State* L, int p) {
   if (KorvalithState* st = KorvalithState::get(L)) {
     st->delgateMap.Remove(r);
     st->delgateMap.Add(r, d);
+    st->SetAdaptedCell(r, nullptr);
   }
   return d;
 }
@@ -353,6 +364,10 @@ bool KorvalithObject::checkArray(lua_State* L, int p, const Type* element, Ref<A
         throw OvyraEngine::NullReferenceException("Object reference not set to an instance of an object.");
       // A table holds objects of exactly the element class; a held array may hold more.
       if (e && classElements && e->GetType() != element)
+        throw OvyraEngine::InvalidCastException("Object cannot be stored in an array of this type.");
+      // Any-object elements are plain values: a nested table or a function is none.
+      if (e && element == Object::StaticType() &&
+          (e->GetType() == LuaTable::StaticType() || e->GetType() == LuaFunction::StaticType()))
         throw OvyraEngine::InvalidCastException("Object cannot be stored in an array of this type.");
       arr->SetValue(i - 1, e);
     }

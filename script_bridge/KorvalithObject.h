@@ -125,8 +125,10 @@ class KorvalithObject {
   static bool checkType(lua_State* L, int p, Ref<LuaThread>& v);
   static bool checkType(lua_State* L, int p, Ref<LuaDelegate>& v);
   // The typed callable the live adapter of the function at p holds, or null (no adapter
-  // yet, or none made). Read under the adapter's weak handle, without counting the adapter.
+  // yet, or none made). The adapter itself is not counted.
   static Ref<Object> adaptedCallable(lua_State* L, int p);
+  // The same for a function known to stand at the absolute slot p.
+  static Ref<Object> adaptedCallableOfFunction(lua_State* L, int p);
   static bool checkType(lua_State* L, int p, const Type*& v);
   static bool checkType(lua_State* L, int p, void*& v);
   // Value types read as their float components, in order (x, y, z, w / r, g, b, a).

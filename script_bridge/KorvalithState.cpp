@@ -169,6 +169,8 @@ KorvalithState::KorvalithState(int) {
 KorvalithState::~KorvalithState() {
   // Nothing can reach a state whose object is gone; free its VM even if it is not the main one.
   if (L_) CloseVm();
+  adaptedCells_.clear();
+  callableStorage_->Close();
 }
 
 int KorvalithState::init(lua_State* L) {
@@ -226,7 +228,6 @@ lua_State* KorvalithState::L() const {
 }
 
 void KorvalithState::UpdateMainThreadId() { mainThread_ = std::this_thread::get_id(); }
-bool KorvalithState::isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
 
 KorvalithState* KorvalithState::get(lua_State* L) {
   if (!L) return nullptr;
@@ -558,7 +559,19 @@ size_t KorvalithState::PendingReleases() const {
   return refQueue_.size();
 }
 
+void KorvalithState::SetAdaptedCell(int r, std::shared_ptr<OvyraEngine::DelegateCell> cell) {
+  if (r <= 0) return;
+  const auto i = static_cast<size_t>(r);
+  if (i >= adaptedCells_.size()) {
+    if (!cell) return;
+    adaptedCells_.resize(i + 1);
+  }
+  adaptedCells_[i] = std::move(cell);
+}
+
 void KorvalithState::checkRef() {
+  // No lookup of an adapted cell is under way on this thread: what died elsewhere can go.
+  if (isMainThread()) callableStorage_->Drain();
   size_t n;
   {
     std::lock_guard<std::mutex> g(refLock_);
@@ -612,6 +625,8 @@ void KorvalithState::Dispose() {
     refQueue_.clear();
   }
   delgateMap.Clear();
+  adaptedCells_.clear();
+  callableStorage_->Close();
 }
 
 // ---- handlers and script globals

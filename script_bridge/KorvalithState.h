@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/WeakDictionary.h"
@@ -49,7 +50,7 @@ class KorvalithState : public Object {
   // The raw handle without the owner check, for the class-binding worker only.
   lua_State* RawHandle() const { return L_; }
   void UpdateMainThreadId();
-  bool isMainThread() const;
+  bool isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
 
   // The state of a handle, also of a coroutine's handle; null when none.
   static KorvalithState* get(lua_State* L);
@@ -101,6 +102,16 @@ class KorvalithState : public Object {
   bool IsClosed() const { return L_ == nullptr; }
 
   WeakDictionary<int, LuaDelegate> delgateMap;
+  // The weak handle of the callable each adapter (by registry reference) made, read on the
+  // owner thread without a lock: the storage of those callables is freed only here, in
+  // checkRef, so a callable dying on another thread can still be looked at (its count).
+  // Registry references are small reused numbers, so the handles sit in a plain vector.
+  OvyraEngine::DelegateCell* AdaptedCell(int r) const {
+    return r > 0 && static_cast<size_t>(r) < adaptedCells_.size() ? adaptedCells_[static_cast<size_t>(r)].get()
+                                                                   : nullptr;
+  }
+  void SetAdaptedCell(int r, std::shared_ptr<OvyraEngine::DelegateCell> cell);
+  const std::shared_ptr<OvyraEngine::StorageQueue>& callableStorage() const { return callableStorage_; }
   int PCallCSFunctionRef = 0;
 
   // Shared by every state.
@@ -129,6 +140,8 @@ class KorvalithState : public Object {
   std::atomic<std::thread::id> mainThread_;
   mutable std::mutex refLock_;
   std::deque<UnrefPair> refQueue_;
+  std::shared_ptr<OvyraEngine::StorageQueue> callableStorage_ = std::make_shared<OvyraEngine::StorageQueue>();
+  std::vector<std::shared_ptr<OvyraEngine::DelegateCell>> adaptedCells_;
 
   // Never destroyed: a state held by a static may close after other statics are gone.
   static std::unordered_map<lua_State*, KorvalithState*>& statemap;

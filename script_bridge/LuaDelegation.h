@@ -97,7 +97,7 @@ class LuaDelegation : public KorvalithObject {
     if (lua_type(L, p) == LUA_TFUNCTION) {
       // The common case: a plain function replaces, and is looked up where it stands.
       op = 0;
-      out = Adapt<D>(L, p);
+      out = Adapt<D>(L, p, true);
       return true;
     }
     int top = lua_gettop(L);
@@ -147,10 +147,11 @@ class LuaDelegation : public KorvalithObject {
 
  private:
   // The callable of the function at p: the one its adapter made, of exactly type D, or a new one.
+  // p is absolute; known is true when it is known to hold a function.
   template <class D>
-  static Ref<D> Adapt(lua_State* L, int p) {
+  static Ref<D> Adapt(lua_State* L, int p, bool known = false) {
     // Found again: the adapter's callable, without taking the adapter itself.
-    if (Ref<Object> found = adaptedCallable(L, p)) {
+    if (Ref<Object> found = known ? adaptedCallableOfFunction(L, p) : adaptedCallable(L, p)) {
       if (found->GetType() != D::StaticType()) throw TypeMismatch(found.Get(), D::StaticType());
       return Ref<D>::Adopt(static_cast<D*>(found.Detach()));
     }
@@ -164,6 +165,11 @@ class LuaDelegation : public KorvalithObject {
     Ref<D> made = OvyraEngine::MakeDelegate<D>(delegation_detail::Closure<D, typename D::Signature>::Make(adapter),
                                                adapter.Get());
     adapter->SetD(made.Get());
+    if (KorvalithState* st = adapter->state()) {
+      // Found again on the owner thread without locks: its storage is freed there only.
+      made->DeferStorageTo(st->callableStorage());
+      st->SetAdaptedCell(adapter->GetRef(), made->WeakCellOf());
+    }
     return made;
   }
 

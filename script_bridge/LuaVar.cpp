@@ -106,6 +106,7 @@ LuaDelegate::~LuaDelegate() {
 }
 
 void LuaDelegate::unrefDelegate(lua_State* L, int r) {
+  if (KorvalithState* st = KorvalithState::get(L)) st->SetAdaptedCell(r, nullptr);
   KorvalithObject::removeDelgate(L, r);
   luaL_unref(L, LUA_REGISTRYINDEX, r);
 }

@@ -1,7 +1,7 @@
 // Callables and arrays crossing the bridge, each beside a plain Lua C API baseline in the
 // same run: converting an already adapted script function, invoking a callable of one
 // integer from native code, and reading a table of 1,000 numbers as int32 elements.
-#include <benchmark/benchmark.h>
+#include "bench/support/GoalRatio.h"
 
 #include <cmath>
 #include <vector>
@@ -127,4 +127,6 @@ BENCHMARK(BM_CheckArray1000_HandLoop);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_CheckDelegateAdapted", "BM_CheckDelegate_PlainLookups", 1.5, 1},
+                                {"BM_InvokeIntCallable", "BM_InvokeInt_PlainPcall", 1.3, 1},
+                                {"BM_CheckArray1000Int32", "BM_CheckArray1000_HandLoop", 2, 50});

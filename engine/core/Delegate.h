@@ -9,9 +9,11 @@
 // Combine and Remove make new objects and leave their arguments alone. Entries keep the
 // identity of what they were made from (a script function's adapter, an owner), so a
 // callable made again from the same source removes the earlier one.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -22,30 +24,106 @@
 
 namespace OvyraEngine {
 
+// The storage of destroyed callables that a reader without a lock may still be looking at.
+// Such readers run only on the thread that drains the queue, so a block is freed there,
+// between two reads; once closed, blocks are freed at once.
+class StorageQueue {
+ public:
+  ~StorageQueue() { Close(); }
+  // False when closed: the caller frees the block.
+  bool Defer(void* block) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (closed_) return false;
+    blocks_.push_back(block);
+    return true;
+  }
+  void Drain() {
+    std::vector<void*> blocks;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      blocks.swap(blocks_);
+    }
+    for (void* b : blocks) ::operator delete(b);
+  }
+  void Close() {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      closed_ = true;
+    }
+    Drain();
+  }
+  size_t Pending() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return blocks_.size();
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<void*> blocks_;
+  bool closed_ = false;
+};
+
 // A weak handle on a callable: valid while the callable lives, cleared as it dies.
 struct DelegateCell {
   SpinLock lock;
-  Object* target = nullptr;
+  std::atomic<Object*> target{nullptr};
   // A callable whose last release races with us is never handed out: its count is raised
   // only while it is above 0.
   Ref<Object> Lock() {
     std::lock_guard<SpinLock> g(lock);
-    if (!target || !target->TryAddRef()) return nullptr;
-    return Ref<Object>::Adopt(target);
+    Object* t = target.load(std::memory_order_relaxed);
+    if (!t || !t->TryAddRef()) return nullptr;
+    return Ref<Object>::Adopt(t);
+  }
+  // Lock without the lock, for a callable whose storage goes to a StorageQueue, on the
+  // thread that drains it: a callable dying elsewhere stays allocated until the drain, so
+  // the count can be tried; one at 0 is never raised again.
+  Ref<Object> LockOnDrainThread() const {
+    Object* t = target.load(std::memory_order_acquire);
+    if (!t || !t->TryAddRef()) return nullptr;
+    return Ref<Object>::Adopt(t);
   }
   void Clear() {
     std::lock_guard<SpinLock> g(lock);
-    target = nullptr;
+    target.store(nullptr, std::memory_order_release);
   }
 };
 
 class DelegateBase : public Object {
  public:
-  DelegateBase() : cell_(std::make_shared<DelegateCell>()) { cell_->target = this; }
+  DelegateBase() : cell_(std::make_shared<DelegateCell>()) { cell_->target.store(this, std::memory_order_relaxed); }
   ~DelegateBase() override { cell_->Clear(); }
   std::shared_ptr<DelegateCell> WeakCellOf() const { return cell_; }
 
+  // Callables are made with new (MakeRef); a header before each keeps where its storage
+  // goes when it is destroyed. Out of line: inlined, the compiler pairs the block's own
+  // allocation with this delete and takes the offset for a mismatch.
+  [[gnu::noinline]] static void* operator new(std::size_t n) {
+    void* raw = ::operator new(n + kHeader);
+    new (raw) Header{};
+    return static_cast<char*>(raw) + kHeader;
+  }
+  [[gnu::noinline]] static void operator delete(void* p) noexcept {
+    if (!p) return;
+    void* raw = static_cast<char*>(p) - kHeader;
+    auto* h = static_cast<Header*>(raw);
+    std::shared_ptr<StorageQueue> queue = std::move(h->queue);
+    h->~Header();
+    if (!queue || !queue->Defer(raw)) ::operator delete(raw);
+  }
+  // Set once, by the maker, before the callable is handed to anyone.
+  void DeferStorageTo(std::shared_ptr<StorageQueue> queue) {
+    void* object = const_cast<void*>(dynamic_cast<const void*>(this));
+    static_cast<Header*>(static_cast<void*>(static_cast<char*>(object) - kHeader))->queue = std::move(queue);
+  }
+
  private:
+  struct Header {
+    std::shared_ptr<StorageQueue> queue;
+  };
+  static constexpr std::size_t kHeader = alignof(std::max_align_t) > sizeof(Header) ? alignof(std::max_align_t)
+                                                                                     : sizeof(Header);
+  static_assert(kHeader % alignof(std::max_align_t) == 0);
   std::shared_ptr<DelegateCell> cell_;
 };
 

@@ -20,8 +20,29 @@ namespace callables_test {
 
 using namespace OvyraEngine;
 namespace C = OvyraExtend::Callables;
+
+// A stand-in for the rich-text component's delegate fields, bound as that component's
+// binding will bind them.
+class RichTextOwner : public Object {
+  OVYRA_TYPE(RichTextOwner)
+ public:
+  Ref<C::AssetDelegate> assetDelegate;
+  Ref<C::ClickDelegate> onClick;
+  Ref<C::LongPressDelegate> onLongPress;
+  Ref<C::StringDelegate> onLinkClick;
+};
+OVYRA_TYPE_IMPL(RichTextOwner, Object, "Test", kGameModule, kTypeNone)
 using Korvalith::LuaDelegation;
 using Korvalith::LuaTable;
+using bridge_test::Contains;
+
+namespace Kit = Korvalith::Kit;
+const Kit::MemberDecl kRichTextOwner[] = {
+    Kit::DelegateField<&RichTextOwner::assetDelegate>("assetDelegate"),
+    Kit::DelegateField<&RichTextOwner::onClick>("onClick"),
+    Kit::DelegateField<&RichTextOwner::onLongPress>("onLongPress"),
+    Kit::DelegateField<&RichTextOwner::onLinkClick>("onLinkClick"),
+};
 
 class CallablesTest : public bridge_test::BridgeTest {
  protected:
@@ -200,6 +221,82 @@ TEST_F(CallablesTest, EventListenersFromScriptsAreRemovedByTheirFunction) {
   EXPECT_EQ(Eval("n"), "100");
   ASSERT_EQ(Run("bus:RemoveEventListener('E', g) bus:AddEventListener('E', nil)"), "");
   EXPECT_FALSE(bus->HasEvent("E")) << "nil adds nothing";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CallablesTest, ScriptsFireEventsToTheHandlersRegisteredThen) {
+  Ref<GameObject> go = GameObject::Create("bus");
+  Ref<OvyraExtend::EventManager> bus = go->AddComponent<OvyraExtend::EventManager>();
+  OvyraExtend::BindEventManager(L);
+  Korvalith::KorvalithObject::pushValue(L, bus);
+  lua_setglobal(L, "bus");
+  ASSERT_EQ(Run("seen = '' f = function(sender, args) seen = seen .. tostring(sender) .. '/' .. tostring(args) .. ' ' end"),
+            "");
+  // Twice added, twice called; the sender is any value, the arguments a handle or nil.
+  ASSERT_EQ(Run("bus:AddEventListener('E', f) bus:AddEventListener('E', f) bus:FireEvent('E', 7, nil)"), "");
+  EXPECT_EQ(Eval("seen"), "7/nil 7/nil ");
+  ASSERT_EQ(Run("seen = '' bus:FireEvent('Nobody', 'x', nil)"), "");
+  EXPECT_EQ(Eval("seen"), "");
+  // A native fire reaches the script handler with the native arguments.
+  auto args = MakeRef<OvyraExtend::EventArgs>();
+  ASSERT_EQ(Run("seen = ''"), "");
+  bus->FireEvent("E", bus.Get(), args.Get());
+  EXPECT_TRUE(Contains(Eval("seen"), "/")) << Eval("seen");
+  EXPECT_EQ(Eval("seen:find('nil') == nil"), "true") << Eval("seen");
+
+  struct Case {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"bus:FireEvent(nil, 1, nil)", "key"},
+      {"bus:AddEventListener(nil, f)", "key"},
+      {"bus:RemoveEventListener(nil, f)", "key"},
+      {"bus:FireEvent('E', 1, 2)", "arg 4"},
+      {"EventManager.FireEvent('E', 1, nil)", "attempt to call"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Contains(Run(c.call), c.error)) << c.call << " gave: " << Run(c.call);
+  EXPECT_EQ(bus->HandlerCount("E"), 2u);
+  // Calling the class table makes a manager no scene object carries: the script gets nil.
+  EXPECT_EQ(Eval("EventManager()"), "nil");
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(CallablesTest, RichTextDelegateFieldsAreSetCombinedRemovedAndCleared) {
+  Kit::RegisterClass(L, {"Test.RichTextOwner", RichTextOwner::StaticType(), nullptr, nullptr, kRichTextOwner});
+  auto owner = MakeRef<RichTextOwner>();
+  Korvalith::KorvalithObject::pushValue(L, owner);
+  lua_setglobal(L, "rt");
+  auto s2 = NewSprite("s2");
+  Korvalith::KorvalithObject::pushValue(L, s2);
+  lua_setglobal(L, "s2");
+  ASSERT_EQ(Run("seen = '' a = function() seen = seen .. 'a ' end b = function() seen = seen .. 'b ' end "
+                "c = function() seen = seen .. 'c ' end "
+                "link = function(arg) seen = seen .. 'link:' .. arg .. ' ' end "
+                "asset = function(path, t) seen = seen .. path .. ' ' return s2 end"),
+            "");
+  struct Case {
+    const char* set;
+    const char* seen;  // after one click, one long press and one link click
+  } cases[] = {
+      {"rt.onClick = a rt.onLongPress = b rt.onLinkClick = link", "a b link:7 "},
+      {"rt.onClick = {'+=', c}", "a c b link:7 "},
+      {"rt.onClick = {'-', a}", "c b link:7 "},
+      {"rt.onClick = nil rt.onLongPress = {'x', b}", "link:7 "},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(c.set), "") << c.set;
+    ASSERT_EQ(Run("seen = ''"), "");
+    if (owner->onClick) owner->onClick->Invoke();
+    if (owner->onLongPress) owner->onLongPress->Invoke();
+    if (owner->onLinkClick) owner->onLinkClick->Invoke("7");
+    EXPECT_EQ(Eval("seen"), c.seen) << c.set;
+  }
+  ASSERT_EQ(Run("rt.assetDelegate = asset seen = ''"), "");
+  EXPECT_EQ(owner->assetDelegate->Invoke("ui/icon", Sprite::StaticType()), s2);
+  EXPECT_EQ(Eval("seen"), "ui/icon ");
+  EXPECT_TRUE(Contains(Run("rt.onClick = 5"), "expect valid Delegate"));
+  // One function, one callable type: the click handler cannot serve as the link handler.
+  EXPECT_TRUE(Contains(Run("rt.onClick = a rt.onLinkClick = a"), "type mismatch"));
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

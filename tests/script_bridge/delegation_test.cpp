@@ -185,6 +185,40 @@ TEST_F(DelegationTest, FindingACallableAgainRacesWithItsLastReleaseOnAnotherThre
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(DelegationTest, AnAdaptedCallableIsFreedAtTheTickWhereverItsLastHolderLetsGo) {
+  // Found again without locks on this thread: its storage must outlive a release elsewhere
+  // until this thread's tick, and only then go.
+  const auto& storage = state->callableStorage();
+  struct Case {
+    const char* where;
+    bool onWorker;
+  } cases[] = {{"owner thread", false}, {"worker", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Ref<TestIntAction> a = Convert<TestIntAction>("f1");
+    auto cell = a->WeakCellOf();
+    if (c.onWorker)
+      std::thread([held = std::move(a)]() mutable { held = nullptr; }).join();
+    else
+      a = nullptr;
+    EXPECT_FALSE(cell->LockOnDrainThread());
+    EXPECT_EQ(storage->Pending(), 1u);
+    state->checkRef();
+    EXPECT_EQ(storage->Pending(), 0u);
+    EXPECT_EQ(Eval("__LuaDelegate[f1] ~= nil"), "false");
+  }
+  // A native callable is no adapter's: freed at once.
+  auto native = OvyraEngine::MakeDelegate<TestIntAction>([](int32_t) {});
+  native = nullptr;
+  EXPECT_EQ(storage->Pending(), 0u);
+  // Once the state is gone, what dies later is freed at once.
+  Ref<TestIntAction> late = Convert<TestIntAction>("f2");
+  auto keep = storage;
+  state->Dispose();
+  late = nullptr;
+  EXPECT_EQ(keep->Pending(), 0u);
+}
+
 TEST(DelegateTest, RemoveTakesTheLastMatchingRunAndLeavesItsArgumentsAlone) {
   using OvyraEngine::CombineDelegates;
   using OvyraEngine::MakeDelegate;

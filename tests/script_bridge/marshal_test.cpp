@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "BridgeFixture.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Transform.h"
 #include "engine/Physics.h"
 #include "script_bridge/KorvalithVarObject.h"
 #include "engine/core/Boxed.h"
@@ -265,6 +267,44 @@ TEST_F(MarshalTest, ParamsAndArrays) {
   lua_setglobal(L, "dbl");
   EXPECT_EQ(Checked("dbl", [&](lua_State* L) { EXPECT_FALSE(KorvalithObject::checkArray(L, 1, a)); }), "");
   EXPECT_EQ(a, nullptr);
+}
+
+TEST_F(MarshalTest, ClassAndAnyObjectArraysFromTables) {
+  using OvyraEngine::Component;
+  using OvyraEngine::Transform;
+  Ref<OvyraEngine::GameObject> go = OvyraEngine::GameObject::Create("holder");
+  KorvalithObject::pushValue(L, Ref<Transform>(go->transform()));
+  lua_setglobal(L, "tr");
+  // Each element as its type name, "null" for none; or the error text.
+  auto read = [&](const std::string& table, const Type* element) {
+    std::string got;
+    std::string err = Checked(table, [&](lua_State* L) {
+      Ref<OvyraEngine::Array> a;
+      ASSERT_TRUE(KorvalithObject::checkArray(L, 1, element, a));
+      for (int i = 0; i < a->Length(); ++i) {
+        Ref<Object> e = a->GetValue(i);
+        got += (i ? "," : "") + (e ? e->GetType()->Name() : std::string("null"));
+      }
+    });
+    return err.empty() ? got : err;
+  };
+  struct Case {
+    const char* table;
+    const Type* element;
+    const char* expect;
+  } cases[] = {
+      {"{}", Transform::StaticType(), ""},
+      {"{tr, nil, tr}", Transform::StaticType(), "Transform,null,Transform"},
+      {"{nil, tr}", Transform::StaticType(), "null,Transform"},
+      // a table holds exactly the element class: the transform is no plain component here
+      {"{tr}", Component::StaticType(), "InvalidCastException: Object cannot be stored in an array of this type."},
+      {"{1, 2}", Object::StaticType(), "Double,Double"},
+      {"{'a', tr}", Object::StaticType(), "String,Transform"},
+      {"{{}}", Object::StaticType(), "InvalidCastException: Object cannot be stored in an array of this type."},
+      {"{1, function() end}", Object::StaticType(),
+       "InvalidCastException: Object cannot be stored in an array of this type."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read(c.table, c.element), c.expect) << c.table;
 }
 
 TEST_F(MarshalTest, MatchTypeTable) {
