@@ -190,6 +190,12 @@ void ComposeActors() {
   };
   CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
                                  float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };
+  // The tips' icons come from the game manager's sprite cache, read once the float panel is made.
+  PanelFloatTip::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
+    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    return gm ? gm->GetSprite(bundle, name) : nullptr;
+  };
+  LogicManager::initFloatTipInfo = [](GameObject*) { PanelFloatTip::InitFloatTipInfo(); };
   // An effect plays while it loads and while its instance is shown.
   CustomActor::effectIsPlaying = [](EffectInstance* e) { return e->IsPlaying(); };
   CustomActor::skillEffects = [](uint16_t actorId) {

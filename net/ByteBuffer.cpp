@@ -51,13 +51,10 @@ void ByteBuffer::Shrink() {
   ReadPosition_ = 0;
 }
 
-void ByteBuffer::SetReadPosition(int32_t v) {
-  if (v > WritePosition_ || v < 0) {
-    // Left unclamped, the next reads would run past the written bytes.
-    Debug::LogAssertion(OvyraEngine::Format("ByteBuffer.ReadPosition {0} outside 0..{1}", v, WritePosition_));
-    v = std::clamp(v, 0, WritePosition_);
-  }
-  ReadPosition_ = v;
+void ByteBuffer::SetReadPositionOutside(int32_t v) {
+  // Left unclamped, the next reads would run past the written bytes.
+  Debug::LogAssertion(OvyraEngine::Format("ByteBuffer.ReadPosition {0} outside 0..{1}", v, WritePosition_));
+  ReadPosition_ = std::clamp(v, 0, WritePosition_);
 }
 
 void ByteBuffer::SetWritePosition(int32_t v) {
@@ -157,31 +154,15 @@ void ByteBuffer::InternalRead(uint8_t* target, int32_t need) {
   ReadPosition_ = WritePosition_;
 }
 
-namespace {
+// A value cut short by the end of the written bytes: the missing bytes read as zero.
 template <class T>
-inline T Assemble(const uint8_t* p) {
-  T v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(p[i]) << (8 * i));
-  return v;
-}
-}  // namespace
-
-// A whole value in the body is assembled where it lies; a short tail goes through the
-// zero-filling read.
-template <class T>
-T ByteBuffer::ReadAtom() {
-  constexpr int32_t n = static_cast<int32_t>(sizeof(T));
-  if (WritePosition_ - ReadPosition_ >= n) {
-    const T v = Assemble<T>(Data() + ReadPosition_);
-    ReadPosition_ += n;
-    return v;
-  }
-  InternalRead(_atomBytes, n);
+T ByteBuffer::ReadShortAtom() {
+  InternalRead(_atomBytes, static_cast<int32_t>(sizeof(T)));
   return Assemble<T>(_atomBytes);
 }
-uint16_t ByteBuffer::ReadUShort() { return ReadAtom<uint16_t>(); }
-uint32_t ByteBuffer::ReadUInt() { return ReadAtom<uint32_t>(); }
-uint64_t ByteBuffer::ReadULong() { return ReadAtom<uint64_t>(); }
+template uint16_t ByteBuffer::ReadShortAtom<uint16_t>();
+template uint32_t ByteBuffer::ReadShortAtom<uint32_t>();
+template uint64_t ByteBuffer::ReadShortAtom<uint64_t>();
 float ByteBuffer::ReadFloat() {
   V2B b;
   b.u32 = ReadUInt();

@@ -1,7 +1,9 @@
 #pragma once
 // Growable little-endian byte buffer with one read and one write position.
 // Reads past the end never fail: missing bytes read as zero. One thread at a time.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Type.h"
@@ -41,7 +43,12 @@ class ByteBuffer : public OvyraEngine::Object {
 
   int32_t ReadPosition() const { return ReadPosition_; }
   // Kept inside 0 .. WritePosition (an assertion is logged when clamped).
-  void SetReadPosition(int32_t v);
+  void SetReadPosition(int32_t v) {
+    if (v >= 0 && v <= WritePosition_)
+      ReadPosition_ = v;
+    else
+      SetReadPositionOutside(v);
+  }
   int32_t WritePosition() const { return WritePosition_; }
   // Kept inside 0 .. capacity (an assertion is logged when clamped).
   void SetWritePosition(int32_t v);
@@ -66,11 +73,11 @@ class ByteBuffer : public OvyraEngine::Object {
 
   uint8_t ReadByte() { return ReadPosition_ < WritePosition_ ? Data()[ReadPosition_++] : 0; }
   int8_t ReadSByte() { return static_cast<int8_t>(ReadByte()); }
-  uint16_t ReadUShort();
+  uint16_t ReadUShort() { return ReadAtom<uint16_t>(); }
   int16_t ReadShort() { return static_cast<int16_t>(ReadUShort()); }
-  uint32_t ReadUInt();
+  uint32_t ReadUInt() { return ReadAtom<uint32_t>(); }
   int32_t ReadInt() { return static_cast<int32_t>(ReadUInt()); }
-  uint64_t ReadULong();
+  uint64_t ReadULong() { return ReadAtom<uint64_t>(); }
   int64_t ReadLong() { return static_cast<int64_t>(ReadULong()); }
   float ReadFloat();
   double ReadDouble();
@@ -84,8 +91,30 @@ class ByteBuffer : public OvyraEngine::Object {
   void requireSpace(int32_t size);
 
  private:
+  // The wire is little-endian: on a little-endian host the bytes are the value, one load.
   template <class T>
-  T ReadAtom();
+  static T Assemble(const uint8_t* p) {
+    T v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, p, sizeof(T));
+    } else {
+      for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<T>(p[i]) << (8 * i));
+    }
+    return v;
+  }
+  // A whole value is assembled where it lies, inline on the per-packet path.
+  template <class T>
+  T ReadAtom() {
+    if (WritePosition_ - ReadPosition_ >= static_cast<int32_t>(sizeof(T))) {
+      const T v = Assemble<T>(Data() + ReadPosition_);
+      ReadPosition_ += static_cast<int32_t>(sizeof(T));
+      return v;
+    }
+    return ReadShortAtom<T>();
+  }
+  template <class T>
+  T ReadShortAtom();
+  void SetReadPositionOutside(int32_t v);
   ByteArrayRef arrBytes;
   uint8_t _atomBytes[8] = {};
   int32_t ReadPosition_ = 0;

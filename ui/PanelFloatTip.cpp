@@ -5,6 +5,8 @@
 #include "app/framework/Util.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {
@@ -81,6 +83,49 @@ void PanelFloatTip::onDestroy() {
   (IsIconType(mType) ? PanelFloatTipPool::withIcon() : PanelFloatTipPool::noIcon()).pool.Put(Ref<PanelFloatTip>(this));
 }
 
+namespace {
+// A sprite of the shared bundle, or none with an error: the tip then shows no icon.
+Ref<Sprite> LoadTipSprite(const std::string& name, Vector2& size) {
+  Ref<Sprite> s = PanelFloatTip::getSprite ? PanelFloatTip::getSprite(PanelFloatTip::kSpriteBundle, name) : nullptr;
+  if (!Alive(s)) {
+    Debug::LogError(Format("PanelFloatTip.InitFloatTipInfo: sprite {0} is not in {1}", name, PanelFloatTip::kSpriteBundle));
+    size = Vector2();
+    return nullptr;
+  }
+  size = Vector2(s->rect().width, s->rect().height);
+  return s;
+}
+}  // namespace
+
+void PanelFloatTip::InitFloatTipInfo() {
+  jingyanSprite = LoadTipSprite("jingyan", jingyanSpriteSize);
+  baojiSprite = LoadTipSprite("baoji", baojiSpriteSize);
+  baojiSprite1 = LoadTipSprite("baoji1", baojiSpriteSize1);
+  shanbiSprite = LoadTipSprite("shanbi0", shanbiSpriteSize);
+  shanbiSprite1 = LoadTipSprite("shanbi1", shanbiSpriteSize1);
+  wujiangSprite = LoadTipSprite("wujiang", wujiangSpriteSize);
+  invincibleSprite = LoadTipSprite("invincible", invincibleSpriteSize);
+  for (int i = 1; i <= 4; ++i) {
+    const std::string key = Format("{0}{1}", "Passiveskill", i);
+    if (passiveSkillSprite.count(key) || passiveSkillSize.count(key)) {
+      Debug::LogError(Format("PanelFloatTip.InitFloatTipInfo: {0} is already present", key));
+      return;
+    }
+    Vector2 size;
+    Ref<Sprite> s = LoadTipSprite(key, size);
+    passiveSkillSprite.emplace(key, s);
+    passiveSkillSize.emplace(key, size);
+  }
+}
+
+void PanelFloatTip::ForgetFloatTipInfo() {
+  jingyanSprite = baojiSprite = baojiSprite1 = shanbiSprite = shanbiSprite1 = wujiangSprite = invincibleSprite = nullptr;
+  jingyanSpriteSize = baojiSpriteSize = baojiSpriteSize1 = shanbiSpriteSize = shanbiSpriteSize1 = wujiangSpriteSize =
+      invincibleSpriteSize = Vector2();
+  passiveSkillSprite.clear();
+  passiveSkillSize.clear();
+}
+
 CameraRelatedMgr& CameraRelatedMgr::Instance() {
   // Never destroyed: it holds pooled tips whose scene objects outlive static teardown.
   static auto* m = new CameraRelatedMgr();
@@ -131,7 +176,10 @@ void CameraRelatedMgr::Clear() {
 
 namespace {
 const bool kResetRegistered =
-    ProcessState::OnReset("float tips", ProcessState::Layer::World, [] { CameraRelatedMgr::Instance().Clear(); });
+    ProcessState::OnReset("float tips", ProcessState::Layer::World, [] {
+      CameraRelatedMgr::Instance().Clear();
+      PanelFloatTip::ForgetFloatTipInfo();
+    });
 }  // namespace
 
 }  // namespace OvyraExtend

@@ -4,12 +4,14 @@
 // start-up preload sets their reserves and keep times.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "actors/FloatTipTypes.h"
 #include "app/framework/PoolEx.h"
 #include "engine/GameObject.h"
+#include "engine/bundle/Assets.h"
 
 namespace OvyraExtend {
 
@@ -165,6 +167,23 @@ class PanelFloatTip final : public PooledUIObject {
   // time 0: the engine's time now.
   void onUpdate(float time);
   void onDestroy();
+
+  // Loads the shared sprites and their sizes from kSpriteBundle. The passive-skill keys are
+  // added, not replaced: a second call logs an error on the first key already there.
+  static void InitFloatTipInfo();
+  // Drops the shared sprites (restarts, tests).
+  static void ForgetFloatTipInfo();
+  static constexpr const char* kSpriteBundle = "UI/Textures/Text";
+  // The game manager's sprite cache; unset, every sprite is missing.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::Sprite>(const std::string& bundle,
+                                                                    const std::string& name)>
+      getSprite;
+  static inline OvyraEngine::Ref<OvyraEngine::Sprite> jingyanSprite, baojiSprite, baojiSprite1, shanbiSprite,
+      shanbiSprite1, wujiangSprite, invincibleSprite;
+  static inline OvyraEngine::Vector2 jingyanSpriteSize, baojiSpriteSize, baojiSpriteSize1, shanbiSpriteSize,
+      shanbiSpriteSize1, wujiangSpriteSize, invincibleSpriteSize;
+  static inline std::map<std::string, OvyraEngine::Ref<OvyraEngine::Sprite>> passiveSkillSprite;
+  static inline std::map<std::string, OvyraEngine::Vector2> passiveSkillSize;
 
   int32_t mIndex = -1;
   OvyraEngine::Vector3 mStartPos, mCurrPos;

@@ -16,6 +16,7 @@
 #include "skills/SkillModule.h"
 #include "actors/CustomActor.h"
 #include "app/Composition.h"
+#include "app/GameManager.h"
 #include "tests/client/FirstScene.h"
 #include "ui/UIPools.h"
 #include "app/Main.h"
@@ -28,6 +29,8 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/bundle/Assets.h"
 #include "engine/bundle/Caching.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIControls.h"
@@ -89,7 +92,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
                          bool(MapComponent::nameSources.gates), bool(MapComponent::nameSources.npcs),
-                         bool(LogicManager::mapCameraAngle)})
+                         bool(LogicManager::mapCameraAngle), bool(LogicManager::initFloatTipInfo),
+                         bool(PanelFloatTip::getSprite)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
                          bool(Wujiang::onUpdateSpecialSkillId), bool(ActorController::playerCalls.moveByTouch),
@@ -194,6 +198,25 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
 
 // The map's name layer takes a scene's NPC rows in table order, each with its hide flag;
 // a scene without NPCs adds nothing.
+// The float panel, made under the back layer, loads the tips' icons from the game manager's
+// sprite cache.
+TEST_F(Composition, TheFloatPanelTakesTheTipIconsFromTheGameManager) {
+  auto gm = AppFacade::Instance()->GetManager<GameManager>(ManagerName::Game);
+  ASSERT_TRUE(Alive(gm));
+  auto baoji = MakeRef<Sprite>("baoji1", nullptr, Rect(0, 0, 32, 16), Vector2());
+  gm->caches.resSprite["UI/Textures/Text"]["baoji1"] = baoji;
+  PanelFloatTip::ForgetFloatTipInfo();
+  LogicManager::_panelFloat = nullptr;
+  Ref<GameObject> canvas = GameObject::Find("Canvas");
+  if (!canvas) canvas = GameObject::Create("Canvas");
+  if (!LogicManager::BackLayer()) GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
+  ASSERT_TRUE(LogicManager::PanelFloat());
+  EXPECT_EQ(PanelFloatTip::baojiSprite1.Get(), baoji.Get());
+  EXPECT_EQ(PanelFloatTip::baojiSpriteSize1, Vector2(32, 16));
+  EXPECT_FALSE(PanelFloatTip::jingyanSprite);
+  PanelFloatTip::ForgetFloatTipInfo();
+}
+
 TEST_F(Composition, TheMapsNpcNamesAreTheScenesNpcRows) {
   NPCDataProvider npcs;
   auto row = [](int32_t id, const char* name, float x, float z, bool hide) {

@@ -12,6 +12,7 @@
 #include "net/MessageDispatcher.h"
 #include "tests/actors/logic_fixture.h"
 #include "tests/control/auto_fixture.h"
+#include "tests/net/GateLink.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"
 
@@ -65,10 +66,12 @@ class AutoFightAtTheGate : public AutoPlay {
     lm->Uninitialize();
     AutoPlay::TearDown();
   }
-  // Frames until done() holds or the limit passes: each hands the client what the gate sent
-  // and completes the walk asked for.
-  bool Play(const std::function<bool()>& done, int frames = 400) {
-    for (int i = 0; i < frames; ++i) {
+  // Frames until done() holds or the deadline passes: each hands the client what the gate
+  // sent and completes the walk asked for. Bounded by time, not frames: the gate's answers
+  // come when its thread gets to them.
+  bool Play(const std::function<bool()>& done, int timeoutMs = NetTest::kGateAnswerMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
       for (const auto& p : got.All()) {

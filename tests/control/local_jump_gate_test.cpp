@@ -39,18 +39,28 @@ TEST_F(JumpAtTheGate, EachLeapReachesTheGateWithItsLastPointFlag) {
   for (int i = 0; i < 600 && arrived == 0; ++i) Engine::Frame(0.05f);
   ASSERT_EQ(arrived, 1);
   // begin, the changes to the trigger, the end before the leap; the trigger; two leaps; the
-  // walk on from the landing point.
-  std::vector<std::string> leaps;
-  for (int tries = 0; tries < 50 && leaps.size() < 2; ++tries) {
-    gate.WaitWalk(gate.Walk().size() + 1, 100);
-    leaps.clear();
-    for (const std::string& line : gate.Walk())
+  // walk on from the landing point. The client has sent all of it; the gate may still be
+  // reading, so the log is read once it holds the walk after the leaps.
+  auto leapsOf = [](const std::vector<std::string>& walk) {
+    std::vector<std::string> leaps;
+    for (const std::string& line : walk)
       if (line.rfind("walk bigjump", 0) == 0) leaps.push_back(line);
-  }
-  ASSERT_EQ(leaps.size(), 2u);
+    return leaps;
+  };
+  auto beginsAfterLastLeap = [](const std::vector<std::string>& walk) {
+    auto last = std::find_if(walk.rbegin(), walk.rend(), [](const std::string& l) { return l.rfind("walk bigjump", 0) == 0; });
+    return std::count_if(walk.rbegin(), last, [](const std::string& l) { return l.rfind("walk begin", 0) == 0; });
+  };
+  std::vector<std::string> walk;
+  const bool complete = NetTest::WaitWalkLog(gate, [&](const std::vector<std::string>& w) {
+    walk = w;
+    return leapsOf(w).size() >= 2 && beginsAfterLastLeap(w) >= 1;
+  });
+  const std::vector<std::string> leaps = leapsOf(walk);
+  ASSERT_TRUE(complete) << ::testing::PrintToString(walk);
+  ASSERT_EQ(leaps.size(), 2u) << ::testing::PrintToString(walk);
   EXPECT_NE(leaps[0].find("-> 2100 3000 1600 last 0"), std::string::npos) << leaps[0];
   EXPECT_NE(leaps[1].find("-> 2600 0 1600 last 1"), std::string::npos) << leaps[1];
-  const auto walk = gate.Walk();
   const auto firstLeap = std::find(walk.begin(), walk.end(), leaps[0]);
   EXPECT_GE(std::count_if(walk.begin(), firstLeap, [](const std::string& l) { return l.rfind("walk begin", 0) == 0; }), 1);
   EXPECT_GE(std::count_if(firstLeap, walk.end(), [](const std::string& l) { return l.rfind("walk begin", 0) == 0; }), 1);

@@ -86,6 +86,10 @@ inline std::vector<uint8_t> Body(const NetPacketRef& p) {
 }
 
 // Waits (bounded, without sleeping) until the network loop has made `turns` more turns.
+// How long a test waits for the gate's word. Generous: on a loaded machine the gate thread
+// can be held back for seconds, and a wait that ends early reads a log still filling.
+inline constexpr int kGateAnswerMs = 20000;
+
 inline bool WaitTurns(const GameConnection& c, uint64_t turns, int timeoutMs = 5000) {
   uint64_t target = c.LoopCount() + turns;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -1,5 +1,6 @@
 #pragma once
 // Script checks of the tests that run the sample scripts against the gate simulator.
+#include <chrono>
 #include <string>
 
 #include "engine/Engine.h"
@@ -21,11 +22,12 @@ inline std::string Eval(lua_State* L, const std::string& expr) {
   return s;
 }
 
-// Steps 50 ms frames until the expression holds; each frame first waits (bounded) for the
-// network thread to have queued something.
-inline bool FramesUntil(lua_State* L, const std::string& expr, int frames = 200) {
+// Steps 50 ms frames until the expression holds or the deadline passes; each frame first
+// waits (bounded) for the network thread to have queued something.
+inline bool FramesUntil(lua_State* L, const std::string& expr, int timeoutMs = kGateAnswerMs) {
   using OvyraExtend::NetworkManager;
-  for (int i = 0; i < frames; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (Eval(L, expr) == "true") return true;
     WaitUntil([] { return NetworkManager::RecvCount() > 0; }, 20);
     OvyraEngine::Engine::Frame(0.05f);

@@ -128,7 +128,7 @@ class NetDemoLogin : public ::testing::Test {
     return e;
   }
   std::string Eval(const std::string& expr) { return NetTest::Eval(L, expr); }
-  bool FramesUntil(const std::string& expr, int frames = 200) { return NetTest::FramesUntil(L, expr, frames); }
+  bool FramesUntil(const std::string& expr) { return NetTest::FramesUntil(L, expr); }
   static bool Logged(const std::vector<std::string>& in, const std::string& part) {
     for (const std::string& s : in)
       if (s.find(part) != std::string::npos) return true;

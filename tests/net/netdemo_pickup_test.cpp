@@ -106,7 +106,7 @@ class NetDemoPickUp : public ::testing::Test {
   }
 
   std::string Eval(const std::string& expr) { return NetTest::Eval(L, expr); }
-  bool FramesUntil(const std::string& expr, int frames = 200) { return NetTest::FramesUntil(L, expr, frames); }
+  bool FramesUntil(const std::string& expr) { return NetTest::FramesUntil(L, expr); }
   std::vector<std::string> Infos() { return log.Texts({LogType::Warning, LogType::Log}); }
   std::vector<std::string> Errors() { return log.Texts({LogType::Error, LogType::Exception, LogType::Assert}); }
 

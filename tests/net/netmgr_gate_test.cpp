@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
+#include <chrono>
 #include <string>
 
 #include "app/framework/Facade.h"
@@ -130,10 +131,11 @@ class GateLogin : public ::testing::Test {
     lua_pop(L, 1);
     return s;
   }
-  // Steps frames until the script's expression is true; each frame waits (bounded) for
-  // the network thread to have queued something first.
+  // Steps frames until the script's expression is true or the deadline passes; each frame
+  // waits (bounded) for the network thread to have queued something first.
   bool FramesUntil(const std::string& expr) {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(NetTest::kGateAnswerMs);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (Global(expr.c_str()) == "true") return true;
       NetTest::WaitUntil([] { return NetworkManager::RecvCount() > 0; }, 50);
       Engine::Frame(0.016f);

@@ -17,9 +17,12 @@
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "ui/UIPools.h"
 
 using namespace OvyraEngine;
+using OvyraExtend::PanelFloatTip;
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,6 +85,26 @@ TEST_F(BundleSamples, ManifestBuildsBundlesTheClientOpens) {
   ASSERT_TRUE(h->GetComponent<Animation>());
   EXPECT_EQ(hero->LoadAllAssets(AnimationClip::StaticType()).size(), 2u);
   EXPECT_FLOAT_EQ(hero->LoadAsset<AudioClip>("hit")->length(), 0.4f);
+}
+
+// The float tips read their icons from the text sheet when the float panel is made.
+TEST_F(BundleSamples, TheTextSheetHoldsEveryFloatTipSprite) {
+  ASSERT_EQ(RunTool({std::string(SAMPLES_DIR) + "/bundles/manifest.json", out.string()}), 0);
+  auto text = AssetBundle::LoadFromFile((out / "UI" / "Textures" / "Text").string());
+  ASSERT_TRUE(text);
+  std::map<std::string, Ref<Sprite>> sprites;
+  for (const auto& o : text->LoadAssetWithSubAssets("Text"))
+    if (auto s = DynamicRefCast<Sprite>(o)) sprites[s->name()] = s;
+  PanelFloatTip::getSprite = [&](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
+    auto it = sprites.find(name);
+    return bundle == "UI/Textures/Text" && it != sprites.end() ? it->second : nullptr;
+  };
+  OvyraTest::LogCapture log;
+  PanelFloatTip::InitFloatTipInfo();
+  PanelFloatTip::getSprite = nullptr;
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+  EXPECT_EQ(PanelFloatTip::jingyanSpriteSize, Vector2(40, 16));
+  EXPECT_EQ(PanelFloatTip::passiveSkillSize["Passiveskill4"], Vector2(52, 26));
 }
 
 TEST_F(BundleSamples, FolderFormAndRefusedSources) {

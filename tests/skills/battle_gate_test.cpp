@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "skills/SkillModule.h"
+#include "tests/net/GateLink.h"
 #include "tests/skills/battle_gate_fixture.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST_F(GateFight, NormalAttackIsAnsweredUntilTheMonsterDies) {
   BattleModule::SendNormalAttack(0.6f, 0.8f, 2, 2);
   BattleModule::SendSceneTrigger(44);
   ASSERT_TRUE(gate.WaitFrames(4));
-  for (int i = 0; i < 50 && gate.Triggers().empty(); ++i) NetTest::WaitTurns(conn, 1, 100);
+  // The gate files the trigger after the frame that carried it.
+  ASSERT_TRUE(NetTest::WaitGate([&] { return !gate.Triggers().empty(); }));
   EXPECT_EQ(gate.Triggers(), std::vector<int32_t>{44});
   EXPECT_EQ(gate.CombatHp(2)->first, 0);
   LogicManager::sceneMemId = 0;
