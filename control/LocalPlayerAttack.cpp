@@ -291,12 +291,11 @@ LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* a
 }
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
-  // Every test only reads, so the cheapest goes first: the base rule settles the dead and
-  // the kinds that are never attackable before the tiredness and forbidden-monster lookups.
-  if (!CustomActor::CanAttack(target, bCheckState)) return false;
+  if (!target) return false;
   if (target->actorType == ActorType::eEscort)
     if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  return ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code == 0;
+  if (ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code != 0) return false;
+  return Player::CanAttack(target, bCheckState);
 }
 
 void LocalPlayer::CheckTargetSelectNotify(CustomActor* actor) {
