@@ -109,9 +109,35 @@ uint32_t FightUtil::GetTargetFilter(const SkillTimePoint* point) {
 }
 
 CampInfo FightUtil::GetCampInfo(const CustomActor* a, const CustomActor* b) {
-  auto* provider = DataManager::attrDataProvider;
-  if (!provider || !a || !b) return CampInfo::Peace;
-  return provider->GetCampInfo(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
+  if (!a || !b) return CampInfo::Peace;
+  return GetCampRelation(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
+}
+
+namespace {
+struct CampRow {
+  static constexpr uint8_t kUnknown = 0xFF;
+  const AttrDataProvider* provider = nullptr;
+  uint64_t stamp = 0;
+  uint8_t own = 0;
+  std::array<uint8_t, 256> relation{};
+};
+CampRow campRow;
+}  // namespace
+
+CampInfo FightUtil::GetCampRelation(uint8_t a, uint8_t b) {
+  const AttrDataProvider* provider = DataManager::attrDataProvider;
+  if (!provider) return CampInfo::Peace;
+  CampRow& row = campRow;
+  if (row.provider != provider || row.stamp != provider->campInfo.Stamp() || row.own != a) {
+    row.provider = provider;
+    row.stamp = provider->campInfo.Stamp();
+    row.own = a;
+    row.relation.fill(CampRow::kUnknown);
+  }
+  uint8_t& r = row.relation[b];
+  // The table's own lookup, which logs a missing pair, runs once per pair.
+  if (r == CampRow::kUnknown) r = static_cast<uint8_t>(provider->GetCampInfo(a, b));
+  return static_cast<CampInfo>(r);
 }
 
 bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
