@@ -22,8 +22,6 @@ using OvyraEngine::Vector3;
 FightUtil::LogicOrientedBox FightUtil::obb;
 bool FightUtil::searching_ = false;
 CustomActor* FightUtil::skipSelf_ = nullptr;
-std::array<FightUtil::CampPair, 16> FightUtil::camps_;
-size_t FightUtil::campsKnown_ = 0;
 
 namespace {
 float FlatSqr(Vector3 a, Vector3 b) {
@@ -111,18 +109,35 @@ uint32_t FightUtil::GetTargetFilter(const SkillTimePoint* point) {
 }
 
 CampInfo FightUtil::GetCampInfo(const CustomActor* a, const CustomActor* b) {
-  auto* provider = DataManager::attrDataProvider;
-  if (!provider || !a || !b) return CampInfo::Peace;
-  const uint8_t ca = static_cast<uint8_t>(a->GetCampId()), cb = static_cast<uint8_t>(b->GetCampId());
-  if (!searching_) return provider->GetCampInfo(ca, cb);
-  // A search asks the same few pairs for every actor it reaches: each pair is looked up in
-  // the table once per search.
-  const uint16_t key = static_cast<uint16_t>(ca << 8 | cb);
-  for (size_t k = 0; k < campsKnown_; ++k)
-    if (camps_[k].key == key) return camps_[k].info;
-  const CampInfo info = provider->GetCampInfo(ca, cb);
-  if (campsKnown_ < camps_.size()) camps_[campsKnown_++] = {key, info};
-  return info;
+  if (!a || !b) return CampInfo::Peace;
+  return GetCampRelation(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
+}
+
+namespace {
+struct CampRow {
+  static constexpr uint8_t kUnknown = 0xFF;
+  const AttrDataProvider* provider = nullptr;
+  uint64_t stamp = 0;
+  uint8_t own = 0;
+  std::array<uint8_t, 256> relation{};
+};
+CampRow campRow;
+}  // namespace
+
+CampInfo FightUtil::GetCampRelation(uint8_t a, uint8_t b) {
+  const AttrDataProvider* provider = DataManager::attrDataProvider;
+  if (!provider) return CampInfo::Peace;
+  CampRow& row = campRow;
+  if (row.provider != provider || row.stamp != provider->campInfo.Stamp() || row.own != a) {
+    row.provider = provider;
+    row.stamp = provider->campInfo.Stamp();
+    row.own = a;
+    row.relation.fill(CampRow::kUnknown);
+  }
+  uint8_t& r = row.relation[b];
+  // The table's own lookup, which logs a missing pair, runs once per pair.
+  if (r == CampRow::kUnknown) r = static_cast<uint8_t>(provider->GetCampInfo(a, b));
+  return static_cast<CampInfo>(r);
 }
 
 bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
@@ -301,7 +316,6 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
     return;
   }
   searching_ = true;
-  campsKnown_ = 0;
   const uint32_t filter = GetTargetFilter(point);
   Vector3 center;
   if (point->TargetCenter == 1)

@@ -71,6 +71,9 @@ struct FightUtil {
 
   // The camp table's relation of a's camp to b's; Peace without a table or an actor.
   static CampInfo GetCampInfo(const CustomActor* a, const CustomActor* b);
+  // The same by camp ids. Every target test asks it with one own camp, so that camp's row is
+  // kept, each relation read from the table once, until the table or the provider changes.
+  static CampInfo GetCampRelation(uint8_t a, uint8_t b);
 
   // Walks the current walk grid from start's cell toward target's. At the first blocked cell
   // target becomes the centre of the last free cell (height kept) and the answer is false;
@@ -96,13 +99,6 @@ struct FightUtil {
   static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
-  // The camp relations one search has asked for.
-  struct CampPair {
-    uint16_t key;
-    CampInfo info;
-  };
-  static std::array<CampPair, 16> camps_;
-  static size_t campsKnown_;
 };
 
 }  // namespace OvyraExtend

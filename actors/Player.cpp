@@ -428,19 +428,23 @@ std::string Player::GetHeadIconPath(std::string& headIconName) {
 // ----- attack rule and bar colour -----
 
 bool Player::CanAttack(CustomActor* target, bool bCheckState) {
+  // The relation of the own camp to the target's, as FightUtil::GetCampInfo gives it.
+  auto CampOf = [this](const CustomActor* t) {
+    return FightUtil::GetCampRelation(static_cast<uint8_t>(campId), static_cast<uint8_t>(t->GetCampId()));
+  };
   if (!CustomActor::CanAttack(target, bCheckState)) return false;
   if (target->actorType == ActorType::eEscort)
-    if (auto* e = dynamic_cast<EcsortObject*>(target); e && e->IsBeRobbery()) return false;
+    if (auto* e = KindCast<EcsortObject>(target); e && e->IsBeRobbery()) return false;
   if (target->ownGlobalId != 0)
     if (CustomActor* owner = ActorMgr::GetActor(target->ownGlobalId)) target = owner;
   if (target == this) return false;
   switch (target->actorType) {
     case ActorType::eMonster:
-      if (auto* m = dynamic_cast<Monster*>(target); m && m->MonsterCantSelecteState()) return false;
-      return FightUtil::GetCampInfo(this, target) == CampInfo::Enemy;
+      if (auto* m = KindCast<Monster>(target); m && m->MonsterCantSelecteState()) return false;
+      return CampOf(target) == CampInfo::Enemy;
     case ActorType::eArenaRobot:
     case ActorType::eWujiang:
-      return FightUtil::GetCampInfo(this, target) == CampInfo::Enemy;
+      return CampOf(target) == CampInfo::Enemy;
     case ActorType::ePlayer:
     case ActorType::eEscort:
       break;
@@ -450,12 +454,12 @@ bool Player::CanAttack(CustomActor* target, bool bCheckState) {
   if (InSafeArea(sceneAreaId) || InSafeArea(target->sceneAreaId)) return false;
   const BattleMode mine = GetRealBattleMode();
   if (target->actorType == ActorType::eEscort) return mine == BattleMode::eFreePK;
-  switch (FightUtil::GetCampInfo(this, target)) {
+  switch (CampOf(target)) {
     case CampInfo::Enemy: return true;
     case CampInfo::Friend: return false;
     default: break;
   }
-  if (auto* p = dynamic_cast<Player*>(target)) {
+  if (auto* p = KindCast<Player>(target)) {
     if (playerTeamId != 0 && playerTeamId == p->playerTeamId) return false;
     if (playerFamilyId != 0 && playerFamilyId == p->playerFamilyId) return false;
   }

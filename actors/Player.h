@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "actors/ActorExtendPart.h"
@@ -21,6 +22,14 @@ class ActorPart;
 class ChangePlayer;
 struct ActorShowData;
 struct MountFacadeInfo;
+
+// Nearly every actor of a kind is of that kind's own class: the exact type settles the cast
+// without the hierarchy walk of dynamic_cast, which the attack rule would pay per target.
+template <class T>
+T* KindCast(CustomActor* a) {
+  if (!a) return nullptr;
+  return typeid(*a) == typeid(T) ? static_cast<T*>(a) : dynamic_cast<T*>(a);
+}
 
 // The activity bits of a player, with one state value byte beside them.
 struct PlayerState {

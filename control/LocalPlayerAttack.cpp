@@ -2,11 +2,13 @@
 // while walking to monsters, tracing the skill target, the next automatic skill, the server
 // lock and the extra attack conditions.
 #include <cmath>
+#include <typeinfo>
 
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "actors/BattleModule.h"
 #include "actors/EcsortObject.h"
+#include "actors/Monster.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "control/ActorController.h"
@@ -262,14 +264,27 @@ struct ExConditions {
   const std::map<uint16_t, bool>& forbidden;
 
   [[gnu::always_inline]] LocalPlayer::CheckTargetEx Of(CustomActor* actor) const {
+    if (!actor) return {};
+    // A plain monster, the usual target, answers through its own getters without a virtual call.
+    if (typeid(*actor) == typeid(Monster)) {
+      auto* m = static_cast<Monster*>(actor);
+      return Judge(actor->configId, [m] { return m->Monster::IsJudgeTiredValue(); },
+                   [m] { return m->Monster::GetJudgeSpcTiredType(); }, [m] { return m->Monster::GetJudgeSpcTiredValue(); });
+    }
+    return Judge(actor->configId, [actor] { return actor->IsJudgeTiredValue(); },
+                 [actor] { return actor->GetJudgeSpcTiredType(); }, [actor] { return actor->GetJudgeSpcTiredValue(); });
+  }
+
+  template <class Tired, class SpcType, class SpcValue>
+  [[gnu::always_inline]] LocalPlayer::CheckTargetEx Judge(uint16_t configId, Tired tired, SpcType spcType,
+                                                          SpcValue spcValue) const {
     LocalPlayer::CheckTargetEx r;
-    if (!actor) return r;
-    if (tiredValue == 0 && actor->IsJudgeTiredValue()) {
+    if (tiredValue == 0 && tired()) {
       r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eBossTiredValue);
       return r;
     }
-    const uint8_t type = actor->GetJudgeSpcTiredType();
-    const uint8_t need = type != 0 ? actor->GetJudgeSpcTiredValue() : 0;
+    const uint8_t type = spcType();
+    const uint8_t need = type != 0 ? spcValue() : 0;
     if (type != 0 && need != 0) {
       auto it = specialTired.find(type);
       const int32_t have = it == specialTired.end() ? 0 : it->second;
@@ -279,7 +294,7 @@ struct ExConditions {
         return r;
       }
     }
-    if (!forbidden.empty() && forbidden.count(actor->configId) != 0)
+    if (!forbidden.empty() && forbidden.count(configId) != 0)
       r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eForbitAckMonster);
     return r;
   }
@@ -291,12 +306,8 @@ LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* a
 }
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
-  // Every test only reads, so the cheapest goes first: the base rule settles the dead and
-  // the kinds that are never attackable before the tiredness and forbidden-monster lookups.
-  if (!CustomActor::CanAttack(target, bCheckState)) return false;
-  if (target->actorType == ActorType::eEscort)
-    if (auto* escort = dynamic_cast<EcsortObject*>(target); escort && escort->IsBeRobbery()) return false;
-  return ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code == 0;
+  if (ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code != 0) return false;
+  return Player::CanAttack(target, bCheckState);
 }
 
 void LocalPlayer::CheckTargetSelectNotify(CustomActor* actor) {

@@ -1,5 +1,6 @@
 #pragma once
 // Attribute tables: player definitions by job, the jump settings and the camp relations.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -13,6 +14,37 @@ namespace OvyraExtend {
 
 // Relation of one camp to another.
 enum class CampInfo : uint8_t { Friend = 0, Enemy = 1, Peace = 2 };
+
+// The camp relations by `AttrDataProvider::GetCampKey`. Every change gives the table a stamp
+// no other table in the process has had, so a relation cached from it can tell it is stale.
+class CampRelations {
+  using Map = std::unordered_map<uint32_t, CampInfo>;
+
+ public:
+  CampInfo& operator[](uint32_t key) {
+    Touch();
+    return map_[key];
+  }
+  void clear() {
+    Touch();
+    map_.clear();
+  }
+  Map::const_iterator find(uint32_t key) const { return map_.find(key); }
+  Map::const_iterator begin() const { return map_.begin(); }
+  Map::const_iterator end() const { return map_.end(); }
+  const CampInfo& at(uint32_t key) const { return map_.at(key); }
+  size_t count(uint32_t key) const { return map_.count(key); }
+  size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+  uint64_t Stamp() const { return stamp_; }
+
+ private:
+  static uint64_t Fresh() { return next_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  void Touch() { stamp_ = Fresh(); }
+  Map map_;
+  uint64_t stamp_ = Fresh();
+  static inline std::atomic<uint64_t> next_{0};
+};
 
 class AttrDataProvider : public TableProvider {
  public:
@@ -43,7 +75,7 @@ class AttrDataProvider : public TableProvider {
   void LoadCampTable(const CSVDocument& doc);
 
   std::unordered_map<uint8_t, PlayerDef> playerDefs;
-  std::unordered_map<uint32_t, CampInfo> campInfo;
+  CampRelations campInfo;
   static inline std::optional<JumpConfig> JumpCfg;
 
  private:

@@ -14,6 +14,7 @@
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "skills/AttrDataProvider.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -80,12 +81,22 @@ Vector3 TargetSpot(uint32_t i) {
 void BM_NextTarget300Actors(benchmark::State& state) {
   Quiet();
   bench_world::PlainMonsterRows();
+  // The monsters are the local player's enemies, as in a hunting ground.
+  AttrDataProvider camps;
+  camps.campInfo[AttrDataProvider::GetCampKey(0, 0)] = CampInfo::Enemy;
+  DataManager::attrDataProvider = &camps;
   for (uint32_t i = 0; i < 300; ++i) ActorMgr::CreateActor(ActorType::eMonster, 0, 100 + i, 1, 0, 0, 0)->SetPosition(TargetSpot(i));
   Vector3 center = ActorMgr::localPlayer->GetPositon();
-  for (auto _ : state) benchmark::DoNotOptimize(ActorItor::GetNextTarget(center, true, 0));
+  CustomActor* found = nullptr;
+  for (auto _ : state) {
+    found = ActorItor::GetNextTarget(center, true, 0);
+    benchmark::DoNotOptimize(found);
+  }
+  if (!found) state.SkipWithError("no target was found");
   ActorItor::Reset();
   ActorMgr::ResetAll();
   Engine::Reset();
+  DataManager::attrDataProvider = nullptr;
 }
 BENCHMARK(BM_NextTarget300Actors)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "actors/ActorProviders.h"
 #include "app/framework/DataManager.h"
 #include "resources/ResHelper.h"
+#include "skills/AttrDataProvider.h"
 #include "actors/ActorMgr.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
@@ -83,6 +85,7 @@ class ActorFixture : public ::testing::Test {
     ActorMgr::ResetAll();
     if (DataManager::monsterDataProvider == &plainMonsters) DataManager::monsterDataProvider = nullptr;
     if (DataManager::npcDataProvider == &plainNpcs) DataManager::npcDataProvider = nullptr;
+    if (DataManager::attrDataProvider == &attr) DataManager::attrDataProvider = nullptr;
     Engine::Reset();
     Debug::RemoveLogHandler(logId);
   }
@@ -115,6 +118,18 @@ class ActorFixture : public ::testing::Test {
     return b;
   }
   static void Frame() { Engine::Frame(0.1f); }
+  // One pair of the camp table; the fixture's table serves from the first pair on.
+  void Relation(CampDefine a, CampDefine b, CampInfo r) {
+    attr.campInfo[AttrDataProvider::GetCampKey(static_cast<uint8_t>(a), static_cast<uint8_t>(b))] = r;
+    DataManager::attrDataProvider = &attr;
+  }
+  // The camps the server gives a player and the monsters it hunts.
+  void Hunting(CustomActor* player, std::initializer_list<CustomActor*> monsters = {}) {
+    player->SetCampId(CampDefine::Player);
+    for (CustomActor* m : monsters) m->SetCampId(CampDefine::Monster);
+    Relation(CampDefine::Player, CampDefine::Monster, CampInfo::Enemy);
+    Relation(CampDefine::Player, CampDefine::None, CampInfo::Peace);
+  }
   template <class T = Monster>
   T* Make(uint32_t id, ActorType type = ActorType::eMonster) {
     return static_cast<T*>(ActorMgr::CreateActor(type, 0, id, 1, 0, 0, 0));
@@ -123,6 +138,7 @@ class ActorFixture : public ::testing::Test {
   ActorMgr* mgr = nullptr;
   MonsterDataProvider plainMonsters;
   NPCDataProvider plainNpcs;
+  AttrDataProvider attr;
   std::vector<PendingLoad> pending;
   std::map<std::string, int> loadsStarted;
   std::vector<std::string> errors;

@@ -295,20 +295,29 @@ TEST_F(WorldActors, RobbedFlagShowsTheIconOnlyOnChangeAndBlocksAttacks) {
 
 TEST_F(WorldActors, EscortBarColours) {
   Teams();
+  // An escort is judged as its owner: in camp mode the owner's camp decides, not the team.
+  ActorMgr::localPlayer->SetCampId(CampDefine::PvpA);
+  Relation(CampDefine::PvpA, CampDefine::None, CampInfo::Peace);
+  Relation(CampDefine::PvpA, CampDefine::PvpA, CampInfo::Friend);
+  Relation(CampDefine::PvpA, CampDefine::PvpB, CampInfo::Enemy);
   struct Case {
     const char* what;
     uint32_t owner;
+    CampDefine ownerCamp;
     BattleMode mode;
     HpBarType bar;
   } cases[] = {
-      {"own escort", kLocal, BattleMode::eFreePK, HpBarType::eGreen},
-      {"teammate's escort", kMate, BattleMode::eFreePK, HpBarType::eYellow},
-      {"teammate's escort in camp mode", kMate, BattleMode::eCamp, HpBarType::eRed},
-      {"stranger's escort", kStranger, BattleMode::eFreePK, HpBarType::eRed},
+      {"own escort", kLocal, CampDefine::PvpA, BattleMode::eFreePK, HpBarType::eGreen},
+      {"teammate's escort", kMate, CampDefine::None, BattleMode::eFreePK, HpBarType::eYellow},
+      {"teammate's escort in camp mode, the other camp", kMate, CampDefine::PvpB, BattleMode::eCamp, HpBarType::eRed},
+      {"teammate's escort in camp mode, the same camp", kMate, CampDefine::PvpA, BattleMode::eCamp, HpBarType::eGreen},
+      {"teammate's escort in camp mode, no camp", kMate, CampDefine::None, BattleMode::eCamp, HpBarType::eGreen},
+      {"stranger's escort", kStranger, CampDefine::None, BattleMode::eFreePK, HpBarType::eRed},
   };
   uint32_t id = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.owner != kLocal) ActorMgr::GetActor(c.owner)->SetCampId(c.ownerCamp);
     EcsortObject* e = Escort(id++, 5);
     e->SetOwnerGlobalId(c.owner);
     e->userBattleMode = c.mode;

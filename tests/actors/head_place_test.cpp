@@ -174,6 +174,7 @@ TEST_F(HeadPlace, ClickWhileLockedOnAnotherOnlyNotifies) {
   auto* local = Make<LocalPlayer>(1, ActorType::ePlayer);
   Monster* a = Make(2);
   Monster* b = Make(3);
+  Hunting(local, {a, b});
   local->SetLockTargetId(a->globalId());  // the lock selects its actor first
   b->onMouseDown();
   EXPECT_EQ(ActorMgr::SelectedTarget, a->globalId());

@@ -19,11 +19,13 @@ class NamedTarget : public ActorFixture {
     ActorMgr::localPlayerId = 1;
     local = Make<LocalPlayer>(1, ActorType::ePlayer);
     local->SetPosition(Vector3(0, 1, 0));
+    Hunting(local);
   }
   Monster* At(uint32_t id, float x, const char* name) {
     Monster* m = Make(id);
     m->SetPosition(Vector3(x, 1, 0));
     m->actorName = name;
+    m->SetCampId(CampDefine::Monster);
     return m;
   }
 };
@@ -96,7 +98,8 @@ TEST_F(NamedTarget, NoLocalPlayerNoTarget) {
   ActorMgr::localPlayer = nullptr;
   EXPECT_EQ(ActorItor::GetSkillTargetByName("Bear", 0), nullptr);
   ActorMgr::localPlayer = keep;
-  EXPECT_EQ(ActorItor::GetSkillTargetByName("Bear", 0)->globalId(), 30u);
+  CustomActor* got = ActorItor::GetSkillTargetByName("Bear", 0);
+  EXPECT_EQ(got ? got->globalId() : 0u, 30u);
 }
 
 }  // namespace

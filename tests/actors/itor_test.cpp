@@ -13,6 +13,12 @@ class Itor : public ActorFixture {
     ActorMgr::localPlayerId = 1;
     local = Make<LocalPlayer>(1, ActorType::ePlayer);
     local->SetPosition(Vector3(0, 1, 0));
+    Hunting(local);
+  }
+  Monster* Mon(uint32_t id) {
+    Monster* m = Make(id);
+    m->SetCampId(CampDefine::Monster);
+    return m;
   }
   Player* At(uint32_t id, float x, bool initVisible = false) {
     Player* p = Make<Player>(id, ActorType::ePlayer);
@@ -68,14 +74,14 @@ TEST_F(Itor, HidePetSparesTheLocalGroup) {
 }
 
 TEST_F(Itor, NextTargetReachKindsAndTurns) {
-  Monster* m10 = Make(30);
+  Monster* m10 = Mon(30);
   m10->SetPosition(Vector3(10, 1, 0));
-  Monster* far = Make(31);
+  Monster* far = Mon(31);
   far->SetPosition(Vector3(10.01f, 1, 0));
   EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 2), m10);  // kind 2 falls back to 0
-  Monster* m3 = Make(32);
+  Monster* m3 = Mon(32);
   m3->SetPosition(Vector3(3, 1, 0));
-  Monster* m6 = Make(33);
+  Monster* m6 = Mon(33);
   m6->SetPosition(Vector3(0, 1, 6));
   std::vector<CustomActor*> got;
   for (int i = 0; i < 4; ++i) got.push_back(ActorMgr::SwitchTarget(false, 0));
@@ -85,9 +91,9 @@ TEST_F(Itor, NextTargetReachKindsAndTurns) {
 
 // The query walks a flat list of the registry, made again whenever the registry changes.
 TEST_F(Itor, NextTargetFollowsFilingsRemovalsAndHungRoots) {
-  Monster* near = Make(30);
+  Monster* near = Mon(30);
   near->SetPosition(Vector3(2, 1, 0));
-  Monster* mid = Make(31);
+  Monster* mid = Mon(31);
   mid->SetPosition(Vector3(5, 1, 0));
   EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), near);
   Ref<GameObject> holder = GameObject::Create("holder");
@@ -98,7 +104,7 @@ TEST_F(Itor, NextTargetFollowsFilingsRemovalsAndHungRoots) {
   EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), near);
   ActorMgr::RemoveActor(30);
   EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), mid);
-  Monster* nearer = Make(32);
+  Monster* nearer = Mon(32);
   nearer->SetPosition(Vector3(1, 1, 0));
   EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), nearer);
   EngineObject::DestroyImmediate(holder.Get());
@@ -127,9 +133,9 @@ TEST_F(Itor, ManyKeptPlayersSortByDistanceAmongThemselves) {
 TEST_F(Itor, MovedRegistryRootStillMeasuresInTheWorld) {
   ActorMgr::GetRoot()->transform()->SetPosition(Vector3(50, 0, 0));
   local->SetPosition(Vector3(0, 1, 0));
-  Monster* near = Make(30);
+  Monster* near = Mon(30);
   near->SetPosition(Vector3(3, 1, 0));
-  Monster* far = Make(31);
+  Monster* far = Mon(31);
   far->SetPosition(Vector3(53, 1, 0));  // where near would stand if local positions were taken
   ASSERT_EQ(near->TF->parent(), ActorMgr::GetRoot()->transform());
   EXPECT_EQ(ActorItor::GetNextTarget(local->GetPositon(), true, 0), near);
@@ -145,7 +151,7 @@ TEST_F(Itor, NamesAndTeamPoints) {
   Player* p = At(10, 4);
   p->realName = "Lin";
   p->actorName = "Lin";
-  Monster* m = Make(30);
+  Monster* m = Mon(30);
   m->SetPosition(Vector3(2, 1, 0));
   m->actorName = "Wolf";
   EXPECT_EQ(ActorItor::GetPlayerByName("Lin"), p);

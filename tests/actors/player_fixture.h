@@ -104,9 +104,6 @@ class PlayerFixture : public ActorFixture {
     FinishLooks();
     return p;
   }
-  void Relation(CampDefine a, CampDefine b, CampInfo r) {
-    attr.campInfo[AttrDataProvider::GetCampKey(static_cast<uint8_t>(a), static_cast<uint8_t>(b))] = r;
-  }
   void SafeArea(int32_t areaId) {
     SceneAreaData a;
     a.nId = areaId;
@@ -120,7 +117,6 @@ class PlayerFixture : public ActorFixture {
   ActorModelDataProvider models;
   ActorShowDataProvider shows;
   MountDataProvider mounts;
-  AttrDataProvider attr;
   SceneDataProvider scenes;
 };
 

@@ -361,21 +361,28 @@ TEST_F(Attacks, BarColours) {
   local->SetCampId(CampDefine::Player);
   struct Case {
     uint32_t team, localTeam, family, localFamily;
+    CampDefine camp;
     BattleMode mode;
     const char* want;
   } cases[] = {
-      {4, 4, 0, 0, BattleMode::eFreePK, "hpBar4"},  // team mates
-      {4, 4, 0, 0, BattleMode::eCamp, "hpBar2"},    // camp mode has no team relation; attackable
-      {0, 0, 0, 0, BattleMode::eFreePK, "hpBar3"},  // attackable in free PK
-      {0, 0, 0, 0, BattleMode::ePeace, "hpBar2"},
+      {4, 4, 0, 0, CampDefine::Player, BattleMode::eFreePK, "hpBar4"},  // team mates
+      // Camp mode has no team relation: the camps decide.
+      {4, 4, 0, 0, CampDefine::PvpA, BattleMode::eCamp, "hpBar2"},
+      {4, 4, 0, 0, CampDefine::Player, BattleMode::eCamp, "hpBar1"},
+      {0, 0, 0, 0, CampDefine::Player, BattleMode::eFreePK, "hpBar3"},  // attackable in free PK
+      {0, 0, 0, 0, CampDefine::Player, BattleMode::ePeace, "hpBar2"},
+      {0, 0, 7, 7, CampDefine::Player, BattleMode::eFreePK, "hpBar1"},  // one family
+      {0, 0, 0, 0, CampDefine::PvpB, BattleMode::eFreePK, "hpBar3"},    // a friendly camp
   };
   for (const Case& c : cases) {
     other->playerTeamId = c.team;
     local->playerTeamId = c.localTeam;
     other->playerFamilyId = c.family;
     local->playerFamilyId = c.localFamily;
+    other->SetCampId(c.camp);
     other->userBattleMode = c.mode;
-    EXPECT_EQ(colour(), c.want) << c.team << " " << c.family << " " << static_cast<int>(c.mode);
+    EXPECT_EQ(colour(), c.want) << c.team << " " << c.family << " " << static_cast<int>(c.camp) << " "
+                                << static_cast<int>(c.mode);
   }
   ActorMgr::localPlayerId = 0;
 }

@@ -121,7 +121,7 @@ TEST_F(Tables, SelectionMarkerByTheLocalPlayersAttackAnswer) {
   EXPECT_EQ(marker(wolf), 104u);
 
   ActorMgr::localPlayerId = 1;
-  Make<LocalPlayer>(1, ActorType::ePlayer);
+  Hunting(Make<LocalPlayer>(1, ActorType::ePlayer), {wolf});
   auto* npc = Make<NPC>(6, ActorType::eFunNpc);
   auto* pet = Make<Pet>(7, ActorType::ePet);
   EXPECT_EQ(marker(wolf), 107u);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,40 @@ TEST_F(AttrTables, SampleTablesLoad) {
   EXPECT_EQ(p.GetPlayerDef(2)->SearchDist, 12);
   EXPECT_EQ(p.GetPlayerDef(9), nullptr);
   EXPECT_TRUE(errors.empty());
+}
+
+// The relations of one own camp are kept between lookups: a change of the table, another
+// provider in its place, or a missing pair must still answer as the table does.
+TEST(CampRelationCache, FollowsTheTableAndTheProvider) {
+  AttrDataProvider* saved = DataManager::attrDataProvider;
+  AttrDataProvider first, second;
+  first.campInfo[AttrDataProvider::GetCampKey(1, 2)] = CampInfo::Enemy;
+  second.campInfo[AttrDataProvider::GetCampKey(1, 2)] = CampInfo::Friend;
+  DataManager::attrDataProvider = &first;
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Enemy);
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Enemy);
+  first.campInfo[AttrDataProvider::GetCampKey(1, 2)] = CampInfo::Peace;  // changed after a lookup
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Peace);
+  DataManager::attrDataProvider = &second;
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Friend);
+  second.campInfo[AttrDataProvider::GetCampKey(2, 2)] = CampInfo::Enemy;
+  EXPECT_EQ(FightUtil::GetCampRelation(2, 2), CampInfo::Enemy);  // another own camp
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Friend);
+  second.campInfo.clear();
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Peace);  // the pair has gone
+  {
+    // A table made where an old one stood is a new table.
+    std::optional<AttrDataProvider> brief(std::in_place);
+    brief->campInfo[AttrDataProvider::GetCampKey(1, 2)] = CampInfo::Enemy;
+    DataManager::attrDataProvider = &*brief;
+    EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Enemy);
+    brief.emplace();
+    brief->campInfo[AttrDataProvider::GetCampKey(1, 2)] = CampInfo::Friend;
+    EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Friend);
+  }
+  DataManager::attrDataProvider = nullptr;
+  EXPECT_EQ(FightUtil::GetCampRelation(1, 2), CampInfo::Peace);
+  DataManager::attrDataProvider = saved;
 }
 
 TEST_F(AttrTables, JumpTableWithoutRowsLeavesNoConfig) {
