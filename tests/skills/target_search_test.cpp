@@ -64,7 +64,8 @@ class TargetSearch : public BattleFixture {
       if (k % 17 == 3) b->AddState(BattleState::eRigidBody);
       a->TF->SetRotation(Quaternion::Euler(0, static_cast<float>(k * 41 % 360), 0));
     }
-    // The casters: a monster, a player in team 7, the local player.
+    // The casters: a monster, a player in team 7, the local player (in camp 1, it judges by the
+    // player rule: of the three camps only camp 2 is its enemy).
     ActorMgr::GetActor(13)->SetCampId(CampDefine::Player);
     static_cast<Player*>(ActorMgr::GetActor(13))->SetTeamIdValue(7);
   }
@@ -118,8 +119,17 @@ TEST_F(TargetSearch, EveryShapeFindsTheSameActorsInTheSameOrder) {
       {M, 1, 1.5f, 6, All | F::Death, 5, 90, 0, 0, {11, 13, 18, 21}},
       {P, 1, 2, 4, Foes, 0, 0, 0, 0, {20}},
       {P, 1, 4, 4, F::Friend | F::SuperBody, 0, 200, 0, 0, {22, 28, 31}},
-      {L, 1, 3, 3, All, 0, 0, 0, 0, {28, 31, 36, 38, 46, 47, 52, 53, 55}},
-      {L, 1, 6, 6, F::Friend | F::SuperBody | F::Death, 0, 0, 0, 0, {16, 37, 58}},
+      {L, 1, 3, 3, All, 0, 0, 0, 0, {38, 47, 53}},
+      {L,
+       1,
+       6,
+       6,
+       F::Friend | F::SuperBody | F::Death,
+       0,
+       0,
+       0,
+       0,
+       {10, 16, 22, 25, 28, 31, 37, 40, 43, 46, 52, 55, 58, 61}},
       // circles: radius v3
       {M, 2, 3, 0, Foes, 0, 0, 0, 0, {11, 18, 26}},
       {M, 2, 4, 0, F::Enemy | F::HpPercentMin, 0, 0, 0, 0, {20}},
@@ -127,17 +137,15 @@ TEST_F(TargetSearch, EveryShapeFindsTheSameActorsInTheSameOrder) {
       {P, 2, 4, 0, Foes, 0, 0, 0, 0, {11, 20}},
       {P, 2, 5, 0, F::Friend | F::SuperBody | F::RigidBody, 0, 0, 0, 0, {22, 28, 31}},
       {P, 2, 4, 0, Foes | F::HpPercentMax, 0, 10, 2.5f, 0, {38}},
-      {L, 2, 4, 0, All, 0, 0, 0, 0, {20, 21, 22, 28, 31, 32, 36, 38, 40, 46, 47, 48, 52, 53, 55}},
-      {L, 2, 9, 0, F::Self | F::Friend | F::SuperBody, 0, 0, 0, 0, {1}},
+      {L, 2, 4, 0, All, 0, 0, 0, 0, {20, 32, 38, 47, 48, 53}},
+      {L, 2, 9, 0, F::Self | F::Friend | F::SuperBody, 0, 0, 0, 0, {1, 10, 22, 25, 28, 31, 40, 43, 46, 52, 55, 61}},
       // sectors: radius v3, opening v4 degrees
       {M, 3, 5, 90, Foes, 0, 0, 0, 0, {18, 26, 27, 35}},
       {M, 3, 6, 200, All, 0, 300, 0, 0, {18, 26, 27, 35, 36, 42, 43}},
       {P, 3, 6, 60, Foes, 0, 15, 0, 0, {38}},
       {P, 3, 6, 120, F::Friend | F::SuperBody, 3, 330, 0, 0, {1, 10, 28}},
-      {L, 3, 5, 90, All, 0, 0, 0, 0, {46, 53, 55, 60, 61, 62, 63}},
-      {L, 3, 7, 360, All | F::Death, 0, 10, 0, 0, {11, 13, 15, 17, 18, 20, 21, 22, 25, 26, 27, 28,
-                                                   31, 32, 33, 35, 36, 38, 40, 41, 42, 43, 46, 47,
-                                                   48, 50, 52, 53, 55, 57, 60, 61, 62, 63, 68}},
+      {L, 3, 5, 90, All, 0, 0, 0, 0, {53, 62, 63}},
+      {L, 3, 7, 360, All | F::Death, 0, 10, 0, 0, {11, 17, 18, 20, 26, 32, 33, 35, 38, 41, 47, 48, 50, 53, 62, 63, 68}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Show(Search(c)), Show(c.want)) << "caster " << c.caster << " shape " << +c.shape << " " << c.v3 << "x"
