@@ -44,15 +44,17 @@ bool TurnsLess(CustomActor* a, CustomActor* b) {
 // Most actors are far off: their squared distance rules them out before the root is taken.
 // The bound sits a little above the reach squared, so the root still decides at the edge.
 // Read once per walk: nothing a walk calls changes the reach.
+// In reach is decided on the square away from the edge, so the test does not wait for the
+// root; only a square next to the edge takes the root to decide.
 struct Reach {
   float reach = SkillModule::MAX_SEARCH_TARGET_DISTANCE;
   float bound = reach * reach * 1.001f;
-  bool At(Vector3 p, Vector3 c, float* dist) const {
-    float sq = (p - c).sqrMagnitude();
+  float inner = reach * reach * 0.999f;
+  bool At(Vector3 p, Vector3 c, float* sqr) const {
+    const float sq = (p - c).sqrMagnitude();
+    *sqr = sq;
     if (sq > bound) return false;
-    float d = std::sqrt(sq);
-    *dist = d;
-    return d <= reach;
+    return sq < inner || std::sqrt(sq) <= reach;
   }
 };
 
@@ -88,8 +90,9 @@ CustomActor* NextTargetOf(LocalPlayer* local, bool useNearest) {
   for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
-    float d = 0;
-    if (!inReach.At(at.Of(e), centre, &d) || !local->CanAttack(e.actor, true)) continue;
+    float sq = 0;
+    if (!inReach.At(at.Of(e), centre, &sq) || !local->CanAttack(e.actor, true)) continue;
+    const float d = std::sqrt(sq);
     e.actor->SelectTargetDist = d;
     if (!best || (useNearest ? d < nearest : TurnsLess(e.actor, best))) {
       best = e.actor;
@@ -120,9 +123,9 @@ void CollectNamedTargets(LocalPlayer* local) {
   const Reach inReach;
   for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
-    float d = 0;
-    if (!inReach.At(at.Of(e), centre, &d) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
-    e.actor->SelectTargetDist = d;
+    float sq = 0;
+    if (!inReach.At(at.Of(e), centre, &sq) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
+    e.actor->SelectTargetDist = std::sqrt(sq);
     ActorItor::actorsForEach.push_back(e.actor);
   }
 }
