@@ -32,12 +32,27 @@ struct Fixture {
   lua_State* L = nullptr;
 };
 
-void BM_CheckDelegateAdapted(benchmark::State& s) {
-  Fixture fx;
-  lua_getglobal(fx.L, "f");
+// Both sides of the conversion pair run on one state with the one adapted function: the
+// adapter table is keyed by the function's address, and two states could put either side on
+// a longer hash chain from run to run.
+struct AdaptedFixture : Fixture {
+  AdaptedFixture() {
+    lua_getglobal(L, "f");
+    int op = 0;
+    LuaDelegation::checkDelegate<BenchIntAction>(L, 1, keep, op);
+    lua_settop(L, 0);
+  }
   Ref<BenchIntAction> keep;
+};
+AdaptedFixture& Adapted() {
+  static AdaptedFixture* fx = new AdaptedFixture();  // lives to the end of the run
+  return *fx;
+}
+
+void BM_CheckDelegateAdapted(benchmark::State& s) {
+  AdaptedFixture& fx = Adapted();
+  lua_getglobal(fx.L, "f");
   int op = 0;
-  LuaDelegation::checkDelegate<BenchIntAction>(fx.L, 1, keep, op);
   for (auto _ : s) {
     Ref<BenchIntAction> d;
     LuaDelegation::checkDelegate<BenchIntAction>(fx.L, 1, d, op);
@@ -49,15 +64,8 @@ BENCHMARK(BM_CheckDelegateAdapted);
 
 // The two registry lookups alone: the raw get on "__LuaDelegate" and the reference read.
 void BM_CheckDelegate_PlainLookups(benchmark::State& s) {
-  Fixture fx;
+  AdaptedFixture& fx = Adapted();
   lua_getglobal(fx.L, "f");
-  lua_pushvalue(fx.L, 1);
-  int r = luaL_ref(fx.L, LUA_REGISTRYINDEX);
-  lua_getglobal(fx.L, "__LuaDelegate");
-  lua_pushvalue(fx.L, 1);
-  lua_pushinteger(fx.L, r);
-  lua_rawset(fx.L, -3);
-  lua_pop(fx.L, 1);
   for (auto _ : s) {
     lua_getfield(fx.L, LUA_GLOBALSINDEX, "__LuaDelegate");
     lua_pushvalue(fx.L, 1);
