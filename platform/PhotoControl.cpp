@@ -39,6 +39,15 @@ const bool kResetRegistered =
 constexpr uint64_t kMaxPhotoBytes = 8u << 20;
 constexpr int kRequestSeconds = 30;
 
+// A photo form sent with the photo limits; the caller waits on it.
+Ref<WebRequest> SendPhotoForm(const std::string& url, const WebForm& form) {
+  Ref<WebRequest> req = WebRequest::Post(url, form);
+  req->SetTimeout(kRequestSeconds);
+  req->SetMaxBytes(kMaxPhotoBytes);
+  req->Send();
+  return req;
+}
+
 bool TransferFailed(const WebRequest& r) { return !r.error().empty() || r.isNetworkError() || r.isHttpError(); }
 
 std::string TransferError(const WebRequest& r) {
@@ -272,10 +281,7 @@ Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
   form.AddField("channel_id", Util::GetChannel());
   form.AddField("time", s.time);
   form.AddField("sign", s.sign);
-  Ref<WebRequest> req = WebRequest::Post(SystemDefine::downloadPicUrl, form);
-  req->SetTimeout(kRequestSeconds);
-  req->SetMaxBytes(kMaxPhotoBytes);
-  req->Send();
+  Ref<WebRequest> req = SendPhotoForm(SystemDefine::downloadPicUrl, form);
   co_await req;
   Ref<Texture2D> tex;
   if (TransferFailed(*req)) {
@@ -325,10 +331,7 @@ Routine PhotoControl::UploadPlayerPic(std::string charId, std::string path) {
   form.AddBinaryData("photo", std::move(bytes), charId, "image/png");
   form.AddField("time", s.time);
   form.AddField("sign", s.sign);
-  Ref<WebRequest> req = WebRequest::Post(SystemDefine::uploadPicUrl, form);
-  req->SetTimeout(kRequestSeconds);
-  req->SetMaxBytes(kMaxPhotoBytes);
-  req->Send();
+  Ref<WebRequest> req = SendPhotoForm(SystemDefine::uploadPicUrl, form);
   co_await req;
   bool ok = false;
   if (TransferFailed(*req)) {

@@ -25,6 +25,7 @@
 #include "script_bridge/KorvalithObject.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 
@@ -33,13 +34,7 @@ using namespace OvyraExtend;
 
 namespace {
 
-std::string Png(uint32_t w, uint32_t h) {
-  std::string b = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (uint32_t v : {w, h})
-    for (int i = 3; i >= 0; --i) b.push_back(static_cast<char>(v >> (8 * i)));
-  for (char v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);
-  return b;
-}
+std::string Png(uint32_t w, uint32_t h) { return test_support::PngBytes(w, h); }
 
 std::string Read(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

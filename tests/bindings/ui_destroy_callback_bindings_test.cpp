@@ -10,6 +10,7 @@
 #include "fx/EffectInstance.h"
 #include "fx/UIEffectManager.h"
 #include "fx/UISoundManager.h"
+#include "tests/bindings/TracedBindings.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace ui_destroy_callback_bindings_test {
@@ -17,8 +18,7 @@ namespace ui_destroy_callback_bindings_test {
 using namespace OvyraEngine;
 using namespace OvyraExtend;
 
-std::string gTrace;
-void AppendTrace(const char* s) { gTrace += std::string(gTrace.empty() ? "" : " ") + s; }
+using namespace traced_bindings;
 
 // Both wrappers behave alike; each case runs on both.
 struct Kind {
@@ -62,14 +62,7 @@ class UIDestroyCallbackBindings : public bridge_test::BridgeTest, public ::testi
   void SetUp() override {
     BridgeTest::SetUp();
     Engine::Reset();
-    for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
-      for (auto f : get()) f(L);
-    for (auto f : BindCustom::GetBindList()) f(L);
-    lua_pushcfunction(L, [](lua_State* L) {
-      AppendTrace(lua_tostring(L, 1));
-      return 0;
-    });
-    lua_setglobal(L, "trace");
+    BindGameWithTrace(L);
     ASSERT_EQ(Run("f = function(x) got = x trace('f') end g = function() trace('g') end"), "");
     Renew();
   }

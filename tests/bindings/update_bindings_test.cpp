@@ -8,6 +8,7 @@
 #include "bindings/engine/BindOvyra.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "tests/bindings/TracedBindings.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace update_bindings_test {
@@ -21,8 +22,7 @@ struct Kind {
   Ref<Object> (*add)(GameObject*, int* nativeCalls);
 };
 
-std::string gTrace;
-void AppendTrace(const char* s) { gTrace += std::string(gTrace.empty() ? "" : " ") + s; }
+using namespace traced_bindings;
 
 template <class C>
 Ref<Object> AddWithNative(GameObject* go, int* calls) {
@@ -45,14 +45,7 @@ class UpdateBindings : public bridge_test::BridgeTest, public ::testing::WithPar
   void SetUp() override {
     BridgeTest::SetUp();
     Engine::Reset();
-    for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
-      for (auto f : get()) f(L);
-    for (auto f : BindCustom::GetBindList()) f(L);
-    lua_pushcfunction(L, [](lua_State* L) {
-      AppendTrace(lua_tostring(L, 1));
-      return 0;
-    });
-    lua_setglobal(L, "trace");
+    BindGameWithTrace(L);
     gTrace.clear();
     go = GameObject::Create("Ticker");
     comp = GetParam().add(go.Get(), &nativeCalls);

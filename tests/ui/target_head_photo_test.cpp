@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
 #include "platform/PhotoControl.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "ui/TargetHead.h"
@@ -23,13 +24,7 @@ using namespace OvyraExtend;
 
 namespace {
 
-std::string Png(uint32_t w, uint32_t h) {
-  std::string b = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (uint32_t v : {w, h})
-    for (int i = 3; i >= 0; --i) b.push_back(static_cast<char>(v >> (8 * i)));
-  for (char v : {8, 6, 0, 0, 0, 0, 0, 0, 0}) b.push_back(v);
-  return b;
-}
+std::string Png(uint32_t w, uint32_t h) { return test_support::PngBytes(w, h); }
 
 class TargetPhoto : public ::testing::Test {
  protected:
