@@ -72,18 +72,6 @@ class ActorPositions {
   bool direct_ = false;
 };
 
-// Appends, in list order, the actors of the flat list's entries [from, to) whose kind pick
-// takes and whose position inside holds. Nothing else runs between the reads, so the scan
-// stays a tight loop; the caller decides on what it found afterwards.
-template <class Pick, class Inside>
-void ScanLiveActors(const ActorPositions& at, Pick&& pick, Inside&& inside, std::vector<CustomActor*>& out,
-                    size_t from, size_t to) {
-  const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
-  if (to > list.size()) to = list.size();
-  for (const ActorMgr::LiveActor* e = list.data() + from, *end = list.data() + to; e < end; ++e)
-    if (pick(e->type) && inside(at.Of(*e))) out.push_back(e->actor);
-}
-
 // ActorItor::ForEachTeamMemPoint's walk with fn called directly: the map panel runs it every
 // frame. The players of the local player's team, with their ids and ground positions.
 template <class F>

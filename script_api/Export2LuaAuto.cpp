@@ -1,5 +1,5 @@
 // The script API's automatic play: switching auto-fight, asking whether it is on, and the
-// trustee badge that stands in for the auto-fight badge.
+// trustee badge, shown in place of the auto-fight badge while trustee is on.
 #include "actors/ActorMgr.h"
 #include "control/LocalPlayer.h"
 #include "script_api/Export2Lua.h"

@@ -145,4 +145,18 @@ class ActorFixture : public ::testing::Test {
   int logId = 0;
 };
 
+// The registry with a local player (id 1) at (0, 1, 0) in the player camp, which hunts
+// the monster camp.
+class HuntingFixture : public ActorFixture {
+ protected:
+  LocalPlayer* local = nullptr;
+  void SetUp() override {
+    ActorFixture::SetUp();
+    ActorMgr::localPlayerId = 1;
+    local = Make<LocalPlayer>(1, ActorType::ePlayer);
+    local->SetPosition(Vector3(0, 1, 0));
+    Hunting(local);
+  }
+};
+
 }  // namespace actor_fixture

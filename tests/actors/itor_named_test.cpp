@@ -11,16 +11,8 @@ namespace {
 
 using namespace actor_fixture;
 
-class NamedTarget : public ActorFixture {
+class NamedTarget : public HuntingFixture {
  protected:
-  LocalPlayer* local = nullptr;
-  void SetUp() override {
-    ActorFixture::SetUp();
-    ActorMgr::localPlayerId = 1;
-    local = Make<LocalPlayer>(1, ActorType::ePlayer);
-    local->SetPosition(Vector3(0, 1, 0));
-    Hunting(local);
-  }
   Monster* At(uint32_t id, float x, const char* name) {
     Monster* m = Make(id);
     m->SetPosition(Vector3(x, 1, 0));

@@ -5,16 +5,8 @@ namespace {
 
 using namespace actor_fixture;
 
-class Itor : public ActorFixture {
+class Itor : public HuntingFixture {
  protected:
-  LocalPlayer* local = nullptr;
-  void SetUp() override {
-    ActorFixture::SetUp();
-    ActorMgr::localPlayerId = 1;
-    local = Make<LocalPlayer>(1, ActorType::ePlayer);
-    local->SetPosition(Vector3(0, 1, 0));
-    Hunting(local);
-  }
   Monster* Mon(uint32_t id) {
     Monster* m = Make(id);
     m->SetCampId(CampDefine::Monster);

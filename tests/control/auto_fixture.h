@@ -16,6 +16,9 @@
 #include "app/framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
+#include "fx/EffectDataProvider.h"
+#include "fx/EffectManager.h"
+#include "fx/UIEffectManager.h"
 #include "net/LogicManager.h"
 #include "script_bridge/KorvalithObject.h"
 #include "skills/SkillModule.h"
@@ -165,6 +168,32 @@ class AutoPlay : public BattleFixture {
   std::vector<LocalPlayer::PathRequest> paths;
   Result answer = Result::eSucess;
   std::vector<std::string> notes;
+};
+
+// Automatic play with the UI effect rows of its badges (611 auto-fight, 642 auto-dig, 643
+// trustee) and effect managers that load nothing.
+class BadgePlay : public AutoPlay {
+ protected:
+  void SetUp() override {
+    AutoPlay::SetUp();
+    dir.Write("data/configs/effect/effect.csv",
+              "Id:UInteger16,AssetBundleName,AssetName\n611,ui/a.prefab,a\n642,ui/b.prefab,b\n643,ui/c.prefab,c\n");
+    rows = std::make_unique<EffectDataProvider>();
+    rows->Load();
+    DataManager::effectDataProvider = rows.get();
+    fxm = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
+    fxm->loadAsset = [](const std::string&, const std::string&, std::function<void(const ResourceManager::Objects&)>) {};
+    ui = AppFacade::Instance()->AddManager<UIEffectManager>(ManagerName::UIEffect);
+    ui->UseEffectManager(fxm.Get());
+  }
+  void TearDown() override {
+    AppFacade::Instance()->RemoveManager(ManagerName::UIEffect);
+    AppFacade::Instance()->RemoveManager(ManagerName::Effect);
+    AutoPlay::TearDown();
+  }
+  std::unique_ptr<EffectDataProvider> rows;
+  Ref<EffectManager> fxm;
+  Ref<UIEffectManager> ui;
 };
 
 }  // namespace auto_fixture

@@ -297,31 +297,7 @@ TEST_F(AutoFight, TheIdleDecisionCastsAtTheTargetItChose) {
   EXPECT_EQ(local->traceSkillId, static_cast<int32_t>(kSlot1));
 }
 
-class Badges : public AutoPlay {
- protected:
-  void SetUp() override {
-    AutoPlay::SetUp();
-    dir.Write("data/configs/effect/effect.csv",
-              "Id:UInteger16,AssetBundleName,AssetName\n611,ui/a.prefab,a\n642,ui/b.prefab,b\n643,ui/c.prefab,c\n");
-    rows = std::make_unique<EffectDataProvider>();
-    rows->Load();
-    DataManager::effectDataProvider = rows.get();
-    fxm = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
-    fxm->loadAsset = [](const std::string&, const std::string&, std::function<void(const ResourceManager::Objects&)>) {};
-    ui = AppFacade::Instance()->AddManager<UIEffectManager>(ManagerName::UIEffect);
-    ui->UseEffectManager(fxm.Get());
-  }
-  void TearDown() override {
-    AppFacade::Instance()->RemoveManager(ManagerName::UIEffect);
-    AppFacade::Instance()->RemoveManager(ManagerName::Effect);
-    AutoPlay::TearDown();
-  }
-  std::unique_ptr<EffectDataProvider> rows;
-  Ref<EffectManager> fxm;
-  Ref<UIEffectManager> ui;
-};
-
-TEST_F(Badges, AutoFightAndTrusteeBadgesComeAndGo) {
+TEST_F(BadgePlay, AutoFightAndTrusteeBadgesComeAndGo) {
   local->StartAutoFight(std::nullopt);
   ASSERT_TRUE(local->autoFightEffect);
   EXPECT_EQ(local->autoFightEffect->GetId(), 611);

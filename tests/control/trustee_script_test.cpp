@@ -1,40 +1,18 @@
 // The trustee badge switched from a script: it trades places with the auto-fight badge, the
 // battle module hears once per badge removed, and nothing happens without a local player.
-#include <memory>
-
 #include "bindings/GameBindings.h"
-#include "fx/EffectDataProvider.h"
-#include "fx/EffectManager.h"
-#include "fx/UIEffectManager.h"
 #include "tests/control/auto_fixture.h"
 
 namespace {
 
 using namespace auto_fixture;
 
-class TrusteeScript : public AutoPlay {
+class TrusteeScript : public BadgePlay {
  protected:
   void SetUp() override {
-    AutoPlay::SetUp();
-    dir.Write("data/configs/effect/effect.csv",
-              "Id:UInteger16,AssetBundleName,AssetName\n611,ui/a.prefab,a\n643,ui/c.prefab,c\n");
-    rows = std::make_unique<EffectDataProvider>();
-    rows->Load();
-    DataManager::effectDataProvider = rows.get();
-    fxm = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
-    fxm->loadAsset = [](const std::string&, const std::string&, std::function<void(const ResourceManager::Objects&)>) {};
-    ui = AppFacade::Instance()->AddManager<UIEffectManager>(ManagerName::UIEffect);
-    ui->UseEffectManager(fxm.Get());
+    BadgePlay::SetUp();
     BindExport2Lua(L);
   }
-  void TearDown() override {
-    AppFacade::Instance()->RemoveManager(ManagerName::UIEffect);
-    AppFacade::Instance()->RemoveManager(ManagerName::Effect);
-    AutoPlay::TearDown();
-  }
-  std::unique_ptr<EffectDataProvider> rows;
-  Ref<EffectManager> fxm;
-  Ref<UIEffectManager> ui;
 };
 
 TEST_F(TrusteeScript, TheTrusteeBadgeTradesPlacesWithTheAutoFightBadge) {
