@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/Object.h"
 #include "engine/core/Type.h"
 #include "plot/PlotEvent.h"
@@ -24,6 +28,9 @@ class TextLineReader {
  public:
   explicit TextLineReader(std::string_view text) : text_(text) {}
   std::optional<std::string_view> ReadLine();
+  // The same line and the place of its first ':' (line.size() when it has none), found in
+  // one pass; false at the end of text.
+  bool ReadSplit(std::string_view& line, size_t& colon);
   size_t Remaining() const { return text_.size() - pos_; }
   // The first c in text, or text.size(). Script lines are short: eight bytes at a time
   // without a library call.
@@ -68,6 +75,51 @@ inline std::optional<std::string_view> TextLineReader::ReadLine() {
   return line;
 }
 
+inline bool TextLineReader::ReadSplit(std::string_view& line, size_t& colon) {
+  const size_t n = text_.size();
+  if (pos_ >= n) return false;
+  const char* const d = text_.data();
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t i = pos_, end = n, c = kNone;
+  bool ended = false;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: one compare per wanted byte gives the line end and the colon
+  // of most script lines from a single block.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), co = _mm_set1_epi8(':');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const unsigned ends =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(w, lf), _mm_cmpeq_epi8(w, cr))));
+    unsigned colons = c == kNone ? static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, co))) : 0u;
+    if (ends) colons &= (ends & (0u - ends)) - 1;  // only those before the line's end
+    if (colons) c = i + static_cast<size_t>(std::countr_zero(colons));
+    if (ends) {
+      end = i + static_cast<size_t>(std::countr_zero(ends));
+      ended = true;
+      break;
+    }
+  }
+#endif
+  for (; !ended && i < n; ++i) {
+    const char ch = d[i];
+    if (ch == '\n' || ch == '\r') {
+      end = i;
+      ended = true;
+    } else if (ch == ':' && c == kNone) {
+      c = i;
+    }
+  }
+  line = std::string_view(d + pos_, end - pos_);
+  colon = c == kNone ? line.size() : c - pos_;
+  if (!ended) {
+    pos_ = n;
+  } else {
+    pos_ = end + 1;
+    if (d[end] == '\r' && pos_ < n && d[pos_] == '\n') ++pos_;
+  }
+  return true;
+}
+
 class PlotScript : public OvyraEngine::Object {
   OVYRA_TYPE(PlotScript)
  public:
@@ -80,13 +132,14 @@ class PlotScript : public OvyraEngine::Object {
   static std::string ReadLine(TextLineReader& reader, std::string& name);
   // The same without copies; the views point into the reader's text. Inline: every line
   // of a script passes here.
-  static std::string_view ReadValue(TextLineReader& reader, std::string_view* name = nullptr) {
-    auto line = reader.ReadLine();
-    if (!line) ThrowEarlyEnd();
-    const size_t colon = TextLineReader::Find(*line, ':');
-    if (colon == line->size()) ThrowNoColon(*line);
-    if (name) *name = line->substr(0, colon);
-    return line->substr(colon + 1);
+  [[gnu::always_inline]] static std::string_view ReadValue(TextLineReader& reader,
+                                                           std::string_view* name = nullptr) {
+    std::string_view line;
+    size_t colon;
+    if (!reader.ReadSplit(line, colon)) ThrowEarlyEnd();
+    if (colon == line.size()) ThrowNoColon(line);
+    if (name) *name = std::string_view(line.data(), colon);
+    return std::string_view(line.data() + colon + 1, line.size() - colon - 1);
   }
   [[noreturn]] static void ThrowEarlyEnd();
   [[noreturn]] static void ThrowNoColon(std::string_view line);

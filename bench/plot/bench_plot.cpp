@@ -2,12 +2,14 @@
 // first colon; one mid-play timeline update beside a plain loop over the same flags and
 // children.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -167,3 +169,15 @@ void BM_PlainUpdateLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainUpdateLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// glibc hands a freed block above its mmap threshold back to the system, and trims the heap
+// top once its free end passes the trim threshold; both move with what was freed last. The
+// baseline's growing vector then page-faults afresh on some runs and not on others. Fixed
+// thresholds, set once before any run, keep the freed memory in the heap for both sides.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  return bench_goals::RunWithGoals(argc, argv,
+                                   {{"BM_PlotScriptLoad", "BM_PlainLineSplit", 3, 5000},
+                                    {"BM_PlotUpdateMidPlay", "BM_PlainUpdateLoop", 2, 200}});
+}

@@ -1,6 +1,7 @@
 // Reading plot scripts and the event-type table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,8 @@ TEST(PlotScriptLoad, PrefixByteOrderMarkAndLineEnds) {
   }
 }
 
-// The reader scans eight bytes at a time: line ends and colons at every place in a block,
-// in the last partial block and across blocks, beside a byte-by-byte reading.
+// The reader scans eight and sixteen bytes at a time: line ends and colons at every place in
+// a block, in the last partial block and across blocks, beside a byte-by-byte reading.
 TEST(TextLineReaderLines, AgreeWithAByteByByteSplit) {
   auto reference = [](std::string_view t) {
     std::vector<std::string> lines;
@@ -95,6 +96,15 @@ TEST(TextLineReaderLines, AgreeWithAByteByByteSplit) {
       EXPECT_EQ(TextLineReader::Find(*line, ':'), colon == std::string_view::npos ? line->size() : colon);
     }
     EXPECT_EQ(got, reference(t));
+    TextLineReader split(t);
+    std::vector<std::string> splitLines;
+    std::string_view line;
+    size_t colon;
+    while (split.ReadSplit(line, colon)) {
+      splitLines.emplace_back(line);
+      EXPECT_EQ(colon, std::min(line.find(':'), line.size()));
+    }
+    EXPECT_EQ(splitLines, got);
   }
 }
 
