@@ -17,6 +17,8 @@ struct PlotEventDef {
   std::vector<std::string> sParamType;
   // Set by Build when no name repeats: an event's read then needs no search for earlier keys.
   bool bDistinctParams = false;
+  // Set by Build: per parameter its type letter, or '\0' where the piece is not one letter.
+  std::string sParamLetters;
 };
 
 class PlotDataProvider : public TableProvider {

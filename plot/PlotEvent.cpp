@@ -61,7 +61,7 @@ const PlotEvent::Param* PlotEvent::GetParam(const std::string& key) const {
 
 namespace {
 template <class T>
-T Read(const PlotEvent& e, const std::string& key, const char* want) {
+T ReadAs(const PlotEvent& e, const std::string& key, const char* want) {
   const PlotEvent::Param* p = e.GetParam(key);
   if (!p) return T{};
   if (const T* v = std::get_if<T>(&p->value)) return *v;
@@ -73,15 +73,15 @@ T Read(const PlotEvent& e, const std::string& key, const char* want) {
 
 template <>
 int32_t PlotEvent::GetParam<int32_t>(const std::string& key) const {
-  return Read<int32_t>(*this, key, "an int");
+  return ReadAs<int32_t>(*this, key, "an int");
 }
 template <>
 float PlotEvent::GetParam<float>(const std::string& key) const {
-  return Read<float>(*this, key, "a float");
+  return ReadAs<float>(*this, key, "a float");
 }
 template <>
 bool PlotEvent::GetParam<bool>(const std::string& key) const {
-  return Read<bool>(*this, key, "a bool");
+  return ReadAs<bool>(*this, key, "a bool");
 }
 template <>
 std::optional<std::string> PlotEvent::GetParam<std::optional<std::string>>(const std::string& key) const {
@@ -127,10 +127,9 @@ void PlotEvent::SetParam(const std::string& key, const std::string& desc, Param:
 }
 
 namespace {
-PlotEvent::Param::Type LetterType(const std::string& letter) {
+PlotEvent::Param::Type LetterType(char letter) {
   using T = PlotEvent::Param::Type;
-  if (letter.size() != 1) return T::None;
-  switch (letter[0]) {
+  switch (letter) {
     case 'I':
     case 'i':
       return T::Int;
@@ -145,35 +144,53 @@ PlotEvent::Param::Type LetterType(const std::string& letter) {
       return T::None;
   }
 }
-}  // namespace
+char Letter(const PlotEventDef& def, size_t j) {
+  if (def.sParamLetters.size() == def.sParam.size()) return def.sParamLetters[j];
+  return j < def.sParamType.size() && def.sParamType[j].size() == 1 ? def.sParamType[j][0] : '\0';
+}
 
-void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) {
+PlotEventType ReadType(TextLineReader& reader) {
   const std::string_view typeText = PlotScript::ReadValue(reader);
   auto type = ParsePlotEventType(typeText);
   if (!type) throw FormatException("unknown plot event type \"" + std::string(typeText) + "\"");
-  m_type = *type;
+  return *type;
+}
+
+float ReadTime(TextLineReader& reader) {
   const std::string_view timeText = PlotScript::ReadValue(reader);
   float time;
   if (!PlotText::ReadFloat(timeText, time))
     throw FormatException("plot event time \"" + std::string(timeText) + "\" is not a number");
-  m_time = time;
+  return time;
+}
+
+int32_t ReadCount(TextLineReader& reader) {
   const std::string_view countText = PlotScript::ReadValue(reader);
   int32_t count;
   if (!PlotText::ReadInt(countText, count))
     throw FormatException("plot event parameter count \"" + std::string(countText) + "\" is not a number");
-  if (count < 1) return;
-  const PlotEventDef* def = types.GetPlotEventDef(static_cast<int32_t>(m_type));
-  if (!def) throw FormatException("plot event type " + PlotEventTypeText(m_type) + " has no parameter row");
+  return count;
+}
+
+// The row that types count >= 1 values of an event of type.
+const PlotEventDef& RowFor(const PlotDataProvider& types, PlotEventType type, int32_t count) {
+  const PlotEventDef* def = types.GetPlotEventDef(static_cast<int32_t>(type));
+  if (!def) throw FormatException("plot event type " + PlotEventTypeText(type) + " has no parameter row");
   if (static_cast<size_t>(count) > def->sParam.size())
-    throw FormatException("plot event type " + PlotEventTypeText(m_type) + " takes " +
+    throw FormatException("plot event type " + PlotEventTypeText(type) + " takes " +
                           std::to_string(def->sParam.size()) + " parameters, not " + std::to_string(count));
+  return *def;
+}
+
+void ReadParams(TextLineReader& reader, const PlotEventDef& def, int32_t count, PlotParamMap<PlotEvent::Param>& params) {
+  using Param = PlotEvent::Param;
   // Reserved only once the count is checked: the file's count is outside input.
-  const bool absent = m_params.empty() && def->bDistinctParams;
-  m_params.reserve(static_cast<size_t>(count));
+  const bool absent = params.empty() && def.bDistinctParams;
+  params.reserve(static_cast<size_t>(count));
   for (int32_t j = 0; j < count; ++j) {
     const std::string_view text = PlotScript::ReadValue(reader);
-    Param& p = absent ? m_params.add_absent(def->sParam[j]) : m_params.fresh(def->sParam[j]);
-    p.type = static_cast<size_t>(j) < def->sParamType.size() ? LetterType(def->sParamType[j]) : Param::Type::None;
+    Param& p = absent ? params.add_absent(def.sParam[j]) : params.fresh(def.sParam[j]);
+    p.type = LetterType(Letter(def, static_cast<size_t>(j)));
     switch (p.type) {
       case Param::Type::Int:
         if (int32_t v; PlotText::ReadInt(text, v)) p.value = v;
@@ -191,6 +208,41 @@ void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) 
         break;
     }
   }
+}
+}  // namespace
+
+void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) {
+  m_type = ReadType(reader);
+  m_time = ReadTime(reader);
+  const int32_t count = ReadCount(reader);
+  if (count < 1) return;
+  ReadParams(reader, RowFor(types, m_type, count), count, m_params);
+}
+
+Ref<PlotEvent> PlotEvent::Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index) {
+  const PlotEventType type = ReadType(reader);
+  const float time = ReadTime(reader);
+  const int32_t count = ReadCount(reader);
+  const PlotEventDef* def = count < 1 ? nullptr : &RowFor(types, type, count);
+  // One block for the event and its checked number of parameters.
+  using Item = PlotParamMap<Param>::value_type;
+  constexpr size_t head = (sizeof(PlotEvent) + alignof(Item) - 1) / alignof(Item) * alignof(Item);
+  const size_t room = def ? static_cast<size_t>(count) : 0;
+  void* block = ::operator new(head + room * sizeof(Item));
+  PlotEvent* e;
+  try {
+    e = ::new (block) PlotEvent();
+  } catch (...) {
+    ::operator delete(block);
+    throw;
+  }
+  Ref<PlotEvent> event(e);
+  e->m_params.use_room(reinterpret_cast<Item*>(static_cast<char*>(block) + head), room);
+  e->m_type = type;
+  e->m_time = time;
+  e->m_index = index;
+  if (def) ReadParams(reader, *def, count, e->m_params);
+  return event;
 }
 
 void PlotEvent::WriteText(std::string& out) const {

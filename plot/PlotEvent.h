@@ -2,6 +2,8 @@
 // One timed event of a plot script and its named parameters.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,46 +22,99 @@ class TextLineReader;
 class PlotDataProvider;
 
 // A small map kept as one array in insertion order (the order the authoring form writes):
-// events have a handful of parameters, and a script holds thousands of events.
+// events have a handful of parameters, and a script holds thousands of events. The array
+// may live in room its owner provides (an event's own allocation); it moves to the heap
+// only when it outgrows that room.
 template <class V>
 class PlotParamMap {
  public:
   using value_type = std::pair<std::string, V>;
-  using const_iterator = typename std::vector<value_type>::const_iterator;
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  void reserve(size_t n) { items_.reserve(n); }
+  using const_iterator = const value_type*;
+  PlotParamMap() = default;
+  PlotParamMap(const PlotParamMap& o) { assign(o); }
+  PlotParamMap& operator=(const PlotParamMap& o) {
+    if (this != &o) {
+      clear();
+      assign(o);
+    }
+    return *this;
+  }
+  ~PlotParamMap() {
+    clear();
+    if (heap_) std::allocator<value_type>().deallocate(data_, cap_);
+  }
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void reserve(size_t n) {
+    if (n > cap_) grow(n);
+  }
   const_iterator find(std::string_view key) const {
-    for (auto it = items_.begin(); it != items_.end(); ++it)
+    for (const_iterator it = begin(); it != end(); ++it)
       if (it->first.size() == key.size() && it->first == key) return it;
-    return items_.end();
+    return end();
   }
   size_t count(std::string_view key) const { return find(key) == end() ? 0 : 1; }
   // Adds unless the key exists; answers whether it added.
   bool emplace(std::string_view key, V value) {
     if (find(key) != end()) return false;
-    items_.emplace_back(std::string(key), std::move(value));
+    add_absent(key) = std::move(value);
     return true;
   }
   void insert_or_assign(std::string_view key, V value) { fresh(key) = std::move(value); }
   // The value under key, reset to a new one (added last when missing), to be filled in place.
   V& fresh(std::string_view key) {
-    for (auto& item : items_)
-      if (item.first.size() == key.size() && item.first == key) {
-        item.second = V{};
-        return item.second;
+    for (value_type* it = data_; it != data_ + size_; ++it)
+      if (it->first.size() == key.size() && it->first == key) {
+        it->second = V{};
+        return it->second;
       }
     return add_absent(key);
   }
   // For a key the caller knows is not there.
   V& add_absent(std::string_view key) {
-    return items_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple()).second;
+    if (size_ == cap_) grow(cap_ ? cap_ * 2 : 4);
+    value_type* item =
+        ::new (static_cast<void*>(data_ + size_)) value_type(std::piecewise_construct, std::forward_as_tuple(key),
+                                                             std::forward_as_tuple());
+    ++size_;
+    return item->second;
+  }
+  // Room for n items that outlives the map; only for a map that has no items and no array yet.
+  void use_room(value_type* room, size_t n) {
+    if (size_ != 0 || cap_ != 0) return;
+    data_ = room;
+    cap_ = n;
   }
 
  private:
-  std::vector<value_type> items_;
+  void clear() {
+    std::destroy(data_, data_ + size_);
+    size_ = 0;
+  }
+  void assign(const PlotParamMap& o) {
+    reserve(o.size_);
+    for (const value_type& item : o) {
+      ::new (static_cast<void*>(data_ + size_)) value_type(item);
+      ++size_;
+    }
+  }
+  void grow(size_t n) {
+    value_type* fresh = std::allocator<value_type>().allocate(n);
+    for (size_t i = 0; i < size_; ++i) {
+      ::new (static_cast<void*>(fresh + i)) value_type(std::move(data_[i]));
+      std::destroy_at(data_ + i);
+    }
+    if (heap_) std::allocator<value_type>().deallocate(data_, cap_);
+    data_ = fresh;
+    cap_ = n;
+    heap_ = true;
+  }
+  value_type* data_ = nullptr;
+  size_t size_ = 0;
+  size_t cap_ = 0;
+  bool heap_ = false;
 };
 
 class PlotEvent : public OvyraEngine::Object {
@@ -116,6 +171,10 @@ class PlotEvent : public OvyraEngine::Object {
 
   // One record of the script text (type, time, count, values by the type table's row).
   void ReadText(TextLineReader& reader, const PlotDataProvider& types);
+  // The same into a new event numbered index, its parameters in the event's own allocation.
+  static OvyraEngine::Ref<PlotEvent> Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index);
+  // Events made by Read carry their parameters' room in the same block.
+  static void operator delete(void* p) { ::operator delete(p); }
   // The authoring form of the record, each line followed by CR LF.
   void WriteText(std::string& out) const;
 

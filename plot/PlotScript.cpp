@@ -83,9 +83,7 @@ void PlotScript::ReadText(TextLineReader& reader, const PlotDataProvider& types)
   // text bounds it.
   if (count > 0) m_events.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining() / 6) + 1);
   for (int32_t i = 0; i < count; ++i) {
-    Ref<PlotEvent> e = MakeRef<PlotEvent>();
-    e->m_index = i;
-    e->ReadText(reader, types);
+    Ref<PlotEvent> e = PlotEvent::Read(reader, types, i);
     hasEnd = hasEnd || e->m_type == PlotEventType::End;
     m_events.push_back(std::move(e));
   }

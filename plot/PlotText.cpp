@@ -57,6 +57,23 @@ bool ShortDecimal(std::string_view t, float& value) {
 }  // namespace
 
 bool ReadInt(std::string_view text, int32_t& value) {
+  // One sign at most and up to nine digits, nothing else: no blank, no overflow to check.
+  if (const size_t n = text.size(); n - 1 < 10) {
+    const char* const p = text.data();
+    size_t i = p[0] == '-' || p[0] == '+' ? 1 : 0;
+    if (i < n && n - i <= 9) {
+      uint32_t v = 0;
+      for (; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+        if (d > 9) break;
+        v = v * 10 + d;
+      }
+      if (i == n) {
+        value = p[0] == '-' ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+        return true;
+      }
+    }
+  }
   std::string_view t = StripPlus(Trim(text));
   if (t.empty()) return false;
   int32_t v = 0;
