@@ -1,5 +1,8 @@
 #include "plot/PlotEvent.h"
 
+#include <atomic>
+#include <new>
+
 #include "engine/core/Boxed.h"
 #include "engine/core/Exception.h"
 #include "plot/PlotDataProvider.h"
@@ -219,7 +222,72 @@ void PlotEvent::ReadText(TextLineReader& reader, const PlotDataProvider& types) 
   ReadParams(reader, RowFor(types, m_type, count), count, m_params);
 }
 
-Ref<PlotEvent> PlotEvent::Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index) {
+// A pool block: its count of live events, one more while its pool still fills it.
+struct PlotEvent::Pool::Block {
+  std::atomic<int32_t> live{1};
+  size_t used = 0;
+  static constexpr size_t kSize = 64 * 1024;
+  static constexpr size_t kStart = 64;  // the block's own fields, rounded to the events' alignment
+  void Release() {
+    if (live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      this->~Block();
+      ::operator delete(this);
+    }
+  }
+};
+
+static_assert(sizeof(PlotEvent::Pool::Block) <= PlotEvent::Pool::Block::kStart);
+
+namespace {
+// The word before every event; 16 bytes keep the event at the allocator's alignment.
+struct alignas(16) EventHead {
+  PlotEvent::Pool::Block* block;
+};
+static_assert(sizeof(EventHead) == 16);
+}  // namespace
+
+PlotEvent::Pool::~Pool() {
+  if (block_) block_->Release();
+}
+
+void* PlotEvent::Pool::Take(size_t size) {
+  size = (size + 15) & ~size_t{15};
+  if (size > Block::kSize / 4) {
+    auto* head = static_cast<EventHead*>(::operator new(size));
+    head->block = nullptr;
+    return head;
+  }
+  if (!block_ || block_->used + size > Block::kSize) {
+    void* raw = ::operator new(Block::kSize);
+    auto* fresh = ::new (raw) Block();
+    fresh->used = Block::kStart;
+    if (block_) block_->Release();
+    block_ = fresh;
+  }
+  auto* head = reinterpret_cast<EventHead*>(reinterpret_cast<char*>(block_) + block_->used);
+  block_->used += size;
+  block_->live.fetch_add(1, std::memory_order_relaxed);
+  head->block = block_;
+  return head;
+}
+
+void* PlotEvent::operator new(size_t size) {
+  auto* head = static_cast<EventHead*>(::operator new(sizeof(EventHead) + size));
+  head->block = nullptr;
+  return head + 1;
+}
+
+void PlotEvent::operator delete(void* p) noexcept {
+  if (!p) return;
+  EventHead* head = static_cast<EventHead*>(p) - 1;
+  if (head->block) {
+    head->block->Release();
+  } else {
+    ::operator delete(head);
+  }
+}
+
+Ref<PlotEvent> PlotEvent::Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index, Pool* pool) {
   const PlotEventType type = ReadType(reader);
   const float time = ReadTime(reader);
   const int32_t count = ReadCount(reader);
@@ -228,12 +296,18 @@ Ref<PlotEvent> PlotEvent::Read(TextLineReader& reader, const PlotDataProvider& t
   using Item = PlotParamMap<Param>::value_type;
   constexpr size_t head = (sizeof(PlotEvent) + alignof(Item) - 1) / alignof(Item) * alignof(Item);
   const size_t room = def ? static_cast<size_t>(count) : 0;
-  void* block = ::operator new(head + room * sizeof(Item));
+  const size_t size = head + room * sizeof(Item);
+  void* block;
+  if (pool) {
+    block = static_cast<EventHead*>(pool->Take(sizeof(EventHead) + size)) + 1;
+  } else {
+    block = PlotEvent::operator new(size);
+  }
   PlotEvent* e;
   try {
     e = ::new (block) PlotEvent();
   } catch (...) {
-    ::operator delete(block);
+    PlotEvent::operator delete(block);
     throw;
   }
   Ref<PlotEvent> event(e);

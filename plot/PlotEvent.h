@@ -171,10 +171,16 @@ class PlotEvent : public OvyraEngine::Object {
 
   // One record of the script text (type, time, count, values by the type table's row).
   void ReadText(TextLineReader& reader, const PlotDataProvider& types);
-  // The same into a new event numbered index, its parameters in the event's own allocation.
-  static OvyraEngine::Ref<PlotEvent> Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index);
-  // Events made by Read carry their parameters' room in the same block.
-  static void operator delete(void* p) { ::operator delete(p); }
+  // Places for the events of one script read, taken from shared blocks: a block goes back
+  // to the system when the last event in it is released.
+  class Pool;
+  // The same into a new event numbered index, its parameters in the event's own allocation,
+  // from pool when given.
+  static OvyraEngine::Ref<PlotEvent> Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index,
+                                          Pool* pool = nullptr);
+  // Every event carries a word before it naming the pool block it lives in, if any.
+  static void* operator new(size_t size);
+  static void operator delete(void* p) noexcept;
   // The authoring form of the record, each line followed by CR LF.
   void WriteText(std::string& out) const;
 
@@ -184,6 +190,20 @@ class PlotEvent : public OvyraEngine::Object {
   int32_t m_index = 0;
   bool m_fired = false;
   bool m_complete = false;
+};
+
+class PlotEvent::Pool {
+ public:
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool();
+  // Room for an event of size bytes, its header word included.
+  void* Take(size_t size);
+  struct Block;
+
+ private:
+  Block* block_ = nullptr;
 };
 
 template <>

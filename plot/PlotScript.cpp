@@ -82,8 +82,9 @@ void PlotScript::ReadText(TextLineReader& reader, const PlotDataProvider& types)
   // The count is outside input: an event takes at least three lines, so the rest of the
   // text bounds it.
   if (count > 0) m_events.reserve(std::min<size_t>(static_cast<size_t>(count), reader.Remaining() / 6) + 1);
+  PlotEvent::Pool pool;
   for (int32_t i = 0; i < count; ++i) {
-    Ref<PlotEvent> e = PlotEvent::Read(reader, types, i);
+    Ref<PlotEvent> e = PlotEvent::Read(reader, types, i, &pool);
     hasEnd = hasEnd || e->m_type == PlotEventType::End;
     m_events.push_back(std::move(e));
   }

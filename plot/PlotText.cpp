@@ -83,7 +83,8 @@ bool ReadInt(std::string_view text, int32_t& value) {
   return true;
 }
 
-bool ReadFloat(std::string_view text, float& value) {
+namespace {
+[[gnu::noinline]] bool ReadFloatGeneral(std::string_view text, float& value) {
   std::string_view t = StripPlus(Trim(text));
   if (t.empty()) return false;
   if (ShortDecimal(t, value)) return true;
@@ -93,6 +94,15 @@ bool ReadFloat(std::string_view text, float& value) {
   if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return false;
   value = v;
   return true;
+}
+}  // namespace
+
+bool ReadFloat(std::string_view text, float& value) {
+  // Without blanks at the ends or a '+' there is nothing to strip: most values end here.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) > ' ' && static_cast<unsigned char>(text.back()) > ' ' &&
+      text.front() != '+' && ShortDecimal(text, value))
+    return true;
+  return ReadFloatGeneral(text, value);
 }
 
 std::optional<int32_t> ParseInt(std::string_view text) {

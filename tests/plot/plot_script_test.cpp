@@ -274,6 +274,35 @@ TEST(PlotScriptEvents, ParamValuesAndSetParam) {
   EXPECT_EQ(e.GetParam("k")->type, T::Int);
 }
 
+// A loaded event keeps its parameters beside itself; parameters set later move them out,
+// and copies own theirs.
+TEST(PlotEventParams, OutgrowTheLoadedRoomAndCopy) {
+  Ref<PlotScript> s = LoadText(Script(kMoveScript));
+  Ref<PlotEvent> e = s->GetEvents()[0];
+  ASSERT_EQ(e->GetParams().size(), 7u);
+  for (int i = 0; i < 9; ++i) e->SetParam("extra" + std::to_string(i), "d", int32_t{i});
+  ASSERT_EQ(e->GetParams().size(), 16u);
+  std::vector<std::string> keys;
+  for (const auto& [key, p] : e->GetParams()) keys.push_back(key);
+  EXPECT_EQ(keys.front(), "char_id");
+  EXPECT_EQ(keys[6], "action_name");
+  EXPECT_EQ(keys.back(), "extra8");
+  EXPECT_EQ(e->GetParam<std::string>("action_name"), "Run");
+  EXPECT_FLOAT_EQ(e->GetParam<float>("pos_z"), -2.25f);
+  EXPECT_EQ(e->GetParam<int32_t>("extra8"), 8);
+  PlotEvent copy(*e);
+  s.Reset();
+  e.Reset();
+  EXPECT_EQ(copy.GetParams().size(), 16u);
+  EXPECT_EQ(copy.GetParam<std::string>("action_name"), "Run");
+  EXPECT_EQ(copy.GetParam<int32_t>("extra3"), 3);
+  PlotEvent assigned;
+  assigned.SetParam("gone", "", true);
+  assigned = copy;
+  EXPECT_EQ(assigned.GetParam("gone"), nullptr);
+  EXPECT_EQ(assigned.GetParam<int32_t>("char_id"), 3);
+}
+
 TEST(PlotScriptWrite, AuthoringFormByteForByte) {
   PlotScript s;
   s.SetId(7);
