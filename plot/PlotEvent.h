@@ -169,11 +169,11 @@ class PlotEvent : public OvyraEngine::Object {
   // Adds the parameter unless the key exists already.
   void SetParam(const std::string& key, const std::string& desc, Param::Value value);
 
-  // One record of the script text (type, time, count, values by the type table's row).
-  void ReadText(TextLineReader& reader, const PlotDataProvider& types);
   // Places for the events of one script read, taken from shared blocks: a block goes back
   // to the system when the last event in it is released.
   class Pool;
+  // One record of the script text (type, time, count, values by the type table's row).
+  void ReadText(TextLineReader& reader, const PlotDataProvider& types);
   // The same into a new event numbered index, its parameters in the event's own allocation,
   // from pool when given.
   static OvyraEngine::Ref<PlotEvent> Read(TextLineReader& reader, const PlotDataProvider& types, int32_t index,

@@ -303,6 +303,25 @@ TEST(PlotEventParams, OutgrowTheLoadedRoomAndCopy) {
   EXPECT_EQ(assigned.GetParam<int32_t>("char_id"), 3);
 }
 
+// Events of a long script share blocks; any of them outlives the script and the others.
+TEST(PlotEventParams, EventsOutliveTheirScript) {
+  std::vector<std::string> lines = {"id:1", "event count:600"};
+  for (int i = 0; i < 600; ++i)
+    lines.insert(lines.end(), {"type:CharacterMove", "time:" + std::to_string(i), "param count:7",
+                               "char_id:" + std::to_string(i), "pos_x:1", "pos_y:0", "pos_z:-2.25", "time:2",
+                               "auto_rot:True", "action_name:Run"});
+  Ref<PlotScript> s = LoadText(Script(lines));
+  ASSERT_EQ(s->GetEvents().size(), 601u);
+  std::vector<Ref<PlotEvent>> kept = {s->GetEvents()[0], s->GetEvents()[299], s->GetEvents()[599]};
+  s.Reset();
+  for (const Ref<PlotEvent>& e : kept) {
+    EXPECT_EQ(e->GetParam<int32_t>("char_id"), e->index());
+    EXPECT_EQ(e->GetParam<std::string>("action_name"), "Run");
+  }
+  kept.erase(kept.begin() + 1);
+  EXPECT_FLOAT_EQ(kept.back()->GetParam<float>("pos_z"), -2.25f);
+}
+
 TEST(PlotScriptWrite, AuthoringFormByteForByte) {
   PlotScript s;
   s.SetId(7);
