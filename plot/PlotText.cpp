@@ -30,7 +30,7 @@ std::string_view StripPlus(std::string_view t) {
 // double sits exactly half-way between two floats (every such point is itself a double, so a
 // decimal on the other side of it would have rounded to it); those, and anything else, are
 // left to the general reader.
-bool ShortDecimal(std::string_view t, float& value) {
+[[gnu::always_inline]] inline bool ShortDecimal(std::string_view t, float& value) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = t[0] == '-';
