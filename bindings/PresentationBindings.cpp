@@ -206,12 +206,15 @@ const Kit::MemberDecl kUIAudioSession[] = {
     Kit::Fn("Destroy", &Kit::Static<&SoundDestroy>),
     Kit::Fn("SetLuaDestroyCallback", &Kit::Static<&SoundOnDestroy>),
     Kit::Prop("destroyCallback", nullptr, &Kit::DelegateSetter<&UIAudioSession::destroyCallback>),
+    Kit::Field<&UIAudioSession::luaDestroyCallback>("luaDestroyCallback"),
 };
 
 // The destroy callbacks are write-only: a plain function (or nil) replaces what is held,
-// {"+=", f} adds f after it, any other {x, f} takes f away.
+// {"+=", f} adds f after it, any other {x, f} takes f away. The script function called
+// after them is an ordinary field, read and written.
 const Kit::MemberDecl kUIEffectInstance[] = {
     Kit::Prop("destroyCallback", nullptr, &Kit::DelegateSetter<&UIEffectInstance::destroyCallback>),
+    Kit::Field<&UIEffectInstance::luaDestroyCallback>("luaDestroyCallback"),
 };
 
 }  // namespace

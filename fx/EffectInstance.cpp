@@ -152,8 +152,6 @@ void EffectInstance::__Discard() {
   EffectMgrRoot.Reset();
   EffectTarget.Reset();
   parent.Reset();
-  followFor_.Reset();
-  followGo_ = nullptr;
   hasEffectData = false;
   OnLoadCallBack = nullptr;
   IsUnmanaged = false;
@@ -162,17 +160,6 @@ void EffectInstance::__Discard() {
   alpha = 0;
   bScaleChangeModel = true;
   nAddLayerValue = 0;
-}
-
-bool EffectInstance::__IsValid() const {
-  switch (State()) {
-    case LoadState::Loading:
-      return true;
-    case LoadState::OK:
-      return IsUnmanaged || (Alive(particle_system) && particle_system->IsAlive(true));
-    default:
-      return false;
-  }
 }
 
 bool EffectInstance::IsPlaying() const {

@@ -19,29 +19,34 @@ enum class LoadState : int32_t { OK = 0, Loading = 1, LoadError = 2, Destoryed =
 class Effect;
 class EffectList;
 
-class EffectInstance final : public OvyraEngine::Object {
-  // Intrusive links of the effect list the instance is in. They and the fields the late
-  // pass reads come first, so that the pass touches one cache line per instance.
-  EffectInstance* prev_ = nullptr;
-  EffectInstance* next_ = nullptr;
-  EffectList* list_ = nullptr;
-  // The followed target's scene object, read from the instance without a hop through the
-  // target; the target is held so that its address names it.
-  OvyraEngine::GameObject* followGo_ = nullptr;
-  OvyraEngine::Ref<OvyraEngine::Transform> followFor_;
-
+// Records start on a cache line, and what the late pass reads of every used instance
+// (state, end time, the flags, the link to the next, object, target and offset) fills the
+// first one; the first fields fill the padding at the end of the base.
+class alignas(64) EffectInstance final : public OvyraEngine::Object {
  public:
   using LoadCallback = std::function<void(EffectInstance*)>;
 
   int32_t state = 0;
+  float endTime = 0;
   bool IsUnmanaged = false;
   bool attach_positon = false;
   bool attach_rotation = false;
-  float endTime = 0;
+
+ private:
+  // Intrusive links of the effect list the instance is in.
+  EffectInstance* next_ = nullptr;
+
+ public:
   OvyraEngine::Ref<OvyraEngine::GameObject> obj;
-  OvyraEngine::Ref<OvyraEngine::ParticleSystem> particle_system;
   OvyraEngine::Ref<OvyraEngine::Transform> parent;
   OvyraEngine::Vector3 EffectOffset;
+
+ private:
+  EffectInstance* prev_ = nullptr;
+  EffectList* list_ = nullptr;
+
+ public:
+  OvyraEngine::Ref<OvyraEngine::ParticleSystem> particle_system;
   float speed = 0;
   OvyraEngine::Vector3 initPos;
   OvyraEngine::Vector3 EffectDir;
@@ -59,20 +64,16 @@ class EffectInstance final : public OvyraEngine::Object {
   CommonEffectData EffectData;
 
   LoadState State() const { return static_cast<LoadState>(state); }
-  // The scene object of `target`, which the late pass follows.
-  OvyraEngine::GameObject* FollowedObject(OvyraEngine::Transform* target) {
-    if (followFor_.Get() != target) {
-      followFor_ = OvyraEngine::Ref<OvyraEngine::Transform>(target);
-      followGo_ = target ? target->gameObject() : nullptr;
-    }
-    return followGo_;
-  }
-  OvyraEngine::GameObject* CachedFollowedObject() const { return followGo_; }
   void InitEffectObject(Effect* e);
   void __Setup();
   void __Discard();
   void Destory() { __Discard(); }
-  bool __IsValid() const;
+  // Inline: the late pass asks it of every used instance, most of them loaded.
+  bool __IsValid() const {
+    if (state == static_cast<int32_t>(LoadState::OK))
+      return IsUnmanaged || (OvyraEngine::Alive(particle_system) && particle_system->IsAlive(true));
+    return state == static_cast<int32_t>(LoadState::Loading);
+  }
   bool IsPlaying() const;
   void PreLoad(bool bNoClip);
   // Null without a main particle system; collected once.

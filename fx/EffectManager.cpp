@@ -294,35 +294,34 @@ void EffectManager::Release(Effect& e) {
 }
 
 namespace {
-// A scene object's destroyed and active flags lie apart, within its first two lines
-// whatever its alignment.
-inline void PrefetchObject(const GameObject* go) {
-  if (!go) return;  // no arithmetic on a null pointer
-  const char* p = reinterpret_cast<const char*>(go);
-  __builtin_prefetch(p);
-  __builtin_prefetch(p + 64);
-  __builtin_prefetch(p + 127);
+// The used lists are walked by their links: ask for the instance two ahead while this one
+// is worked on, so that the walk does not wait on each link in turn.
+[[gnu::always_inline]] inline void PrefetchAhead(const EffectInstance* i) {
+  if (const EffectInstance* n = EffectList::Next(i)) {
+    if (const EffectInstance* nn = EffectList::Next(n)) __builtin_prefetch(nn);
+  }
 }
-// The instance's own fields the pass reads, from the links through the offset.
-inline void PrefetchLinks(const EffectInstance* i) {
-  if (!i) return;
-  __builtin_prefetch(i);
-  __builtin_prefetch(&i->EffectOffset);
-}
-// What the pass reaches from the instance.
-inline void PrefetchReached(const EffectInstance* i) {
-  PrefetchObject(i->obj.Get());
-  PrefetchObject(i->CachedFollowedObject());
-  __builtin_prefetch(i->parent.Get());
-}
-// Hints only: the list is read as it stands, before the current instance's work runs.
-inline void PrefetchAhead(const EffectInstance* i) {
-  const EffectInstance* p1 = EffectList::Next(i);
-  if (!p1) return;
-  const EffectInstance* p2 = EffectList::Next(p1);
-  if (!p2) return;
-  PrefetchReached(p2);
-  if (const EffectInstance* p3 = EffectList::Next(p2)) PrefetchLinks(p3);
+// Liveness of a scene object as the engine's base answers it, without the dispatch.
+inline bool Live(const EngineObject* o) { return o && o->EngineObject::IsAlive(); }
+// Ends instances past their end time and collects those no longer valid into `dead`;
+// unless only checking, followers take the target's active flag, position and rotation.
+template <bool OnlyCheck>
+void ScanUsed(Effect& e, float now, std::vector<EffectInstance*>& dead) {
+  for (EffectInstance* i = e.used.First(); i; i = EffectList::Next(i)) {
+    PrefetchAhead(i);
+    if (i->endTime != 0 && i->endTime < now) i->__Discard();
+    if (!i->__IsValid()) {
+      dead.push_back(i);
+      continue;
+    }
+    if (OnlyCheck || !Alive(i->obj)) continue;
+    Transform* target = i->parent.Get();
+    if (!Live(target)) continue;
+    GameObject* tgo = target->gameObject();
+    if (Alive(tgo) && tgo->activeSelf() != i->obj->activeSelf()) i->obj->SetActive(tgo->activeSelf());
+    if (i->attach_positon) i->obj->transform()->SetLocalPosition(target->position() + i->EffectOffset);
+    if (i->attach_rotation) i->obj->transform()->SetLocalRotation(target->rotation());
+  }
 }
 }  // namespace
 
@@ -368,21 +367,10 @@ void EffectManager::UpdateEffectInfo(bool onlyCheck) {
       continue;
     }
     _dead.clear();
-    for (EffectInstance* i = e.used.First(); i; i = EffectList::Next(i)) {
-      PrefetchAhead(i);
-      if (i->endTime != 0 && i->endTime < now) i->__Discard();
-      if (!i->__IsValid()) {
-        _dead.push_back(i);
-        continue;
-      }
-      if (onlyCheck || !Alive(i->obj)) continue;
-      Transform* target = i->parent.Get();
-      if (!Alive(target)) continue;
-      GameObject* tgo = i->FollowedObject(target);
-      if (Alive(tgo) && tgo->activeSelf() != i->obj->activeSelf()) i->obj->SetActive(tgo->activeSelf());
-      if (i->attach_positon) i->obj->transform()->SetLocalPosition(target->position() + i->EffectOffset);
-      if (i->attach_rotation) i->obj->transform()->SetLocalRotation(target->rotation());
-    }
+    if (onlyCheck)
+      ScanUsed<true>(e, now, _dead);
+    else
+      ScanUsed<false>(e, now, _dead);
     for (EffectInstance* d : _dead) {
       Ref<EffectInstance> node = e.used.Remove(d);
       bool kept = Alive(node->obj);

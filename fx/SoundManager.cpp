@@ -449,8 +449,7 @@ void SoundManager::UpdateNow() {
       const bool loadError = a.LoadError;
       for (const Ref<AudioSession>& held : a.Sessions) {
         AudioSession* s = held.Get();
-        if (s->LoadError != loadError) s->LoadError = loadError;  // a clean line stays clean
-        if (!s->KeptByUpdate()) {
+        if (!s->KeptByUpdate(loadError)) {
           if (Alive(s->Source)) s->Source->Stop();
           s->SetPlayState(false);
           removeSession.push_back(s);

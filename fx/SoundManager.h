@@ -3,6 +3,7 @@
 // background music, mute switches and volumes over every registered source, a hurt-sound
 // limit, load deadlines and the release of clips out of use.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -70,10 +71,12 @@ class alignas(64) AudioSession final : public OvyraEngine::Object {
     }
     return SourcePlaying();
   }
-  // What the manager's update asks of every sound: valid, and not loading past its deadline.
-  bool KeptByUpdate() {
-    // Most sounds have none of the flags: one test, then the source.
-    if (!(Destroyed | IsUnmanaged | LoadError | IsLoading | playState_)) return SourcePlaying();
+  // What the manager's update asks of every sound, given its clip's load error, which the
+  // sound takes: valid, and not loading past its deadline.
+  bool KeptByUpdate(bool clipLoadError) {
+    // Most sounds have none of the flags and a clip that loaded: one test, then the source.
+    if (!(AnyFlag() | clipLoadError)) return SourcePlaying();
+    LoadError = clipLoadError;
     return !IsLoadExpire() && IsValid();
   }
   bool IsPlaying() const;
@@ -83,6 +86,13 @@ class alignas(64) AudioSession final : public OvyraEngine::Object {
 
  private:
   bool SourcePlaying() const { return Source && Source->IsAlive() && Source->isPlaying(); }
+  // The four public flags stand side by side from `Destroyed` on: one load reads them all.
+  bool AnyFlag() const {
+    const auto* self = reinterpret_cast<const unsigned char*>(this);
+    uint32_t four;
+    std::memcpy(&four, self + (reinterpret_cast<const unsigned char*>(&Destroyed) - self), sizeof four);
+    return four != 0 || playState_;
+  }
   bool LoadExpireReached() const;
 
  public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCount.h"
+#include "bench/support/GoalRatio.h"
 #include "app/framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -139,3 +140,6 @@ void BM_PlayEffectFromFreeList(benchmark::State& state) {
 BENCHMARK(BM_PlayEffectFromFreeList);
 
 }  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_UpdateEffectInfo500", "BM_PlainFollowLoop500", 1.5, 500},
+                                {"BM_PlayEffectFromFreeList", "BM_PlainActivateAndPlace", 3.0})

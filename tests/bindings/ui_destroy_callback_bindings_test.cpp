@@ -1,6 +1,7 @@
 // The destroy callbacks of the UI sound and UI effect wrappers as scripts set them: assigned,
 // added to and taken from beside a native one, never read back, called with their argument
-// once, and a failing script function reported while the destroy goes on.
+// once, and a failing script function reported while the destroy goes on; the script
+// function field beside them, read back and called after the native callback.
 #include <string>
 
 #include "app/AppBindings.h"
@@ -127,6 +128,18 @@ TEST_P(UIDestroyCallbackBindings, TheCallbackIsWriteOnly) {
   EXPECT_TRUE(bridge_test::Contains(Run("local x = w.destroyCallback"), "property destroyCallback is write only"));
   EXPECT_TRUE(bridge_test::Contains(Run("w.destroyCallback = 5"), "expect valid Delegate"));
   EXPECT_EQ(Destroy(), "native") << "a refused value leaves the callback as it was";
+}
+
+TEST_P(UIDestroyCallbackBindings, TheScriptFunctionFieldIsReadBackCalledAfterTheNativeOnceAndCleared) {
+  EXPECT_EQ(Eval("w.luaDestroyCallback"), "nil");
+  ASSERT_EQ(Run("w.luaDestroyCallback = g"), "");
+  EXPECT_EQ(Eval("w.luaDestroyCallback == g"), "true");
+  EXPECT_EQ(Destroy(), "native g");
+  EXPECT_EQ(Eval("w.luaDestroyCallback"), "nil");
+  EXPECT_EQ(Destroy(), "") << "called once";
+  Renew();
+  ASSERT_EQ(Run("w.luaDestroyCallback = g w.luaDestroyCallback = nil"), "");
+  EXPECT_EQ(Destroy(), "native");
 }
 
 TEST_P(UIDestroyCallbackBindings, AFailingScriptCallbackIsLoggedAndTheDestroyGoesOn) {
