@@ -1,6 +1,7 @@
 #include "fx/SoundManager.h"
 
 #include <array>
+#include <cstddef>
 
 #include "actors/ActorMgr.h"
 #include "app/framework/DataManager.h"
@@ -14,6 +15,14 @@
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
+
+// AudioSession::AnyFlag reads the four flags with one load.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(AudioSession, IsUnmanaged) == offsetof(AudioSession, Destroyed) + 1 &&
+              offsetof(AudioSession, LoadError) == offsetof(AudioSession, Destroyed) + 2 &&
+              offsetof(AudioSession, IsLoading) == offsetof(AudioSession, Destroyed) + 3);
+#pragma GCC diagnostic pop
 
 using namespace OvyraEngine;
 
