@@ -23,7 +23,7 @@ class EngineObject : public Object {
   virtual std::string name() const { return name_; }
   virtual void SetName(std::string n) { name_ = std::move(n); }
   int GetInstanceID() const { return instanceId_; }
-  bool IsAlive() const override { return !destroyed_; }
+  bool IsAlive() const final { return !destroyed_; }
   // "name (Type)", the form the log shows.
   std::string ToString() const override;
 
@@ -43,10 +43,11 @@ class EngineObject : public Object {
 
  private:
   friend class World;
-  std::string name_;
-  int instanceId_;
+  // Ahead of the name: every liveness test reads it, usually beside the object's head.
   bool destroyed_ = false;
   bool destroyQueued_ = false;
+  int instanceId_;
+  std::string name_;
 };
 
 // True when r holds an object that has not been destroyed.

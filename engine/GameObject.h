@@ -117,12 +117,13 @@ class GameObject final : public EngineObject {
   }
 
   Transform* transform_ = nullptr;
-  std::vector<Ref<Component>> components_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  // Beside the transform: updates ask both of every object.
   bool activeSelf_ = true;
   bool persistent_ = false;
   bool destroying_ = false;
+  int layer_ = 0;
+  std::vector<Ref<Component>> components_;
+  std::string tag_ = "Untagged";
 };
 
 template <class T>
