@@ -95,8 +95,8 @@ struct FightUtil {
   static LogicOrientedBox obb;
 
  private:
-  template <class Inside, class Take>
-  static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
+  template <class Bound, class Exact, class Take>
+  static void searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exact&& exact, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
 };
