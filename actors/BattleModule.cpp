@@ -384,6 +384,7 @@ bool BattleModule::launchPosture(const SkillPostureLevel& posture, uint32_t targ
                         : posture.Time * speedUp;
   _currPostureEndTime = _currPostureStartTime + length;
   _currPosture = posture;
+  _postureHeld = true;
   if (!(posture.Flag & SkillPostureLevelFlag::CanMove))
     SetTimeLimitState(BattleState::eCanNotSkillMove, posture.OMTime * speedUp);
   return true;
@@ -391,7 +392,10 @@ bool BattleModule::launchPosture(const SkillPostureLevel& posture, uint32_t targ
 
 void BattleModule::processAttack(float now) {
   if (_currPosture) {
-    if (now >= _currPostureEndTime) _currPosture.reset();
+    if (now >= _currPostureEndTime) {
+      _currPosture.reset();
+      _postureHeld = false;
+    }
     return;
   }
   ++_currPostureIndex;
@@ -416,6 +420,7 @@ void BattleModule::breakPosture(const SkillPostureLevel& posture) {
   skillRunner.BreakPosture(posture.PostureId);
   _currPostureEndTime = 0;
   _currPosture.reset();
+  _postureHeld = false;
 }
 
 void BattleModule::BreakPosture() {

@@ -144,6 +144,14 @@ class BattleModule : public ActorModule {
 
   bool IsDie = false;
 
+ private:
+  // Beside IsDie, so that a target test reads one line of the module: a bit for each state
+  // whose count is above 0, and whether _currPosture holds a posture.
+  uint16_t _held = 0;
+  bool _postureHeld = false;
+
+ public:
+
   // ----- hit points and shield -----
   void InitHp(int64_t hp, int64_t hpMax);
   void SetCurrentHp(int64_t hp, int64_t hpMax);
@@ -192,7 +200,7 @@ class BattleModule : public ActorModule {
       const MonsterBattleFlags row = monsterFlags(actor_);
       if (row.invincible || (superBody && row.superBody)) return true;
     }
-    return _currPosture && ((superBody && postureSuperBody()) || (rigidBody && postureRigid()));
+    return _postureHeld && ((superBody && postureSuperBody()) || (rigidBody && postureRigid()));
   }
   uint32_t ForbidSkillMask() const { return _forbidSkillMask; }
   void SetForbidSkillMask(uint32_t mask) { _forbidSkillMask = mask; }
@@ -342,7 +350,6 @@ class BattleModule : public ActorModule {
   int64_t _curHp = 0, _maxHp = 0;
   int64_t _curHuDun = 0, _maxHuDun = 0;
   std::array<int32_t, 10> _states{};
-  uint16_t _held = 0;  // a bit for each state whose count is above 0
   std::array<float, 10> _limitTimeStates{};
   uint32_t _forbidSkillMask = 0;
   uint32_t _currTargetId = 0;

@@ -349,16 +349,15 @@ void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3
   const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
   auto bound = [center, outside](Vector3 p) { return !(FlatSqr(center, p) > outside); };
   auto exact = [=](Vector3 p) {
-    const double dx = p.x - center.x, dz = p.z - center.z;
-    const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
     if (frontOnly) {
-      if (dot < 0) return false;
-      const double d2 = dx * dx + dz * dz;
-      if (d2 < wellInside) {
-        const double q = dot * dot, w = d2 * cos2;
-        if (q > w * (1 + 1e-12)) return true;
-        if (q < w * (1 - 1e-12)) return false;
-      }
+      // The answers on squares are joined without branches; only the undecided points
+      // branch off to the exact test.
+      const double dx = p.x - center.x, dz = p.z - center.z;
+      const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
+      const double d2 = dx * dx + dz * dz, q = dot * dot, w = d2 * cos2;
+      const bool front = !(dot < 0), near = d2 < wellInside;
+      const bool surelyIn = near & (q > w * (1 + 1e-12)), surelyOut = near & (q < w * (1 - 1e-12));
+      if (!front | surelyIn | surelyOut) return static_cast<bool>(front & surelyIn);
     }
     return TestSector(dir, center, p, radius, cosTheta);
   };
