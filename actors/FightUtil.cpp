@@ -226,10 +226,9 @@ const std::vector<Fighter>& Fighters() {
   static bool made = false;
   static uint64_t version = 0;
   static const CustomActor* local = nullptr;
-  const std::vector<ActorMgr::LiveActor>& live = ActorMgr::LiveActors();
   if (made && version == ActorMgr::registryVersion && local == ActorMgr::localPlayer.Get()) return list;
   list.clear();
-  for (const ActorMgr::LiveActor& e : live)
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors())
     if (e.type == ActorType::ePlayer || e.type == ActorType::eMonster) list.push_back({e.tf, e.actor});
   made = true;
   version = ActorMgr::registryVersion;
@@ -267,6 +266,8 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
   auto positionOf = [direct](const Fighter& f) {
     return f.tf && f.tf->parent() == direct ? f.tf->Transform::localPosition() : f.actor->GetPositon();
   };
+  // A copy of its own, so that the scan keeps the shape in registers.
+  const std::decay_t<Bound> inBound = bound;
   const Fighter* found[kBlock];
   for (size_t from = 0; count != 0; from += kBlock) {
     const std::vector<Fighter>& list = Fighters();
@@ -280,11 +281,11 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
         const Transform* tf = e->tf;
         if (!tf || tf->parent() != direct) break;
         found[n] = e;
-        n += bound(tf->Transform::localPosition()) ? 1 : 0;
+        n += inBound(tf->Transform::localPosition()) ? 1 : 0;
       }
       if (e == end) break;
       found[n] = e;
-      n += bound(e->actor->GetPositon()) ? 1 : 0;
+      n += inBound(e->actor->GetPositon()) ? 1 : 0;
       ++e;
     }
     for (size_t k = 0; k < n; ++k) {
