@@ -61,6 +61,9 @@ class ActorPositions {
     if (direct_ && e.tf && e.tf->parent() == root_) return e.tf->OvyraEngine::Transform::localPosition();
     return e.actor->GetPositon();
   }
+  // The parent under which a root's local position is its world position: the registry root
+  // when it stands at the origin, else none (a root without a parent).
+  const OvyraEngine::Transform* DirectParent() const { return direct_ ? root_ : nullptr; }
   OvyraEngine::Vector3 Of(const CustomActor* a) const {
     const OvyraEngine::Transform* tf = a->TF;
     if (direct_ && tf && tf->parent() == root_) return tf->localPosition();

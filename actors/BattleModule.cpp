@@ -50,10 +50,7 @@ BattleModule::~BattleModule() = default;
 
 void BattleModule::OnInit() { skillRunner.Setup(actor_); }
 
-MonsterBattleFlags BattleModule::rowFlags() const {
-  if (!actor_ || actor_->GetActorType() != ActorType::eMonster || !monsterFlags) return {};
-  return monsterFlags(actor_);
-}
+ActorType BattleModule::ownerKind() const { return actor_ ? actor_->GetActorType() : ActorType::eInValid; }
 
 // ----------------------------------------------------------------- hit points
 
@@ -73,7 +70,7 @@ void BattleModule::InitHp(int64_t hp, int64_t hpMax) {
 }
 
 void BattleModule::SetCurrentHp(int64_t hp, int64_t hpMax) {
-  if (rowFlags().notBattleDelHp) return;
+  if (rowFlags(ownerKind()).notBattleDelHp) return;
   _updateHp(hp, hpMax);
   if (actor_) actor_->UpdateHpInfo(static_cast<float>(hp), static_cast<float>(hpMax));
 }
@@ -119,6 +116,7 @@ void BattleModule::SetCurHpInfoWithTime(int32_t nLeftSec, int32_t nPerSecDelHp, 
 void BattleModule::AddState(BattleState state) {
   if (!validState(state)) return;
   ++_states[static_cast<size_t>(state)];
+  _held |= stateBit(state);
   if (state == BattleState::eCanNotMove && actor_ && actor_->IsInitiativeMoving()) actor_->StopMove(true);
 }
 
@@ -128,6 +126,7 @@ void BattleModule::RemoveState(BattleState state) {
   // longer holds the state.
   int32_t& c = _states[static_cast<size_t>(state)];
   if (c > 0) --c;
+  if (c == 0) _held &= static_cast<uint16_t>(~stateBit(state));
 }
 
 int32_t BattleModule::StateCount(BattleState state) const {
@@ -152,6 +151,7 @@ void BattleModule::SetTimeLimitState(BattleState state, float duration) {
 void BattleModule::ClearState() {
   _limitTimeStates.fill(kNoEnd);
   _states.fill(0);
+  _held = 0;
 }
 
 bool BattleModule::HasForbid(uint32_t skillId) const {
@@ -171,33 +171,24 @@ bool BattleModule::CanAttack() const {
   return !IsAttacking();
 }
 
-bool BattleModule::superBodyWith(const MonsterBattleFlags& row) const {
-  if (row.superBody || GetState(BattleState::eSuperBody)) return true;
-  // Every player counts as super-body (kept as the game has it).
-  if (actor_ && actor_->GetActorType() == ActorType::ePlayer) return true;
+bool BattleModule::postureSuperBody() const {
   return _currPosture && _currPosture->PostureAsSuperBody != 0 && Time::time() < _currPostureEndTime;
 }
 
-bool BattleModule::invincibleWith(const MonsterBattleFlags& row) const {
-  if (actor_ && actor_->GetActorType() == ActorType::eMonster && row.invincible) return true;
-  return GetState(BattleState::eInvincible);
-}
-
-bool BattleModule::IsSuperBody() const { return superBodyWith(rowFlags()); }
-
-bool BattleModule::IsInvicibility() const { return invincibleWith(rowFlags()); }
-
-BattleModule::HitStates BattleModule::GetHitStates(bool superBody, bool rigidBody) const {
-  const MonsterBattleFlags row = rowFlags();
-  if (invincibleWith(row)) return {true, false, false};
-  return {false, superBody && superBodyWith(row), rigidBody && IsRigidBody()};
-}
-
-bool BattleModule::IsRigidBody() const {
-  if (GetState(BattleState::eRigidBody)) return true;
+bool BattleModule::postureRigid() const {
   if (!_currPosture || _currPosture->PrepareTime == 0) return false;
   float now = Time::time();
   return _currPostureEndTime < now && now - _currPostureStartTime < _currPosture->PrepareTime / 1000.0f;
+}
+
+bool BattleModule::IsSuperBody() const {
+  const ActorType kind = ownerKind();
+  return superBodyWith(rowFlags(kind), kind);
+}
+
+bool BattleModule::IsInvicibility() const {
+  const ActorType kind = ownerKind();
+  return invincibleWith(rowFlags(kind), kind);
 }
 
 // ----------------------------------------------------------------- buffs
@@ -393,6 +384,7 @@ bool BattleModule::launchPosture(const SkillPostureLevel& posture, uint32_t targ
                         : posture.Time * speedUp;
   _currPostureEndTime = _currPostureStartTime + length;
   _currPosture = posture;
+  _postureHeld = true;
   if (!(posture.Flag & SkillPostureLevelFlag::CanMove))
     SetTimeLimitState(BattleState::eCanNotSkillMove, posture.OMTime * speedUp);
   return true;
@@ -400,7 +392,10 @@ bool BattleModule::launchPosture(const SkillPostureLevel& posture, uint32_t targ
 
 void BattleModule::processAttack(float now) {
   if (_currPosture) {
-    if (now >= _currPostureEndTime) _currPosture.reset();
+    if (now >= _currPostureEndTime) {
+      _currPosture.reset();
+      _postureHeld = false;
+    }
     return;
   }
   ++_currPostureIndex;
@@ -425,6 +420,7 @@ void BattleModule::breakPosture(const SkillPostureLevel& posture) {
   skillRunner.BreakPosture(posture.PostureId);
   _currPostureEndTime = 0;
   _currPosture.reset();
+  _postureHeld = false;
 }
 
 void BattleModule::BreakPosture() {
@@ -485,7 +481,7 @@ void BattleModule::processDelHp(float now) {
     _lastDelHpTime = 0;
     return;
   }
-  if (!rowFlags().notBattleDelHp) return;
+  if (!rowFlags(ownerKind()).notBattleDelHp) return;
   if (now - _lastDelHpTime <= 1.0f) return;
   _lastDelHpTime = now;
   _currDelHpLeftTime -= 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actors/ActorModule.h"
+#include "actors/ActorTypes.h"
 #include "engine/Math.h"
 #include "engine/core/Object.h"
 #include "net/ByteBuffer.h"
@@ -143,6 +144,14 @@ class BattleModule : public ActorModule {
 
   bool IsDie = false;
 
+ private:
+  // Beside IsDie, so that a target test reads one line of the module: a bit for each state
+  // whose count is above 0, and whether _currPosture holds a posture.
+  uint16_t _held = 0;
+  bool _postureHeld = false;
+
+ public:
+
   // ----- hit points and shield -----
   void InitHp(int64_t hp, int64_t hpMax);
   void SetCurrentHp(int64_t hp, int64_t hpMax);
@@ -173,16 +182,26 @@ class BattleModule : public ActorModule {
   bool CanAttack() const;
   bool IsSuperBody() const;
   bool IsInvicibility() const;
-  bool IsRigidBody() const;
-  // The three states a hit's target test reads, on one row lookup. A state the caller's
-  // filter lets through anyway is not worked out and reads false; an invincible target
-  // reads only as invincible.
-  struct HitStates {
-    bool invincible = false;
-    bool superBody = false;
-    bool rigidBody = false;
-  };
-  HitStates GetHitStates(bool superBody = true, bool rigidBody = true) const;
+  bool IsRigidBody() const { return GetState(BattleState::eRigidBody) || (_currPosture && postureRigid()); }
+  // Whether a hit's target test refuses the owner on its states: when invincible, and when
+  // super-body or rigid unless the caller's filter lets those through (superBody, rigidBody
+  // false). The held states are one mask; the monster row and the current posture are read
+  // only where they can change the answer. Inline, as area searches ask it of every actor
+  // they find; a template only so that the owner's kind is read where its class is complete.
+  template <class Owner = CustomActor>
+  bool RefusesHit(bool superBody, bool rigidBody) const {
+    const uint16_t refused = stateBit(BattleState::eInvincible) | (superBody ? stateBit(BattleState::eSuperBody) : 0) |
+                             (rigidBody ? stateBit(BattleState::eRigidBody) : 0);
+    if (_held & refused) return true;
+    const Owner* owner = actor_;
+    const ActorType kind = owner ? owner->GetActorType() : ActorType::eInValid;
+    if (superBody && kind == ActorType::ePlayer) return true;  // see superBodyWith
+    if (kind == ActorType::eMonster && monsterFlags) {
+      const MonsterBattleFlags row = monsterFlags(actor_);
+      if (row.invincible || (superBody && row.superBody)) return true;
+    }
+    return _postureHeld && ((superBody && postureSuperBody()) || (rigidBody && postureRigid()));
+  }
   uint32_t ForbidSkillMask() const { return _forbidSkillMask; }
   void SetForbidSkillMask(uint32_t mask) { _forbidSkillMask = mask; }
 
@@ -293,13 +312,26 @@ class BattleModule : public ActorModule {
   void processAttack(float now);
   void breakPosture(const SkillPostureLevel& posture);
   void processDelHp(float now);
+  static constexpr uint16_t stateBit(BattleState s) { return static_cast<uint16_t>(1u << static_cast<unsigned>(s)); }
   bool validState(BattleState s) const {
     const auto v = static_cast<uint8_t>(s);
     return v >= 1 && v < static_cast<uint8_t>(BattleState::eStateCount);
   }
-  MonsterBattleFlags rowFlags() const;
-  bool superBodyWith(const MonsterBattleFlags& row) const;
-  bool invincibleWith(const MonsterBattleFlags& row) const;
+  ActorType ownerKind() const;
+  MonsterBattleFlags rowFlags(ActorType kind) const {
+    return kind == ActorType::eMonster && monsterFlags ? monsterFlags(actor_) : MonsterBattleFlags{};
+  }
+  bool superBodyWith(const MonsterBattleFlags& row, ActorType kind) const {
+    // Every player counts as super-body (kept as the game has it).
+    return row.superBody || GetState(BattleState::eSuperBody) || kind == ActorType::ePlayer ||
+           (_currPosture && postureSuperBody());
+  }
+  bool invincibleWith(const MonsterBattleFlags& row, ActorType kind) const {
+    return (kind == ActorType::eMonster && row.invincible) || GetState(BattleState::eInvincible);
+  }
+  // The current posture's part of the super-body and rigid states.
+  bool postureSuperBody() const;
+  bool postureRigid() const;
 
   uint8_t hookEffectCount(SkillContext* c);
   void hookSkillTarget(SkillContext* c, std::vector<CustomActor*>& results, uint8_t count);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -17,6 +19,7 @@ namespace OvyraExtend {
 
 using OvyraEngine::Debug;
 using OvyraEngine::Quaternion;
+using OvyraEngine::Transform;
 using OvyraEngine::Vector3;
 
 FightUtil::LogicOrientedBox FightUtil::obb;
@@ -140,41 +143,59 @@ CampInfo FightUtil::GetCampRelation(uint8_t a, uint8_t b) {
   return static_cast<CampInfo>(r);
 }
 
-bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
+namespace {
+// CheckTarget's rule with what the filter and the caster decide worked out once, for the
+// searches that ask it of every actor in an area. Every answer but false needs the hit
+// states to let the target through, so they come first, read with the target's death off
+// its battle module; the caster's own attack rule, a virtual call, comes last.
+class TargetRule {
+ public:
   using F = FightFilterType;
-  if (filter == 0 || !caster || !target) return false;
-  BattleModule* tb = target->battleModule.Get();
-  // The module's row read once; none of its states changes while the test runs.
-  const BattleModule::HitStates hit = tb ? tb->GetHitStates(!(filter & F::SuperBody), !(filter & F::RigidBody))
-                                       : BattleModule::HitStates{};
-  if (hit.invincible) return false;
-  if (target->IsDie() && !(filter & F::Death)) return false;
-  const bool self = target == caster;
-  if (self && !(filter & F::Self)) return false;
-  auto last = [&] {
-    if (hit.superBody && !(filter & F::SuperBody)) return false;
-    if (hit.rigidBody && !(filter & F::RigidBody)) return false;
-    return true;
-  };
-  if (self) return last();
-  if (caster->ownGlobalId != 0 && caster->ownGlobalId == target->globalId()) return (filter & F::Owner) ? last() : false;
-  auto enemy = [&] {
-    if (!(filter & F::Enemy) || !caster->CanAttack(target, true)) return false;
-    return last();
-  };
-  if (filter & F::Friend) {
-    auto campFriend = [&] { return GetCampInfo(caster, target) == CampInfo::Friend && !caster->CanAttack(target, true); };
-    CustomActor* owner = target->ownGlobalId ? ActorMgr::GetActor(target->ownGlobalId) : nullptr;
-    if (!owner) return campFriend() ? last() : enemy();
-    if (caster->ownGlobalId == target->ownGlobalId || owner == caster) return last();
-    if (caster->GetActorType() == ActorType::ePlayer && owner->GetActorType() == ActorType::ePlayer) {
-      auto* cp = dynamic_cast<Player*>(caster);
-      auto* op = dynamic_cast<Player*>(owner);
-      return cp && op && cp->GetTeamId() != 0 && cp->GetTeamId() == op->GetTeamId() ? last() : false;
+  TargetRule(uint32_t filter, CustomActor* caster)
+      : caster_(caster),
+        casterOwner_(caster->ownGlobalId),
+        filter_(filter),
+        deadRefused_(!(filter & F::Death)),
+        superBodyRefused_(!(filter & F::SuperBody)),
+        rigidRefused_(!(filter & F::RigidBody)) {}
+
+  [[gnu::always_inline]] bool Accepts(CustomActor* target) const {
+    if (const BattleModule* tb = target->battleModule.Get()) {
+      if ((tb->IsDie && deadRefused_) || tb->RefusesHit(superBodyRefused_, rigidRefused_)) return false;
     }
-    return campFriend() ? last() : enemy();
+    if (target == caster_) return (filter_ & F::Self) != 0;
+    if (casterOwner_ != 0 && casterOwner_ == target->globalId()) return (filter_ & F::Owner) != 0;
+    if (filter_ & F::Friend) return friendly(target);
+    return (filter_ & F::Enemy) && caster_->CanAttack(target, true);
   }
-  return enemy();
+
+ private:
+  [[gnu::noinline]] bool friendly(CustomActor* target) const {
+    auto campOrEnemy = [&] {
+      if (FightUtil::GetCampInfo(caster_, target) == CampInfo::Friend && !caster_->CanAttack(target, true)) return true;
+      return (filter_ & F::Enemy) && caster_->CanAttack(target, true);
+    };
+    CustomActor* owner = target->ownGlobalId ? ActorMgr::GetActor(target->ownGlobalId) : nullptr;
+    if (!owner) return campOrEnemy();
+    if (casterOwner_ == target->ownGlobalId || owner == caster_) return true;
+    if (caster_->GetActorType() == ActorType::ePlayer && owner->GetActorType() == ActorType::ePlayer) {
+      auto* cp = dynamic_cast<Player*>(caster_);
+      auto* op = dynamic_cast<Player*>(owner);
+      return cp && op && cp->GetTeamId() != 0 && cp->GetTeamId() == op->GetTeamId();
+    }
+    return campOrEnemy();
+  }
+
+  CustomActor* caster_;
+  uint32_t casterOwner_;
+  uint32_t filter_;
+  bool deadRefused_, superBodyRefused_, rigidRefused_;
+};
+}  // namespace
+
+bool FightUtil::CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target) {
+  if (filter == 0 || !caster || !target) return false;
+  return TargetRule(filter, caster).Accepts(target);
 }
 
 bool FightUtil::checkHpLimit(uint32_t filter, Targets& result, CustomActor* actor) {
@@ -192,35 +213,86 @@ bool FightUtil::checkHpLimit(uint32_t filter, Targets& result, CustomActor* acto
 
 // ----------------------------------------------------------------- searches
 
-template <class Inside, class Take>
-void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take) {
-  // Players and monsters in the registry's order, the local player first, each tested by
-  // inside on its position; take decides on the ones inside and counts them down. The
-  // positions come off the flat list in one tight scan: only the actors inside are reached.
+namespace {
+// The players and monsters of the registry's flat list with their roots, in its order: what
+// an area search scans. Made again when the flat list is.
+struct Fighter {
+  const Transform* tf;  // as in the flat list: null when the root is no plain transform
+  CustomActor* actor;
+};
+
+const std::vector<Fighter>& Fighters() {
+  static std::vector<Fighter> list;
+  static bool made = false;
+  static uint64_t version = 0;
+  static const CustomActor* local = nullptr;
+  if (made && version == ActorMgr::registryVersion && local == ActorMgr::localPlayer.Get()) return list;
+  list.clear();
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors())
+    if (e.type == ActorType::ePlayer || e.type == ActorType::eMonster) list.push_back({e.tf, e.actor});
+  made = true;
+  version = ActorMgr::registryVersion;
+  local = ActorMgr::localPlayer.Get();
+  return list;
+}
+}  // namespace
+
+template <class Bound, class Exact, class Take>
+void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exact&& exact, Take&& take) {
+  // Players and monsters in the registry's order, the local player first. bound holds every
+  // point of the area and is cheap: a block of the list is scanned against it with no call
+  // and no branch on its answer. exact (none when bound is the area itself) then decides on
+  // the few inside, and take on those, counting down. In blocks, so that a search whose count
+  // runs out early stops about where the walk would.
+  constexpr bool kRefine = !std::is_same_v<std::decay_t<Exact>, std::nullptr_t>;
+  auto within = [&](Vector3 p) {
+    if constexpr (kRefine)
+      return bound(p) && exact(p);
+    else
+      return bound(p);
+  };
   if (count == 0) return;
   CustomActor* local = ActorMgr::localPlayer.Get();
   CustomActor* const self = skipSelf_;
-  if (local && local != skip && local != self && IsPlayerOrMonster(local) && inside(local->GetPositon())) {
+  if (local && local != skip && local != self && IsPlayerOrMonster(local) && within(local->GetPositon())) {
     take(local);
     if (count == 0) return;
   }
-  // In blocks, so that a search whose count runs out early stops about where the walk would.
-  // A block's scan makes no call and writes only to a local array; the filter runs after it.
   constexpr size_t kBlock = 64;
   ActorPositions at;
   at.Begin();
-  CustomActor* found[kBlock];
+  // A root under this parent has its local position for its world position.
+  const Transform* const direct = at.DirectParent();
+  auto positionOf = [direct](const Fighter& f) {
+    return f.tf && f.tf->parent() == direct ? f.tf->Transform::localPosition() : f.actor->GetPositon();
+  };
+  // A copy of its own, so that the scan keeps the shape in registers.
+  const std::decay_t<Bound> inBound = bound;
+  const Fighter* found[kBlock];
   for (size_t from = 0; count != 0; from += kBlock) {
-    const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+    const std::vector<Fighter>& list = Fighters();
     if (from >= list.size()) break;
-    const ActorMgr::LiveActor* e = list.data() + from;
-    const ActorMgr::LiveActor* const end = e + std::min(kBlock, list.size() - from);
+    const Fighter* e = list.data() + from;
+    const Fighter* const end = e + std::min(kBlock, list.size() - from);
     size_t n = 0;
-    for (; e < end; ++e)
-      if ((e->type == ActorType::ePlayer || e->type == ActorType::eMonster) && inside(at.Of(*e))) found[n++] = e->actor;
+    while (e < end) {
+      // Roots read in place; any other leaves the tight loop for the full position read.
+      for (; e < end; ++e) {
+        const Transform* tf = e->tf;
+        if (!tf || tf->parent() != direct) break;
+        found[n] = e;
+        n += inBound(tf->Transform::localPosition()) ? 1 : 0;
+      }
+      if (e == end) break;
+      found[n] = e;
+      n += inBound(e->actor->GetPositon()) ? 1 : 0;
+      ++e;
+    }
     for (size_t k = 0; k < n; ++k) {
-      CustomActor* a = found[k];
-      if (a == local || a == skip || a == self) continue;
+      CustomActor* a = found[k]->actor;
+      if (a == skip || a == self) continue;
+      if constexpr (kRefine)
+        if (!exact(positionOf(*found[k]))) continue;
       take(a);
       if (count == 0) break;
     }
@@ -229,17 +301,26 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, T
 
 namespace {
 // The filter, the hit-point pick, then the count, for an actor inside the area.
-struct AreaTake {
-  uint32_t filter;
-  CustomActor* caster;
-  FightUtil::Targets& result;
-  uint8_t& count;
-  void operator()(CustomActor* a) const {
-    if (!FightUtil::CheckTarget(filter, caster, a)) return;
-    if (FightUtil::checkHpLimit(filter, result, a)) return;
-    result.push_back(a);
-    --count;
+class AreaTake {
+ public:
+  AreaTake(uint32_t filter, CustomActor* caster, FightUtil::Targets& result, uint8_t& count)
+      : rule_(filter, caster), filter_(filter), hpPick_(filter & FightFilterType::HpLimit), result_(result), count_(count) {}
+  [[gnu::always_inline]] void operator()(CustomActor* a) const {
+    if (!rule_.Accepts(a)) return;
+    if (hpPick_) {
+      FightUtil::checkHpLimit(filter_, result_, a);
+      return;
+    }
+    result_.push_back(a);
+    --count_;
   }
+
+ private:
+  TargetRule rule_;
+  uint32_t filter_;
+  bool hpPick_;
+  FightUtil::Targets& result_;
+  uint8_t& count_;
 };
 
 Vector3 CasterForward(const CustomActor* caster) { return caster->GetRotation() * Vector3::forward(); }
@@ -247,48 +328,50 @@ Vector3 CasterForward(const CustomActor* caster) { return caster->GetRotation() 
 
 void FightUtil::GetCircularTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                    const SkillTimePoint* point, Targets& result) {
+  if (!caster) return;
   const float r2 = point->RangeValue3 * point->RangeValue3;
-  searchArea(skip, count, [center, r2](Vector3 p) { return TestCircular(center, p, r2); },
-             AreaTake{GetTargetFilter(point), caster, result, count});
+  searchArea(skip, count, [center, r2](Vector3 p) { return TestCircular(center, p, r2); }, nullptr,
+             AreaTake(GetTargetFilter(point), caster, result, count));
 }
 
 void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                  const SkillTimePoint* point, Targets& result) {
+  if (!caster) return;
   const Vector3 dir = CasterForward(caster);
   const double cosTheta = std::cos(static_cast<double>(point->RangeValue4) / 2.0 * M_PI / 180.0);
   const float radius = point->RangeValue3;
-  // Cheap answers before the exact test: points plainly beyond the radius (the margin leaves
-  // every point the exact test could take to it); for an opening of at most 180 degrees,
-  // points behind the facing, which the exact test refuses whatever the distance; and points
-  // well inside the radius and well off the edge of the opening, decided on squares. Only
-  // the points near an edge pay for the square root.
+  // The bound refuses points plainly beyond the radius (the margin leaves every point the
+  // exact test could take to it). Then, for an opening of at most 180 degrees, points behind
+  // the facing, which the exact test refuses whatever the distance; and points well inside
+  // the radius and well off the edge of the opening, decided on squares. Only the points
+  // near an edge pay for the square root.
   const float outside = radius * radius * 1.001f;
   const bool frontOnly = cosTheta >= 0;
   const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
-  auto inside = [=](Vector3 p) {
-    if (FlatSqr(center, p) > outside) return false;
-    const double dx = p.x - center.x, dz = p.z - center.z;
-    const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
+  auto bound = [center, outside](Vector3 p) { return !(FlatSqr(center, p) > outside); };
+  auto exact = [=](Vector3 p) {
     if (frontOnly) {
-      if (dot < 0) return false;
-      const double d2 = dx * dx + dz * dz;
-      if (d2 < wellInside) {
-        const double q = dot * dot, w = d2 * cos2;
-        if (q > w * (1 + 1e-12)) return true;
-        if (q < w * (1 - 1e-12)) return false;
-      }
+      // The answers on squares are joined without branches; only the undecided points
+      // branch off to the exact test.
+      const double dx = p.x - center.x, dz = p.z - center.z;
+      const double dot = static_cast<double>(dir.x) * dx + static_cast<double>(dir.z) * dz;
+      const double d2 = dx * dx + dz * dz, q = dot * dot, w = d2 * cos2;
+      const bool front = !(dot < 0), near = d2 < wellInside;
+      const bool surelyIn = near & (q > w * (1 + 1e-12)), surelyOut = near & (q < w * (1 - 1e-12));
+      if (!front | surelyIn | surelyOut) return static_cast<bool>(front & surelyIn);
     }
     return TestSector(dir, center, p, radius, cosTheta);
   };
-  searchArea(skip, count, inside, AreaTake{GetTargetFilter(point), caster, result, count});
+  searchArea(skip, count, bound, exact, AreaTake(GetTargetFilter(point), caster, result, count));
 }
 
 void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                     const SkillTimePoint* point, Targets& result) {
+  if (!caster) return;
   obb.Set(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
   const LogicOrientedBox box = obb;
-  searchArea(skip, count, [box](Vector3 p) { return box.InContainer(p); },
-             AreaTake{GetTargetFilter(point), caster, result, count});
+  searchArea(skip, count, [box](Vector3 p) { return box.InContainer(p); }, nullptr,
+             AreaTake(GetTargetFilter(point), caster, result, count));
 }
 
 bool FightUtil::CheckTargetInRange(CustomActor* caster, CustomActor* target, Vector3 center, const SkillTimePoint* point) {

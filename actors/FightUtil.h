@@ -46,10 +46,12 @@ struct FightUtil {
     LogicOrientedBox() = default;
     LogicOrientedBox(Vector3 center, Vector3 extent, Vector3 axis) { Set(center, extent, axis); }
     void Set(Vector3 center, Vector3 extent, Vector3 axis);
+    // Both sides worked out and joined without a branch: a search asks it of every actor.
     bool InContainer(Vector3 point) const {
       const float dx = point.x - Center.x, dz = point.z - Center.z;
-      if (std::fabs(dx * Axis[0].x + dz * Axis[0].z) > Extent.x) return false;
-      return !(std::fabs(dx * Axis[1].x + dz * Axis[1].z) > Extent.z);
+      const bool along = !(std::fabs(dx * Axis[0].x + dz * Axis[0].z) > Extent.x);
+      const bool across = !(std::fabs(dx * Axis[1].x + dz * Axis[1].z) > Extent.z);
+      return static_cast<bool>(along & across);
     }
     std::array<Vector3, 4> GetVertices() const;
   };
@@ -95,8 +97,8 @@ struct FightUtil {
   static LogicOrientedBox obb;
 
  private:
-  template <class Inside, class Take>
-  static void searchArea(CustomActor* skip, uint8_t& count, Inside&& inside, Take&& take);
+  template <class Bound, class Exact, class Take>
+  static void searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exact&& exact, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
 };

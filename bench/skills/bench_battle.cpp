@@ -165,13 +165,17 @@ void BM_GetSkillTarget(benchmark::State& state) {
   CustomActor* caster = w.actors[150];
   FightUtil::Targets out;
   out.reserve(256);
+  // Counted once warm: the first search makes the kept lists it scans.
+  FightUtil::GetSkillTarget(nullptr, caster, &p, out, 0, 0, Vector3());
   uint64_t before = g_allocs.load();
   for (auto _ : state) {
     FightUtil::GetSkillTarget(nullptr, caster, &p, out, 0, 0, Vector3());
     benchmark::DoNotOptimize(out.data());
   }
+  // Read before the counters are filed: filing one allocates.
+  const uint64_t allocs = g_allocs.load() - before;
   state.counters["found"] = static_cast<double>(out.size());
-  state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+  state.counters["allocs"] = static_cast<double>(allocs);
 }
 BENCHMARK(BM_GetSkillTarget)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -89,6 +89,31 @@ TEST_F(Geometry, CheckTargetFiltersAndSteps) {
     EXPECT_EQ(FightUtil::CheckTarget(c.filter, caster, c.target), c.want) << c.filter << " " << c.target->globalId();
 }
 
+// A state refuses a hit while any of its holders is left: counted adds and removes, a timed
+// holder running out, and the whole set cleared.
+TEST_F(Geometry, HeldStatesRefuseUntilTheirLastHolderGoes) {
+  auto* caster = Add(1);
+  auto* target = Add(2);
+  BattleModule* b = target->battleModule.Get();
+  auto takes = [&] { return FightUtil::CheckTarget(F::Enemy, caster, target); };
+  b->AddState(BattleState::eInvincible);
+  b->AddState(BattleState::eInvincible);
+  b->RemoveState(BattleState::eInvincible);
+  EXPECT_FALSE(takes());
+  b->RemoveState(BattleState::eInvincible);
+  EXPECT_TRUE(takes());
+  b->RemoveState(BattleState::eInvincible);  // no holder left: stays free
+  b->AddState(BattleState::eInvincible);
+  EXPECT_FALSE(takes());
+  b->ClearState();
+  EXPECT_TRUE(takes());
+  b->SetTimeLimitState(BattleState::eSuperBody, 0.5f);
+  EXPECT_FALSE(takes());
+  EXPECT_TRUE(FightUtil::CheckTarget(F::Enemy | F::SuperBody, caster, target));
+  Wait(0.6f);
+  EXPECT_TRUE(takes());
+}
+
 TEST_F(Geometry, FilterZeroMeansEnemiesAndSelfMeansTheCaster) {
   auto* caster = Add(1);
   Add(2, ActorType::eMonster, Vector3(1, 0, 0));
