@@ -74,28 +74,44 @@ void VisibilityVisit(CustomActor* a, ActorType type, LocalPlayer* local) {
   }
 }
 
+// The players and monsters in reach, in list order: the squared distance and the place in
+// the flat list. Made once and reused.
+struct InReach {
+  float sq;
+  uint32_t at;
+};
+std::vector<InReach> inReach;
+
 // Players and monsters (ePlayerMon) off the flat list: the kind and the position are read
-// there, so an actor out of reach is never reached itself; the attack test, which only
-// reads, runs on the ones in reach in list order. Only the first of the order is answered,
-// the first least one, as a partial sort of one would put in front: it is kept while
-// walking instead of collecting the list.
+// there, so an actor out of reach is never reached itself. The walk over positions makes no
+// call, so it keeps its state in registers; the attack test, which only reads, then runs on
+// the ones in reach in list order. Only the first of the order is answered, the first least
+// one, as a partial sort of one would put in front: it is kept while testing instead of
+// collecting the list.
 CustomActor* NextTargetOf(LocalPlayer* local, bool useNearest) {
   const int32_t kind = ActorItor::forEachTargetType;
   const Vector3 centre = ActorItor::forEachPos;
   const ActorPositions at = positions;
-  const Reach inReach;
+  const Reach reach;
   if (!local) return nullptr;
+  const bool players = kind != 1, monsters = kind != 2;
+  const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+  inReach.clear();
+  for (uint32_t i = 0; i < list.size(); ++i) {
+    const ActorMgr::LiveActor& e = list[i];
+    if (!(e.type == ActorType::eMonster ? monsters : e.type == ActorType::ePlayer && players)) continue;
+    float sq = 0;
+    if (reach.At(at.Of(e), centre, &sq)) inReach.push_back({sq, i});
+  }
   CustomActor* best = nullptr;
   float nearest = 0;
-  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
-    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
-    if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
-    float sq = 0;
-    if (!inReach.At(at.Of(e), centre, &sq) || !local->CanAttack(e.actor, true)) continue;
-    const float d = std::sqrt(sq);
-    e.actor->SelectTargetDist = d;
-    if (!best || (useNearest ? d < nearest : TurnsLess(e.actor, best))) {
-      best = e.actor;
+  for (const InReach& c : inReach) {
+    CustomActor* a = list[c.at].actor;
+    if (!local->CanAttack(a, true)) continue;
+    const float d = std::sqrt(c.sq);
+    a->SelectTargetDist = d;
+    if (!best || (useNearest ? d < nearest : TurnsLess(a, best))) {
+      best = a;
       nearest = d;
     }
   }
@@ -120,11 +136,11 @@ void CollectNamedTargets(LocalPlayer* local) {
   const Vector3 centre = ActorItor::forEachPos;
   const std::string& name = ActorItor::forEachName;
   const ActorPositions at = positions;
-  const Reach inReach;
+  const Reach reach;
   for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     float sq = 0;
-    if (!inReach.At(at.Of(e), centre, &sq) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
+    if (!reach.At(at.Of(e), centre, &sq) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
     e.actor->SelectTargetDist = std::sqrt(sq);
     ActorItor::actorsForEach.push_back(e.actor);
   }

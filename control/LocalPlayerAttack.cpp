@@ -9,6 +9,7 @@
 #include "actors/BattleModule.h"
 #include "actors/EcsortObject.h"
 #include "actors/Monster.h"
+#include "actors/PlayerAttack.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/Util.h"
 #include "control/ActorController.h"
@@ -307,7 +308,7 @@ LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* a
 
 bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
   if (ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code != 0) return false;
-  return Player::CanAttack(target, bCheckState);
+  return AttackRule(target, bCheckState);
 }
 
 void LocalPlayer::CheckTargetSelectNotify(CustomActor* actor) {
