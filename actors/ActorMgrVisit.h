@@ -61,6 +61,12 @@ class ActorPositions {
     if (direct_ && e.tf && e.tf->parent() == root_) return e.tf->OvyraEngine::Transform::localPosition();
     return e.actor->GetPositon();
   }
+  // The position read from the list without asking the actor; false when it must be asked.
+  bool Direct(const ActorMgr::LiveActor& e, OvyraEngine::Vector3* p) const {
+    if (!direct_ || !e.tf || e.tf->parent() != root_) return false;
+    *p = e.tf->OvyraEngine::Transform::localPosition();
+    return true;
+  }
   OvyraEngine::Vector3 Of(const CustomActor* a) const {
     const OvyraEngine::Transform* tf = a->TF;
     if (direct_ && tf && tf->parent() == root_) return tf->localPosition();
