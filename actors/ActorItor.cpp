@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/ActorMgrVisit.h"
 #include "control/LocalPlayer.h"
+#include "control/LocalPlayerAttack.h"
 #include "skills/SkillModule.h"
 
 namespace OvyraExtend {
@@ -74,28 +76,62 @@ void VisibilityVisit(CustomActor* a, ActorType type, LocalPlayer* local) {
   }
 }
 
-// Players and monsters (ePlayerMon) off the flat list: the kind and the position are read
-// there, so an actor out of reach is never reached itself; the attack test, which only
-// reads, runs on the ones in reach in list order. Only the first of the order is answered,
-// the first least one, as a partial sort of one would put in front: it is kept while
-// walking instead of collecting the list.
+// The players and monsters near enough, in list order: the squared distance and the place
+// in the flat list, or ask set when the position must be asked of the actor. Made once and
+// reused.
+struct InReach {
+  float sq;
+  uint32_t at;
+  bool ask;
+};
+std::vector<InReach> inReach;
+
+// Players and monsters (ePlayerMon) off the flat list. The first pass reads kind and position
+// there and makes no call, so it keeps its state in registers and never reaches an actor out
+// of reach; the second runs the exact reach and the attack test, which only reads, on the
+// ones left, in list order. Only the first of the order is answered, the first least one, as
+// a partial sort of one would put in front: it is kept while testing instead of collecting
+// the list.
 CustomActor* NextTargetOf(LocalPlayer* local, bool useNearest) {
   const int32_t kind = ActorItor::forEachTargetType;
   const Vector3 centre = ActorItor::forEachPos;
   const ActorPositions at = positions;
-  const Reach inReach;
+  const Reach reach;
   if (!local) return nullptr;
+  const uint32_t kinds = (kind != 1 ? 1u << static_cast<uint32_t>(ActorType::ePlayer) : 0u) |
+                         (kind != 2 ? 1u << static_cast<uint32_t>(ActorType::eMonster) : 0u);
+  const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+  const ActorMgr::LiveActor* entries = list.data();
+  const uint32_t count = static_cast<uint32_t>(list.size());
+  if (inReach.size() < count) inReach.resize(count);
+  InReach* out = inReach.data();
+  uint32_t found = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const ActorMgr::LiveActor& e = entries[i];
+    const uint32_t type = static_cast<uint32_t>(e.type);
+    if (type >= 32 || !((kinds >> type) & 1u)) continue;
+    Vector3 p;
+    if (!at.Direct(e, &p)) {
+      out[found++] = {0, i, true};
+      continue;
+    }
+    const float sq = (p - centre).sqrMagnitude();
+    out[found] = {sq, i, false};
+    found += sq <= reach.bound;
+  }
+  // The local player's own class has its test inline; a derived one may override it.
+  const bool plain = typeid(*local) == typeid(LocalPlayer);
   CustomActor* best = nullptr;
   float nearest = 0;
-  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
-    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
-    if ((kind == 1 && e.type == ActorType::ePlayer) || (kind == 2 && e.type == ActorType::eMonster)) continue;
-    float sq = 0;
-    if (!inReach.At(at.Of(e), centre, &sq) || !local->CanAttack(e.actor, true)) continue;
-    const float d = std::sqrt(sq);
-    e.actor->SelectTargetDist = d;
-    if (!best || (useNearest ? d < nearest : TurnsLess(e.actor, best))) {
-      best = e.actor;
+  for (uint32_t k = 0; k < found; ++k) {
+    InReach c = out[k];
+    CustomActor* a = entries[c.at].actor;
+    if (c.ask) c.sq = (a->GetPositon() - centre).sqrMagnitude();
+    const float d = std::sqrt(c.sq);
+    if (!(d <= reach.reach) || !(plain ? local->AttackTest(a, true) : local->CanAttack(a, true))) continue;
+    a->SelectTargetDist = d;
+    if (!best || (useNearest ? d < nearest : TurnsLess(a, best))) {
+      best = a;
       nearest = d;
     }
   }
@@ -120,11 +156,11 @@ void CollectNamedTargets(LocalPlayer* local) {
   const Vector3 centre = ActorItor::forEachPos;
   const std::string& name = ActorItor::forEachName;
   const ActorPositions at = positions;
-  const Reach inReach;
+  const Reach reach;
   for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     float sq = 0;
-    if (!inReach.At(at.Of(e), centre, &sq) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
+    if (!reach.At(at.Of(e), centre, &sq) || e.actor->actorName != name || !local->CanAttack(e.actor, true)) continue;
     e.actor->SelectTargetDist = std::sqrt(sq);
     ActorItor::actorsForEach.push_back(e.actor);
   }

@@ -64,6 +64,12 @@ class ActorPositions {
   // The parent under which a root's local position is its world position: the registry root
   // when it stands at the origin, else none (a root without a parent).
   const OvyraEngine::Transform* DirectParent() const { return direct_ ? root_ : nullptr; }
+  // The position read from the list without asking the actor; false when it must be asked.
+  bool Direct(const ActorMgr::LiveActor& e, OvyraEngine::Vector3* p) const {
+    if (!direct_ || !e.tf || e.tf->parent() != root_) return false;
+    *p = e.tf->OvyraEngine::Transform::localPosition();
+    return true;
+  }
   OvyraEngine::Vector3 Of(const CustomActor* a) const {
     const OvyraEngine::Transform* tf = a->TF;
     if (direct_ && tf && tf->parent() == root_) return tf->localPosition();

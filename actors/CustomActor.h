@@ -228,6 +228,20 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual void OnMoveChanged(OvyraEngine::Vector3, bool) {}
   virtual void onMoveStoped(bool) {}
   virtual bool CanAttack(CustomActor* target, bool bCheckState);
+  // The first steps of every attack rule, inline for the overrides that the target walks ask
+  // per actor: a target, alive when the state counts, of a kind that may be attacked at all.
+  static bool AttackableTarget(const CustomActor* target, bool bCheckState) {
+    if (!target) return false;
+    if (bCheckState && target->IsDie()) return false;
+    switch (target->actorType) {
+      case ActorType::eFunNpc:
+      case ActorType::ePet:
+      case ActorType::eWujiang:
+        return false;
+      default:
+        return true;
+    }
+  }
   virtual void StopMove(bool localStop);
   virtual void CancelLocalStatus() {}
   virtual bool IsPlayerMoveLimit(float, float) { return false; }
@@ -462,6 +476,15 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   const std::string& CurActionName() const { return currentActionName; }
 
   // ----- fields, in declaration order -----
+  // What the target walks read of every actor in reach comes first, beside the object's head.
+  uint32_t globalId_ = 0;
+  ActorType actorType = ActorType::eInValid;
+  SceneObjType sceneObjType = SceneObjType::eNull;
+  uint16_t configId = 0;
+  CampDefine campId = CampDefine::None;
+  uint32_t ownGlobalId = 0;
+  uint32_t SelectTargetTurns = 0;
+  float SelectTargetDist = 0;
   EffectManager* m_EffectMgr = nullptr;
   SoundManager* m_SoundMgr = nullptr;
   bool destroyFlag = false;
@@ -487,10 +510,6 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   OvyraEngine::Ref<LineModule> lineModule;
   OvyraEngine::Ref<HeadTitleController> headTitleComp;
   OvyraEngine::Ref<TalkController> _talkController;
-  uint32_t globalId_ = 0;
-  ActorType actorType = ActorType::eInValid;
-  SceneObjType sceneObjType = SceneObjType::eNull;
-  uint16_t configId = 0;
   std::vector<std::pair<size_t, std::function<void()>>> ModelLoadedListener;
   int32_t modelId = -1;
   int32_t modelNeedUnload = -1;
@@ -498,11 +517,9 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   int32_t mountNeedUnload = -1;
   bool mountShowed = false;
   bool refreshEquipedMount = false;
-  CampDefine campId = CampDefine::None;
   uint16_t flybackId = 0;
   uint16_t flybackIdRealease = 0;
   std::unique_ptr<FlyBackData> flyBackData;
-  uint32_t ownGlobalId = 0;
   float _scale = 1;
   bool _bInitVisible = true;
   uint16_t nDirtyModelId = 0;
@@ -514,8 +531,6 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   float flyUpdateCheckTime = 0;
   OvyraEngine::Vector3 flyVelocity;
   OvyraEngine::Ref<OvyraEngine::GameObject> dissolveObj;
-  uint32_t SelectTargetTurns = 0;
-  float SelectTargetDist = 0;
   OvyraEngine::Ref<EffectInstance> selectedEffectIns;
   OvyraEngine::Ref<OvyraEngine::BoxCollider> boxCollider;
   LogicManager* logicMgr = nullptr;

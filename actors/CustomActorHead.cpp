@@ -276,18 +276,7 @@ void CustomActor::onSceneAreaChanged() {
   Util::PCallMethod("CBattleModule", "RefreshBattleModeFromCS", std::nullopt);
 }
 
-bool CustomActor::CanAttack(CustomActor* target, bool bCheckState) {
-  if (!target) return false;
-  if (bCheckState && target->IsDie()) return false;
-  switch (target->actorType) {
-    case ActorType::eFunNpc:
-    case ActorType::ePet:
-    case ActorType::eWujiang:
-      return false;
-    default:
-      return true;
-  }
-}
+bool CustomActor::CanAttack(CustomActor* target, bool bCheckState) { return AttackableTarget(target, bCheckState); }
 
 bool CustomActor::IsLocalPlayerGroup() const {
   if (ActorMgr::localPlayerId == 0) return false;

@@ -116,21 +116,10 @@ CampInfo FightUtil::GetCampInfo(const CustomActor* a, const CustomActor* b) {
   return GetCampRelation(static_cast<uint8_t>(a->GetCampId()), static_cast<uint8_t>(b->GetCampId()));
 }
 
-namespace {
-struct CampRow {
-  static constexpr uint8_t kUnknown = 0xFF;
-  const AttrDataProvider* provider = nullptr;
-  uint64_t stamp = 0;
-  uint8_t own = 0;
-  std::array<uint8_t, 256> relation{};
-};
-CampRow campRow;
-}  // namespace
-
-CampInfo FightUtil::GetCampRelation(uint8_t a, uint8_t b) {
+CampInfo FightUtil::CampRelationOfTable(uint8_t a, uint8_t b) {
   const AttrDataProvider* provider = DataManager::attrDataProvider;
   if (!provider) return CampInfo::Peace;
-  CampRow& row = campRow;
+  CampRow& row = campRow_;
   if (row.provider != provider || row.stamp != provider->campInfo.Stamp() || row.own != a) {
     row.provider = provider;
     row.stamp = provider->campInfo.Stamp();

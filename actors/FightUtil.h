@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/framework/DataManager.h"
 #include "engine/Math.h"
 #include "skills/AttrDataProvider.h"
 
@@ -75,7 +76,16 @@ struct FightUtil {
   static CampInfo GetCampInfo(const CustomActor* a, const CustomActor* b);
   // The same by camp ids. Every target test asks it with one own camp, so that camp's row is
   // kept, each relation read from the table once, until the table or the provider changes.
-  static CampInfo GetCampRelation(uint8_t a, uint8_t b);
+  // A kept relation is answered here, inline in the attack tests; the rest goes to the table.
+  static CampInfo GetCampRelation(uint8_t a, uint8_t b) {
+    const AttrDataProvider* provider = DataManager::attrDataProvider;
+    const CampRow& row = campRow_;
+    if (provider && row.provider == provider && row.own == a && row.stamp == provider->campInfo.Stamp()) {
+      const uint8_t r = row.relation[b];
+      if (r != CampRow::kUnknown) return static_cast<CampInfo>(r);
+    }
+    return CampRelationOfTable(a, b);
+  }
 
   // Walks the current walk grid from start's cell toward target's. At the first blocked cell
   // target becomes the centre of the last free cell (height kept) and the answer is false;
@@ -97,10 +107,22 @@ struct FightUtil {
   static LogicOrientedBox obb;
 
  private:
+  struct CampRow {
+    static constexpr uint8_t kUnknown = 0xFF;
+    const AttrDataProvider* provider = nullptr;
+    uint64_t stamp = 0;
+    uint8_t own = 0;
+    std::array<uint8_t, 256> relation{};
+  };
+  static CampInfo CampRelationOfTable(uint8_t a, uint8_t b);
+  static CampRow campRow_;
+
   template <class Bound, class Exact, class Take>
   static void searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exact&& exact, Take&& take);
   static bool searching_;
   static CustomActor* skipSelf_;
 };
+
+inline FightUtil::CampRow FightUtil::campRow_;
 
 }  // namespace OvyraExtend

@@ -9,6 +9,7 @@
 #include "actors/ChangePlayer.h"
 #include "actors/EcsortObject.h"
 #include "actors/FightUtil.h"
+#include "actors/PlayerAttack.h"
 #include "app/framework/DataManager.h"
 #include "app/framework/SystemDefine.h"
 #include "control/LocalPlayer.h"
@@ -427,34 +428,13 @@ std::string Player::GetHeadIconPath(std::string& headIconName) {
 
 // ----- attack rule and bar colour -----
 
-bool Player::CanAttack(CustomActor* target, bool bCheckState) {
-  // The relation of the own camp to the target's, as FightUtil::GetCampInfo gives it.
-  auto CampOf = [this](const CustomActor* t) {
-    return FightUtil::GetCampRelation(static_cast<uint8_t>(campId), static_cast<uint8_t>(t->GetCampId()));
-  };
-  if (!CustomActor::CanAttack(target, bCheckState)) return false;
-  if (target->actorType == ActorType::eEscort)
-    if (auto* e = KindCast<EcsortObject>(target); e && e->IsBeRobbery()) return false;
-  if (target->ownGlobalId != 0)
-    if (CustomActor* owner = ActorMgr::GetActor(target->ownGlobalId)) target = owner;
-  if (target == this) return false;
-  switch (target->actorType) {
-    case ActorType::eMonster:
-      if (auto* m = KindCast<Monster>(target); m && m->MonsterCantSelecteState()) return false;
-      return CampOf(target) == CampInfo::Enemy;
-    case ActorType::eArenaRobot:
-    case ActorType::eWujiang:
-      return CampOf(target) == CampInfo::Enemy;
-    case ActorType::ePlayer:
-    case ActorType::eEscort:
-      break;
-    default:
-      return false;
-  }
+bool Player::CanAttack(CustomActor* target, bool bCheckState) { return AttackRule(target, bCheckState); }
+
+bool Player::AttackRuleOfPlayers(CustomActor* target) {
   if (InSafeArea(sceneAreaId) || InSafeArea(target->sceneAreaId)) return false;
   const BattleMode mine = GetRealBattleMode();
   if (target->actorType == ActorType::eEscort) return mine == BattleMode::eFreePK;
-  switch (CampOf(target)) {
+  switch (FightUtil::GetCampRelation(static_cast<uint8_t>(campId), static_cast<uint8_t>(target->GetCampId()))) {
     case CampInfo::Enemy: return true;
     case CampInfo::Friend: return false;
     default: break;

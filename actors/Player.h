@@ -374,7 +374,14 @@ class Player : public CustomActor {
   static inline float BigJumpV0 = 10;
   static inline float fJumpAccelerator = -18;
 
+ protected:
+  // CanAttack's rule, inline in actors/PlayerAttack.h for the local player's override, which
+  // the target walks ask for every actor in reach.
+  inline bool AttackRule(CustomActor* target, bool bCheckState);
+
  private:
+  // The rule's rest for player and escort targets: safe areas, battle modes, teams.
+  bool AttackRuleOfPlayers(CustomActor* target);
   bool onPlayerModelLoaded(OvyraEngine::GameObject* model, const std::vector<OvyraEngine::GameObject*>& objs,
                            const std::vector<const ActorShowData*>& rows, uint16_t bodyId, uint16_t reqModel,
                            uint16_t reqWeapon, uint16_t reqBack, uint16_t reqWings);

@@ -107,6 +107,8 @@ class LocalPlayer : public Player {
   void onMoveStoped(bool initiative) override;
   // An escort being robbed is never a target.
   bool CanAttack(CustomActor* target, bool bCheckState) override;
+  // CanAttack's test, inline in control/LocalPlayerAttack.h.
+  inline bool AttackTest(CustomActor* target, bool bCheckState);
   void StopMove(bool localStop) override;
   void playRunAction() override;
   void onSceneAreaChanged() override;

@@ -14,6 +14,7 @@
 #include "control/ActorController.h"
 #include "control/Control.h"
 #include "control/LocalPlayer.h"
+#include "control/LocalPlayerAttack.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
@@ -255,60 +256,12 @@ void LocalPlayer::SetLockTargetId(uint32_t id) {
 
 // ----- attack conditions -----
 
-namespace {
-// The extra conditions' one body, kept inside this file so that the attack test, asked for
-// every actor in reach by the registry's target walks, has it inline.
-struct ExConditions {
-  uint32_t tiredValue;
-  const std::map<uint8_t, int32_t>& specialTired;
-  const std::map<uint16_t, bool>& forbidden;
-
-  [[gnu::always_inline]] LocalPlayer::CheckTargetEx Of(CustomActor* actor) const {
-    if (!actor) return {};
-    // A plain monster, the usual target, answers through its own getters without a virtual call.
-    if (typeid(*actor) == typeid(Monster)) {
-      auto* m = static_cast<Monster*>(actor);
-      return Judge(actor->configId, [m] { return m->Monster::IsJudgeTiredValue(); },
-                   [m] { return m->Monster::GetJudgeSpcTiredType(); }, [m] { return m->Monster::GetJudgeSpcTiredValue(); });
-    }
-    return Judge(actor->configId, [actor] { return actor->IsJudgeTiredValue(); },
-                 [actor] { return actor->GetJudgeSpcTiredType(); }, [actor] { return actor->GetJudgeSpcTiredValue(); });
-  }
-
-  template <class Tired, class SpcType, class SpcValue>
-  [[gnu::always_inline]] LocalPlayer::CheckTargetEx Judge(uint16_t configId, Tired tired, SpcType spcType,
-                                                          SpcValue spcValue) const {
-    LocalPlayer::CheckTargetEx r;
-    if (tiredValue == 0 && tired()) {
-      r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eBossTiredValue);
-      return r;
-    }
-    const uint8_t type = spcType();
-    const uint8_t need = type != 0 ? spcValue() : 0;
-    if (type != 0 && need != 0) {
-      auto it = specialTired.find(type);
-      const int32_t have = it == specialTired.end() ? 0 : it->second;
-      if (have < need) {
-        r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eBossTiredValue);
-        r.param = type;
-        return r;
-      }
-    }
-    if (!forbidden.empty() && forbidden.count(configId) != 0)
-      r.code = static_cast<int32_t>(LocalPlayer::CheckTargetExCondition::eForbitAckMonster);
-    return r;
-  }
-};
-}  // namespace
 
 LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* actor) {
-  return ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(actor);
+  return detail::ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(actor);
 }
 
-bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) {
-  if (ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(target).code != 0) return false;
-  return Player::CanAttack(target, bCheckState);
-}
+bool LocalPlayer::CanAttack(CustomActor* target, bool bCheckState) { return AttackTest(target, bCheckState); }
 
 void LocalPlayer::CheckTargetSelectNotify(CustomActor* actor) {
   if (!actor) return;
