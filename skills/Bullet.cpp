@@ -3,9 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "actors/ActorMgrVisit.h"
 #include "actors/BattleModule.h"
 #include "actors/CustomActor.h"
+#include "actors/FightUtil.h"
 #include "app/framework/Facade.h"
+#include "app/framework/Util.h"
 #include "app/framework/ManagerName.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -15,6 +18,7 @@
 #include "fx/EffectManager.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
+#include "skills/SkillTimePoint.h"
 
 namespace OvyraExtend {
 
@@ -39,6 +43,52 @@ bool OnWalkGrid(Vector3 p) {
   constexpr double kMax = std::numeric_limits<int32_t>::max();
   if (x < 0 || z < 0 || x > kMax || z > kMax) return false;
   return grid->IndexOK(static_cast<int32_t>(x), static_cast<int32_t>(z));
+}
+
+// Whether the head row's search could take anyone: false only when no player or monster it
+// might take stands within the area's reach, so that the search, which every frame of a
+// flight asks for and which mostly finds nobody, is spared its per-actor tests. Anything this
+// cannot judge goes to the search.
+bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
+  const auto* row = c ? static_cast<const SkillTimePoint*>(c->GroupCheck ? c->GroupCheck : c->EIP) : nullptr;
+  const SkillShareContext* share = c ? c->ShareContext() : nullptr;
+  if (!row || !share || !caster || share->TargetId != 0) return true;
+  const auto range = static_cast<SkillRangeType>(row->RangeType);
+  if (range != SkillRangeType::CIRCULAR && range != SkillRangeType::SECTOR) return true;
+  // Both shapes keep within the radius (the sector's first test allows 0.1 % over it).
+  const float reach = row->RangeValue3 * row->RangeValue3 * 1.002f + 1e-4f;
+  if (!std::isfinite(reach)) return true;
+  // A filter that may take the caster can take it wherever the area lies.
+  if (FightUtil::GetTargetFilter(row) & FightFilterType::Self) return true;
+  Vector3 center;
+  if (row->TargetCenter == 1)
+    center = share->TargetPos;
+  else if (row->TargetCenter == 2)
+    center = share->StartPos;
+  else
+    center = caster->GetPositon();
+  if (!(Util::IsZero(row->RangeValue1) && Util::IsZero(row->RangeValue2)))
+    center = center + caster->GetRotation() * Vector3(row->RangeValue1, 0, row->RangeValue2);
+  auto near = [center, reach](Vector3 p) {
+    const float dx = p.x - center.x, dz = p.z - center.z;
+    return !(dx * dx + dz * dz > reach);
+  };
+  CustomActor* local = ActorMgr::localPlayer.Get();
+  if (local && local != caster && near(local->GetPositon())) return true;
+  ActorPositions at;
+  at.Begin();
+  if (!at.Direct()) return true;
+  const Transform* root = at.Root();
+  // Kind and caster are asked only of the few near enough; a root elsewhere in the
+  // hierarchy, or a non-plain one, is left to the search.
+  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
+    const Transform* tf = e.tf;
+    if (tf && tf->parent() == root && !near(tf->Transform::localPosition())) continue;
+    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
+    if (e.actor == caster) continue;
+    return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -123,7 +173,20 @@ void Bullet::Setup(CustomActor* caster, BulletType kind, SkillContext* skillCont
     go->SetActive(false);
   }
 
-  if (caster && caster->battleModule) caster->battleModule->BindRunnerHooks(*this);
+  if (caster && caster->battleModule) {
+    caster->battleModule->BindRunnerHooks(*this);
+    areaSearch_ = std::move(GetSkillTargetCallBack);
+    GetSkillTargetCallBack = [this](SkillContext* c, const std::optional<Vector3>& centre,
+                                    const std::optional<Vector3>& direction, std::vector<CustomActor*>& results,
+                                    uint8_t count) {
+      if (!areaSearch_) return;
+      if (!AreaMayHold(c, sponser)) {
+        results.clear();
+        return;
+      }
+      areaSearch_(c, centre, direction, results, count);
+    };
+  }
   actor = caster;
 }
 
@@ -184,6 +247,7 @@ void Bullet::Release() {
   }
   // A fresh runner: pending contexts go back to their pool, the hooks are unbound.
   static_cast<Game::Skill::SkillTimeListRunner<CustomActor>&>(*this) = Game::Skill::SkillTimeListRunner<CustomActor>();
+  areaSearch_ = nullptr;
   sponser = nullptr;
   isFinish = false;
   type = BulletType::eNormal;
