@@ -10,12 +10,30 @@
 namespace OvyraEngine {
 
 class RectTransform;
+class Transform;
+
+// A flat copy of a transform's ground position (local x and z) and parent, which the
+// transform keeps up to date: a walk over many transforms reads an array of these instead
+// of visiting each. The parent reads null once the transform is destroyed.
+struct TransformMirror {
+  float x = 0, z = 0;
+  const Transform* parent = nullptr;
+};
 
 class Transform : public Component {
   OVYRA_TYPE(Transform)
  public:
   virtual Vector3 localPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  virtual void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    if (mirror_.m) {
+      mirror_.m->x = p.x;
+      mirror_.m->z = p.z;
+    }
+  }
+  // Keeps m (null: none) up to date from now on; refused for rect transforms, whose local
+  // position follows their layout.
+  void SetMirror(TransformMirror* m);
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
   Vector3 localScale() const { return localScale_; }
@@ -74,6 +92,17 @@ class Transform : public Component {
   friend class World;
   // Beside the local position: walks over many objects read the two together.
   Transform* parent_ = nullptr;
+  // A copied transform keeps no mirror: the slot belongs to the original.
+  struct MirrorLink {
+    TransformMirror* m = nullptr;
+    MirrorLink() = default;
+    MirrorLink(const MirrorLink&) {}
+    MirrorLink& operator=(const MirrorLink&) { return *this; }
+  } mirror_;
+  void SetParentLink(Transform* p) {
+    parent_ = p;
+    if (mirror_.m) mirror_.m->parent = p;
+  }
 
  protected:
   Vector3 localPosition_;

@@ -1,5 +1,6 @@
 #include "skills/Bullet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,15 +80,20 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
   at.Begin();
   if (!at.Direct()) return true;
   const Transform* root = at.Root();
-  // Kind and caster are asked only of the few near enough; a root elsewhere in the
-  // hierarchy, or a non-plain one, is left to the search.
-  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors()) {
-    const Transform* tf = e.tf;
-    if (tf && tf->parent() == root && !near(tf->Transform::localPosition())) continue;
+  // The roots' own copies of their ground positions lie in one array; kind and caster are
+  // asked only of the few near enough, and an entry without a current copy goes to the
+  // search.
+  const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+  const std::vector<TransformMirror>& ground = ActorMgr::LiveMirrors();
+  for (size_t k = 0, n = std::min(list.size(), ground.size()); k < n; ++k) {
+    const TransformMirror& m = ground[k];
+    if (m.parent == root && !near(Vector3(m.x, 0, m.z))) continue;
+    const ActorMgr::LiveActor& e = list[k];
     if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
     if (e.actor == caster) continue;
     return true;
   }
+  if (ground.size() < list.size()) return true;
   return false;
 }
 }  // namespace
