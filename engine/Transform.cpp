@@ -176,12 +176,16 @@ void Transform::DetachChildren() {
 }
 
 void Transform::DestroyNow() {
-  if (mirror_.m) mirror_.m->parent = nullptr;
+  if (mirror_.m) {
+    mirror_.m->parent = nullptr;
+    ++TransformMirror::relinks;
+  }
   mirror_.m = nullptr;
   Component::DestroyNow();
 }
 
 void Transform::SetMirror(TransformMirror* m) {
+  ++TransformMirror::relinks;
   if (m && (!IsAlive() || RectTransform::Of(this))) {
     m->parent = nullptr;
     return;

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a parent/child hierarchy. Rect transforms add the UI
 // layout values (anchors, pivot, anchored position, size).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ class Transform;
 struct TransformMirror {
   float x = 0, z = 0;
   const Transform* parent = nullptr;
+  // Counts every change of a mirrored transform's parent (its destruction and a mirror
+  // taken or given up included): while it stands still, no mirror's parent has changed.
+  static inline uint64_t relinks = 0;
 };
 
 class Transform : public Component {
@@ -101,7 +105,10 @@ class Transform : public Component {
   } mirror_;
   void SetParentLink(Transform* p) {
     parent_ = p;
-    if (mirror_.m) mirror_.m->parent = p;
+    if (mirror_.m) {
+      mirror_.m->parent = p;
+      ++TransformMirror::relinks;
+    }
   }
 
  protected:

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "actors/ActorMgrVisit.h"
 #include "actors/BattleModule.h"
@@ -85,14 +90,53 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
   // search.
   const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
   const std::vector<TransformMirror>& ground = ActorMgr::LiveMirrors();
-  for (size_t k = 0, n = std::min(list.size(), ground.size()); k < n; ++k) {
+  const size_t n = std::min(list.size(), ground.size());
+  // One entry: false when it stands plainly apart (its root under the registry root and
+  // beyond the reach), true when the search should look.
+  auto mayTake = [&](size_t k) {
     const TransformMirror& m = ground[k];
-    if (m.parent == root && !near(Vector3(m.x, 0, m.z))) continue;
+    if (m.parent == root && !near(Vector3(m.x, 0, m.z))) return false;
     const ActorMgr::LiveActor& e = list[k];
-    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) continue;
-    if (e.actor == caster) continue;
-    return true;
+    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) return false;
+    return e.actor != caster;
+  };
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four entries a step, each a 16-byte {x, z, parent}. Whether every entry hangs under the
+  // registry root is known again only after a parent changed; then a step with none near
+  // is passed over whole, and any other is looked at entry by entry.
+  static_assert(sizeof(TransformMirror) == 16 && offsetof(TransformMirror, parent) == 8);
+  static uint64_t seenRelinks = ~uint64_t{0};
+  static const void* seenFor = nullptr;
+  static const TransformMirror* seenArray = nullptr;
+  static size_t seenSize = 0;
+  static bool allDirect = false;
+  if (seenRelinks != TransformMirror::relinks || seenFor != root || seenArray != ground.data() ||
+      seenSize != ground.size()) {
+    allDirect = std::all_of(ground.begin(), ground.end(), [root](const TransformMirror& m) { return m.parent == root; });
+    seenRelinks = TransformMirror::relinks;
+    seenFor = root;
+    seenArray = ground.data();
+    seenSize = ground.size();
   }
+  if (allDirect) {
+    const __m128 cxs = _mm_set1_ps(center.x), czs = _mm_set1_ps(center.z), reaches = _mm_set1_ps(reach);
+    const float* base = reinterpret_cast<const float*>(ground.data());
+    for (; k + 4 <= n; k += 4) {
+      const float* q = base + 4 * k;
+      const __m128 a = _mm_unpacklo_ps(_mm_loadu_ps(q), _mm_loadu_ps(q + 4));       // x x z z
+      const __m128 b = _mm_unpacklo_ps(_mm_loadu_ps(q + 8), _mm_loadu_ps(q + 12));  // x x z z
+      const __m128 dx = _mm_sub_ps(_mm_movelh_ps(a, b), cxs), dz = _mm_sub_ps(_mm_movehl_ps(b, a), czs);
+      // Not beyond the reach (NaN included).
+      const __m128 close = _mm_cmpngt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)), reaches);
+      if (_mm_movemask_ps(close) == 0) continue;
+      for (size_t j = k; j < k + 4; ++j)
+        if (mayTake(j)) return true;
+    }
+  }
+#endif
+  for (; k < n; ++k)
+    if (mayTake(k)) return true;
   if (ground.size() < list.size()) return true;
   return false;
 }

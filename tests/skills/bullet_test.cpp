@@ -150,6 +150,8 @@ TEST_F(Bullets, ANormalBulletHitsEveryFrameItsTargetIsInside) {
 // near: its answer is always the search's own, wherever and however the actors were moved.
 TEST_F(Bullets, TheBulletsSearchAnswersAsTheAreaSearch) {
   auto* caster = Add(1);
+  // Others far off, so that the flat list is walked in whole steps as well as one by one.
+  for (uint32_t k = 0; k < 6; ++k) Add(100 + k, ActorType::eMonster, Vector3(20.0f + static_cast<float>(k), 0, -20));
   auto b = Fire(caster, BulletType::eNormal, 1, 0, 5);
   auto holder = GameObject::Create("holder");
   holder->transform()->SetPosition(Vector3(0, 0, 10));
