@@ -84,6 +84,8 @@ CustomActor* ActorMgr::GetActor(uint32_t globalId) {
 
 namespace {
 std::vector<ActorMgr::LiveActor> liveActors;
+std::vector<TransformMirror> liveMirrors;
+std::vector<Ref<Transform>> mirrored;
 uint64_t liveVersion = 0;
 bool liveMade = false;
 const CustomActor* liveLocal = nullptr;
@@ -98,6 +100,16 @@ const std::vector<ActorMgr::LiveActor>& ActorMgr::LiveActors() {
     if (tf && dynamic_cast<RectTransform*>(tf)) tf = nullptr;
     liveActors.push_back({a.Get(), tf, a->actorType});
   }
+  // The old slots go before the array is made again; the roots are held while they
+  // write into it.
+  for (auto& t : mirrored) t->SetMirror(nullptr);
+  mirrored.clear();
+  liveMirrors.assign(liveActors.size(), TransformMirror{});
+  for (size_t k = 0; k < liveActors.size(); ++k)
+    if (Transform* tf = liveActors[k].tf) {
+      tf->SetMirror(&liveMirrors[k]);
+      mirrored.emplace_back(tf);
+    }
   liveVersion = registryVersion;
   liveLocal = localPlayer.Get();
   liveMade = true;
@@ -109,6 +121,11 @@ struct RegistryCounter final : NetworkManager::ActorCounter {
   int32_t Count() const override { return ActorMgr::Count(); }
 };
 }  // namespace
+
+const std::vector<TransformMirror>& ActorMgr::LiveMirrors() {
+  LiveActors();
+  return liveMirrors;
+}
 
 const NetworkManager::ActorCounter& ActorMgr::Counter() {
   static RegistryCounter c;

@@ -181,6 +181,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     ActorType type;
   };
   static const std::vector<LiveActor>& LiveActors();
+  // The ground positions and parents of those roots, one per entry of LiveActors (which
+  // makes them), kept current by the roots themselves; a null parent: read the actor.
+  static const std::vector<OvyraEngine::TransformMirror>& LiveMirrors();
   // The registry as the network manager's actor counter.
   static const NetworkManager::ActorCounter& Counter();
 

@@ -293,6 +293,8 @@ void ActorMgr::Clear() {
   }
   ClearDelayCreateActors();
   ClearSelectedTarget();
+  // The emptied flat list lets go of the roots that kept its positions.
+  LiveActors();
 }
 
 void ActorMgr::ForEachActorExceptLocal(const ForEachActorDelegate& fn) {

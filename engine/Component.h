@@ -59,6 +59,9 @@ class Component : public EngineObject {
  private:
   friend class GameObject;
   friend class World;
+  // Ends the component's routines when its object stops being active; only script
+  // behaviours run any.
+  virtual void EndRoutines() {}
   Ref<GameObject> go_;
   bool awoken_ = false;
   bool started_ = false;
@@ -117,6 +120,7 @@ class ScriptBehaviour : public Behaviour {
     bool cancelled = false;
   };
   const std::function<void()>* FindMethod(std::string_view name) const;
+  void EndRoutines() override { StopAllCoroutines(); }
   void RunInvokes(double now);
   void Forget(Coroutine* c);
 

@@ -118,8 +118,8 @@ Transform* GameObject::AddTransform(bool rect) {
     t->parent_ = old->parent_;
     t->children_ = old->children_;
     if (t->parent_) std::replace(t->parent_->children_.begin(), t->parent_->children_.end(), old, t);
-    for (Transform* c : t->children_) c->parent_ = t;
-    old->parent_ = nullptr;
+    for (Transform* c : t->children_) c->SetParentLink(t);
+    old->SetParentLink(nullptr);
     old->children_.clear();
     t->awoken_ = old->awoken_;
     World::S().dirty = true;
@@ -158,7 +158,7 @@ void GameObject::DestroyNow() {
   for (Transform* t : transform_->children_) kids.emplace_back(t->gameObject());
   for (auto& k : kids) World::DestroyObject(k.Get());
   if (Transform* p = transform_->parent_) std::erase(p->children_, transform_);
-  transform_->parent_ = nullptr;
+  transform_->SetParentLink(nullptr);
   transform_->children_.clear();
   World::DestroyObject(transform_);
   MarkDestroyed();

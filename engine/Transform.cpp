@@ -111,7 +111,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Vector3 wp = position(), ws = lossyScale();
   Quaternion wr = rotation();
   if (parent_) std::erase(parent_->children_, this);
-  parent_ = p;
+  SetParentLink(p);
   if (p) p->children_.push_back(this);
   if (worldPositionStays) {
     SetRotation(wr);
@@ -175,7 +175,27 @@ void Transform::DetachChildren() {
   for (Transform* c : std::vector<Transform*>(children_)) c->SetParent(nullptr, true);
 }
 
-void Transform::DestroyNow() { Component::DestroyNow(); }
+void Transform::DestroyNow() {
+  if (mirror_.m) {
+    mirror_.m->parent = nullptr;
+    ++TransformMirror::relinks;
+  }
+  mirror_.m = nullptr;
+  Component::DestroyNow();
+}
+
+void Transform::SetMirror(TransformMirror* m) {
+  ++TransformMirror::relinks;
+  if (m && (!IsAlive() || RectTransform::Of(this))) {
+    m->parent = nullptr;
+    return;
+  }
+  mirror_.m = m;
+  if (!m) return;
+  m->x = localPosition_.x;
+  m->z = localPosition_.z;
+  m->parent = parent_;
+}
 
 // ---- RectTransform
 

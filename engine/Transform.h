@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a parent/child hierarchy. Rect transforms add the UI
 // layout values (anchors, pivot, anchored position, size).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,12 +11,33 @@
 namespace OvyraEngine {
 
 class RectTransform;
+class Transform;
+
+// A flat copy of a transform's ground position (local x and z) and parent, which the
+// transform keeps up to date: a walk over many transforms reads an array of these instead
+// of visiting each. The parent reads null once the transform is destroyed.
+struct TransformMirror {
+  float x = 0, z = 0;
+  const Transform* parent = nullptr;
+  // Counts every change of a mirrored transform's parent (its destruction and a mirror
+  // taken or given up included): while it stands still, no mirror's parent has changed.
+  static inline uint64_t relinks = 0;
+};
 
 class Transform : public Component {
   OVYRA_TYPE(Transform)
  public:
   virtual Vector3 localPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  virtual void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    if (mirror_.m) {
+      mirror_.m->x = p.x;
+      mirror_.m->z = p.z;
+    }
+  }
+  // Keeps m (null: none) up to date from now on; refused for rect transforms, whose local
+  // position follows their layout.
+  void SetMirror(TransformMirror* m);
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
   Vector3 localScale() const { return localScale_; }
@@ -74,6 +96,20 @@ class Transform : public Component {
   friend class World;
   // Beside the local position: walks over many objects read the two together.
   Transform* parent_ = nullptr;
+  // A copied transform keeps no mirror: the slot belongs to the original.
+  struct MirrorLink {
+    TransformMirror* m = nullptr;
+    MirrorLink() = default;
+    MirrorLink(const MirrorLink&) {}
+    MirrorLink& operator=(const MirrorLink&) { return *this; }
+  } mirror_;
+  void SetParentLink(Transform* p) {
+    parent_ = p;
+    if (mirror_.m) {
+      mirror_.m->parent = p;
+      ++TransformMirror::relinks;
+    }
+  }
 
  protected:
   Vector3 localPosition_;

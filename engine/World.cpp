@@ -179,15 +179,28 @@ void World::Deactivate(Component* c) {
     Call(c, CallOnDisable, "OnDisable");
   }
   // Routines end with their object's activity.
-  if (auto* mb = dynamic_cast<ScriptBehaviour*>(c)) mb->StopAllCoroutines();
+  c->EndRoutines();
 }
 
 void World::ActivationChanged(GameObject* go, bool nowActive) {
   Ref<GameObject> keep(go);
-  std::vector<Ref<Component>> comps = go->components_;
-  for (auto& c : comps) {
-    nowActive ? Activate(c.Get()) : Deactivate(c.Get());
-    Refresh(c.Get());
+  // The hooks may add or remove components: the walk holds the list as it was. Objects
+  // switched on and off often (pooled effects) have a handful, held without allocating.
+  constexpr size_t kFew = 8;
+  const size_t n = go->components_.size();
+  Ref<Component> few[kFew];
+  std::vector<Ref<Component>> many;
+  Ref<Component>* comps = few;
+  if (n <= kFew) {
+    for (size_t k = 0; k < n; ++k) few[k] = go->components_[k];
+  } else {
+    many = go->components_;
+    comps = many.data();
+  }
+  for (size_t k = 0; k < n; ++k) {
+    Component* c = comps[k].Get();
+    nowActive ? Activate(c) : Deactivate(c);
+    Refresh(c);
   }
   if (!go->transform_) return;
   std::vector<Transform*> kids = go->transform_->children_;

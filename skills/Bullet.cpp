@@ -1,11 +1,20 @@
 #include "skills/Bullet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "actors/ActorMgrVisit.h"
 #include "actors/BattleModule.h"
 #include "actors/CustomActor.h"
+#include "actors/FightUtil.h"
 #include "app/framework/Facade.h"
+#include "app/framework/Util.h"
 #include "app/framework/ManagerName.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -15,6 +24,7 @@
 #include "fx/EffectManager.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
+#include "skills/SkillTimePoint.h"
 
 namespace OvyraExtend {
 
@@ -39,6 +49,96 @@ bool OnWalkGrid(Vector3 p) {
   constexpr double kMax = std::numeric_limits<int32_t>::max();
   if (x < 0 || z < 0 || x > kMax || z > kMax) return false;
   return grid->IndexOK(static_cast<int32_t>(x), static_cast<int32_t>(z));
+}
+
+// Whether the head row's search could take anyone: false only when no player or monster it
+// might take stands within the area's reach, so that the search, which every frame of a
+// flight asks for and which mostly finds nobody, is spared its per-actor tests. Anything this
+// cannot judge goes to the search.
+bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
+  const auto* row = c ? static_cast<const SkillTimePoint*>(c->GroupCheck ? c->GroupCheck : c->EIP) : nullptr;
+  const SkillShareContext* share = c ? c->ShareContext() : nullptr;
+  if (!row || !share || !caster || share->TargetId != 0) return true;
+  const auto range = static_cast<SkillRangeType>(row->RangeType);
+  if (range != SkillRangeType::CIRCULAR && range != SkillRangeType::SECTOR) return true;
+  // Both shapes keep within the radius (the sector's first test allows 0.1 % over it).
+  const float reach = row->RangeValue3 * row->RangeValue3 * 1.002f + 1e-4f;
+  if (!std::isfinite(reach)) return true;
+  // A filter that may take the caster can take it wherever the area lies.
+  if (FightUtil::GetTargetFilter(row) & FightFilterType::Self) return true;
+  Vector3 center;
+  if (row->TargetCenter == 1)
+    center = share->TargetPos;
+  else if (row->TargetCenter == 2)
+    center = share->StartPos;
+  else
+    center = caster->GetPositon();
+  if (!(Util::IsZero(row->RangeValue1) && Util::IsZero(row->RangeValue2)))
+    center = center + caster->GetRotation() * Vector3(row->RangeValue1, 0, row->RangeValue2);
+  auto near = [center, reach](Vector3 p) {
+    const float dx = p.x - center.x, dz = p.z - center.z;
+    return !(dx * dx + dz * dz > reach);
+  };
+  CustomActor* local = ActorMgr::localPlayer.Get();
+  if (local && local != caster && near(local->GetPositon())) return true;
+  ActorPositions at;
+  at.Begin();
+  if (!at.Direct()) return true;
+  const Transform* root = at.Root();
+  // The roots' own copies of their ground positions lie in one array; kind and caster are
+  // asked only of the few near enough, and an entry without a current copy goes to the
+  // search.
+  const std::vector<ActorMgr::LiveActor>& list = ActorMgr::LiveActors();
+  const std::vector<TransformMirror>& ground = ActorMgr::LiveMirrors();
+  const size_t n = std::min(list.size(), ground.size());
+  // One entry: false when it stands plainly apart (its root under the registry root and
+  // beyond the reach), true when the search should look.
+  auto mayTake = [&](size_t k) {
+    const TransformMirror& m = ground[k];
+    if (m.parent == root && !near(Vector3(m.x, 0, m.z))) return false;
+    const ActorMgr::LiveActor& e = list[k];
+    if (e.type != ActorType::ePlayer && e.type != ActorType::eMonster) return false;
+    return e.actor != caster;
+  };
+  size_t k = 0;
+#if defined(__SSE2__)
+  // Four entries a step, each a 16-byte {x, z, parent}. Whether every entry hangs under the
+  // registry root is known again only after a parent changed; then a step with none near
+  // is passed over whole, and any other is looked at entry by entry.
+  static_assert(sizeof(TransformMirror) == 16 && offsetof(TransformMirror, parent) == 8);
+  static uint64_t seenRelinks = ~uint64_t{0};
+  static const void* seenFor = nullptr;
+  static const TransformMirror* seenArray = nullptr;
+  static size_t seenSize = 0;
+  static bool allDirect = false;
+  if (seenRelinks != TransformMirror::relinks || seenFor != root || seenArray != ground.data() ||
+      seenSize != ground.size()) {
+    allDirect = std::all_of(ground.begin(), ground.end(), [root](const TransformMirror& m) { return m.parent == root; });
+    seenRelinks = TransformMirror::relinks;
+    seenFor = root;
+    seenArray = ground.data();
+    seenSize = ground.size();
+  }
+  if (allDirect) {
+    const __m128 cxs = _mm_set1_ps(center.x), czs = _mm_set1_ps(center.z), reaches = _mm_set1_ps(reach);
+    const float* base = reinterpret_cast<const float*>(ground.data());
+    for (; k + 4 <= n; k += 4) {
+      const float* q = base + 4 * k;
+      const __m128 a = _mm_unpacklo_ps(_mm_loadu_ps(q), _mm_loadu_ps(q + 4));       // x x z z
+      const __m128 b = _mm_unpacklo_ps(_mm_loadu_ps(q + 8), _mm_loadu_ps(q + 12));  // x x z z
+      const __m128 dx = _mm_sub_ps(_mm_movelh_ps(a, b), cxs), dz = _mm_sub_ps(_mm_movehl_ps(b, a), czs);
+      // Not beyond the reach (NaN included).
+      const __m128 close = _mm_cmpngt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)), reaches);
+      if (_mm_movemask_ps(close) == 0) continue;
+      for (size_t j = k; j < k + 4; ++j)
+        if (mayTake(j)) return true;
+    }
+  }
+#endif
+  for (; k < n; ++k)
+    if (mayTake(k)) return true;
+  if (ground.size() < list.size()) return true;
+  return false;
 }
 }  // namespace
 
@@ -123,7 +223,20 @@ void Bullet::Setup(CustomActor* caster, BulletType kind, SkillContext* skillCont
     go->SetActive(false);
   }
 
-  if (caster && caster->battleModule) caster->battleModule->BindRunnerHooks(*this);
+  if (caster && caster->battleModule) {
+    caster->battleModule->BindRunnerHooks(*this);
+    areaSearch_ = std::move(GetSkillTargetCallBack);
+    GetSkillTargetCallBack = [this](SkillContext* c, const std::optional<Vector3>& centre,
+                                    const std::optional<Vector3>& direction, std::vector<CustomActor*>& results,
+                                    uint8_t count) {
+      if (!areaSearch_) return;
+      if (!AreaMayHold(c, sponser)) {
+        results.clear();
+        return;
+      }
+      areaSearch_(c, centre, direction, results, count);
+    };
+  }
   actor = caster;
 }
 
@@ -184,6 +297,7 @@ void Bullet::Release() {
   }
   // A fresh runner: pending contexts go back to their pool, the hooks are unbound.
   static_cast<Game::Skill::SkillTimeListRunner<CustomActor>&>(*this) = Game::Skill::SkillTimeListRunner<CustomActor>();
+  areaSearch_ = nullptr;
   sponser = nullptr;
   isFinish = false;
   type = BulletType::eNormal;

@@ -76,6 +76,10 @@ class Bullet final : public OvyraEngine::Object, public Game::Skill::SkillTimeLi
 
   // The bare objects a bullet without a flight effect moves along its line.
   static LimitedPool<OvyraEngine::GameObject>& bulletObjPool();
+
+ private:
+  // The battle module's target search, asked only when the area may hold a target.
+  GetSkillTargetDelegate areaSearch_;
 };
 
 struct BulletPool {

@@ -1,7 +1,9 @@
 // Warning areas: a translucent red rectangle, circle or fan with a grey border, placed on the
 // ground where a strong attack will land and removed by the sponsor after its lifetime.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "actors/CustomActor.h"
 #include "app/framework/Facade.h"
@@ -10,6 +12,7 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Renderer.h"
+#include "engine/core/ProcessState.h"
 #include "scene/ShaderManager.h"
 #include "skills/FightHandle.h"
 #include "skills/SkillTimePoint.h"
@@ -235,6 +238,62 @@ void FightHandle::BuildFan(const Range& range, WarnMeshData& m) {
   for (size_t k = 0; k < 12; ++k) m.triangles[steps * 9 + k] = static_cast<int>(first) + order[k];
 }
 
+namespace {
+
+// Warning areas are drawn and never changed, and a skill marks the same areas again and
+// again: the areas last asked for keep their mesh, and one material serves them all (a
+// renderer copies it before anyone changes it).
+struct WarnMeshCache {
+  struct Entry {
+    char kind = 0;
+    FightHandle::Range range{};
+    Ref<Mesh> mesh;
+  };
+  std::array<Entry, 8> entries;
+  size_t next = 0;
+  Ref<Shader> shader;
+  Ref<Material> material;
+
+  template <class Build>
+  Mesh* Get(char kind, const FightHandle::Range& range, Build&& build) {
+    for (Entry& e : entries)
+      if (e.kind == kind && std::memcmp(e.range.data(), range.data(), sizeof(range)) == 0 && Alive(e.mesh))
+        return e.mesh.Get();
+    WarnMeshData data;
+    build(range, data);
+    Ref<Mesh> mesh = MakeRef<Mesh>();
+    mesh->vertices = std::move(data.vertices);
+    mesh->colors = std::move(data.colors);
+    mesh->uv = std::move(data.uv);
+    mesh->triangles = std::move(data.triangles);
+    Entry& slot = entries[next];
+    next = (next + 1) % entries.size();
+    slot = {kind, range, mesh};
+    return mesh.Get();
+  }
+
+  Material* MaterialFor(Shader* s) {
+    if (!Alive(material) || shader.Get() != s) {
+      shader = Ref<Shader>(s);
+      material = MakeRef<Material>(s);
+      material->SetColor("_Color", Color(1, 0, 0, 0.5f));
+    }
+    return material.Get();
+  }
+
+  void Clear() { *this = WarnMeshCache(); }
+};
+
+WarnMeshCache& Cache() {
+  static WarnMeshCache cache;
+  return cache;
+}
+
+const bool kCacheResetRegistered =
+    ProcessState::OnReset("warning meshes", ProcessState::Layer::World, [] { Cache().Clear(); });
+
+}  // namespace
+
 MeshRenderer* FightHandle::CreateMesh(Mesh* mesh) {
   Ref<GameObject> go = GameObject::Create("skill_warn");
   Ref<MeshRenderer> r = go->AddComponent<MeshRenderer>();
@@ -243,41 +302,18 @@ MeshRenderer* FightHandle::CreateMesh(Mesh* mesh) {
   ShaderManager* shaders = AppFacade::LiveManager<ShaderManager>(ManagerName::Shader);
   Ref<Shader> shader = shaders ? Ref<Shader>(shaders->FindShader(ShaderManager::ShaderUnlitTransparent))
                                : Shader::Find(ShaderManager::ShaderUnlitTransparent);
-  Ref<Material> mat = MakeRef<Material>(shader.Get());
-  mat->SetColor("_Color", Color(1, 0, 0, 0.5f));
-  r->SetSharedMaterial(mat.Get());
+  r->SetSharedMaterial(Cache().MaterialFor(shader.Get()));
   go->SetLayer(8);
   return r.Get();
 }
 
-namespace {
-MeshRenderer* FromData(WarnMeshData&& data) {
-  Ref<Mesh> mesh = MakeRef<Mesh>();
-  mesh->vertices = std::move(data.vertices);
-  mesh->colors = std::move(data.colors);
-  mesh->uv = std::move(data.uv);
-  mesh->triangles = std::move(data.triangles);
-  return FightHandle::CreateMesh(mesh.Get());
-}
-}  // namespace
-
-MeshRenderer* FightHandle::CreateMeshRect(const Range& range) {
-  WarnMeshData m;
-  BuildRect(range, m);
-  return FromData(std::move(m));
-}
+MeshRenderer* FightHandle::CreateMeshRect(const Range& range) { return CreateMesh(Cache().Get('r', range, BuildRect)); }
 
 MeshRenderer* FightHandle::CreateMeshCircle(const Range& range) {
-  WarnMeshData m;
-  BuildCircle(range, m);
-  return FromData(std::move(m));
+  return CreateMesh(Cache().Get('c', range, BuildCircle));
 }
 
-MeshRenderer* FightHandle::CreateMeshFan(const Range& range) {
-  WarnMeshData m;
-  BuildFan(range, m);
-  return FromData(std::move(m));
-}
+MeshRenderer* FightHandle::CreateMeshFan(const Range& range) { return CreateMesh(Cache().Get('f', range, BuildFan)); }
 
 int32_t FightHandle::TakeWarnRect(SkillContext* context, CustomActor* sponsor, CustomActor* target) {
   const auto* row = static_cast<const SkillTimePoint*>(context->EIP);

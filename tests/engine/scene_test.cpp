@@ -372,6 +372,49 @@ TEST_F(SceneTest, InstantiateCopiesTreeAndAwakesCopies) {
   EXPECT_NE(ck, kid->transform());
 }
 
+// A transform's mirror follows every way its ground position or parent changes, is not
+// carried over to copies, and tells of the transform's destruction.
+TEST_F(SceneTest, TransformMirrorFollowsPositionAndParent) {
+  auto parent = GameObject::Create("Parent");
+  parent->transform()->SetPosition({10, 0, 20});
+  auto go = GameObject::Create("Go");
+  Transform* t = go->transform();
+  t->SetLocalPosition({1, 2, 3});
+  TransformMirror m;
+  t->SetMirror(&m);
+  EXPECT_EQ(m.x, 1);
+  EXPECT_EQ(m.z, 3);
+  EXPECT_EQ(m.parent, nullptr);
+  t->SetPosition({4, 0, 5});
+  EXPECT_EQ(m.x, 4);
+  EXPECT_EQ(m.z, 5);
+  t->Translate({1, 0, 1}, false);
+  EXPECT_EQ(m.x, 5);
+  EXPECT_EQ(m.z, 6);
+  t->SetParent(parent->transform(), true);
+  EXPECT_EQ(m.parent, parent->transform());
+  EXPECT_EQ(Vector3(m.x, 0, m.z), Vector3(t->localPosition().x, 0, t->localPosition().z));
+  // A copy keeps its own position without writing into the original's mirror.
+  auto copy = EngineObject::Instantiate(go.Get());
+  copy->transform()->SetLocalPosition({-7, 0, -7});
+  EXPECT_EQ(m.x, t->localPosition().x);
+  t->SetMirror(nullptr);
+  t->SetLocalPosition({9, 9, 9});
+  EXPECT_NE(m.x, 9);
+  t->SetMirror(&m);
+  EngineObject::DestroyImmediate(go.Get());
+  EXPECT_EQ(m.parent, nullptr);
+  // Rect transforms lay themselves out and keep no mirror.
+  auto ui = GameObject::Create("Ui");
+  ui->AddComponent<RectTransform>();
+  TransformMirror r;
+  r.parent = parent->transform();
+  ui->transform()->SetMirror(&r);
+  EXPECT_EQ(r.parent, nullptr);
+  ui->transform()->SetLocalPosition({3, 3, 3});
+  EXPECT_EQ(r.x, 0);
+}
+
 TEST_F(SceneTest, PostedWorkRunsOnTheMainThreadNextFrame) {
   int ran = 0;
   std::thread t([&] { Engine::Post([&] { ++ran; }); });

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "actors/FightUtil.h"
 #include "scene/MateScene.h"
 #include "net/LogicManager.h"
 #include "skills/Bullet.h"
@@ -142,6 +143,53 @@ TEST_F(Bullets, ANormalBulletHitsEveryFrameItsTargetIsInside) {
   EXPECT_EQ(FlyOut(*b), 6);
   EXPECT_EQ(hits, (std::vector<uint32_t>{2, 2, 2}));
   EXPECT_NEAR(b->curPos.z, 6, 1e-4);
+  b->Release();
+}
+
+// A bullet spares itself the area search only when nobody the search could take stands
+// near: its answer is always the search's own, wherever and however the actors were moved.
+TEST_F(Bullets, TheBulletsSearchAnswersAsTheAreaSearch) {
+  auto* caster = Add(1);
+  // Others far off, so that the flat list is walked in whole steps as well as one by one.
+  for (uint32_t k = 0; k < 6; ++k) Add(100 + k, ActorType::eMonster, Vector3(20.0f + static_cast<float>(k), 0, -20));
+  auto b = Fire(caster, BulletType::eNormal, 1, 0, 5);
+  auto holder = GameObject::Create("holder");
+  holder->transform()->SetPosition(Vector3(0, 0, 10));
+  struct Case {
+    const char* what;
+    uint32_t filter;
+    Vector3 at;            // where the other actor stands (by its local position)
+    bool parented;         // its root hangs under `holder` instead of the registry root
+    bool movedAfterList;   // moved only after the registry's flat list was made
+    bool found;            // what the search itself answers
+  } cases[] = {
+      {"nobody near", 0, Vector3(0, 0, 5), false, false, false},
+      {"inside", 0, Vector3(1, 0, 0), false, false, true},
+      {"on the rim", 0, Vector3(1.5f, 0, 0), false, false, true},
+      {"just outside", 0, Vector3(1.5f, 0, 0.05f), false, false, false},
+      {"moved in after the list was made", 0, Vector3(0, 0, 1), false, true, true},
+      {"under another parent, near in the world", 0, Vector3(0, 0, -9.5f), true, false, true},
+      {"the caster alone, a filter that may take it", FightFilterType::Self, Vector3(0, 0, 5), false, false, true},
+  };
+  uint32_t id = 10;
+  for (const Case& c : cases) {
+    head.Filter = c.filter;
+    CustomActor* other = Add(++id);
+    if (c.parented) other->TF->SetParent(holder->transform(), false);
+    ActorMgr::LiveActors();
+    if (c.movedAfterList) {
+      other->TF->SetPosition(Vector3(0, 0, 9));
+      ActorMgr::LiveActors();
+    }
+    other->TF->SetLocalPosition(c.at);
+    b->skillShareContext->StartPos = Vector3();
+    std::vector<CustomActor*> got, want;
+    b->GetSkillTargetCallBack(b->context.Get(), std::nullopt, std::nullopt, got, 0);
+    FightUtil::GetSkillTarget(b->context.Get(), caster, &head, want, 0, 0, Vector3());
+    EXPECT_EQ(got, want) << c.what;
+    EXPECT_EQ(!want.empty(), c.found) << c.what;
+    ActorMgr::RemoveActor(other->globalId());
+  }
   b->Release();
 }
 

@@ -197,6 +197,36 @@ TEST_F(Warnings, ARectangleAtTheCastStartCoversItsLengthAndWidth) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR((w[static_cast<size_t>(i)] - want[i]).magnitude(), 0, 1e-4f) << i;
 }
 
+// The same area asked for again is drawn with the same mesh and material, built as a fresh
+// build would be; another area gets its own, and a mesh destroyed meanwhile is built anew.
+TEST_F(Warnings, AreasOfTheSameShapeShareTheirMeshUntilItGoes) {
+  auto meshOf = [](MeshRenderer* r) { return r->gameObject()->GetComponent<MeshFilter>()->sharedMesh; };
+  MeshRenderer* a = FightHandle::CreateMeshCircle({0, 0, 3, 0});
+  MeshRenderer* b = FightHandle::CreateMeshCircle({0, 0, 3, 0});
+  MeshRenderer* c = FightHandle::CreateMeshCircle({0, 0, 2, 0});
+  MeshRenderer* f = FightHandle::CreateMeshFan({0, 0, 3, 0});
+  ASSERT_TRUE(a && b && c && f);
+  EXPECT_EQ(meshOf(a), meshOf(b));
+  EXPECT_NE(meshOf(a), meshOf(c));
+  EXPECT_NE(meshOf(a), meshOf(f));
+  WarnMeshData fresh;
+  FightHandle::BuildCircle({0, 0, 3, 0}, fresh);
+  EXPECT_EQ(meshOf(b)->vertices, fresh.vertices);
+  EXPECT_EQ(meshOf(b)->triangles, fresh.triangles);
+  FightHandle::BuildFan({0, 0, 3, 0}, fresh);
+  EXPECT_EQ(meshOf(f)->vertices, fresh.vertices);
+  EXPECT_EQ(a->sharedMaterial(), c->sharedMaterial());
+  // Changing one area's material changes a copy of its own.
+  a->material()->SetColor("_Color", Color(0, 1, 0, 1));
+  EXPECT_FLOAT_EQ(b->sharedMaterial()->GetColor("_Color").r, 1);
+  Ref<Mesh> gone = meshOf(a);
+  EngineObject::DestroyImmediate(gone.Get());
+  MeshRenderer* again = FightHandle::CreateMeshCircle({0, 0, 3, 0});
+  ASSERT_TRUE(Alive(meshOf(again)));
+  EXPECT_NE(meshOf(again), gone);
+  EXPECT_EQ(meshOf(again)->vertexCount(), 2520);
+}
+
 TEST_F(Warnings, OffsetsTurnsAndTheAnchorAtTheTarget) {
   auto* me = AddLocal(1, Vector3(2, 0, 2));
   me->TF->SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
