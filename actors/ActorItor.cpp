@@ -16,6 +16,8 @@
 
 namespace OvyraExtend {
 
+using OvyraEngine::Transform;
+using OvyraEngine::TransformMirror;
 using OvyraEngine::Vector3;
 
 namespace {
@@ -106,10 +108,18 @@ CustomActor* NextTargetOf(LocalPlayer* local, bool useNearest) {
   if (inReach.size() < count) inReach.resize(count);
   InReach* out = inReach.data();
   uint32_t found = 0;
+  const TransformMirror* const ground = ActorMgr::LiveMirrors().data();
+  const Transform* const direct = at.DirectParent();
   for (uint32_t i = 0; i < count; ++i) {
     const ActorMgr::LiveActor& e = entries[i];
     const uint32_t type = static_cast<uint32_t>(e.type);
     if (type >= 32 || !((kinds >> type) & 1u)) continue;
+    // The ground distance never exceeds the full one: a root's ground copy, read beside
+    // the others, refuses the far ones without a visit to the root.
+    if (const TransformMirror& m = ground[i]; e.tf && m.parent == direct) {
+      const float dx = m.x - centre.x, dz = m.z - centre.z;
+      if (dx * dx + dz * dz > reach.bound) continue;
+    }
     Vector3 p;
     if (!at.Direct(e, &p)) {
       out[found++] = {0, i, true};

@@ -208,6 +208,7 @@ namespace {
 struct Fighter {
   const Transform* tf;  // as in the flat list: null when the root is no plain transform
   CustomActor* actor;
+  size_t at;  // its place in the flat list and in the list's ground copies
 };
 
 const std::vector<Fighter>& Fighters() {
@@ -217,8 +218,10 @@ const std::vector<Fighter>& Fighters() {
   static const CustomActor* local = nullptr;
   if (made && version == ActorMgr::registryVersion && local == ActorMgr::localPlayer.Get()) return list;
   list.clear();
-  for (const ActorMgr::LiveActor& e : ActorMgr::LiveActors())
-    if (e.type == ActorType::ePlayer || e.type == ActorType::eMonster) list.push_back({e.tf, e.actor});
+  const std::vector<ActorMgr::LiveActor>& live = ActorMgr::LiveActors();
+  for (size_t k = 0; k < live.size(); ++k)
+    if (live[k].type == ActorType::ePlayer || live[k].type == ActorType::eMonster)
+      list.push_back({live[k].tf, live[k].actor, k});
   made = true;
   version = ActorMgr::registryVersion;
   local = ActorMgr::localPlayer.Get();
@@ -261,16 +264,19 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
   for (size_t from = 0; count != 0; from += kBlock) {
     const std::vector<Fighter>& list = Fighters();
     if (from >= list.size()) break;
+    // The bounds read only the ground position: a root's copy of it, kept beside the
+    // others, stands in for a visit to the root.
+    const OvyraEngine::TransformMirror* const ground = ActorMgr::LiveMirrors().data();
     const Fighter* e = list.data() + from;
     const Fighter* const end = e + std::min(kBlock, list.size() - from);
     size_t n = 0;
     while (e < end) {
       // Roots read in place; any other leaves the tight loop for the full position read.
       for (; e < end; ++e) {
-        const Transform* tf = e->tf;
-        if (!tf || tf->parent() != direct) break;
+        const OvyraEngine::TransformMirror& m = ground[e->at];
+        if (!e->tf || m.parent != direct) break;
         found[n] = e;
-        n += inBound(tf->Transform::localPosition()) ? 1 : 0;
+        n += inBound(Vector3(m.x, 0, m.z)) ? 1 : 0;
       }
       if (e == end) break;
       found[n] = e;
