@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorMgrVisit.h"
@@ -211,6 +215,33 @@ struct Fighter {
   size_t at;  // its place in the flat list and in the list's ground copies
 };
 
+// The rectangle's bound: the box test, and the same test on four ground points at once
+// (the same single-precision steps, so the answers agree).
+struct BoxBound {
+  FightUtil::LogicOrientedBox box;
+  bool operator()(Vector3 p) const { return box.InContainer(p); }
+#if defined(__SSE2__)
+  static constexpr bool kFour = true;
+  int Four(__m128 x, __m128 z) const {
+    const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(box.Center.x)), dz = _mm_sub_ps(z, _mm_set1_ps(box.Center.z));
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 along = _mm_andnot_ps(
+        sign, _mm_add_ps(_mm_mul_ps(dx, _mm_set1_ps(box.Axis[0].x)), _mm_mul_ps(dz, _mm_set1_ps(box.Axis[0].z))));
+    const __m128 across = _mm_andnot_ps(
+        sign, _mm_add_ps(_mm_mul_ps(dx, _mm_set1_ps(box.Axis[1].x)), _mm_mul_ps(dz, _mm_set1_ps(box.Axis[1].z))));
+    return _mm_movemask_ps(
+        _mm_and_ps(_mm_cmpngt_ps(along, _mm_set1_ps(box.Extent.x)), _mm_cmpngt_ps(across, _mm_set1_ps(box.Extent.z))));
+  }
+#else
+  static constexpr bool kFour = false;
+#endif
+};
+
+template <class B, class = void>
+struct HasFour : std::false_type {};
+template <class B>
+struct HasFour<B, std::void_t<decltype(B::kFour)>> : std::bool_constant<B::kFour> {};
+
 const std::vector<Fighter>& Fighters() {
   static std::vector<Fighter> list;
   static bool made = false;
@@ -271,6 +302,32 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
     const Fighter* const end = e + std::min(kBlock, list.size() - from);
     size_t n = 0;
     while (e < end) {
+#if defined(__SSE2__)
+      // Four roots at a step where the bound has a four-wide form and all four stand
+      // directly under the registry root.
+      if constexpr (HasFour<std::decay_t<Bound>>::value) {
+        // A list entry without a plain root has a copy whose parent is none.
+        for (; direct && end - e >= 4; e += 4) {
+          const OvyraEngine::TransformMirror &m0 = ground[e[0].at], &m1 = ground[e[1].at], &m2 = ground[e[2].at],
+                                             &m3 = ground[e[3].at];
+          if ((m0.parent != direct) | (m1.parent != direct) | (m2.parent != direct) | (m3.parent != direct)) break;
+          const __m128 a = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&m0.x)),
+                                        reinterpret_cast<const __m64*>(&m1.x));  // x0 z0 x1 z1
+          const __m128 b = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&m2.x)),
+                                        reinterpret_cast<const __m64*>(&m3.x));  // x2 z2 x3 z3
+          const int in = inBound.Four(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
+                                      _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+          found[n] = e;
+          n += in & 1;
+          found[n] = e + 1;
+          n += (in >> 1) & 1;
+          found[n] = e + 2;
+          n += (in >> 2) & 1;
+          found[n] = e + 3;
+          n += (in >> 3) & 1;
+        }
+      }
+#endif
       // Roots read in place; any other leaves the tight loop for the full position read.
       for (; e < end; ++e) {
         const OvyraEngine::TransformMirror& m = ground[e->at];
@@ -365,8 +422,7 @@ void FightUtil::GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vect
   if (!caster) return;
   obb.Set(center, Vector3(point->RangeValue4, 0, point->RangeValue3), CasterForward(caster));
   const LogicOrientedBox box = obb;
-  searchArea(skip, count, [box](Vector3 p) { return box.InContainer(p); }, nullptr,
-             AreaTake(GetTargetFilter(point), caster, result, count));
+  searchArea(skip, count, BoxBound{box}, nullptr, AreaTake(GetTargetFilter(point), caster, result, count));
 }
 
 bool FightUtil::CheckTargetInRange(CustomActor* caster, CustomActor* target, Vector3 center, const SkillTimePoint* point) {

@@ -70,6 +70,7 @@ class TargetSearch : public BattleFixture {
     static_cast<Player*>(ActorMgr::GetActor(13))->SetTeamIdValue(7);
   }
 
+ public:
   struct Case {
     uint32_t caster;
     uint8_t shape;  // 1 rectangle, 2 circle, 3 sector
@@ -82,6 +83,7 @@ class TargetSearch : public BattleFixture {
     std::vector<uint32_t> want;
   };
 
+ protected:
   std::vector<uint32_t> Search(const Case& c) {
     CustomActor* caster = ActorMgr::GetActor(c.caster);
     if (!caster) return {};
@@ -105,12 +107,38 @@ class TargetSearch : public BattleFixture {
     return s + "}";
   }
 
+  void ExpectEveryCase();
+
   Fighter<LocalPlayer>* local = nullptr;
 };
 
+// The cases and their answers over the crowd.
+std::vector<TargetSearch::Case> Cases();
+
+void TargetSearch::ExpectEveryCase() {
+  for (const Case& c : Cases())
+    EXPECT_EQ(Show(Search(c)), Show(c.want)) << "caster " << c.caster << " shape " << +c.shape << " " << c.v3 << "x"
+                                             << c.v4 << " filter " << c.filter << " count " << +c.count;
+}
+
 TEST_F(TargetSearch, EveryShapeFindsTheSameActorsInTheSameOrder) {
+  ExpectEveryCase();
+}
+
+// Roots hung under another parent, among roots read four at a time, are searched at their
+// world positions: every answer stays the same.
+TEST_F(TargetSearch, RootsUnderAnotherParentAreFoundWhereTheyStand) {
+  Ref<GameObject> holder = GameObject::Create("holder");
+  holder->transform()->SetPosition(Vector3(2, 0, 1));
+  for (uint32_t id : {11u, 18u, 23u, 26u, 35u, 44u, 50u, 62u})
+    if (CustomActor* a = ActorMgr::GetActor(id)) a->TF->SetParent(holder->transform(), true);
+  ExpectEveryCase();
+}
+
+std::vector<TargetSearch::Case> Cases() {
   constexpr uint32_t M = 10, P = 13, L = 1;
   constexpr uint32_t Foes = F::Enemy | F::SuperBody, All = F::Enemy | F::SuperBody | F::RigidBody;
+  using Case = TargetSearch::Case;
   const Case cases[] = {
       // rectangles: half-width v3 across, half-length v4 along the facing
       {M, 1, 2, 4, Foes, 0, 0, 0, 0, {11, 18, 26}},
@@ -147,9 +175,7 @@ TEST_F(TargetSearch, EveryShapeFindsTheSameActorsInTheSameOrder) {
       {L, 3, 5, 90, All, 0, 0, 0, 0, {53, 62, 63}},
       {L, 3, 7, 360, All | F::Death, 0, 10, 0, 0, {11, 17, 18, 20, 26, 32, 33, 35, 38, 41, 47, 48, 50, 53, 62, 63, 68}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Show(Search(c)), Show(c.want)) << "caster " << c.caster << " shape " << +c.shape << " " << c.v3 << "x"
-                                             << c.v4 << " filter " << c.filter << " count " << +c.count;
+  return std::vector<TargetSearch::Case>(std::begin(cases), std::end(cases));
 }
 
 }  // namespace
