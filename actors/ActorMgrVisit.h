@@ -57,12 +57,9 @@ class ActorPositions {
     direct_ = p.x == 0 && p.y == 0 && p.z == 0 && q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 &&
               s.y == 1 && s.z == 1;
   }
-  // Whether roots under the registry root read their local positions as world positions.
-  bool Direct() const { return direct_; }
-  const OvyraEngine::Transform* Root() const { return root_; }
   OvyraEngine::Vector3 Of(const ActorMgr::LiveActor& e) const {
-    if (direct_ && e.tf && e.tf->parent() == root_) return e.tf->OvyraEngine::Transform::localPosition();
-    return e.actor->GetPositon();
+    OvyraEngine::Vector3 p;
+    return Direct(e, &p) ? p : e.actor->GetPositon();
   }
   // The parent under which a root's local position is its world position: the registry root
   // when it stands at the origin, else none (a root without a parent).

@@ -295,8 +295,8 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
   for (size_t from = 0; count != 0; from += kBlock) {
     const std::vector<Fighter>& list = Fighters();
     if (from >= list.size()) break;
-    // The bounds read only the ground position: a root's copy of it, kept beside the
-    // others, stands in for a visit to the root.
+    // The bounds read only the ground position, which the registry's array of the roots'
+    // ground copies holds for each entry.
     const OvyraEngine::TransformMirror* const ground = ActorMgr::LiveMirrors().data();
     const Fighter* e = list.data() + from;
     const Fighter* const end = e + std::min(kBlock, list.size() - from);
@@ -441,6 +441,20 @@ bool FightUtil::CheckTargetInRange(CustomActor* caster, CustomActor* target, Vec
   }
 }
 
+Vector3 FightUtil::SearchCenter(const Game::Skill::SkillContext* context, const CustomActor* caster,
+                                const SkillTimePoint* point, Vector3 targetPos) {
+  Vector3 center;
+  if (point->TargetCenter == 1)
+    center = targetPos;
+  else if (point->TargetCenter == 2 && context && context->ShareContext())
+    center = context->ShareContext()->StartPos;
+  else
+    center = caster->GetPositon();
+  if (!(Util::IsZero(point->RangeValue1) && Util::IsZero(point->RangeValue2)))
+    center = center + caster->GetRotation() * Vector3(point->RangeValue1, 0, point->RangeValue2);
+  return center;
+}
+
 void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* caster, const SkillTimePoint* point,
                                Targets& result, uint8_t count, uint32_t targetId, Vector3 targetPos) {
   result.clear();
@@ -451,15 +465,7 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
   }
   searching_ = true;
   const uint32_t filter = GetTargetFilter(point);
-  Vector3 center;
-  if (point->TargetCenter == 1)
-    center = targetPos;
-  else if (point->TargetCenter == 2 && context && context->ShareContext())
-    center = context->ShareContext()->StartPos;
-  else
-    center = caster->GetPositon();
-  if (!(Util::IsZero(point->RangeValue1) && Util::IsZero(point->RangeValue2)))
-    center = center + caster->GetRotation() * Vector3(point->RangeValue1, 0, point->RangeValue2);
+  const Vector3 center = SearchCenter(context, caster, point, targetPos);
   uint8_t remaining = count == 0 ? 255 : count;
   CustomActor* skip = nullptr;
   if (CustomActor* t = targetId ? ActorMgr::GetActor(targetId) : nullptr) {

@@ -64,6 +64,10 @@ struct FightUtil {
   static bool CheckTarget(uint32_t filter, CustomActor* caster, CustomActor* target);
   static bool CheckTargetInRange(CustomActor* caster, CustomActor* target, Vector3 center, const SkillTimePoint* point);
   static uint32_t GetTargetFilter(const SkillTimePoint* point);
+  // Where a time point's area lies: the target position, the shared start or the caster,
+  // moved by the point's offset turned with the caster.
+  static Vector3 SearchCenter(const Game::Skill::SkillContext* context, const CustomActor* caster,
+                              const SkillTimePoint* point, Vector3 targetPos);
   static void GetRectangleTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                   const SkillTimePoint* point, Targets& result);
   static void GetCircularTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,

@@ -14,7 +14,6 @@
 #include "actors/CustomActor.h"
 #include "actors/FightUtil.h"
 #include "app/framework/Facade.h"
-#include "app/framework/Util.h"
 #include "app/framework/ManagerName.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -66,15 +65,7 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
   if (!std::isfinite(reach)) return true;
   // A filter that may take the caster can take it wherever the area lies.
   if (FightUtil::GetTargetFilter(row) & FightFilterType::Self) return true;
-  Vector3 center;
-  if (row->TargetCenter == 1)
-    center = share->TargetPos;
-  else if (row->TargetCenter == 2)
-    center = share->StartPos;
-  else
-    center = caster->GetPositon();
-  if (!(Util::IsZero(row->RangeValue1) && Util::IsZero(row->RangeValue2)))
-    center = center + caster->GetRotation() * Vector3(row->RangeValue1, 0, row->RangeValue2);
+  const Vector3 center = FightUtil::SearchCenter(c, caster, row, share->TargetPos);
   auto near = [center, reach](Vector3 p) {
     const float dx = p.x - center.x, dz = p.z - center.z;
     return !(dx * dx + dz * dz > reach);
@@ -83,8 +74,8 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
   if (local && local != caster && near(local->GetPositon())) return true;
   ActorPositions at;
   at.Begin();
-  if (!at.Direct()) return true;
-  const Transform* root = at.Root();
+  const Transform* root = at.DirectParent();
+  if (!root) return true;
   // The roots' own copies of their ground positions lie in one array; kind and caster are
   // asked only of the few near enough, and an entry without a current copy goes to the
   // search.
