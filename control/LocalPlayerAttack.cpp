@@ -256,7 +256,6 @@ void LocalPlayer::SetLockTargetId(uint32_t id) {
 
 // ----- attack conditions -----
 
-
 LocalPlayer::CheckTargetEx LocalPlayer::CheckTargetAckExCondition(CustomActor* actor) {
   return detail::ExConditions{nTiredValue, m_specialTiredMap, forbitAckMonId}.Of(actor);
 }
