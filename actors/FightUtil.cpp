@@ -237,6 +237,28 @@ struct BoxBound {
 #endif
 };
 
+// The circle's test (at most r2 from the centre on the ground; `within` false: beyond
+// `limit`, for the sector's bound) and the same steps on four points at once.
+struct DiscBound {
+  float cx, cz, limit;
+  bool within;
+  bool operator()(Vector3 p) const {
+    const float dx = cx - p.x, dz = cz - p.z, d2 = dx * dx + dz * dz;
+    return within ? d2 <= limit : !(d2 > limit);
+  }
+#if defined(__SSE2__)
+  static constexpr bool kFour = true;
+  int Four(__m128 x, __m128 z) const {
+    const __m128 dx = _mm_sub_ps(_mm_set1_ps(cx), x), dz = _mm_sub_ps(_mm_set1_ps(cz), z);
+    const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+    // Not greater takes what is equal or unordered, as the one-point test does.
+    return _mm_movemask_ps(within ? _mm_cmple_ps(d2, _mm_set1_ps(limit)) : _mm_cmpngt_ps(d2, _mm_set1_ps(limit)));
+  }
+#else
+  static constexpr bool kFour = false;
+#endif
+};
+
 template <class B, class = void>
 struct HasFour : std::false_type {};
 template <class B>
@@ -382,7 +404,7 @@ void FightUtil::GetCircularTargets(CustomActor* caster, CustomActor* skip, Vecto
                                    const SkillTimePoint* point, Targets& result) {
   if (!caster) return;
   const float r2 = point->RangeValue3 * point->RangeValue3;
-  searchArea(skip, count, [center, r2](Vector3 p) { return TestCircular(center, p, r2); }, nullptr,
+  searchArea(skip, count, DiscBound{center.x, center.z, r2, true}, nullptr,
              AreaTake(GetTargetFilter(point), caster, result, count));
 }
 
@@ -400,7 +422,7 @@ void FightUtil::GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3
   const float outside = radius * radius * 1.001f;
   const bool frontOnly = cosTheta >= 0;
   const double wellInside = static_cast<double>(radius) * radius * (1 - 1e-12), cos2 = cosTheta * cosTheta;
-  auto bound = [center, outside](Vector3 p) { return !(FlatSqr(center, p) > outside); };
+  const DiscBound bound{center.x, center.z, outside, false};
   auto exact = [=](Vector3 p) {
     if (frontOnly) {
       // The answers on squares are joined without branches; only the undecided points

@@ -69,6 +69,7 @@ class Component : public EngineObject {
   // The update hooks run: started, alive, enabled, object active in the hierarchy. Kept
   // by World::Refresh wherever one of those changes, so the frame never works it out.
   bool runs_ = false;
+  bool hookless_ = false;  // a transform: its hooks do nothing and it is never listed
   size_t runningSlot_ = SIZE_MAX;  // its entry in World's running list, if listed
   uint64_t order_ = 0;             // add order, the order the hooks run in
 };

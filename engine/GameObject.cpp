@@ -60,10 +60,12 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool on) {
   if (!IsAlive() || on == activeSelf_) return;
   World::NoteHierarchyChange();
-  bool before = activeInHierarchy();
   activeSelf_ = on;
-  bool after = activeInHierarchy();
-  if (before != after) World::ActivationChanged(this, after);
+  // Only the own flag moved: the hierarchy state follows it when every parent is active.
+  if (!transform_) return;
+  for (const Transform* t = transform_->parent(); t; t = t->parent())
+    if (!t->gameObject()->activeSelf_) return;
+  World::ActivationChanged(this, on);
 }
 
 void GameObject::SetTag(std::string t) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,9 @@ struct Store {
   bool dirty = false;
   std::map<std::string, Value, std::less<>> values;
 };
+std::atomic<uint64_t> gGeneration{0};
+void Changed() { gGeneration.fetch_add(1, std::memory_order_release); }
+
 Store& St() {
   static Store* s = new Store();
   return *s;
@@ -102,6 +106,7 @@ bool WriteAll(int fd, const std::string& data) {
 }
 
 void LoadLocked(Store& s) {
+  Changed();
   s.values.clear();
   s.dirty = false;
   std::string tmp = s.path + ".tmp", text;
@@ -153,6 +158,7 @@ void Set(std::string_view key, Value v) {
   auto& o = Opened();
   o.values.insert_or_assign(std::string(key), std::move(v));
   o.dirty = true;
+  Changed();
 }
 
 }  // namespace
@@ -180,6 +186,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
   if (it != o.values.end()) {
     o.values.erase(it);
     o.dirty = true;
+    Changed();
   }
 }
 
@@ -189,6 +196,7 @@ void PlayerPrefs::DeleteAll() {
   auto& o = Opened();
   o.values.clear();
   o.dirty = true;
+  Changed();
 }
 
 bool PlayerPrefs::Save() {
@@ -228,6 +236,8 @@ void PlayerPrefs::Open(const std::string& path) {
   s.opened = true;
   LoadLocked(s);
 }
+
+uint64_t PlayerPrefs::Generation() { return gGeneration.load(std::memory_order_acquire); }
 
 const std::string& PlayerPrefs::path() {
   auto& s = St();

@@ -2,6 +2,7 @@
 // The key/value preference store. Values live in memory and are written to one file by
 // Save (and when the application quits). A save writes a temporary file, flushes it to
 // disk and renames it over the old one, so a crash at any point leaves a complete file.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class PlayerPrefs {
   // data path, opened on first use).
   static void Open(const std::string& path);
   static const std::string& path();
+  // Changes whenever a value may have changed (a set, a delete, a load), so that a reader
+  // can keep a value it looked up until then.
+  static uint64_t Generation();
 };
 
 }  // namespace OvyraEngine

@@ -63,15 +63,21 @@ void World::NoteMainThread() {
 void World::Register(GameObject* go) { S().objects.emplace_back(go); }
 void World::Register(Component* c) {
   // Transforms have no hooks; leaving them out halves the per-frame walk.
-  if (dynamic_cast<Transform*>(c)) return;
+  if (dynamic_cast<Transform*>(c)) {
+    c->hookless_ = true;
+    return;
+  }
   auto& s = S();
   c->order_ = s.nextOrder++;
   s.components.emplace_back(c);
 }
 
 void World::Refresh(Component* c) {
-  bool on = c->started_ && c->IsAlive() && c->HooksEnabled() && c->gameObject() &&
-            c->gameObject()->activeInHierarchy();
+  SetRuns(c, c->started_ && c->IsAlive() && c->HooksEnabled() && c->gameObject() &&
+                 c->gameObject()->activeInHierarchy());
+}
+
+void World::SetRuns(Component* c, bool on) {
   if (on == c->runs_) return;
   c->runs_ = on;
   auto& s = S();
@@ -145,18 +151,32 @@ void World::Call(Component* c, void (*fn)(Component*), const char* hook) {
 }
 
 void World::Activate(Component* c) {
-  if (!c->IsAlive() || !c->gameObject() || !c->gameObject()->activeInHierarchy()) return;
+  if (!c->IsAlive() || !c->gameObject()) return;
+  Ref<Component> keep(c);
+  ActiveCache active{c->gameObject()};
+  Activate(c, active);
+}
+
+bool World::ActiveCache::Now() {
+  if (at != hierarchyVersion) {
+    on = go->activeInHierarchy();
+    at = hierarchyVersion;
+  }
+  return on;
+}
+
+void World::Activate(Component* c, ActiveCache& active) {
+  if (!c->IsAlive() || !active.Now()) return;
   auto& s = S();
   if (s.awakeSuspended > 0) {
     s.deferredAwake.emplace_back(c);
     return;
   }
-  Ref<Component> keep(c);
   if (!c->awoken_) {
     c->awoken_ = true;
-    if (!dynamic_cast<Transform*>(c)) s.pendingStart.emplace_back(c);
+    if (!c->hookless_) s.pendingStart.emplace_back(c);
     Call(c, CallAwake, "Awake");
-    if (!c->IsAlive() || !c->gameObject()->activeInHierarchy()) return;
+    if (!c->IsAlive() || !active.Now()) return;
   }
   if (c->HooksEnabled() && !c->enabledSeen_) {
     c->enabledSeen_ = true;
@@ -174,6 +194,11 @@ void World::DisableOnly(Component* c) {
 void World::Deactivate(Component* c) {
   if (!c->IsAlive()) return;
   Ref<Component> keep(c);
+  DeactivateHeld(c);
+}
+
+void World::DeactivateHeld(Component* c) {
+  if (!c->IsAlive()) return;
   if (c->enabledSeen_) {
     c->enabledSeen_ = false;
     Call(c, CallOnDisable, "OnDisable");
@@ -186,23 +211,34 @@ void World::ActivationChanged(GameObject* go, bool nowActive) {
   Ref<GameObject> keep(go);
   // The hooks may add or remove components: the walk holds the list as it was. Objects
   // switched on and off often (pooled effects) have a handful, held without allocating.
+  // The transform has no hooks and is not held.
   constexpr size_t kFew = 8;
-  const size_t n = go->components_.size();
   Ref<Component> few[kFew];
   std::vector<Ref<Component>> many;
-  Ref<Component>* comps = few;
-  if (n <= kFew) {
-    for (size_t k = 0; k < n; ++k) few[k] = go->components_[k];
-  } else {
-    many = go->components_;
-    comps = many.data();
+  size_t n = 0;
+  for (const Ref<Component>& c : go->components_) {
+    if (c->hookless_) continue;
+    if (n < kFew) {
+      few[n] = c;
+    } else {
+      if (n == kFew) many.assign(few, few + kFew);
+      many.push_back(c);
+    }
+    ++n;
   }
+  Ref<Component>* const comps = n <= kFew ? few : many.data();
+  // The object's state is worked out again only after a hook changed the hierarchy.
+  ActiveCache active{go};
   for (size_t k = 0; k < n; ++k) {
     Component* c = comps[k].Get();
-    nowActive ? Activate(c) : Deactivate(c);
-    Refresh(c);
+    if (nowActive) {
+      Activate(c, active);
+    } else {
+      DeactivateHeld(c);
+    }
+    SetRuns(c, c->started_ && c->IsAlive() && c->HooksEnabled() && c->gameObject() == go && active.Now());
   }
-  if (!go->transform_) return;
+  if (!go->transform_ || go->transform_->children_.empty()) return;
   std::vector<Transform*> kids = go->transform_->children_;
   std::vector<Ref<GameObject>> held;
   for (Transform* t : kids) held.emplace_back(t->gameObject());

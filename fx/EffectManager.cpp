@@ -51,6 +51,7 @@ void EffectManager::DropReferences() {
       }
     }
   m_pool.clear();
+  ForgetLookups();
   poolOrder_.clear();
   poolOrderStale_ = true;
   for (auto& t : m_traceEffectList) t->Instance.Reset();
@@ -85,8 +86,18 @@ Effect* EffectManager::FindEffect(const std::string& bundle, const std::string& 
   return n == b->second.end() ? nullptr : n->second.Get();
 }
 
+void EffectManager::ForgetLookups() {
+  for (auto& l : lookup_) l = LookupEntry{};
+}
+
 Effect* EffectManager::TryGetEffect(const std::string& bundle, const std::string& name) {
-  if (Effect* e = FindEffect(bundle, name)) return e;
+  LookupEntry& slot = lookup_[(reinterpret_cast<uintptr_t>(&name) >> 4) % kLookupSlots];
+  if (slot.name == &name && slot.bundle == &bundle && slot.effect->name == name && slot.effect->path == bundle)
+    return slot.effect;
+  if (Effect* e = FindEffect(bundle, name)) {
+    slot = {&bundle, &name, e};
+    return e;
+  }
   Ref<Effect> e = MakeRef<Effect>();
   e->path = bundle;
   e->name = name;
@@ -385,7 +396,10 @@ void EffectManager::UpdateEffectInfo(bool onlyCheck) {
 
   for (auto& info : releaseEffects) {
     auto b = m_pool.find(info->Path);
-    if (b != m_pool.end() && b->second.erase(info->Name)) poolOrderStale_ = true;
+    if (b != m_pool.end() && b->second.erase(info->Name)) {
+      poolOrderStale_ = true;
+      ForgetLookups();
+    }
     DestroyPool.Put(std::move(info));
   }
   releaseEffects.clear();

@@ -102,6 +102,17 @@ class EffectManager : public Manager {
   int CurrentLevel();
 
   std::map<std::string, std::map<std::string, OvyraEngine::Ref<Effect>>> m_pool;
+  // Recent lookups by the addresses of the names asked for (mostly a table row's own
+  // strings), so that a repeated play skips the two tree searches. A hit still compares
+  // the names, and any effect leaving the pool empties the cache.
+  struct LookupEntry {
+    const std::string* bundle = nullptr;
+    const std::string* name = nullptr;
+    Effect* effect = nullptr;
+  };
+  static constexpr size_t kLookupSlots = 64;
+  LookupEntry lookup_[kLookupSlots];
+  void ForgetLookups();
   // The pool's effects in its order, so that the late pass walks an array instead of two
   // trees; rebuilt (in the same storage) when the pool gains or loses an effect.
   std::vector<OvyraEngine::Ref<Effect>> poolOrder_;

@@ -1,5 +1,7 @@
 #include "fx/SettingManager.h"
 
+#include <atomic>
+
 #include "actors/ActorMgr.h"
 #include "app/framework/DataManager.h"
 #include "control/LocalPlayer.h"
@@ -126,7 +128,17 @@ void SettingManager::set_mingren_mopup_toggle(int32_t v) {
   PlayerPrefs::SetInt(MINGREN_MOPUP_TOGGLE, v);
 }
 
-int32_t SettingManager::StoredQualityLevel() { return PlayerPrefs::GetInt(SETTING_QUALITY_LEVEL, 2); }
+int32_t SettingManager::StoredQualityLevel() {
+  // Effects ask for every play; the store is asked again only after it changed. The
+  // generation and the value share one word, so no reader pairs one with the other's.
+  static std::atomic<uint64_t> kept{~uint64_t{0}};
+  const uint64_t gen = PlayerPrefs::Generation() & 0xffffffffu;
+  const uint64_t k = kept.load(std::memory_order_acquire);
+  if ((k >> 32) == gen) return static_cast<int32_t>(static_cast<uint32_t>(k));
+  const int32_t v = PlayerPrefs::GetInt(SETTING_QUALITY_LEVEL, 2);
+  kept.store(gen << 32 | static_cast<uint32_t>(v), std::memory_order_release);
+  return v;
+}
 int32_t SettingManager::check_device_level() const { return PlayerPrefs::GetInt(CHECK_QUALITY_LEVEL, 2); }
 bool SettingManager::HasQualityLevel() const { return PlayerPrefs::HasKey(SETTING_QUALITY_LEVEL); }
 bool SettingManager::HasPlayerNum() const { return PlayerPrefs::HasKey(SETTING_PLAYER_NUM); }

@@ -1,5 +1,6 @@
 #pragma once
 // Base of the framework's components: cached typed access to the named managers.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ class Base : public OvyraEngine::ScriptBehaviour {
 
   AppFacade* m_Facade = nullptr;
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> m_managers[kSlotCount];
+  // The facade's table version at which a slot's lookup found nothing (0: not looked up).
+  uint64_t m_absentAt[kSlotCount] = {};
 };
 
 }  // namespace OvyraExtend

@@ -56,6 +56,7 @@ OvyraEngine::Ref<Manager> Facade::FindManager(const std::string& name) const {
 }
 
 void Facade::StoreManager(const std::string& name, OvyraEngine::Ref<Manager> m) {
+  ++tableVersion_;
   for (auto& [n, old] : Table().entries)
     if (n == name) {
       old = std::move(m);
@@ -68,6 +69,7 @@ void Facade::RemoveManager(const std::string& name) {
   auto& e = Table().entries;
   for (auto it = e.begin(); it != e.end(); ++it) {
     if (it->first != name) continue;
+    ++tableVersion_;
     if (OvyraEngine::Alive(it->second) && it->second->gameObject())
       OvyraEngine::EngineObject::Destroy(it->second.Get());
     e.erase(it);
@@ -100,6 +102,7 @@ OvyraEngine::GameObject* Facade::AppGameManager() {
 }
 
 void Facade::ClearManagers() {
+  ++tableVersion_;
   Table().entries.clear();
   GameManagerObject().Reset();
 }

@@ -17,10 +17,11 @@ using LogHandler = std::function<void(const std::string& condition, const std::s
 class Debug {
  public:
   static void Log(std::string_view message);
-  static void LogWarning(std::string_view message);
-  static void LogError(std::string_view message);
-  static void LogAssertion(std::string_view message);
-  static void LogException(const std::exception& e);
+  // Marked cold: the compiler moves the paths that report a fault out of the hot code.
+  [[gnu::cold]] static void LogWarning(std::string_view message);
+  [[gnu::cold]] static void LogError(std::string_view message);
+  [[gnu::cold]] static void LogAssertion(std::string_view message);
+  [[gnu::cold]] static void LogException(const std::exception& e);
   static void LogMessage(LogType type, std::string_view message, std::string_view stackTrace = {});
 
   // The message event. Handlers run on the logging thread, outside the log's lock;

@@ -70,6 +70,17 @@ class World {
   static void ActivationChanged(GameObject* go, bool nowActive);
   // Works out again whether c's update hooks run, after something they depend on changed.
   static void Refresh(Component* c);
+  static void SetRuns(Component* c, bool on);
+  // Whether one object is active in the hierarchy, kept until the hierarchy changes.
+  struct ActiveCache {
+    GameObject* go;
+    uint64_t at = 0;
+    bool on = false;
+    bool Now();
+  };
+  // For a caller that holds c.
+  static void Activate(Component* c, ActiveCache& active);
+  static void DeactivateHeld(Component* c);
   static void DestroyImmediate(EngineObject* obj);
   static void QueueDestroy(EngineObject* obj, float delay);
   static void RunStarts();

@@ -211,6 +211,20 @@ TEST_F(FacadeTest, BaseAccessorsLookUpAgainAfterDestroy) {
   EXPECT_NE(probe->get_TimerManager(), nullptr);
 }
 
+// A getter that found no manager answers null until one is registered under the name, then
+// finds it at once; a manager removed again is not answered.
+TEST_F(FacadeTest, AGetterThatFoundNothingFindsAManagerRegisteredLater) {
+  auto probe = GameObject::Create("Probe")->AddComponent<Base>();
+  ASSERT_EQ(AppFacade::Instance()->GetManager<Manager>(ManagerName::Timer), nullptr);
+  EXPECT_EQ(probe->get_TimerManager(), nullptr);
+  EXPECT_EQ(probe->get_TimerManager(), nullptr);
+  auto timers = AppFacade::Instance()->AddManager<TimerManager>(ManagerName::Timer);
+  EXPECT_EQ(probe->get_TimerManager(), timers.Get());
+  AppFacade::Instance()->RemoveManager(ManagerName::Timer);
+  Engine::Frame(0.1f);
+  EXPECT_EQ(probe->get_TimerManager(), nullptr);
+}
+
 TEST(MessageTest, ToStringForm) {
   Message m("Name", nullptr);
   EXPECT_EQ(m.ToString(), "Notification Name: Name\nBody:null\nType:null");

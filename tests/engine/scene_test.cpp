@@ -501,3 +501,72 @@ TEST_F(SceneTest, InstantiateKeepsRectLayoutAndInactiveParts) {
   EXPECT_THROW(EngineObject::Instantiate(static_cast<GameObject*>(nullptr)), ArgumentException);
 }
 }  // namespace
+
+// Switching an object walks its components as they were when the switch began, in add
+// order, and each hook sees what the earlier ones changed: a hook that switches the object
+// back stops the walk for the rest, one that destroys a later component leaves that one out.
+TEST_F(SceneTest, SwitchingAnObjectWalksItsComponentsAndHonoursWhatHooksChange) {
+  struct Hooked : Probe {
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override {
+      Probe::OnEnable();
+      if (onEnable) std::exchange(onEnable, nullptr)();
+    }
+    void OnDisable() override {
+      Probe::OnDisable();
+      if (onDisable) std::exchange(onDisable, nullptr)();
+    }
+  };
+  auto go = GameObject::Create("Many");
+  std::vector<Ref<Hooked>> parts;
+  for (int k = 0; k < 10; ++k) {  // more than the walk holds without allocating
+    parts.push_back(go->AddComponent<Hooked>());
+    parts.back()->tag = std::to_string(k);
+  }
+  auto count = [&](const std::string& what) { return std::count(trace.begin(), trace.end(), what); };
+  trace.clear();
+  go->SetActive(false);
+  go->SetActive(true);
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(count(std::to_string(k) + ":OnDisable"), 1) << k;
+    EXPECT_EQ(count(std::to_string(k) + ":OnEnable"), 1) << k;
+  }
+  EXPECT_EQ(trace.front(), "0:OnDisable");
+  EXPECT_EQ(trace.back(), "9:OnEnable");
+
+  // The fourth switches the object off again while it is being switched on.
+  go->SetActive(false);
+  parts[3]->onEnable = [&] { go->SetActive(false); };
+  trace.clear();
+  go->SetActive(true);
+  EXPECT_FALSE(go->activeInHierarchy());
+  EXPECT_EQ(count("4:OnEnable"), 0);
+  EXPECT_EQ(count("9:OnEnable"), 0);
+  EXPECT_EQ(count("0:OnDisable"), 1);
+  EXPECT_EQ(count("3:OnDisable"), 1);
+
+  // The second destroys the eighth while the object is switched off.
+  go->SetActive(true);
+  parts[1]->onDisable = [&] { EngineObject::DestroyImmediate(parts[7].Get()); };
+  trace.clear();
+  go->SetActive(false);
+  EXPECT_FALSE(parts[7]->IsAlive());
+  EXPECT_EQ(count("7:OnDestroy"), 1);
+  EXPECT_EQ(count("8:OnDisable"), 1);
+  Engine::Frame(0.1f);
+  go->SetActive(true);
+  EXPECT_EQ(count("7:OnEnable"), 0);
+  EXPECT_EQ(count("9:OnEnable"), 1);
+
+  // Under an inactive parent the own flag changes and no hook runs until the parent wakes.
+  auto parent = GameObject::Create("P");
+  go->transform()->SetParent(parent->transform());
+  parent->SetActive(false);
+  go->SetActive(false);
+  trace.clear();
+  go->SetActive(true);
+  EXPECT_TRUE(trace.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(count("0:OnEnable"), 1);
+  EXPECT_TRUE(go->activeInHierarchy());
+}

@@ -305,3 +305,33 @@ TEST_F(EffectManagerTest, InitRegistersTheClearMemoryActionAtEveryCall) {
 }
 
 }  // namespace
+
+namespace {
+// A row rewritten in place (a table reload into the same storage) plays its new effect, and
+// a row whose effect was released plays a fresh one: repeated plays are answered from the
+// lookups kept by the names' addresses, which must not outlive either change.
+TEST_F(EffectManagerTest, ARowRewrittenInPlaceOrReleasedFindsItsOwnEffectAgain) {
+  Ref<EffectInstance> first = Play(1, true);
+  Arrive(Template(false));
+  Play(1, true);
+  Effect* high = Pooled("fx/loop", "loop_h");
+  ASSERT_TRUE(high);
+  EXPECT_EQ(first->effect.Get(), high);
+
+  auto* row = const_cast<CommonEffectData*>(table.GetEffectInfo(1));
+  const std::string* nameAt = &row->AssetName_H;
+  row->AssetName = "burst";
+  row->BuildVariantNames();
+  ASSERT_EQ(&row->AssetName_H, nameAt);  // same storage, new contents
+  Ref<EffectInstance> rewritten = Play(1, true);
+  Effect* burst = Pooled("fx/loop", "burst_h");
+  ASSERT_TRUE(burst);
+  EXPECT_EQ(rewritten->effect.Get(), burst);
+  EXPECT_EQ(loads["fx/loop:burst_h"], 1);
+
+  row->AssetBundleName = "fx/other";
+  Ref<EffectInstance> moved = Play(1, true);
+  EXPECT_TRUE(Pooled("fx/other", "burst_h"));
+  EXPECT_EQ(moved->effect.Get(), Pooled("fx/other", "burst_h"));
+}
+}  // namespace
