@@ -194,7 +194,8 @@ int32_t FightHandle::TakeSelfEffect(SkillContext* context, CustomActor* sponsor,
 
 void FightHandle::TakSkillTimePointTargetHitEffect(SkillContext* context, CustomActor* sponsor, CustomActor* target) {
   if (!target || target == sponsor || !context) return;
-  const auto* share = dynamic_cast<const PostureSkillShareContext*>(context->ShareContext());
+  const SkillShareContext* shared = context->ShareContext();
+  const PostureSkillShareContext* share = shared ? shared->AsPosture() : nullptr;
   if (!share || share->nTargetHitEffectId == 0) return;
   target->PlayEffect(share->nTargetHitEffectId, false, Vector3::zero(), nullptr, true);
 }

@@ -93,16 +93,30 @@ class SkillShareContext : public OvyraEngine::Object {
   float EndTime = 0;
 
   void AddRef() { ++refCount; }
+  // The posture's own context, or null; asked for every hit, so without a type probe.
+  class PostureSkillShareContext* AsPosture();
+  const PostureSkillShareContext* AsPosture() const;
   // True when that was the last reference. A count already at 0 is refused (logged) and
   // stays 0: going negative would hand the context back to its pool twice.
   bool Release();
+
+ protected:
+  bool posture_ = false;
 };
 
 class PostureSkillShareContext : public SkillShareContext {
  public:
+  PostureSkillShareContext() { posture_ = true; }
   uint16_t nTargetHitVoiceId = 0;
   uint16_t nTargetHitEffectId = 0;
 };
+
+inline PostureSkillShareContext* SkillShareContext::AsPosture() {
+  return posture_ ? static_cast<PostureSkillShareContext*>(this) : nullptr;
+}
+inline const PostureSkillShareContext* SkillShareContext::AsPosture() const {
+  return posture_ ? static_cast<const PostureSkillShareContext*>(this) : nullptr;
+}
 
 class SkillContext : public OvyraEngine::Object {
  public:
@@ -387,7 +401,9 @@ class SkillTimeListRunner {
             break;
           case BlockType::IF: {
             const bool yes = TakeSkillTimePointConditionCallBack && TakeSkillTimePointConditionCallBack(c, target);
-            auto fork = Fork(c, yes ? row->TrueBlock : row->FalseBlock, "IF branch", row);
+            BaseSkillTimePoint* branch = yes ? row->TrueBlock : row->FalseBlock;
+            // A branch without rows (an IF with no ELSE) runs nothing; it is no fault of the data.
+            auto fork = branch ? Fork(c, branch, "IF branch", row) : nullptr;
             if (fork) {
               fork->TargetCheck = c->TargetCheck;
               fork->TargetGlobalId = c->TargetGlobalId;

@@ -29,15 +29,12 @@ AppFacade* Base::get_facade() {
   return m_Facade;
 }
 
-OvyraEngine::ScriptBehaviour* Base::Cached(Slot slot, const OvyraEngine::Type* want) {
+OvyraEngine::ScriptBehaviour* Base::LookUp(Slot slot, const OvyraEngine::Type* want) {
   static const char* const kNames[kSlotCount] = {ManagerName::Lua, ManagerName::Resource, ManagerName::Network, ManagerName::Sound, ManagerName::Timer, ManagerName::ObjectPool, ManagerName::Event, ManagerName::Logic, ManagerName::Game, ManagerName::Effect, ManagerName::Plot, ManagerName::Shader, ManagerName::Quality, ManagerName::Setting, ManagerName::Scene};
   auto& field = m_managers[slot];
-  if (!OvyraEngine::Alive(field)) {
-    if (m_absentAt[slot] == Facade::TableVersion()) return nullptr;
-    field = get_facade()->GetManager<Manager>(kNames[slot]);
-    if (field && !want->IsAssignableFrom(field->GetType())) field.Reset();
-    m_absentAt[slot] = field ? 0 : Facade::TableVersion();
-  }
+  field = get_facade()->GetManager<Manager>(kNames[slot]);
+  if (field && !want->IsAssignableFrom(field->GetType())) field.Reset();
+  m_absentAt[slot] = field ? 0 : tableVersion_;
   return field.Get();
 }
 

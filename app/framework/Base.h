@@ -41,6 +41,9 @@ class Base : public OvyraEngine::ScriptBehaviour {
   // this header names the managers without including them: the caller, which uses the
   // manager, has its header.
   AppFacade* get_facade();
+  // The facade calls this whenever a manager is registered or removed, so that a lookup
+  // that found nothing is not repeated until then.
+  static void NoteManagerTableChange() { ++tableVersion_; }
   template <class M = LuaManager>
   M* get_LuaManager() { return static_cast<M*>(Cached(kLua, M::StaticType())); }
   template <class M = ResourceManager>
@@ -78,13 +81,21 @@ class Base : public OvyraEngine::ScriptBehaviour {
 
  private:
   enum Slot { kLua, kResource, kNetwork, kSound, kTimer, kObjectPool, kEvent, kLogic, kGame, kEffect, kPlot, kShader, kQuality, kSetting, kScene, kSlotCount };
-  // The manager registered under the slot's name when it is of type `want`, else null.
-  OvyraEngine::ScriptBehaviour* Cached(Slot slot, const OvyraEngine::Type* want);
+  // The manager registered under the slot's name when it is of type `want`, else null. The
+  // kept answer is read inline; a lookup goes out of line.
+  OvyraEngine::ScriptBehaviour* Cached(Slot slot, const OvyraEngine::Type* want) {
+    const auto& field = m_managers[slot];
+    if (OvyraEngine::Alive(field)) return field.Get();
+    if (m_absentAt[slot] == tableVersion_) return nullptr;
+    return LookUp(slot, want);
+  }
+  OvyraEngine::ScriptBehaviour* LookUp(Slot slot, const OvyraEngine::Type* want);
 
   AppFacade* m_Facade = nullptr;
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> m_managers[kSlotCount];
-  // The facade's table version at which a slot's lookup found nothing (0: not looked up).
+  // The table version at which a slot's lookup found nothing (0: not looked up).
   uint64_t m_absentAt[kSlotCount] = {};
+  static inline uint64_t tableVersion_ = 1;
 };
 
 }  // namespace OvyraExtend

@@ -56,7 +56,7 @@ OvyraEngine::Ref<Manager> Facade::FindManager(const std::string& name) const {
 }
 
 void Facade::StoreManager(const std::string& name, OvyraEngine::Ref<Manager> m) {
-  ++tableVersion_;
+  Base::NoteManagerTableChange();
   for (auto& [n, old] : Table().entries)
     if (n == name) {
       old = std::move(m);
@@ -69,7 +69,7 @@ void Facade::RemoveManager(const std::string& name) {
   auto& e = Table().entries;
   for (auto it = e.begin(); it != e.end(); ++it) {
     if (it->first != name) continue;
-    ++tableVersion_;
+    Base::NoteManagerTableChange();
     if (OvyraEngine::Alive(it->second) && it->second->gameObject())
       OvyraEngine::EngineObject::Destroy(it->second.Get());
     e.erase(it);
@@ -102,7 +102,7 @@ OvyraEngine::GameObject* Facade::AppGameManager() {
 }
 
 void Facade::ClearManagers() {
-  ++tableVersion_;
+  Base::NoteManagerTableChange();
   Table().entries.clear();
   GameManagerObject().Reset();
 }

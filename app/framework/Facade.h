@@ -1,6 +1,5 @@
 #pragma once
 // The facade: managers by name and commands by message name. AppFacade is the program's one.
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,10 +51,6 @@ class Facade {
   // Registered names in registration order.
   std::vector<std::string> ManagerNames() const;
 
-  // Changes whenever a manager is registered or removed, so that a lookup that found
-  // nothing need not be repeated until then.
-  static uint64_t TableVersion() { return tableVersion_; }
-
   // The scene object "GameManager", found by name and cached until it is destroyed.
   OvyraEngine::GameObject* AppGameManager();
 
@@ -66,7 +61,6 @@ class Facade {
  private:
   OvyraEngine::Ref<Manager> FindManager(const std::string& name) const;
   void StoreManager(const std::string& name, OvyraEngine::Ref<Manager> m);
-  static inline uint64_t tableVersion_ = 1;
 };
 
 class AppFacade final : public Facade {

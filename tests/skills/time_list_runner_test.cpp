@@ -325,7 +325,8 @@ TEST_F(RunnerTest, TargetContextsEndWhenTheTargetGoesOrFailsTheCheck) {
   EXPECT_EQ(share->refCount, 0);
 }
 
-// Forks whose link is none are refused with a log line: no context without a row.
+// Forks whose link is none are refused: no context without a row. A group or trace block
+// without rows is logged; the empty branch of an IF (one without ELSE) is ordinary data.
 TEST_F(RunnerTest, ForksWithoutARowAreRefused) {
   OvyraTest::LogCapture log;
   condition = false;
@@ -341,7 +342,8 @@ TEST_F(RunnerTest, ForksWithoutARowAreRefused) {
   auto share = Cast(iff);
   RunAt(0.1f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"0.10 if IF", "0.10 trace ST", "0.10 effect K on 1"}));
-  EXPECT_EQ(log.CountContaining("has no row to run"), 3);
+  EXPECT_EQ(log.CountContaining("has no row to run"), 2);
+  EXPECT_EQ(log.CountContaining("IF branch"), 0);
   EXPECT_EQ(runner.PendingCount(), 0u);
   EXPECT_EQ(share->refCount, 0);
   EXPECT_EQ(SkillShareContextPool::Count(), 1);
