@@ -18,7 +18,6 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
-#include "engine/core/TextFormat.h"
 #include "fx/EffectInstance.h"
 #include "fx/EffectManager.h"
 #include "net/LogicManager.h"
@@ -301,10 +300,8 @@ void Bullet::Release() {
 
 void BattleModule::AddBullet(BulletType type, SkillContext* context, Vector3 startPos, float speed, float acc,
                              float angle, uint32_t effectId, uint32_t exploseEffectId, float time) {
+  // What is fired is told through FightHandle::shown (the running client logs it).
   Ref<Bullet> b = BulletPool::Get();
-  Debug::Log(Format("bullet of {0} from ({1}, {2}, {3}) turned {4}, speed {5}, acceleration {6}, for {7} s{8}",
-                    actor_ ? actor_->globalId() : 0, startPos.x, startPos.y, startPos.z, angle, speed, acc, time,
-                    type == BulletType::eExplose ? ", bursting" : ""));
   b->Setup(actor_, type, context, startPos, speed, acc, angle, effectId, exploseEffectId, time);
   bullets.push_back(std::move(b));
 }

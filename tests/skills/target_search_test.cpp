@@ -135,6 +135,39 @@ TEST_F(TargetSearch, RootsUnderAnotherParentAreFoundWhereTheyStand) {
   ExpectEveryCase();
 }
 
+// Between searches the crowd moves: a search sees each actor where it stands now, and one
+// limited by a count takes the first in the registry's order, whatever their places.
+TEST_F(TargetSearch, SearchesSeeTheCrowdWhereItStandsAndKeepTheRegistryOrder) {
+  CustomActor* caster = ActorMgr::GetActor(10);
+  const Vector3 at = caster->GetPositon();
+  constexpr uint32_t Foes = F::Enemy | F::SuperBody;
+  auto near = [&](uint8_t shape, uint8_t count) { return Search({10, shape, 0.6f, 360, Foes, count}); };
+  ActorMgr::GetActor(11)->SetPosition(Vector3(50, 0, 50));
+  ActorMgr::GetActor(26)->SetPosition(Vector3(60, 0, 60));
+  const std::vector<uint32_t> before = near(2, 0);
+  EXPECT_EQ(before, near(3, 0));
+  for (uint32_t id : before) EXPECT_NE(id, 26u);
+  // 26 steps in west of the caster, 11 east of it: both found, 11 first.
+  ActorMgr::GetActor(26)->SetPosition(Vector3(at.x - 0.3f, 0, at.z));
+  ActorMgr::GetActor(11)->SetPosition(Vector3(at.x + 0.3f, 0, at.z));
+  for (uint8_t shape : {2, 3}) {
+    std::vector<uint32_t> now = near(shape, 0);
+    ASSERT_GE(now.size(), 2u) << +shape;
+    EXPECT_EQ(now.front(), 11u) << +shape;
+    EXPECT_EQ(now[1], 26u) << +shape;
+    EXPECT_EQ(near(shape, 1), std::vector<uint32_t>{11}) << +shape;
+  }
+  // Out again, and an actor that joins the registry inside the area is found.
+  ActorMgr::GetActor(26)->SetPosition(Vector3(70, 0, 70));
+  ActorMgr::GetActor(11)->SetPosition(Vector3(80, 0, 80));
+  EXPECT_EQ(near(2, 0), before);
+  CustomActor* late = Add(90, ActorType::eMonster, Vector3(at.x, 0, at.z + 0.2f));
+  late->SetCampId(CampDefine::Player);
+  std::vector<uint32_t> joined = near(2, 0);
+  EXPECT_EQ(joined.size(), before.size() + 1);
+  EXPECT_EQ(joined.back(), 90u);
+}
+
 std::vector<TargetSearch::Case> Cases() {
   constexpr uint32_t M = 10, P = 13, L = 1;
   constexpr uint32_t Foes = F::Enemy | F::SuperBody, All = F::Enemy | F::SuperBody | F::RigidBody;
