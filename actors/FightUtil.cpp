@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -296,6 +297,7 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
     else
       return bound(p);
   };
+  const std::vector<uint32_t>* const candidates = std::exchange(nextCandidates, nullptr);
   if (count == 0) return;
   CustomActor* local = ActorMgr::localPlayer.Get();
   CustomActor* const self = skipSelf_;
@@ -313,6 +315,28 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
   };
   // A copy of its own, so that the scan keeps the shape in registers.
   const std::decay_t<Bound> inBound = bound;
+  if (candidates) {
+    // The entries the caller could not rule out, looked up in the list by their place: the
+    // same steps as the scan below on each.
+    const std::vector<Fighter>& list = Fighters();
+    const OvyraEngine::TransformMirror* const ground = ActorMgr::LiveMirrors().data();
+    auto from = list.begin();
+    for (uint32_t at : *candidates) {
+      from = std::lower_bound(from, list.end(), at, [](const Fighter& f, uint32_t k) { return f.at < k; });
+      if (from == list.end()) break;
+      if (from->at != at) continue;
+      const Fighter& f = *from;
+      const OvyraEngine::TransformMirror& m = ground[f.at];
+      if (!inBound(f.tf && m.parent == direct ? Vector3(m.x, 0, m.z) : f.actor->GetPositon())) continue;
+      CustomActor* a = f.actor;
+      if (a == skip || a == self) continue;
+      if constexpr (kRefine)
+        if (!exact(positionOf(f))) continue;
+      take(a);
+      if (count == 0) break;
+    }
+    return;
+  }
   const Fighter* found[kBlock];
   for (size_t from = 0; count != 0; from += kBlock) {
     const std::vector<Fighter>& list = Fighters();

@@ -75,6 +75,10 @@ struct FightUtil {
   static void GetSectorTargets(CustomActor* caster, CustomActor* skip, Vector3 center, uint8_t& count,
                                const SkillTimePoint* point, Targets& result);
   static bool checkHpLimit(uint32_t filter, Targets& result, CustomActor* actor);
+  // For the next circle or sector search only: the entries of the registry's flat list that
+  // may lie in its area, in list order, every other entry being known to lie outside (a caller
+  // that has just checked the reach, as a bullet does). The search then looks at those alone.
+  static inline const std::vector<uint32_t>* nextCandidates = nullptr;
 
   // The camp table's relation of a's camp to b's; Peace without a table or an actor.
   static CampInfo GetCampInfo(const CustomActor* a, const CustomActor* b);

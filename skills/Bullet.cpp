@@ -53,7 +53,12 @@ bool OnWalkGrid(Vector3 p) {
 // might take stands within the area's reach, so that the search, which every frame of a
 // flight asks for and which mostly finds nobody, is spared its per-actor tests. Anything this
 // cannot judge goes to the search.
-bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
+// `found` gets the flat-list entries the check could not rule out, in list order, and
+// `complete` tells whether it looked at every entry (not when it answered true at once).
+bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster, std::vector<uint32_t>& found,
+                 bool& complete) {
+  found.clear();
+  complete = false;
   const auto* row = c ? static_cast<const SkillTimePoint*>(c->GroupCheck ? c->GroupCheck : c->EIP) : nullptr;
   const SkillShareContext* share = c ? c->ShareContext() : nullptr;
   if (!row || !share || !caster || share->TargetId != 0) return true;
@@ -70,7 +75,7 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
     return !(dx * dx + dz * dz > reach);
   };
   CustomActor* local = ActorMgr::localPlayer.Get();
-  if (local && local != caster && near(local->GetPositon())) return true;
+  const bool localNear = local && local != caster && near(local->GetPositon());
   ActorPositions at;
   at.Begin();
   const Transform* root = at.DirectParent();
@@ -121,14 +126,15 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster) {
       const __m128 close = _mm_cmpngt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)), reaches);
       if (_mm_movemask_ps(close) == 0) continue;
       for (size_t j = k; j < k + 4; ++j)
-        if (mayTake(j)) return true;
+        if (mayTake(j)) found.push_back(static_cast<uint32_t>(j));
     }
   }
 #endif
   for (; k < n; ++k)
-    if (mayTake(k)) return true;
+    if (mayTake(k)) found.push_back(static_cast<uint32_t>(k));
   if (ground.size() < list.size()) return true;
-  return false;
+  complete = true;
+  return localNear || !found.empty();
 }
 }  // namespace
 
@@ -220,11 +226,15 @@ void Bullet::Setup(CustomActor* caster, BulletType kind, SkillContext* skillCont
                                     const std::optional<Vector3>& direction, std::vector<CustomActor*>& results,
                                     uint8_t count) {
       if (!areaSearch_) return;
-      if (!AreaMayHold(c, sponser)) {
+      bool complete = false;
+      if (!AreaMayHold(c, sponser, nearby_, complete)) {
         results.clear();
         return;
       }
+      // The search looks only at the entries the check left.
+      FightUtil::nextCandidates = complete ? &nearby_ : nullptr;
       areaSearch_(c, centre, direction, results, count);
+      FightUtil::nextCandidates = nullptr;
     };
   }
   actor = caster;

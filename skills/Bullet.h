@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <type_traits>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -80,6 +81,7 @@ class Bullet final : public OvyraEngine::Object, public Game::Skill::SkillTimeLi
  private:
   // The battle module's target search, asked only when the area may hold a target.
   GetSkillTargetDelegate areaSearch_;
+  std::vector<uint32_t> nearby_;  // what the reach check left for the search, kept for its storage
 };
 
 struct BulletPool {
