@@ -101,16 +101,29 @@ Matrix4x4 Camera::projectionMatrix() const {
 // Asked several times a frame (head titles, the follow camera, taps), so the answer is kept
 // until the hierarchy changes: every add, destroy, activation, enabling, parent and tag
 // change counts, and no component leaves the world without a destroy.
+std::vector<Camera*>& Camera::All() {
+  static auto* all = new std::vector<Camera*>();  // lives through static destruction
+  return *all;
+}
+
+Camera::Camera() { All().push_back(this); }
+Camera::~Camera() { std::erase(All(), this); }
+
 Camera* Camera::main() {
   static uint64_t checkedAt = 0;
   static Camera* found = nullptr;
   if (checkedAt == World::hierarchyVersion) return found;
+  // The first in the order components were added, as a walk of the world's list finds it.
   found = nullptr;
-  World::ForEachComponent([&](Component* c) {
-    if (found || !StaticType()->IsAssignableFrom(c->GetType())) return;
-    auto* cam = static_cast<Camera*>(c);
-    if (cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera")) found = cam;
-  });
+  uint64_t first = 0;
+  for (Camera* cam : All()) {
+    if (!cam->IsAlive() || !cam->isActiveAndEnabled() || !cam->gameObject()->CompareTag("MainCamera")) continue;
+    const uint64_t order = World::OrderOf(cam);
+    if (order != 0 && (!found || order < first)) {
+      found = cam;
+      first = order;
+    }
+  }
   checkedAt = World::hierarchyVersion;
   return found;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // A camera's projection, enough to map world points to its viewport. Nothing is drawn.
 #include "engine/Component.h"
 #include "engine/Material.h"
@@ -63,6 +64,9 @@ class Camera final : public Behaviour {
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
 
+  Camera();
+  ~Camera() override;
+
   // The first enabled camera on an active object tagged "MainCamera".
   static Camera* main();
 
@@ -70,6 +74,8 @@ class Camera final : public Behaviour {
   Ref<Component> Clone() const override;
 
  private:
+  // Every camera in existence, so that finding the main one looks at cameras alone.
+  static std::vector<Camera*>& All();
   float aspect_ = 0;
   Ref<Shader> replacementShader_;
   std::string replacementTag_;

@@ -208,29 +208,35 @@ void World::DeactivateHeld(Component* c) {
 }
 
 void World::ActivationChanged(GameObject* go, bool nowActive) {
-  Ref<GameObject> keep(go);
-  // The hooks may add or remove components: the walk holds the list as it was. Objects
-  // switched on and off often (pooled effects) have a handful, held without allocating.
-  // The transform has no hooks and is not held.
+  // The hooks may add or remove components: the walk holds the list as it was. Nothing
+  // registered is let go before the lists are compacted, which waits for the walk, so bare
+  // pointers hold them without counting; objects switched on and off often (pooled effects)
+  // have a handful, held without allocating. The transform has no hooks and is not held.
+  auto& s = S();
+  struct Walking {
+    int& depth;
+    explicit Walking(int& d) : depth(d) { ++depth; }
+    ~Walking() { --depth; }
+  } walking(s.walking);
   constexpr size_t kFew = 8;
-  Ref<Component> few[kFew];
-  std::vector<Ref<Component>> many;
+  Component* few[kFew];
+  std::vector<Component*> many;
   size_t n = 0;
   for (const Ref<Component>& c : go->components_) {
     if (c->hookless_) continue;
     if (n < kFew) {
-      few[n] = c;
+      few[n] = c.Get();
     } else {
       if (n == kFew) many.assign(few, few + kFew);
-      many.push_back(c);
+      many.push_back(c.Get());
     }
     ++n;
   }
-  Ref<Component>* const comps = n <= kFew ? few : many.data();
+  Component* const* const comps = n <= kFew ? few : many.data();
   // The object's state is worked out again only after a hook changed the hierarchy.
   ActiveCache active{go};
   for (size_t k = 0; k < n; ++k) {
-    Component* c = comps[k].Get();
+    Component* c = comps[k];
     if (nowActive) {
       Activate(c, active);
     } else {
@@ -386,7 +392,8 @@ void World::EndOfFrame() {
 
 void World::Compact() {
   auto& s = S();
-  if (!s.dirty) return;
+  // A switch walking bare pointers waits; the end of the frame compacts.
+  if (!s.dirty || s.walking > 0) return;
   s.dirty = false;
   SweepRunning();  // destroyed components leave it before `components` lets them go
   std::erase_if(s.objects, [](const Ref<GameObject>& g) { return !g->IsAlive(); });

@@ -43,6 +43,7 @@ class World {
     std::vector<std::function<void()>> posted;
     std::vector<Ref<Component>> deferredAwake;  // while an Instantiate builds its copy
     int awakeSuspended = 0;
+    int walking = 0;  // activity switches under way: the lists are not compacted meanwhile
     int nextInstanceId = 1;
     bool dirty = false;  // something was destroyed: compact the lists
     std::string sceneName = "Main";
@@ -58,6 +59,8 @@ class World {
   static void NoteHierarchyChange() { ++hierarchyVersion; }
 
   static int NextInstanceId() { return S().nextInstanceId++; }
+  // The add order of a registered component (0: not registered).
+  static uint64_t OrderOf(const Component* c) { return c->order_; }
   static void Register(GameObject* go);
   static void Register(Component* c);
   static void NoteInvoker(ScriptBehaviour* mb);

@@ -570,3 +570,28 @@ TEST_F(SceneTest, SwitchingAnObjectWalksItsComponentsAndHonoursWhatHooksChange) 
   EXPECT_EQ(count("0:OnEnable"), 1);
   EXPECT_TRUE(go->activeInHierarchy());
 }
+
+// A hook that destroys a later component of the object being switched, one nobody else
+// holds: the walk finds it gone (not freed under it) and the frame's end lets it go.
+TEST_F(SceneTest, AComponentDestroyedByAnEarlierHookOfTheSameSwitchIsPassedOver) {
+  struct Killer : Probe {
+    Component* victim = nullptr;
+    void OnDisable() override {
+      Probe::OnDisable();
+      if (victim) EngineObject::DestroyImmediate(std::exchange(victim, nullptr));
+    }
+  };
+  auto go = GameObject::Create("Switch");
+  auto killer = go->AddComponent<Killer>();
+  killer->tag = "k";
+  Probe* victim = go->AddComponent<Probe>().Get();  // held only by the object and the world
+  victim->tag = "v";
+  killer->victim = victim;
+  trace.clear();
+  go->SetActive(false);
+  EXPECT_EQ(trace, (std::vector<std::string>{"k:OnDisable", "v:OnDisable", "v:OnDestroy"}));
+  Engine::Frame(0.1f);
+  EXPECT_EQ(go->GetComponents<Probe>().size(), 1u);
+  go->SetActive(true);
+  EXPECT_EQ(trace.back(), "k:OnEnable");
+}

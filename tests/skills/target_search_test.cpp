@@ -141,7 +141,16 @@ TEST_F(TargetSearch, SearchesSeeTheCrowdWhereItStandsAndKeepTheRegistryOrder) {
   CustomActor* caster = ActorMgr::GetActor(10);
   const Vector3 at = caster->GetPositon();
   constexpr uint32_t Foes = F::Enemy | F::SuperBody;
-  auto near = [&](uint8_t shape, uint8_t count) { return Search({10, shape, 0.6f, 360, Foes, count}); };
+  auto near = [&](uint8_t shape, uint8_t count) {
+    Case c;
+    c.caster = 10;
+    c.shape = shape;
+    c.v3 = 0.6f;
+    c.v4 = 360;
+    c.filter = Foes;
+    c.count = count;
+    return Search(c);
+  };
   ActorMgr::GetActor(11)->SetPosition(Vector3(50, 0, 50));
   ActorMgr::GetActor(26)->SetPosition(Vector3(60, 0, 60));
   const std::vector<uint32_t> before = near(2, 0);
