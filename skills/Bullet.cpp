@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "actors/ActorMgrVisit.h"
 #include "actors/BattleModule.h"
@@ -53,6 +56,31 @@ bool OnWalkGrid(Vector3 p) {
 // might take stands within the area's reach, so that the search, which every frame of a
 // flight asks for and which mostly finds nobody, is spared its per-actor tests. Anything this
 // cannot judge goes to the search.
+#if defined(__x86_64__)
+// Eight ground copies a step, where the processor has the wide registers: appends to `close`
+// (in list order) every entry in [0, n) not beyond the reach of (cx, cz), NaN included, by
+// the same single-precision steps as the narrow test, and answers how far it went.
+[[gnu::target("avx2")]] size_t CloseEntriesWide(const float* base, size_t n, float cx, float cz, float reach,
+                                                std::vector<uint32_t>& close) {
+  const __m256 cxs = _mm256_set1_ps(cx), czs = _mm256_set1_ps(cz), reaches = _mm256_set1_ps(reach);
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const float* q = base + 4 * k;  // each entry is {x, z, parent}
+    const __m256 ab = _mm256_shuffle_ps(_mm256_loadu_ps(q), _mm256_loadu_ps(q + 8), _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 cd = _mm256_shuffle_ps(_mm256_loadu_ps(q + 16), _mm256_loadu_ps(q + 24), _MM_SHUFFLE(1, 0, 1, 0));
+    // Lanes hold entries 0 2 4 6 | 1 3 5 7.
+    const __m256 dx = _mm256_sub_ps(_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0)), cxs);
+    const __m256 dz = _mm256_sub_ps(_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1)), czs);
+    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dz, dz));
+    const int lanes = _mm256_movemask_ps(_mm256_cmp_ps(d2, reaches, _CMP_NGT_UQ));
+    if (lanes == 0) continue;
+    for (int e = 0; e < 8; ++e)
+      if (lanes >> ((e & 1) * 4 + e / 2) & 1) close.push_back(static_cast<uint32_t>(k + static_cast<size_t>(e)));
+  }
+  return k;
+}
+#endif
+
 // `found` gets the flat-list entries the check could not rule out, in list order, and
 // `complete` tells whether it looked at every entry (not when it answered true at once).
 bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster, std::vector<uint32_t>& found,
@@ -114,6 +142,16 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster, std::v
     seenArray = ground.data();
     seenSize = ground.size();
   }
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (allDirect && wide) {
+    static std::vector<uint32_t> close;
+    close.clear();
+    k = CloseEntriesWide(reinterpret_cast<const float*>(ground.data()), n, center.x, center.z, reach, close);
+    for (uint32_t j : close)
+      if (mayTake(j)) found.push_back(j);
+  }
+#endif
   if (allDirect) {
     const __m128 cxs = _mm_set1_ps(center.x), czs = _mm_set1_ps(center.z), reaches = _mm_set1_ps(reach);
     const float* base = reinterpret_cast<const float*>(ground.data());

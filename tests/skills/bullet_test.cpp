@@ -193,6 +193,34 @@ TEST_F(Bullets, TheBulletsSearchAnswersAsTheAreaSearch) {
   b->Release();
 }
 
+// In a crowd walked many entries at a step, those near the bullet's area stand at every
+// place of a step: the bullet's search finds each of them, in the registry's order.
+TEST_F(Bullets, TheBulletsSearchFindsTheNearWhereverTheyStandInTheList) {
+  auto* caster = Add(1);
+  auto b = Fire(caster, BulletType::eNormal, 1, 0, 5);
+  b->skillShareContext->StartPos = Vector3();
+  for (int pattern : {0b1, 0b10, 0b100, 0b1000000, 0b10000000, 0b10110101, 0b1111111111}) {
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < 27; ++k) {
+      const bool near = (pattern >> (k % 10)) & 1;
+      // Near ones inside the area, each at its own spot; the rest well outside it.
+      const Vector3 at = near ? Vector3(0.05f * static_cast<float>(k % 10), 0, 0.03f * static_cast<float>(k))
+                              : Vector3(3.0f + static_cast<float>(k), 0, -4.0f);
+      ids.push_back(200 + k);
+      Add(200 + k, ActorType::eMonster, at);
+    }
+    std::vector<CustomActor*> got, want;
+    b->GetSkillTargetCallBack(b->context.Get(), std::nullopt, std::nullopt, got, 0);
+    FightUtil::GetSkillTarget(b->context.Get(), caster, &head, want, 0, 0, Vector3());
+    EXPECT_EQ(got, want) << pattern;
+    size_t expected = 0;
+    for (uint32_t k = 0; k < 27; ++k) expected += (pattern >> (k % 10)) & 1;
+    EXPECT_EQ(got.size(), expected) << pattern;
+    for (uint32_t id : ids) ActorMgr::RemoveActor(id);
+  }
+  b->Release();
+}
+
 TEST_F(Bullets, AnExplodingBulletBurstsOnItsFirstHitAndFinishesItsBlock) {
   auto* caster = Add(1);
   Add(2, ActorType::eMonster, Vector3(0, 0, 2));
