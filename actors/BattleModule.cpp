@@ -383,8 +383,7 @@ bool BattleModule::launchPosture(const SkillPostureLevel& posture, uint32_t targ
                                                       (posture.Flag & SkillPostureLevelFlag::LoopMask) != 0)
                         : posture.Time * speedUp;
   _currPostureEndTime = _currPostureStartTime + length;
-  _currPosture = posture;
-  _postureHeld = true;
+  setPosture(posture);
   if (!(posture.Flag & SkillPostureLevelFlag::CanMove))
     SetTimeLimitState(BattleState::eCanNotSkillMove, posture.OMTime * speedUp);
   return true;
@@ -392,10 +391,7 @@ bool BattleModule::launchPosture(const SkillPostureLevel& posture, uint32_t targ
 
 void BattleModule::processAttack(float now) {
   if (_currPosture) {
-    if (now >= _currPostureEndTime) {
-      _currPosture.reset();
-      _postureHeld = false;
-    }
+    if (now >= _currPostureEndTime) setPosture(std::nullopt);
     return;
   }
   ++_currPostureIndex;
@@ -419,8 +415,7 @@ void BattleModule::StopAttack() {
 void BattleModule::breakPosture(const SkillPostureLevel& posture) {
   skillRunner.BreakPosture(posture.PostureId);
   _currPostureEndTime = 0;
-  _currPosture.reset();
-  _postureHeld = false;
+  setPosture(std::nullopt);
 }
 
 void BattleModule::BreakPosture() {

@@ -329,6 +329,11 @@ class BattleModule : public ActorModule {
   bool invincibleWith(const MonsterBattleFlags& row, ActorType kind) const {
     return (kind == ActorType::eMonster && row.invincible) || GetState(BattleState::eInvincible);
   }
+  // The only writer of the current posture, so that its flag beside IsDie follows it.
+  void setPosture(std::optional<SkillPostureLevel> posture) {
+    _currPosture = std::move(posture);
+    _postureHeld = _currPosture.has_value();
+  }
   // The current posture's part of the super-body and rigid states.
   bool postureSuperBody() const;
   bool postureRigid() const;

@@ -244,8 +244,8 @@ struct DiscBound {
   float cx, cz, limit;
   bool within;
   bool operator()(Vector3 p) const {
-    const float dx = cx - p.x, dz = cz - p.z, d2 = dx * dx + dz * dz;
-    return within ? d2 <= limit : !(d2 > limit);
+    const Vector3 c(cx, 0, cz);
+    return within ? FightUtil::TestCircular(c, p, limit) : !(FlatSqr(c, p) > limit);
   }
 #if defined(__SSE2__)
   static constexpr bool kFour = true;
@@ -321,10 +321,10 @@ void FightUtil::searchArea(CustomActor* skip, uint8_t& count, Bound&& bound, Exa
     const std::vector<Fighter>& list = Fighters();
     const OvyraEngine::TransformMirror* const ground = ActorMgr::LiveMirrors().data();
     auto from = list.begin();
-    for (uint32_t at : *candidates) {
-      from = std::lower_bound(from, list.end(), at, [](const Fighter& f, uint32_t k) { return f.at < k; });
+    for (uint32_t place : *candidates) {
+      from = std::lower_bound(from, list.end(), place, [](const Fighter& f, uint32_t k) { return f.at < k; });
       if (from == list.end()) break;
-      if (from->at != at) continue;
+      if (from->at != place) continue;
       const Fighter& f = *from;
       const OvyraEngine::TransformMirror& m = ground[f.at];
       if (!inBound(f.tf && m.parent == direct ? Vector3(m.x, 0, m.z) : f.actor->GetPositon())) continue;

@@ -98,9 +98,6 @@ Matrix4x4 Camera::projectionMatrix() const {
   return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
-// Asked several times a frame (head titles, the follow camera, taps), so the answer is kept
-// until the hierarchy changes: every add, destroy, activation, enabling, parent and tag
-// change counts, and no component leaves the world without a destroy.
 std::vector<Camera*>& Camera::All() {
   static auto* all = new std::vector<Camera*>();  // lives through static destruction
   return *all;
@@ -109,6 +106,9 @@ std::vector<Camera*>& Camera::All() {
 Camera::Camera() { All().push_back(this); }
 Camera::~Camera() { std::erase(All(), this); }
 
+// Asked several times a frame (head titles, the follow camera, taps), so the answer is kept
+// until the hierarchy changes: every add, destroy, activation, enabling, parent and tag
+// change counts, and no component leaves the world without a destroy.
 Camera* Camera::main() {
   static uint64_t checkedAt = 0;
   static Camera* found = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-#include <vector>
 // A camera's projection, enough to map world points to its viewport. Nothing is drawn.
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/Material.h"
 #include "engine/Math.h"

@@ -73,8 +73,7 @@ void World::Register(Component* c) {
 }
 
 void World::Refresh(Component* c) {
-  SetRuns(c, c->started_ && c->IsAlive() && c->HooksEnabled() && c->gameObject() &&
-                 c->gameObject()->activeInHierarchy());
+  SetRuns(c, Runnable(c) && c->gameObject() && c->gameObject()->activeInHierarchy());
 }
 
 void World::SetRuns(Component* c, bool on) {
@@ -242,7 +241,7 @@ void World::ActivationChanged(GameObject* go, bool nowActive) {
     } else {
       DeactivateHeld(c);
     }
-    SetRuns(c, c->started_ && c->IsAlive() && c->HooksEnabled() && c->gameObject() == go && active.Now());
+    SetRuns(c, Runnable(c) && c->gameObject() == go && active.Now());
   }
   if (!go->transform_ || go->transform_->children_.empty()) return;
   std::vector<Transform*> kids = go->transform_->children_;

@@ -59,9 +59,10 @@ void PlotDataProvider::Build() {
   for (auto& [id, def] : dicPlotEventDef) {
     def.sParam = Split(def.sParamNames);
     def.sParamType = Split(def.sParamTypes);
-    def.sParamLetters.assign(def.sParam.size(), '\0');
-    for (size_t i = 0; i < def.sParam.size() && i < def.sParamType.size(); ++i)
-      if (def.sParamType[i].size() == 1) def.sParamLetters[i] = def.sParamType[i][0];
+    def.sParamLetters.clear();
+    std::string letters(def.sParam.size(), '\0');
+    for (size_t i = 0; i < letters.size(); ++i) letters[i] = def.Letter(i);
+    def.sParamLetters = std::move(letters);
     def.bDistinctParams = true;
     for (size_t i = 0; i < def.sParam.size() && def.bDistinctParams; ++i)
       for (size_t j = 0; j < i; ++j)

@@ -19,6 +19,11 @@ struct PlotEventDef {
   bool bDistinctParams = false;
   // Set by Build: per parameter its type letter, or '\0' where the piece is not one letter.
   std::string sParamLetters;
+  // The letter of parameter j, from the kept letters once Build has run.
+  char Letter(size_t j) const {
+    if (sParamLetters.size() == sParam.size()) return sParamLetters[j];
+    return j < sParamType.size() && sParamType[j].size() == 1 ? sParamType[j][0] : '\0';
+  }
 };
 
 class PlotDataProvider : public TableProvider {

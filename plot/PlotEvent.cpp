@@ -147,11 +147,6 @@ PlotEvent::Param::Type LetterType(char letter) {
       return T::None;
   }
 }
-char Letter(const PlotEventDef& def, size_t j) {
-  if (def.sParamLetters.size() == def.sParam.size()) return def.sParamLetters[j];
-  return j < def.sParamType.size() && def.sParamType[j].size() == 1 ? def.sParamType[j][0] : '\0';
-}
-
 PlotEventType ReadType(TextLineReader& reader) {
   const std::string_view typeText = PlotScript::ReadValue(reader);
   auto type = ParsePlotEventType(typeText);
@@ -193,7 +188,7 @@ void ReadParams(TextLineReader& reader, const PlotEventDef& def, int32_t count, 
   for (int32_t j = 0; j < count; ++j) {
     const std::string_view text = PlotScript::ReadValue(reader);
     Param& p = absent ? params.add_absent(def.sParam[j]) : params.fresh(def.sParam[j]);
-    p.type = LetterType(Letter(def, static_cast<size_t>(j)));
+    p.type = LetterType(def.Letter(static_cast<size_t>(j)));
     switch (p.type) {
       case Param::Type::Int:
         if (int32_t v; PlotText::ReadInt(text, v)) p.value = v;

@@ -52,10 +52,6 @@ bool OnWalkGrid(Vector3 p) {
   return grid->IndexOK(static_cast<int32_t>(x), static_cast<int32_t>(z));
 }
 
-// Whether the head row's search could take anyone: false only when no player or monster it
-// might take stands within the area's reach, so that the search, which every frame of a
-// flight asks for and which mostly finds nobody, is spared its per-actor tests. Anything this
-// cannot judge goes to the search.
 #if defined(__x86_64__)
 // Eight ground copies a step, where the processor has the wide registers: appends to `close`
 // (in list order) every entry in [0, n) not beyond the reach of (cx, cz), NaN included, by
@@ -81,6 +77,10 @@ bool OnWalkGrid(Vector3 p) {
 }
 #endif
 
+// Whether the head row's search could take anyone: false only when no player or monster it
+// might take stands within the area's reach, so that the search, which every frame of a
+// flight asks for and which mostly finds nobody, is spared its per-actor tests. Anything this
+// cannot judge goes to the search.
 // `found` gets the flat-list entries the check could not rule out, in list order, and
 // `complete` tells whether it looked at every entry (not when it answered true at once).
 bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster, std::vector<uint32_t>& found,

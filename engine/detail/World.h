@@ -74,6 +74,8 @@ class World {
   // Works out again whether c's update hooks run, after something they depend on changed.
   static void Refresh(Component* c);
   static void SetRuns(Component* c, bool on);
+  // Whether c's update hooks may run, its object's activity aside.
+  static bool Runnable(const Component* c) { return c->started_ && c->IsAlive() && c->HooksEnabled(); }
   // Whether one object is active in the hierarchy, kept until the hierarchy changes.
   struct ActiveCache {
     GameObject* go;
