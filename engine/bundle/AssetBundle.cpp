@@ -3,7 +3,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +86,16 @@ std::string BaseName(const std::string& path) {
 float Num(const json& j, const char* key, float dflt) {
   auto it = j.find(key);
   return it != j.end() && it->is_number() ? it->get<float>() : dflt;
+}
+
+// Whole fields of a damaged asset may hold anything: out-of-range values are clamped and
+// non-finite ones read as the default, so the cast below is always defined.
+int Int(const json& j, const char* key, int dflt) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return dflt;
+  const double v = it->get<double>();
+  if (!std::isfinite(v)) return dflt;
+  return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 }  // namespace
@@ -336,8 +349,8 @@ Ref<EngineObject> AssetBundle::Materialize(size_t i) {
           Debug::LogError(Format("{0}: audio clip {1} is damaged", name(), e.name));
           break;
         }
-        obj = MakeRef<OvyraEngine::AudioClip>(e.name, Num(j, "length", 0), int(Num(j, "frequency", 44100)),
-                                              int(Num(j, "channels", 1)));
+        obj = MakeRef<OvyraEngine::AudioClip>(e.name, Num(j, "length", 0), Int(j, "frequency", 44100),
+                                              Int(j, "channels", 1));
         break;
       }
       case BundleAssetKind::AnimationClip: {
@@ -347,7 +360,7 @@ Ref<EngineObject> AssetBundle::Materialize(size_t i) {
           break;
         }
         auto clip = MakeRef<OvyraEngine::AnimationClip>(e.name, Num(j, "length", 1));
-        clip->wrapMode = WrapMode(int(Num(j, "wrapMode", 0)));
+        clip->wrapMode = WrapMode(Int(j, "wrapMode", 0));
         obj = clip;
         break;
       }

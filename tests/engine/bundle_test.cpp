@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -219,6 +220,15 @@ TEST_F(BundleTest, DamagedFilesAreRefusedWithAReason) {
   EXPECT_FALSE(b->LoadAsset("notpng"));
   EXPECT_TRUE(HasError("not a PNG image"));
   EXPECT_TRUE(b->LoadAsset("fine"));
+  // Whole fields beyond any int are clamped, not cast blindly.
+  BundleWriter wide;
+  wide.Add(BundleAssetKind::AudioClip, "loud", std::string(R"({"length":0.4,"frequency":2e50,"channels":-1e300})"));
+  auto wideBundle = AssetBundle::LoadFromMemory(wide.Build());
+  ASSERT_TRUE(wideBundle);
+  auto loud = wideBundle->LoadAsset<AudioClip>("loud");
+  ASSERT_TRUE(loud);
+  EXPECT_EQ(loud->frequency(), std::numeric_limits<int>::max());
+  EXPECT_EQ(loud->channels(), std::numeric_limits<int>::min());
   // Hierarchies nested beyond reason are refused, not walked.
   std::string deep = "{}";
   for (int i = 0; i < 100; ++i) deep = R"({"children":[)" + deep + "]}";
