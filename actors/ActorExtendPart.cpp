@@ -25,7 +25,8 @@ void ActorExtendPart::SetModelId(uint32_t id) {
   auto modelId = static_cast<uint16_t>(id);
   Ref<ActorExtendPart> self(this);
   ActorMgr::LoadCommonModel(commonModelType, modelId, [self, id](GameObject* inst) {
-    if (self->bDestroy) return false;
+    // A failed load answers with nothing: the part shown so far stays.
+    if (self->bDestroy || !inst) return false;
     self->Clear();
     if (id != self->nModelId) return false;
     self->gameObject = Ref<GameObject>(inst);

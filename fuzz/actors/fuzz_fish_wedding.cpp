@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
+#include "fuzz/actors/HeldLoads.h"
 #include "net/ByteArray.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
@@ -100,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Debug::SetEcho(false);
     Engine::Reset();
     ActorMgr::ResetAll();
-    ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
-                                         std::function<void(const ResourceManager::Objects&)>) {};
+    held_loads::Install();
     ActorModelData m;
     m.Id = 1;
     m.sSpeAssetBundleName = "f";
@@ -133,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The actors go; loads still on their way arrive after them.
   ActorMgr::Clear();
   Deliver(0x55);
+  held_loads::AnswerAll();
   (void)lm;
   return 0;
 }

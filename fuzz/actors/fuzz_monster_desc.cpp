@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
+#include "fuzz/actors/HeldLoads.h"
 #include "net/ByteArray.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
@@ -70,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Debug::SetEcho(false);
     Engine::Reset();
     ActorMgr::ResetAll();
-    ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
-                                         std::function<void(const ResourceManager::Objects&)>) {};
+    held_loads::Install();
     AddRow(1, MonsterInfo::VisibleType::eVisible, 0, 0);
     AddRow(2, MonsterInfo::VisibleType::eSelectShow, 1u << MonsterInfo::eBoss, 31);
     AddRow(3, MonsterInfo::VisibleType::eAttackShow, 1u << MonsterInfo::eSuperBody, 0);
@@ -91,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteBuffer b(Game::Network::ByteArray::From(std::span<const uint8_t>(msg.data(), msg.size())), true);
   MessageDispatcher::CltLogicDispatcher().Dispatch(b);
   // A description may start the born action or an effect; the next frame runs them.
+  Engine::Frame(0.05f);
+  Check();
+  // The model loads answer with nothing; the actors carry on without their models.
+  held_loads::AnswerAll();
   Engine::Frame(0.05f);
   Check();
   (void)lm;

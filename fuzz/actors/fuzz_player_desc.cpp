@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
+#include "fuzz/actors/HeldLoads.h"
 #include "net/ByteArray.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
@@ -88,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Debug::SetEcho(false);
     Engine::Reset();
     ActorMgr::ResetAll();
-    ActorMgr::Instance()->loadAsset = [](const std::string&, const std::string&,
-                                         std::function<void(const ResourceManager::Objects&)>) {};
+    held_loads::Install();
     Tables();
     LogicMessages::Install();
     static Ref<LogicManager> m = GameObject::Create("GameManager")->AddComponent<LogicManager>();
@@ -117,5 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRegistry();
     Engine::Frame(0.05f);
   }
+  // The model loads answer with nothing; the players carry on without their models.
+  held_loads::AnswerAll();
+  Engine::Frame(0.05f);
+  CheckRegistry();
   return 0;
 }

@@ -109,6 +109,22 @@ TEST_F(ExtendParts, ArrivalAfterDestroyIsDeclined) {
   EXPECT_EQ(mgr->GetModelCache(OtherAb(4))->RefCount, 0);
 }
 
+TEST_F(ExtendParts, AFailedLoadLeavesTheShownPartAndAReport) {
+  Player* owner = Owner();
+  Ref<ActorExtendPart> part = Part(owner, false);
+  part->SetModelId(3);
+  Finish(OtherAb(3), kPlain);
+  Frame();
+  ASSERT_TRUE(part->gameObject);
+  Ref<GameObject> shown = part->gameObject;
+  part->SetModelId(6);
+  Finish(OtherAb(6), nullptr);
+  Frame();
+  EXPECT_EQ(part->gameObject, shown);
+  EXPECT_EQ(part->nUnloadModelId, 3);
+  EXPECT_FALSE(errors.empty());
+}
+
 TEST_F(ExtendParts, FootprintSlotsBeyondTheCountStayZero) {
   ActorFootPrint f;
   f.StartTime = {0.2f, 0.7f, 0.9f, 0.95f};
