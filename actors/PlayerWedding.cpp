@@ -342,6 +342,8 @@ void PlayerWeddingObj::ClearAnimation() {
 
 void PlayerWeddingObj::OnDestroy() {
   bDesory = true;
+  // The rider may be the procession itself: held past teardown, neither would be freed.
+  oFollow = nullptr;
   pendingAction.reset();
   ClearAnimation();
   if (PlayerWeddingFollows) {

@@ -278,6 +278,24 @@ TEST_F(Wedding, TheHiddenRiderMovesWithTheProcession) {
   EXPECT_NE(Calls().find("GetFollowState(600)"), std::string::npos);
 }
 
+TEST_F(Wedding, AProcessionTakenDownLetsGoOfItsRiderEvenWhenItRidesItself) {
+  // The server may name any id, the procession's own among them; a procession kept by
+  // its own rider would never be freed.
+  Ref<PlayerWeddingObj> w(Procession(60));
+  w->UpdateWeddingObjDesc(3, 60);
+  ASSERT_EQ(w->oFollow.Get(), w.Get());
+  Ref<Player> rider(Shown(10));
+  Ref<PlayerWeddingObj> other(Procession(61));
+  other->UpdateWeddingObjDesc(3, 10);
+  ActorMgr::RemoveActor(60, true);
+  ActorMgr::RemoveActor(61, true);
+  Engine::Frame(0.1f);
+  EXPECT_FALSE(w->oFollow);
+  EXPECT_EQ(w->RefCount(), 1);
+  EXPECT_FALSE(other->oFollow);
+  EXPECT_EQ(rider->RefCount(), 2);  // here and in the registry
+}
+
 TEST_F(Wedding, TeardownTakesTheBearersAndGivesTheMountBackOnce) {
   PlayerWeddingObj* w = Procession(60);
   Seated(w);
