@@ -25,7 +25,7 @@ void ActorExtendPart::SetModelId(uint32_t id) {
   auto modelId = static_cast<uint16_t>(id);
   Ref<ActorExtendPart> self(this);
   ActorMgr::LoadCommonModel(commonModelType, modelId, [self, id](GameObject* inst) {
-    // A failed load answers with nothing: the part shown so far stays.
+    // No instance means the load failed: the part already shown is kept.
     if (self->bDestroy || !inst) return false;
     self->Clear();
     if (id != self->nModelId) return false;

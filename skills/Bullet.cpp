@@ -145,11 +145,8 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster, std::v
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (allDirect && wide) {
-    static std::vector<uint32_t> close;
-    close.clear();
-    k = CloseEntriesWide(reinterpret_cast<const float*>(ground.data()), n, center.x, center.z, reach, close);
-    for (uint32_t j : close)
-      if (mayTake(j)) found.push_back(j);
+    k = CloseEntriesWide(reinterpret_cast<const float*>(ground.data()), n, center.x, center.z, reach, found);
+    std::erase_if(found, [&](uint32_t j) { return !mayTake(j); });
   }
 #endif
   if (allDirect) {

@@ -3,16 +3,14 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <cmath>
 #include <fstream>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"
+#include "engine/Math.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
@@ -88,14 +86,10 @@ float Num(const json& j, const char* key, float dflt) {
   return it != j.end() && it->is_number() ? it->get<float>() : dflt;
 }
 
-// Whole fields of a damaged asset may hold anything: out-of-range values are clamped and
-// non-finite ones read as the default, so the cast below is always defined.
+// Whole fields of a damaged asset may hold any number: it saturates at the int range.
 int Int(const json& j, const char* key, int dflt) {
   auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return dflt;
-  const double v = it->get<double>();
-  if (!std::isfinite(v)) return dflt;
-  return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+  return it != j.end() && it->is_number() ? Mathf::ToIntSaturated(it->get<double>()) : dflt;
 }
 
 }  // namespace
