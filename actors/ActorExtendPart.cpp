@@ -5,7 +5,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/core/Log.h"
 
 namespace OvyraExtend {

@@ -2,7 +2,7 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 
 namespace OvyraExtend {
 

@@ -18,7 +18,7 @@
 #include "actors/OrderedIdMap.h"
 #include "actors/DelayCreateActor.h"
 #include "actors/TriggerInfo.h"
-#include "app/framework/PoolEx.h"
+#include "framework/PoolEx.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"

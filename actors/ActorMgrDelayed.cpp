@@ -3,8 +3,8 @@
 #include "actors/ActorProviders.h"
 #include "actors/CustomActor.h"
 #include "actors/DelayCreateActor.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "actors/ScriptAnswers.h"
 
 namespace OvyraExtend {

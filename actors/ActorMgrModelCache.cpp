@@ -5,8 +5,8 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorShowTables.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "engine/Time.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Clock.h"

@@ -1,12 +1,12 @@
 // The registry's selected target, its order numbers and the local player's target panel;
 // and the switches on the scene triggers.
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
 #include "actors/MonsterData.h"
 #include "actors/Player.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/core/Boxed.h"

@@ -7,9 +7,9 @@
 
 #include "actors/TableRows.h"
 #include "actors/ScriptAnswers.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/ProcessState.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

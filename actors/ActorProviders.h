@@ -15,7 +15,7 @@
 #include "actors/NpcData.h"
 #include "actors/SceneObjTables.h"
 #include "actors/TriggerInfo.h"
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "actors/ActorShowTables.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
 #include "actors/ActorShowTables.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/Util.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

@@ -11,7 +11,7 @@
 
 #include "actors/ActorExtendPart.h"
 #include "actors/ActorTypes.h"
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {

@@ -1,7 +1,7 @@
 #include "actors/AnimCombiner.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Mesh.h"
 #include "engine/core/Log.h"
 #include "scene/ShaderManager.h"

@@ -2,9 +2,9 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/ScriptAnswers.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/core/TextFormat.h"

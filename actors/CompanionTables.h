@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "actors/ActorModule.h"
+#include "skills/ActorModule.h"
 #include "actors/ActorProviders.h"
 #include "actors/ActorTypes.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/FloatTipTypes.h"
 #include "actors/LineModule.h"
 #include "actors/ValueModule.h"
-#include "app/framework/PoolEx.h"
+#include "framework/PoolEx.h"
 #include "engine/Animation.h"
 #include "engine/Collider.h"
 #include "engine/GameObject.h"

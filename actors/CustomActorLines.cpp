@@ -4,7 +4,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "actors/CustomActor.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/bundle/Template.h"

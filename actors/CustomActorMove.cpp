@@ -5,12 +5,12 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
-#include "actors/FightUtil.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "skills/FightUtil.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "engine/Time.h"
 #include "net/LogicManager.h"
-#include "resources/interop/NavMesh.h"
+#include "interop/NavMesh.h"
 #include "scene/MateScene.h"
 
 namespace OvyraExtend {

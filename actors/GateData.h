@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 
 namespace OvyraExtend {
 

@@ -2,8 +2,8 @@
 
 #include "actors/GateData.h"
 #include "actors/SensorComponent.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "actors/ActorModule.h"
+#include "skills/ActorModule.h"
 #include "net/ByteBuffer.h"
 
 namespace OvyraExtend {

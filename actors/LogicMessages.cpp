@@ -6,7 +6,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/DelayCreateActor.h"
 #include "actors/DropObj.h"
 #include "actors/EcsortObject.h"
@@ -14,7 +14,7 @@
 #include "actors/ValueModule.h"
 #include "actors/Wujiang.h"
 #include "control/LocalPlayer.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "scene/SceneProviders.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {

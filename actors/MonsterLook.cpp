@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 
 namespace OvyraExtend {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 namespace OvyraExtend {
 

@@ -2,7 +2,7 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/MonsterLook.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "fx/EffectInstance.h"

@@ -3,7 +3,7 @@
 // reach of a target walk, so the common monster target is decided without a call.
 #include "actors/ActorMgr.h"
 #include "actors/EcsortObject.h"
-#include "actors/FightUtil.h"
+#include "skills/FightUtil.h"
 #include "actors/Monster.h"
 #include "actors/Player.h"
 

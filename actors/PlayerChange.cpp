@@ -4,7 +4,7 @@
 #include "actors/ChangePlayer.h"
 #include "actors/MonsterData.h"
 #include "actors/Player.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Time.h"
 
 namespace OvyraExtend {

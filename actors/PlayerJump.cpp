@@ -2,9 +2,9 @@
 // arc's start time.
 #include <cmath>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/Player.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

@@ -1,6 +1,6 @@
 #include "actors/Robot.h"
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/core/Boxed.h"
 #include "ui/UIPools.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {

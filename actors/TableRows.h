@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 namespace OvyraExtend {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "actors/ActorModule.h"
+#include "skills/ActorModule.h"
 #include "net/ByteBuffer.h"
 
 namespace OvyraExtend {

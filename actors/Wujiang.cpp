@@ -2,8 +2,8 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/MonsterLook.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/DataManager.h"
+#include "framework/SystemDefine.h"
 #include "control/LocalPlayer.h"
 #include "engine/ParticleSystem.h"
 

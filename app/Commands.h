@@ -2,7 +2,7 @@
 // The facade's commands: start-up, manager (un)initialisation and the three dispatch commands.
 #include <cstdint>
 
-#include "app/framework/Message.h"
+#include "framework/Message.h"
 #include "net/ByteBuffer.h"
 
 namespace OvyraExtend {

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
 #include "app/LuaHelper.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

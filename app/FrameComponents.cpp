@@ -1,7 +1,7 @@
 #include "app/FrameComponents.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "app/ScriptHooks.h"
 #include "app/GameManager.h"
 #include "engine/Application.h"

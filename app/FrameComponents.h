@@ -3,7 +3,7 @@
 // script's), the quit and pause forwarder, and the frame-rate meters.
 #include <string>
 
-#include "app/framework/Callables.h"
+#include "framework/Callables.h"
 #include "engine/Component.h"
 #include "engine/ui/UIElements.h"
 #include "script_bridge/LuaVar.h"

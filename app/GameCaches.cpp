@@ -2,14 +2,14 @@
 
 #include "app/PictureDecode.h"
 
-#include "app/framework/AppConst.h"
-#include "app/framework/Util.h"
+#include "framework/AppConst.h"
+#include "framework/Util.h"
 #include "app/ViewLoader.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/web/WebRequest.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {

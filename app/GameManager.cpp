@@ -6,19 +6,19 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/framework/AppConst.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/Language.h"
-#include "app/framework/ManagerName.h"
+#include "framework/AppConst.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/Language.h"
+#include "framework/ManagerName.h"
 #include "ui/MsgBox.h"
 #include "app/StartupServices.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "app/GameManager.h"
 #include "app/LuaManager.h"
 #include "net/NetworkManager.h"
-#include "app/framework/TaskMgr.h"
+#include "framework/TaskMgr.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -34,7 +34,7 @@
 #include "resources/Download.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend {
 

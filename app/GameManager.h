@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/Manager.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/Manager.h"
 #include "ui/MsgBox.h"
 #include "app/ViewLoader.h"
 #include "app/GameCaches.h"

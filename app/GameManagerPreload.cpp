@@ -7,9 +7,9 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorShowTables.h"
-#include "app/framework/CallbackOperation.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Language.h"
+#include "framework/CallbackOperation.h"
+#include "framework/DataManager.h"
+#include "framework/Language.h"
 #include "app/StartupServices.h"
 #include "control/LocalPlayer.h"
 #include "fx/EffectDataProvider.h"
@@ -31,7 +31,7 @@
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
 #include "resources/ResourceManager.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend {
 

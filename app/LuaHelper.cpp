@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "app/GameManager.h"
 #include "app/LuaManager.h"
 #include "net/NetworkManager.h"
@@ -14,7 +14,7 @@
 #include "resources/ResourceManager.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
-#include "app/framework/TimerManager.h"
+#include "framework/TimerManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIControls.h"
 #include "script_bridge/KorvalithObject.h"

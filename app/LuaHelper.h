@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ui/EventTriggerListener.h"
-#include "app/framework/View.h"
+#include "framework/View.h"
 #include "engine/Animation.h"
 #include "engine/core/Boxed.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {

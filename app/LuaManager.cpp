@@ -6,21 +6,21 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "app/AppBindings.h"
 #include "app/DemoBindings.h"
 #include "app/ServiceUploads.h"
 #include "app/ScriptHooks.h"
 #include "script_api/Export2Lua.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Log.h"
 #include "net/pb/LuaProtobuf.h"
 #include "net/rpc/LuaRpc.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Manager.h"
-#include "app/framework/TaskMgr.h"
+#include "framework/Manager.h"
+#include "framework/TaskMgr.h"
 #include "script_bridge/KorvalithSvr.h"
 
 namespace OvyraExtend {

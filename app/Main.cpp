@@ -2,14 +2,14 @@
 
 #include "app/Composition.h"
 
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "app/FrameComponents.h"
 #include "app/ServiceUploads.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "engine/core/ProcessState.h"
 #include "platform/IOSCallBackController.h"
 #include "platform/Receivers.h"
-#include "app/framework/ZubrSDKInterface.h"
+#include "framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/framework/Callables.h"
+#include "framework/Callables.h"
 #include "engine/Component.h"
 #include "engine/web/WebForm.h"
 

@@ -1,7 +1,7 @@
 // The bootstrap component's service uploads; the routines themselves are ServiceUploads'.
 #include "app/Main.h"
 #include "app/ServiceUploads.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "engine/core/Log.h"
 #include "script_bridge/LuaVar.h"
 

@@ -1,7 +1,7 @@
 #include "app/ScriptHooks.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "app/LuaManager.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"

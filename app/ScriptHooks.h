@@ -4,7 +4,7 @@
 // stops the frame.
 #include <string>
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 
 namespace OvyraExtend::ScriptHooks {
 

@@ -1,9 +1,9 @@
 #include "app/StartupServices.h"
 
 #include "actors/ActorMgr.h"
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "app/Main.h"
-#include "app/framework/ManagerName.h"
+#include "framework/ManagerName.h"
 #include "app/ViewLoader.h"
 #include "fx/UIParticle.h"
 #include "app/LuaManager.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/framework/Language.h"
-#include "app/framework/Util.h"
+#include "framework/Language.h"
+#include "framework/Util.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"

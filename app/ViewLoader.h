@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/framework/LoadingProgress.h"
+#include "framework/LoadingProgress.h"
 #include "engine/GameObject.h"
 #include "engine/bundle/Assets.h"
 #include "engine/ui/UIElements.h"

@@ -1,9 +1,9 @@
 #include "bindings/GameBindings.h"
 
-#include "app/framework/EventManager.h"
-#include "app/framework/TimerManager.h"
-#include "app/framework/Util.h"
-#include "bindings/engine/BindOvyra.h"
+#include "framework/EventManager.h"
+#include "framework/TimerManager.h"
+#include "framework/Util.h"
+#include "engine_bindings/BindOvyra.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/framework/Callables.h"
+#include "framework/Callables.h"
 #include "bindings/GameBindings.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Dictionary.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/FrameComponents.h"
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "app/Main.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "engine/Engine.h"
 #include "engine/InputTrack.h"
 #include "engine/PlayerPrefs.h"
@@ -24,7 +24,7 @@
 #include "engine/android/AndroidJava.h"
 #include "engine/web/WebRequest.h"
 #include "fx/SettingManager.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;

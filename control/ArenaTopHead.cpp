@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "control/ActorControllerValues.h"
 
 namespace OvyraExtend {

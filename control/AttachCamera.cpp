@@ -4,8 +4,8 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/AppRecords.h"
+#include "framework/AppRecords.h"
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"

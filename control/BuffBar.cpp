@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "control/SkillButton.h"
 #include "engine/Time.h"
 #include "skills/SkillProviders.h"

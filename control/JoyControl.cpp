@@ -1,6 +1,6 @@
 #include "control/JoyControl.h"
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"

@@ -2,7 +2,7 @@
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "actors/ScriptAnswers.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 

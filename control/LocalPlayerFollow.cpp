@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/DropObj.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"

@@ -2,7 +2,7 @@
 // the first due foot's ground effects and step sound, chosen by the material underfoot.
 #include "actors/ActorShowTables.h"
 #include "actors/CompanionTables.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "fx/EffectManager.h"

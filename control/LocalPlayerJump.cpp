@@ -2,9 +2,9 @@
 // leaps of a jump trigger with their packets, hand effects and the path going on after.
 #include <cmath>
 
-#include "actors/BattleModule.h"
-#include "actors/FightUtil.h"
-#include "app/framework/Util.h"
+#include "skills/BattleModule.h"
+#include "skills/FightUtil.h"
+#include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"

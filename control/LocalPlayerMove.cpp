@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "net/GameConnection.h"

@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/GateData.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/Transform.h"
 #include "engine/core/Boxed.h"
@@ -19,7 +19,7 @@
 #include "fx/EffectInstance.h"
 #include "fx/EffectManager.h"
 #include "fx/UIEffectManager.h"
-#include "resources/interop/NavMesh.h"
+#include "interop/NavMesh.h"
 #include "scene/MateScene.h"
 #include "actors/ScriptAnswers.h"
 

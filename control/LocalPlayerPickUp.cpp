@@ -3,13 +3,13 @@
 #include <set>
 
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CollectionObj.h"
 #include "actors/DropObj.h"
 #include "actors/ScriptAnswers.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/MiniHumanControl.h"
 #include "engine/Physics.h"
 #include "engine/Time.h"

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "actors/ActorProviders.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "engine/Time.h"
 #include "skills/SkillModule.h"
 #include "skills/SkillProviders.h"

@@ -2,9 +2,9 @@
 // the walkable way to a place the scripts name, re-planned five times a second.
 #include <cmath>
 
-#include "app/framework/Facade.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"

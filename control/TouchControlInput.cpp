@@ -2,7 +2,7 @@
 // and the mouse form with wheel, clicks and the secondary button.
 #include <cmath>
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "control/TouchControl.h"
 #include "engine/Input.h"
 #include "engine/Time.h"

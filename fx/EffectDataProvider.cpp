@@ -1,6 +1,6 @@
 #include "fx/EffectDataProvider.h"
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "app/framework/IBaseProvider.h"
-#include "resources/interop/CSVDocument.h"
+#include "framework/IBaseProvider.h"
+#include "interop/CSVDocument.h"
 #include "scene/DictionaryContainer.h"
 
 namespace OvyraExtend {

@@ -1,6 +1,6 @@
 #include "fx/EffectInstance.h"
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "fx/UIParticle.h"

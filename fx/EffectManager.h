@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Manager.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/Manager.h"
+#include "framework/ObjectPool.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "fx/EffectDataProvider.h"

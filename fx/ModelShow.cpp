@@ -1,9 +1,9 @@
 #include "fx/ModelShow.h"
 
 #include "actors/ActorShowTables.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "fx/EffectManager.h"
 
 namespace OvyraExtend::ModelShow {

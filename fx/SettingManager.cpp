@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "fx/SoundManager.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "scene/QualityManager.h"
 #include "ui/ListBox.h"
 

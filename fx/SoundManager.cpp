@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"

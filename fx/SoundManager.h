@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Manager.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/Manager.h"
+#include "framework/ObjectPool.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

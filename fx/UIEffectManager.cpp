@@ -2,9 +2,9 @@
 
 #include "fx/UIParticle.h"
 
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 

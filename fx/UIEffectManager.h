@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/framework/Callables.h"
-#include "app/framework/Manager.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/Callables.h"
+#include "framework/Manager.h"
+#include "framework/ObjectPool.h"
 #include "fx/EffectManager.h"
 #include "fx/WrapperList.h"
 #include "script_bridge/LuaVar.h"

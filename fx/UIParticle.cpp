@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"

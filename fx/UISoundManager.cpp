@@ -1,7 +1,7 @@
 #include "fx/UISoundManager.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Callables.h"
-#include "app/framework/Manager.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/Callables.h"
+#include "framework/Manager.h"
+#include "framework/ObjectPool.h"
 #include "fx/SoundManager.h"
 #include "fx/WrapperList.h"
 #include "script_bridge/LuaVar.h"

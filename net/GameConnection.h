@@ -18,7 +18,7 @@
 #include "net/GateProtocol.h"
 #include "net/NetPacket.h"
 #include "net/PacketEncryptor.h"
-#include "resources/interop/NSocket.h"
+#include "interop/NSocket.h"
 
 namespace OvyraExtend::Game::Network {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "app/framework/EventManager.h"
-#include "app/framework/Manager.h"
+#include "framework/EventManager.h"
+#include "framework/Manager.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Light.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/Util.h"
 #include "engine/Audio.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 // The logic manager's part in a map change: the world cleared on a switch, the camera rig
 // kept or rebuilt when the walk grid is ready, and the map's own state once it is shown.
-#include "app/framework/ManagerName.h"
+#include "framework/ManagerName.h"
 #include "net/LogicManager.h"
 
 namespace OvyraExtend {

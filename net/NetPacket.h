@@ -5,7 +5,7 @@
 
 #include "engine/core/Type.h"
 #include "net/ByteArray.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/ObjectPool.h"
 
 namespace OvyraExtend::Game::Network {
 

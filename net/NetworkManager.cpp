@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "app/framework/Facade.h"
-#include "app/framework/NotiConst.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
+#include "framework/Util.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Exception.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/framework/Manager.h"
+#include "framework/Manager.h"
 #include "net/ByteBuffer.h"
 #include "net/NetPacket.h"
 

@@ -1,6 +1,6 @@
 #include "platform/IOSCallBackController.h"
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "platform/ReceiverObject.h"
 #include "engine/core/Log.h"
 

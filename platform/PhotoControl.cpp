@@ -6,8 +6,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidTool.h"
 #include "platform/HWUtil.h"
-#include "app/framework/ZubrSDKInterface.h"
+#include "framework/ZubrSDKInterface.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
 

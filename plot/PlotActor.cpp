@@ -1,7 +1,7 @@
 #include "plot/PlotActor.h"
 
 #include "actors/ActorProviders.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "plot/PlotManager.h"
 
 namespace OvyraExtend {

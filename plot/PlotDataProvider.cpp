@@ -1,6 +1,6 @@
 #include "plot/PlotDataProvider.h"
 
-#include "app/framework/GlobalDataProvider.h"
+#include "framework/GlobalDataProvider.h"
 #include "engine/core/Exception.h"
 
 namespace OvyraExtend {

@@ -4,7 +4,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"

@@ -2,9 +2,9 @@
 
 #include "actors/ActorTypes.h"
 #include "actors/CustomActor.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Transform.h"
 #include "engine/ui/UIElements.h"
 #include "fx/EffectDataProvider.h"

@@ -1,8 +1,8 @@
 #include "plot/PlotEventFullAnimation.h"
 
 #include "actors/ActorMgr.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "control/LocalPlayer.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "engine/Animation.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"

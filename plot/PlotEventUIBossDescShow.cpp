@@ -1,7 +1,7 @@
 #include "plot/PlotEventUIBossDescShow.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Transform.h"
 #include "engine/ui/UIElements.h"
 #include "plot/PlotEventCameraLoad.h"

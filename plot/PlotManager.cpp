@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/EventManager.h"
-#include "app/framework/EventName.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/EventManager.h"
+#include "framework/EventName.h"
+#include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Manager.h"
+#include "framework/Manager.h"
 #include "engine/Camera.h"
 #include "engine/RenderTexture.h"
 #include "engine/ui/UIElements.h"

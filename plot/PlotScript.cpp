@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Exception.h"
 #include "plot/PlotDataProvider.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "resources/ResourceLoaderManager.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend::Game::ResourceLoader {
 

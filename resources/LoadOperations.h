@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/ObjectPool.h"
+#include "framework/ObjectPool.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/web/WebRequest.h"
 #include "resources/BaseLoadOperation.h"

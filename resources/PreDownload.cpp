@@ -1,6 +1,6 @@
 #include "resources/PreDownload.h"
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Application.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceManager.h"

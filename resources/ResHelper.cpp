@@ -1,7 +1,7 @@
 #include "resources/ResHelper.h"
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Log.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/framework/ObjectPool.h"
+#include "framework/ObjectPool.h"
 #include "engine/bundle/Assets.h"
 #include "resources/ResourceManager.h"
 

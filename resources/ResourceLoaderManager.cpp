@@ -14,7 +14,7 @@
 #include "engine/web/WebRequest.h"
 #include "resources/LoadResFromReadOnlyDiskOperation.h"
 #include "resources/ResourceUnpackThreadMgr.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend::Game::ResourceLoader {
 

@@ -1,7 +1,7 @@
 #include "resources/ResourceManager.h"
 
-#include "app/framework/Language.h"
-#include "app/framework/LoadingProgress.h"
+#include "framework/Language.h"
+#include "framework/LoadingProgress.h"
 #include "engine/Animation.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Assets.h"

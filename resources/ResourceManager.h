@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/framework/Manager.h"
+#include "framework/Manager.h"
 #include "resources/PreDownload.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Boxed.h"

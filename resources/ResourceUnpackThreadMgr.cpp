@@ -7,7 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend::Game::ResourceLoader {
 

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <future>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/EventName.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/DataManager.h"
+#include "framework/EventName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/scene/SceneManagement.h"
 #include "resources/LoadOperations.h"
-#include "resources/interop/NavMesh.h"
+#include "interop/NavMesh.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/ResourceManager.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend {
 

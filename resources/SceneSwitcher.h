@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/EventManager.h"
-#include "app/framework/GlobalDataProvider.h"
+#include "framework/EventManager.h"
+#include "framework/GlobalDataProvider.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "resources/DownloadNotify.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/TextFormat.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 
 namespace OvyraExtend::Game::ResourceLoader {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "engine/Mesh.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -15,7 +15,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/scene/SceneManagement.h"
 #include "resources/ResourceManager.h"
-#include "resources/interop/NavMesh.h"
+#include "interop/NavMesh.h"
 #include "scene/SceneMaterialDesc.h"
 #include "scene/ShadowCamera.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Manager.h"
+#include "framework/Manager.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"

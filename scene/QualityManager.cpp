@@ -6,7 +6,7 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "actors/ActorTypes.h"
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/Manager.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/Manager.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/core/Delegate.h"

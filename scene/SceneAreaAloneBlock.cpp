@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Transform.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"

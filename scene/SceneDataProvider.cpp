@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

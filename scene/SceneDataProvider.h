@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "engine/Math.h"
 #include "scene/DictionaryContainer.h"
 

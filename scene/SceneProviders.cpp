@@ -3,7 +3,7 @@
 #include <climits>
 #include <sstream>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 

@@ -1,6 +1,6 @@
 #include "scene/SceneWeatherUtil.h"
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Material.h"
 #include "engine/core/Log.h"
 #include "net/LogicManager.h"

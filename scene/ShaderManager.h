@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/framework/Manager.h"
+#include "framework/Manager.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"

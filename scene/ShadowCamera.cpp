@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Collider.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"

@@ -1,6 +1,6 @@
 // The script API's effect and sound functions.
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "fx/EffectComponents.h"
 #include "fx/EffectManager.h"
 #include "fx/UIParticle.h"

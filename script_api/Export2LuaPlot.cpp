@@ -1,6 +1,6 @@
 // The scripts' plot calls.
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "plot/PlotManager.h"

@@ -1,5 +1,5 @@
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "fx/SettingManager.h"
 #include "scene/QualityManager.h"
 #include "scene/ShaderManager.h"

@@ -6,8 +6,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "app/framework/TableProvider.h"
-#include "resources/interop/CSVDocument.h"
+#include "framework/TableProvider.h"
+#include "interop/CSVDocument.h"
 #include "skills/SkillData.h"
 
 namespace OvyraExtend {

@@ -13,11 +13,11 @@
 #endif
 
 #include "actors/ActorMgrVisit.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
-#include "actors/FightUtil.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "skills/FightUtil.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"

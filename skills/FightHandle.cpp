@@ -4,13 +4,13 @@
 #include <string>
 
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
-#include "actors/FightUtil.h"
+#include "skills/FightUtil.h"
 #include "actors/ValueModule.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
 #include "engine/Material.h"

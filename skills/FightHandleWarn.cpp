@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "actors/CustomActor.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"

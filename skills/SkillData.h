@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "scene/DictionaryContainer.h"
 #include "skills/SkillTimePoint.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "actors/ActorModule.h"
+#include "skills/ActorModule.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/framework/TableProvider.h"
+#include "framework/TableProvider.h"
 #include "scene/DictionaryContainer.h"
 #include "skills/AttrDataProvider.h"
 #include "skills/SkillData.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/ObjectPool.h"
+#include "framework/ObjectPool.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
 #include "engine/core/Object.h"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "skills/SkillTimeList.h"
 
 namespace OvyraExtend {

@@ -1,6 +1,6 @@
 #include "ui/MsgBox.h"
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Template.h"

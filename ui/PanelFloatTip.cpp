@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"

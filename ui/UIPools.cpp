@@ -1,6 +1,6 @@
 #include "ui/UIPools.h"
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {

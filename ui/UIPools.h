@@ -9,7 +9,7 @@
 #include <string>
 
 #include "actors/FloatTipTypes.h"
-#include "app/framework/PoolEx.h"
+#include "framework/PoolEx.h"
 #include "engine/GameObject.h"
 #include "engine/bundle/Assets.h"
 

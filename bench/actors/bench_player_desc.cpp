@@ -10,7 +10,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/LogicMessages.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"

@@ -8,7 +8,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "bench/actors/bench_world.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/Log.h"

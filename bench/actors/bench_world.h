@@ -7,7 +7,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/GateData.h"
 #include "actors/MonsterData.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 
 namespace bench_world {
 

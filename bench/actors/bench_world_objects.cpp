@@ -7,12 +7,12 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/DropObj.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/PoolEx.h"
+#include "framework/DataManager.h"
+#include "framework/PoolEx.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "resources/interop/CSVDocument.h"
-#include "resources/interop/Vade.h"
+#include "interop/CSVDocument.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/TempDir.h"
 

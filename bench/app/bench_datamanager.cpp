@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "app/ViewLoader.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "resources/interop/CSVDocument.h"
-#include "resources/interop/Vade.h"
+#include "interop/CSVDocument.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/framework/EventManager.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/EventManager.h"
+#include "framework/ObjectPool.h"
 #include "engine/Engine.h"
 
 using namespace OvyraEngine;

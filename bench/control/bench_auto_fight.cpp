@@ -15,7 +15,7 @@
 #include "actors/ActorProviders.h"
 #include "actors/DropObj.h"
 #include "actors/MonsterData.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "bench/support/GoalRatio.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"

@@ -13,8 +13,8 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
-#include "actors/BattleModule.h"
-#include "app/framework/DataManager.h"
+#include "skills/BattleModule.h"
+#include "framework/DataManager.h"
 #include "bench/support/AllocationCount.h"
 #include "control/ActorController.h"
 #include "control/AttachCamera.h"

@@ -9,7 +9,7 @@
 
 #include "bench/support/AllocationCount.h"
 #include "bench/support/GoalRatio.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"

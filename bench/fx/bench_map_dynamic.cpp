@@ -12,7 +12,7 @@
 
 #include "bench/support/AllocationCount.h"
 #include "actors/ActorMgr.h"
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "native/core/CsvDocument.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
 #include "plot/PlotManager.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "tests/plot/plot_types.h"
 
 using namespace OvyraEngine;

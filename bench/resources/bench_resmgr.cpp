@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/bundle/BundleWriter.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"

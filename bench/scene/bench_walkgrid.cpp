@@ -14,7 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "native/core/PavFormat.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "scene/MateScene.h"
 #include "tools/blockbuild/BlockBuilder.h"
 #include "tools/navbuild/NavMeshBuilder.h"

@@ -8,7 +8,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"

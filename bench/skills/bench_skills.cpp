@@ -12,7 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "skills/SkillProviders.h"
 #include "skills/SkillTimeList.h"
 #include "tests/support/SourceTree.h"

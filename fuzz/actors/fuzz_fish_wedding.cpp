@@ -13,7 +13,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/ActorShowTables.h"
 #include "actors/LogicMessages.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"

@@ -14,7 +14,7 @@
 #include "actors/ActorShowTables.h"
 #include "actors/CompanionTables.h"
 #include "actors/LogicMessages.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"

@@ -7,7 +7,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 
 namespace {
 

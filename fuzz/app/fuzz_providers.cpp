@@ -14,8 +14,8 @@
 
 #include "actors/ActorProviders.h"
 #include "app/Composition.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/IBaseProvider.h"
+#include "framework/DataManager.h"
+#include "framework/IBaseProvider.h"
 #include "engine/core/Log.h"
 
 using OvyraExtend::DataManager;

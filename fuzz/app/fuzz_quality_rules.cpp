@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/GlobalDataProvider.h"
+#include "framework/GlobalDataProvider.h"
 #include "engine/core/Log.h"
 #include "fx/SettingManager.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 using namespace OvyraExtend;
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 
 using OvyraExtend::DataManager;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/framework/Crc32.h"
-#include "app/framework/Util.h"
+#include "framework/Crc32.h"
+#include "framework/Util.h"
 #include "engine/core/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "plot/PlotDataProvider.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"

@@ -2,7 +2,7 @@
 // The sample event-type table, for the plot fuzz targets (kept equal to
 // samples/configs/plot/plotEventTyprInfo.csv by the plot tests).
 #include "plot/PlotDataProvider.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 namespace plot_fuzz {
 

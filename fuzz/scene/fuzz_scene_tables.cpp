@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "scene/SceneDataProvider.h"
 

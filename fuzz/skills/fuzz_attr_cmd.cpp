@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "control/LocalPlayer.h"
 #include "engine/core/Log.h"
 #include "net/ByteBuffer.h"

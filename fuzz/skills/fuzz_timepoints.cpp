@@ -10,11 +10,11 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/MonsterData.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
 #include "engine/Engine.h"
@@ -23,7 +23,7 @@
 #include "fx/EffectManager.h"
 #include "fx/SoundManager.h"
 #include "net/LogicManager.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "skills/SkillProviders.h"
 
 using namespace OvyraExtend;

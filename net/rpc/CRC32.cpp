@@ -1,6 +1,6 @@
 #include "net/rpc/CRC32.h"
 
-#include "app/framework/Crc32.h"
+#include "framework/Crc32.h"
 
 namespace OvyraExtend::Game::Utility {
 

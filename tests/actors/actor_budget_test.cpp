@@ -1,7 +1,7 @@
 // The network manager's actor budget counts the actors the registry really holds.
 #include "tests/actors/actor_fixture.h"
 
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "net/GameConnection.h"
 #include "net/MessageDispatcher.h"
 #include "net/NetPacketQueue.h"

@@ -11,7 +11,7 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorProviders.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "resources/ResHelper.h"
 #include "skills/AttrDataProvider.h"
 #include "actors/ActorMgr.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "actors/CompanionTables.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Exception.h"
 #include "tests/actors/world_tables.h"
 #include "tests/support/LogCapture.h"

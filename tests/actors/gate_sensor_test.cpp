@@ -6,7 +6,7 @@
 
 #include "actors/GateObj.h"
 #include "actors/SensorComponent.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Time.h"
 #include "script_bridge/KorvalithState.h"
 

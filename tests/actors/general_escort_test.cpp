@@ -4,7 +4,7 @@
 #include "actors/EcsortObject.h"
 #include "actors/LogicMessages.h"
 #include "actors/Wujiang.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
 #include "engine/ParticleSystem.h"

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "actor_fixture.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "net/LogicManager.h"
 #include "script_bridge/KorvalithState.h"
 #include "scene/MateScene.h"

@@ -5,7 +5,7 @@
 
 #include "actor_fixture.h"
 #include "actors/ActorItor.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "actors/LineModule.h"
 #include <lua.hpp>
 
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "script_bridge/KorvalithState.h"
 #include "actors/ValueModule.h"
 #include "scene/MateScene.h"

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "app/framework/EventManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/EventManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "control/AttachCamera.h"
 #include "engine/Camera.h"
 

@@ -2,9 +2,9 @@
 // refuses.
 #include "tests/actors/logic_fixture.h"
 
-#include "app/framework/EventManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/EventManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "scene/MateScene.h"
 #include "script_api/Export2Lua.h"
 

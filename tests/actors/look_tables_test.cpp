@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/ActorShowTables.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 

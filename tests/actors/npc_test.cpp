@@ -2,7 +2,7 @@
 // recording script globals.
 #include "actors/Npc.h"
 #include "actors/Robot.h"
-#include "app/framework/ManagerName.h"
+#include "framework/ManagerName.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/SoundManager.h"
 #include "fx/UIEffectManager.h"

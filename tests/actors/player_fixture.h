@@ -5,7 +5,7 @@
 
 #include "actors/ActorShowTables.h"
 #include "actors/CompanionTables.h"
-#include "actors/FightUtil.h"
+#include "skills/FightUtil.h"
 #include "scene/SceneDataProvider.h"
 #include "skills/AttrDataProvider.h"
 

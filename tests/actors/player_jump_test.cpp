@@ -2,7 +2,7 @@
 // stage plays, and the arcs the server could send that have no duration.
 #include <gtest/gtest.h>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
 #include "tests/actors/player_fixture.h"

@@ -3,8 +3,8 @@
 
 #include "native/core/PackageNames.h"
 #include "net/LogicManager.h"
-#include "resources/interop/NavMesh.h"
-#include "resources/interop/Vade.h"
+#include "interop/NavMesh.h"
+#include "interop/Vade.h"
 #include "scene/MateScene.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/actors/actor_fixture.h"

@@ -7,8 +7,8 @@
 
 #include "actors/GateObj.h"
 #include "actors/SensorComponent.h"
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/Util.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/Util.h"
 #include "script_bridge/KorvalithState.h"
 #include "engine/Time.h"
 

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 
 #include "actors/SceneObjects.h"
-#include "app/framework/GlobalDataProvider.h"
+#include "framework/GlobalDataProvider.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"

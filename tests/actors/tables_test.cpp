@@ -7,7 +7,7 @@
 #include <string>
 
 #include "actor_fixture.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"
 #include "tests/support/LogCapture.h"

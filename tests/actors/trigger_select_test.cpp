@@ -3,7 +3,7 @@
 // drop and collection-point choices.
 #include <sstream>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CollectionObj.h"
 #include "skills/AttrDataProvider.h"
 #include "control/ActorController.h"

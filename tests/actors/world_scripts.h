@@ -5,8 +5,8 @@
 
 #include "actors/DropObj.h"
 #include "app/LuaManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/actors/world_tables.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "actors/ActorProviders.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "tests/actors/actor_fixture.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"

@@ -3,13 +3,13 @@
 // local resource server and version service, the first scene as the client makes it, and a
 // clean end between runs.
 #include "tests/app/StartupTestSupport.h"
-#include "app/framework/AppConst.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Language.h"
-#include "app/framework/ManagerName.h"
+#include "framework/AppConst.h"
+#include "framework/DataManager.h"
+#include "framework/Language.h"
+#include "framework/ManagerName.h"
 #include "net/NetworkManager.h"
 #include "app/LuaManager.h"
-#include "app/framework/TaskMgr.h"
+#include "framework/TaskMgr.h"
 #include "script_bridge/LuaTimer.h"
 #include "engine/Camera.h"
 #include "engine/bundle/BundleWriter.h"

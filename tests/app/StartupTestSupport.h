@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "app/Main.h"
 #include "app/StartupServices.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "app/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"

@@ -12,7 +12,7 @@
 #include "platform/HWUtil.h"
 #include "platform/IOSCallBackController.h"
 #include "platform/PhotoControl.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "platform/Receivers.h"
 #include "engine/Engine.h"
 #include "engine/android/AndroidJava.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/AppConst.h"
-#include "app/framework/Facade.h"
+#include "framework/AppConst.h"
+#include "framework/Facade.h"
 #include "app/FrameComponents.h"
 #include "app/Main.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/SystemDefine.h"
 #include "engine/core/ProcessState.h"
 #include "platform/Receivers.h"
-#include "app/framework/ZubrSDKInterface.h"
+#include "framework/ZubrSDKInterface.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "tests/support/LogCapture.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <jpeglib.h>
 
-#include "app/framework/AppConst.h"
+#include "framework/AppConst.h"
 #include "app/GameCaches.h"
 #include "engine/core/ProcessState.h"
 #include "script_bridge/LuaVar.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "app/ViewLoader.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/ui/UIElements.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include "scene/SceneProviders.h"
 #include "plot/PlotDataProvider.h"
 
-#include "app/framework/Language.h"
+#include "framework/Language.h"
 #include "engine/core/TextFormat.h"
 #include "tests/support/LogCapture.h"
 

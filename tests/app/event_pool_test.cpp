@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/framework/EventManager.h"
-#include "app/framework/GameObjectPool.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/EventManager.h"
+#include "framework/GameObjectPool.h"
+#include "framework/ObjectPool.h"
 #include "engine/Engine.h"
 #include "engine/core/ProcessState.h"
 #include "tests/support/LogCapture.h"

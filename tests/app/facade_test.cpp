@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "app/framework/EventManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/NotiConst.h"
-#include "app/framework/View.h"
+#include "framework/EventManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/NotiConst.h"
+#include "framework/View.h"
 #include "engine/core/ProcessState.h"
 #include "scene/CustomSceneManager.h"
 #include "net/LogicManager.h"
 #include "app/LuaManager.h"
-#include "app/framework/TaskMgr.h"
-#include "app/framework/TimerManager.h"
+#include "framework/TaskMgr.h"
+#include "framework/TimerManager.h"
 #include "engine/Engine.h"
 
 using namespace OvyraExtend;

@@ -10,14 +10,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "app/LuaManager.h"
-#include "app/framework/TaskMgr.h"
+#include "framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaTimer.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/MsgBox.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Template.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/LuaManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

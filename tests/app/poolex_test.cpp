@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/PoolEx.h"
+#include "framework/PoolEx.h"
 #include "engine/Engine.h"
 #include "engine/core/ProcessState.h"
 

@@ -4,9 +4,9 @@
 // refused version names, a stalled server, and the built-in server text without "|".
 #include "tests/app/StartupTestSupport.h"
 
-#include "app/framework/AppConst.h"
-#include "app/framework/Language.h"
-#include "app/framework/Util.h"
+#include "framework/AppConst.h"
+#include "framework/Language.h"
+#include "framework/Util.h"
 #include "engine/ui/UIControls.h"
 
 using namespace OvyraExtend;

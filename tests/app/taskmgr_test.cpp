@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/framework/TaskMgr.h"
+#include "framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/ProcessState.h"
 #include "tests/support/LogCapture.h"

@@ -9,8 +9,8 @@
 
 #include "actors/ActorMgr.h"
 #include "app/ServiceUploads.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/PlayerPrefs.h"

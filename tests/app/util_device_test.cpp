@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/AndroidTool.h"
-#include "app/framework/Crc32.h"
-#include "app/framework/SystemDefine.h"
-#include "app/framework/Util.h"
-#include "app/framework/UtilDevice.h"
-#include "app/framework/ZubrSDKInterface.h"
+#include "framework/Crc32.h"
+#include "framework/SystemDefine.h"
+#include "framework/Util.h"
+#include "framework/UtilDevice.h"
+#include "framework/ZubrSDKInterface.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/core/Boxed.h"

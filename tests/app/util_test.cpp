@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "engine/core/ProcessState.h"
 #include "plot/PlotManager.h"
 #include "engine/Engine.h"

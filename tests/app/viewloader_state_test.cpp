@@ -1,8 +1,8 @@
 // The loading view: the bar, its full mark, the one-time completion and the background.
 #include "tests/app/config_fixture.h"
 
-#include "app/framework/Language.h"
-#include "app/framework/Util.h"
+#include "framework/Language.h"
+#include "framework/Util.h"
 #include "engine/Resources.h"
 #include "scene/FullscreenImageScaler.h"
 #include "tests/support/LogCapture.h"

@@ -2,7 +2,7 @@
 // The registration lists a client's script state gets, in their order: the engine's two
 // lists, then the game's.
 #include "app/AppBindings.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 
 namespace OvyraTest {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AppBindings.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace traced_bindings {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Callables.h"
-#include "app/framework/EventManager.h"
-#include "app/framework/Util.h"
+#include "framework/Callables.h"
+#include "framework/EventManager.h"
+#include "framework/Util.h"
 #include "bindings/GameBindings.h"
 #include "engine/GameObject.h"
 #include "engine/bundle/Assets.h"

@@ -7,7 +7,7 @@
 #include "scene/MapComponent.h"
 #include "scene/ShadowUISceneCamera.h"
 #include "app/AppBindings.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "tests/bindings/ClientLists.h"
 #include "tests/script_bridge/BridgeFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/AppBindings.h"
 #include "bindings/GameBindings.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/Engine.h"
 #include "fx/ActorShowImage.h"
 #include "fx/UISceneModel.h"

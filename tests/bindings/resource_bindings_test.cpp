@@ -6,9 +6,9 @@
 
 #include "app/AppBindings.h"
 #include "app/LuaHelper.h"
-#include "app/framework/Callables.h"
+#include "framework/Callables.h"
 #include "engine/core/Collections.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "resources/ResourceManager.h"

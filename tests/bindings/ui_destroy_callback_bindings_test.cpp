@@ -6,7 +6,7 @@
 
 #include "app/AppBindings.h"
 #include "engine/GameObject.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/Engine.h"
 #include "fx/EffectInstance.h"
 #include "fx/UIEffectManager.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/AppBindings.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "bindings/engine/BindOvyra.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "fx/SoundManager.h"

@@ -5,7 +5,7 @@
 
 #include "app/AppBindings.h"
 #include "app/FrameComponents.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "tests/bindings/TracedBindings.h"

@@ -8,7 +8,7 @@
 
 #include "control/ActorController.h"
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "skills/FightHandle.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
@@ -20,10 +20,10 @@
 #include "tests/client/FirstScene.h"
 #include "ui/UIPools.h"
 #include "app/Main.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "app/LuaManager.h"
 #include "plot/PlotManager.h"
 #include "engine/Camera.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,8 +19,8 @@
 #include "net/LogicManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/SceneSwitcher.h"
-#include "resources/interop/NavMesh.h"
-#include "resources/interop/Vade.h"
+#include "interop/NavMesh.h"
+#include "interop/Vade.h"
 #include "scene/MateScene.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"

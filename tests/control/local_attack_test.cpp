@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/MonsterData.h"
 #include "control/ActorController.h"
 #include "control/Control.h"

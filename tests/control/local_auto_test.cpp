@@ -1,7 +1,7 @@
 // The local player's automatic play: auto-fight's start and stop, the order of a loop pass,
 // the walk back to the start point, a point the path planner refuses, the automatic action,
 // the idle-long-time notice, the skill lists and the badges.
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CollectionObj.h"
 #include "fx/EffectManager.h"
 #include "fx/UIEffectManager.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "net/ByteBuffer.h"

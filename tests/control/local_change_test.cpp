@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "actors/ActorItor.h"
-#include "actors/BattleModule.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "skills/BattleModule.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "control/ActorController.h"
 #include "control/Control.h"
 #include "control/LocalPlayer.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "control/LocalPlayer.h"
 #include "engine/Collider.h"
 #include "engine/Time.h"

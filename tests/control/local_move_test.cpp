@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/LuaManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/Util.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "engine/Application.h"
 #include "control/ActorController.h"
 #include "engine/Camera.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "control/ActorController.h"
 #include "engine/Animation.h"
 #include "engine/Material.h"

@@ -1,7 +1,7 @@
 // ci: threaded
 // The local player's walk as the in-process gate simulator decodes it, and the server's
 // target lock sent by a gate script line.
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "net/GameConnection.h"
 #include "tests/actors/logic_fixture.h"
 #include "tests/net/NetTestSupport.h"

@@ -9,7 +9,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "actors/MonsterData.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/MiniHumanControl.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"

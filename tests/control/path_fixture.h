@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/GateData.h"
 #include "native/core/PackageNames.h"
 #include "net/LogicManager.h"
-#include "resources/interop/NavMesh.h"
-#include "resources/interop/Vade.h"
+#include "interop/NavMesh.h"
+#include "interop/Vade.h"
 #include "skills/AttrDataProvider.h"
 #include "scene/MateScene.h"
 #include "tests/actors/actor_fixture.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "fx/SettingManager.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/support/LogCapture.h"
 

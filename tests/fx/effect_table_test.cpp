@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "fx/EffectDataProvider.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PlayerPrefs.h"

@@ -5,9 +5,9 @@
 #include "tests/actors/actor_fixture.h"
 
 #include "actors/ActorShowTables.h"
-#include "app/framework/Facade.h"
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/ManagerName.h"
 #include "engine/Animation.h"
 #include "engine/RenderTexture.h"
 #include "engine/Renderer.h"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"

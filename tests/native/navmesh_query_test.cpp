@@ -15,8 +15,8 @@
 #include "native/core/OvyraExtendNative.h"
 #include "native/core/PackageNames.h"
 #include "native/core/PavFormat.h"
-#include "resources/interop/NavMesh.h"
-#include "resources/interop/Vade.h"
+#include "interop/NavMesh.h"
+#include "interop/Vade.h"
 #include "tools/navbuild/NavMeshBuilder.h"
 #include "tools/pkgbuild/PackageWriter.h"
 

@@ -10,7 +10,7 @@
 #include "native/core/OvyraExtendNative.h"
 #include "native/core/PackageNames.h"
 #include "resources/DiskInfo.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "resources/VersionInfo.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/LogCapture.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/core/Clock.h"
 #include "native/core/OvyraExtendNative.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tools/resserver/TestCA.h"
 #include "tests/support/LocalHttpServer.h"

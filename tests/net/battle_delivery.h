@@ -3,7 +3,7 @@
 // manager's message 16 would.
 #include <vector>
 
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "net/ByteBuffer.h"
 #include "tests/net/NetTestSupport.h"
 

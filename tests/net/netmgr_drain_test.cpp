@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Facade.h"
-#include "app/framework/Message.h"
+#include "framework/Facade.h"
+#include "framework/Message.h"
 #include "engine/Engine.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -17,7 +17,7 @@
 #include "net/MessageDispatcher.h"
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "script_bridge/KorvalithState.h"
 #include "rpc_fixture.h"
 #include "tests/support/LogCapture.h"

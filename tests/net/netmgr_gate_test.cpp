@@ -7,15 +7,15 @@
 #include <chrono>
 #include <string>
 
-#include "app/framework/Facade.h"
-#include "app/framework/Message.h"
+#include "framework/Facade.h"
+#include "framework/Message.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "net/GameConnection.h"
 #include "net/NetworkManager.h"
 #include "net/rpc/LuaRpc.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "script_bridge/KorvalithState.h"
 #include "tests/net/NetTestSupport.h"
 #include "tools/gatesim/GateSim.h"

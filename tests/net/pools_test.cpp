@@ -9,7 +9,7 @@
 #include "net/GameConnection.h"
 #include "net/NetPacket.h"
 #include "net/NetPacketQueue.h"
-#include "app/framework/ObjectPool.h"
+#include "framework/ObjectPool.h"
 #include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend::Game::Network;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/framework/Crc32.h"
+#include "framework/Crc32.h"
 #include "net/rpc/CRC32.h"
 #include "rpc_fixture.h"
 

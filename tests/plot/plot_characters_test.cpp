@@ -7,7 +7,7 @@
 #include "actors/ActorPart.h"
 #include "actors/ActorProviders.h"
 #include "actors/NpcData.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "plot/PlotActor.h"
 #include "plot/PlotEventCharacterLoad.h"
 #include "plot/PlotEventCharacterMotion.h"

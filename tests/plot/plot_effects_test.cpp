@@ -2,8 +2,8 @@
 // table's shared rows.
 #include <gtest/gtest.h>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/ParticleSystem.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/Util.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
 #include "engine/Camera.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"

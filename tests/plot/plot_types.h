@@ -7,7 +7,7 @@
 
 #include "plot/PlotDataProvider.h"
 #include "plot/PlotScript.h"
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 #include "tests/support/SourceTree.h"
 
 namespace plot_test {

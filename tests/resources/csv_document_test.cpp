@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "native/core/PackageNames.h"
-#include "resources/interop/CSVDocument.h"
-#include "resources/interop/Vade.h"
+#include "interop/CSVDocument.h"
+#include "interop/Vade.h"
 #include "tools/pkgbuild/PackageWriter.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "resources/interop/CSVDocument.h"
+#include "interop/CSVDocument.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resources/interop/NSocket.h"
+#include "interop/NSocket.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -3,10 +3,10 @@
 // and the per-owner ledger of kept references.
 #include "tests/resources/bundle_fixture.h"
 
-#include "app/framework/Facade.h"
+#include "framework/Facade.h"
 #include "app/ViewLoader.h"
 #include "engine/ui/UIElements.h"
-#include "app/framework/ManagerName.h"
+#include "framework/ManagerName.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
 #include "resources/ResHelper.h"

@@ -1,7 +1,7 @@
 // Barrier walls of the alone areas and of the move-limit rectangle.
 #include <gtest/gtest.h>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Transform.h"
 #include "net/LogicManager.h"

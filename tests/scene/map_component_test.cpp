@@ -8,8 +8,8 @@
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Application.h"

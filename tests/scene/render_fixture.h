@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "actors/ActorMgr.h"
-#include "app/framework/DataManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Material.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "resources/interop/Vade.h"
+#include "interop/Vade.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TempDir.h"

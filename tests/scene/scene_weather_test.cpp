@@ -2,7 +2,7 @@
 // keyword and texture it clears, and the main light kept when a scene is ready.
 #include <gtest/gtest.h>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Light.h"
 #include "engine/Material.h"

@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "app/framework/DataManager.h"
-#include "app/framework/GlobalDataProvider.h"
-#include "app/framework/SystemDefine.h"
+#include "framework/DataManager.h"
+#include "framework/GlobalDataProvider.h"
+#include "framework/SystemDefine.h"
 #include "engine/Mesh.h"
-#include "app/framework/Util.h"
+#include "framework/Util.h"
 #include "engine/Engine.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Template.h"

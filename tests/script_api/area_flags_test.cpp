@@ -1,7 +1,7 @@
 // The scripts' barrier and limit functions, and what the alone-area flags come to.
 #include <gtest/gtest.h>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/Engine.h"
 #include "net/LogicManager.h"
 #include "resources/SceneSwitcher.h"

@@ -1,8 +1,8 @@
 // The scripts' plot calls: start and finish reports, the finish function, stop, effect.
 #include <gtest/gtest.h>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "script_api/Export2Lua.h"
 #include "script_bridge/LuaVar.h"
 #include "tests/plot/plot_fixture.h"

@@ -5,7 +5,7 @@
 #include "BridgeFixture.h"
 #include "engine/Time.h"
 #include "engine/Math.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 

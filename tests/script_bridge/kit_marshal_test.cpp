@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "BridgeFixture.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "script_bridge/BindKit.h"

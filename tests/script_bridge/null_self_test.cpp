@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
 #include "tests/script_bridge/BridgeFixture.h"
 

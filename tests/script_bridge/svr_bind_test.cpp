@@ -14,7 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/Resources.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "engine/core/ProcessState.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Math.h"
-#include "bindings/engine/BindOvyra.h"
+#include "engine_bindings/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "tests/script_bridge/BridgeFixture.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "actors/ActorKinds.h"
-#include "actors/FightUtil.h"
-#include "app/framework/DataManager.h"
+#include "skills/FightUtil.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "skills/AttrDataProvider.h"
 #include "tests/support/SourceTree.h"

@@ -12,9 +12,9 @@
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
-#include "actors/BattleModule.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "actors/FightUtil.h"
+#include "skills/FightUtil.h"
 #include "scene/MateScene.h"
 #include "net/LogicManager.h"
 #include "skills/Bullet.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "control/AttachCamera.h"
 #include "engine/Animation.h"
 #include "engine/Camera.h"

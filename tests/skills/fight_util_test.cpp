@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "actors/FightUtil.h"
+#include "skills/FightUtil.h"
 #include "net/LogicManager.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/skills/battle_fixture.h"

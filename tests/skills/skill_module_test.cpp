@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "actors/ValueModule.h"
-#include "app/framework/EventManager.h"
-#include "app/framework/Facade.h"
+#include "framework/EventManager.h"
+#include "framework/Facade.h"
 #include "skills/SkillModule.h"
 #include "tests/skills/battle_fixture.h"
 

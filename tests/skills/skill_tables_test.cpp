@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/DataManager.h"
+#include "framework/DataManager.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "skills/SkillProviders.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "actors/FightUtil.h"
+#include "skills/FightUtil.h"
 #include "tests/skills/battle_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // Ends one in-process run of the client, as between two starts of it: everything but the
 // files on disk goes. Shared by the start-up tests and the start-up benchmark.
 #include "app/LuaManager.h"
-#include "app/framework/Facade.h"
-#include "app/framework/ManagerName.h"
-#include "app/framework/TaskMgr.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/TaskMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/ProcessState.h"
 

@@ -1,8 +1,0 @@
-// Type descriptor of the object-pool manager.
-#include "app/framework/ObjectPoolManager.h"
-
-namespace OvyraExtend {
-
-OVYRA_TYPE_IMPL(ObjectPoolManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
-
-}  // namespace OvyraExtend
