@@ -17,6 +17,7 @@
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/ObjectCache.h"
+#include "tests/bindings/ParentLink.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace bind_list_test {
@@ -47,29 +48,7 @@ class BindListTest : public bridge_test::BridgeTest {
     BindEngineLists();
     for (auto f : OvyraExtend::BindCustom::GetBindList()) f(L);
   }
-  // The class its instances' metatable links as "__parent": "base" for the bridge base
-  // object, "none" without a link.
-  std::string ParentOf(const Type* t) {
-    lua_getfield(L, LUA_REGISTRYINDEX, Korvalith::ObjectCache::getAQName(t).c_str());
-    std::string out = "unregistered";
-    if (lua_istable(L, -1)) {
-      lua_pushliteral(L, "__parent");
-      lua_rawget(L, -2);
-      lua_getfield(L, LUA_REGISTRYINDEX, "__luabaseobject");
-      if (lua_isnil(L, -2)) {
-        out = "none";
-      } else if (lua_rawequal(L, -1, -2)) {
-        out = "base";
-      } else {
-        lua_getfield(L, -2, "__typename");
-        out = lua_tostring(L, -1);
-        lua_pop(L, 1);
-      }
-      lua_pop(L, 2);
-    }
-    lua_pop(L, 1);
-    return out;
-  }
+  std::string ParentOf(const Type* t) { return OvyraTest::ParentLinkOf(L, Korvalith::ObjectCache::getAQName(t)); }
   // The chain of "__parent" links from a class, by type name.
   std::string ChainOf(const Type* t) {
     std::string chain;
