@@ -15,7 +15,6 @@
 #include "framework/ObjectPoolManager.h"
 #include "framework/TimerManager.h"
 #include "bindings/GameBindings.h"
-#include "bindings/PresentationBindings.h"
 #include "engine_bindings/BindOvyra.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
@@ -33,69 +32,105 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
-using Kit::kNoMembers;
+using Kit::Class;
+using G = GameTypes;
 
 namespace {
 
-const Kit::MemberDecl kLuaManager[] = {
-    Kit::Fn("AddSearchPath", &Kit::Method<&LuaManager::AddSearchPath>),
-    Kit::Fn("LoadPBCProto", &Kit::Method<&LuaManager::LoadPBCProto>),
-    Kit::Fn("LuaGC", &Kit::Method<&LuaManager::LuaGC>),
-    Kit::Fn("SetLuaLoadComplete", &Kit::Method<&LuaManager::SetLuaLoadComplete>),
-    Kit::Prop("LuaLoadComplete", &Kit::Method<&LuaManager::LuaLoadComplete>, nullptr),
-};
+constexpr Class kLuaManager{"LuaManager", &TypeOf<LuaManager>, nullptr, {
+    Kit::Fn<&LuaManager::AddSearchPath>("AddSearchPath"),
+    Kit::Fn<&LuaManager::LoadPBCProto>("LoadPBCProto"),
+    Kit::Fn<&LuaManager::LuaGC>("LuaGC"),
+    Kit::Fn<&LuaManager::SetLuaLoadComplete>("SetLuaLoadComplete"),
+    Kit::Prop<&LuaManager::LuaLoadComplete>("LuaLoadComplete"),
+}};
 
 // The map panel's script face: its operations, both picture loads (path first) and three fields.
-const Kit::MemberDecl kMapComponent[] = {
-    Kit::Fn("SetNameObjHide", &Kit::Method<&MapComponent::SetNameObjHide>),
-    Kit::Fn("SetPlayerCenter", &Kit::Method<&MapComponent::SetPlayerCenter>),
-    Kit::Fn("SetRecieveClick", &Kit::Method<&MapComponent::SetRecieveClick>),
-    Kit::Fn("SetSceneId", &Kit::Method<&MapComponent::SetSceneId>),
-    Kit::Fn("LoadBg", &Kit::Overloads<static_cast<void (MapComponent::*)(const std::string&)>(&MapComponent::LoadBg),
-                                      static_cast<void (MapComponent::*)(Image*)>(&MapComponent::LoadBg)>),
-    Kit::Fn("SetMapInfo", &Kit::Method<&MapComponent::SetMapInfo>),
-    Kit::Fn("LoadTexture", &Kit::Method<&MapComponent::LoadTexture>),
-    Kit::Fn("AddExtStaticText", &Kit::Method<&MapComponent::AddExtStaticText>),
-    Kit::Fn("ClearExtStaticText", &Kit::Method<&MapComponent::ClearExtStaticText>),
-    Kit::Fn("AddExtStaticActor", &Kit::Method<&MapComponent::AddExtStaticActor>),
-    Kit::Fn("ClearExtStaticActor", &Kit::Method<&MapComponent::ClearExtStaticActor>),
-    Kit::Fn("LoadExtStaticActor", &Kit::Method<&MapComponent::LoadExtStaticActor>),
-    Kit::Fn("LoadExtStaticText", &Kit::Method<&MapComponent::LoadExtStaticText>),
-    Kit::Fn("OnRenderForRun", &Kit::Method<&MapComponent::OnRenderForRun>),
-    Kit::Fn("ResetMapInfo", &Kit::Method<&MapComponent::ResetMapInfo>),
-    Kit::Fn("GetMapComponentImage", &Kit::Method<&MapComponent::GetMapComponentImage>),
-    Kit::StaticVar<&MapComponent::cameraAngle>("cameraAngle"),
+constexpr Class kMapComponent{"MapComponent", &TypeOf<MapComponent>, nullptr, {
+    Kit::Fn<&MapComponent::SetNameObjHide>("SetNameObjHide"),
+    Kit::Fn<&MapComponent::SetPlayerCenter>("SetPlayerCenter"),
+    Kit::Fn<&MapComponent::SetRecieveClick>("SetRecieveClick"),
+    Kit::Fn<&MapComponent::SetSceneId>("SetSceneId"),
+    Kit::Fn<Kit::Sig<void(const std::string&), MapComponent>::Of<&MapComponent::LoadBg>,
+            Kit::Sig<void(Image*), MapComponent>::Of<&MapComponent::LoadBg>>("LoadBg"),
+    Kit::Fn<&MapComponent::SetMapInfo>("SetMapInfo"),
+    Kit::Fn<&MapComponent::LoadTexture>("LoadTexture"),
+    Kit::Fn<&MapComponent::AddExtStaticText>("AddExtStaticText"),
+    Kit::Fn<&MapComponent::ClearExtStaticText>("ClearExtStaticText"),
+    Kit::Fn<&MapComponent::AddExtStaticActor>("AddExtStaticActor"),
+    Kit::Fn<&MapComponent::ClearExtStaticActor>("ClearExtStaticActor"),
+    Kit::Fn<&MapComponent::LoadExtStaticActor>("LoadExtStaticActor"),
+    Kit::Fn<&MapComponent::LoadExtStaticText>("LoadExtStaticText"),
+    Kit::Fn<&MapComponent::OnRenderForRun>("OnRenderForRun"),
+    Kit::Fn<&MapComponent::ResetMapInfo>("ResetMapInfo"),
+    Kit::Fn<&MapComponent::GetMapComponentImage>("GetMapComponentImage"),
+    Kit::Field<&MapComponent::cameraAngle>("cameraAngle"),
     Kit::Field<&MapComponent::bMoveNearestPoint>("bMoveNearestPoint"),
     Kit::Field<&MapComponent::mapUI2Scene>("mapUI2Scene"),
-};
+}};
+
 // The UI stage's shadow camera: its configured values, its camera and its steps.
-const Kit::MemberDecl kShadowUISceneCamera[] = {
+constexpr Class kShadowUISceneCamera{"ShadowUISceneCamera", &TypeOf<ShadowUISceneCamera>, nullptr, {
     Kit::Field<&ShadowUISceneCamera::SceneRoot>("SceneRoot"),
     Kit::Field<&ShadowUISceneCamera::mShadowStrength>("mShadowStrength"),
     Kit::Field<&ShadowUISceneCamera::ShadowFadeTexture>("ShadowFadeTexture"),
     Kit::Field<&ShadowUISceneCamera::ShadowColor>("ShadowColor"),
-    Kit::Prop("camera", &Kit::Method<&ShadowUISceneCamera::camera>, nullptr),
-    Kit::Fn("OnInitDone", &Kit::Method<&ShadowUISceneCamera::OnInitDone>),
-    Kit::Fn("OnQualityChangedShadow", &Kit::Method<&ShadowUISceneCamera::OnQualityChangedShadow>),
-    Kit::Fn("OnProjectorUpdate", &Kit::Method<&ShadowUISceneCamera::OnProjectorUpdate>),
-    Kit::Fn("OnCameraUpdate", &Kit::Method<&ShadowUISceneCamera::OnCameraUpdate>),
-};
+    Kit::Prop<&ShadowUISceneCamera::camera>("camera"),
+    Kit::Fn<&ShadowUISceneCamera::OnInitDone>("OnInitDone"),
+    Kit::Fn<&ShadowUISceneCamera::OnQualityChangedShadow>("OnQualityChangedShadow"),
+    Kit::Fn<&ShadowUISceneCamera::OnProjectorUpdate>("OnProjectorUpdate"),
+    Kit::Fn<&ShadowUISceneCamera::OnCameraUpdate>("OnCameraUpdate"),
+}};
 
+// Classes scripts know by name and parent only so far; a class's rows go to its binding
+// file when it gets members.
+constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
+constexpr Class kGameManager{"GameManager", &TypeOf<GameManager>};
+constexpr Class kLogicManager{"LogicManager", &TypeOf<LogicManager>};
+constexpr Class kObjectPoolManager{"ObjectPoolManager", &TypeOf<ObjectPoolManager>};
+constexpr Class kSoundManager{"SoundManager", &TypeOf<SoundManager>};
+constexpr Class kSettingManager{"SettingManager", &TypeOf<SettingManager>};
+constexpr Class kQualityManager{"QualityManager", &TypeOf<QualityManager>};
+constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
+constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
+constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
+constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
+constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
+constexpr Class kListBox{"ListBox", &G::ListBox};
+constexpr Class kListItem{"ListItem", &G::ListItem};
+constexpr Class kLuaListBox{"LuaListBox", &G::LuaListBox};
+constexpr Class kLuaListItem{"LuaListItem", &G::LuaListItem};
+constexpr Class kListBoxUnequalHeight{"ListBoxUnequalHeight", &G::ListBoxUnequalHeight};
+constexpr Class kListBoxVHeight{"ListBoxVHeight", &G::ListBoxVHeight};
+constexpr Class kUISpriteAnimation{"UISpriteAnimation", &G::UISpriteAnimation};
+constexpr Class kFloatTip{"FloatTip", &G::PanelFloatTip};
+constexpr Class kNumText{"NumText", &G::NumText};
+constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
+constexpr Class kUIParticleMask{"UIParticleMask", &G::UIParticleMask};
+constexpr Class kQenRichText{"QenRichText", &G::QenRichText};
+constexpr Class kLuaRichText{"LuaRichText", &G::LuaRichText};
+constexpr Class kWordArt{"WordArt", &G::WordArt};
+constexpr Class kMoveObject2Object{"MoveObject2Object", &G::MoveObject2Object};
+constexpr Class kMoveCamera{"MoveCamera", &G::MoveCamera};
+constexpr Class kAudioSession{"AudioSession", &G::AudioSession};
+constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
+constexpr Class kRingGraphic{"RingGraphic", &G::RingGraphic};
+constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent};
 
 // ---- enumerations, each with every name of its C++ enumeration
 
 #define OVYRA_ENUM_NAME(E, n) {#n, static_cast<int>(E::n)}
-const Kit::EnumValueDecl kQualityLevels[] = {
+constexpr Kit::Enum kQualityLevels{"QualityLevels", {
     OVYRA_ENUM_NAME(QualityLevels, None), OVYRA_ENUM_NAME(QualityLevels, Low),
-    OVYRA_ENUM_NAME(QualityLevels, Medium), OVYRA_ENUM_NAME(QualityLevels, High)};
-const Kit::EnumValueDecl kFloatTipType[] = {
+    OVYRA_ENUM_NAME(QualityLevels, Medium), OVYRA_ENUM_NAME(QualityLevels, High)}};
+constexpr Kit::Enum kFloatTipType{"FloatTipType", {
     OVYRA_ENUM_NAME(FloatTipType, eExp),         OVYRA_ENUM_NAME(FloatTipType, eBaoji),
     OVYRA_ENUM_NAME(FloatTipType, eShanbi),      OVYRA_ENUM_NAME(FloatTipType, eNum),
     OVYRA_ENUM_NAME(FloatTipType, eRecover),     OVYRA_ENUM_NAME(FloatTipType, eBeiBaoji),
     OVYRA_ENUM_NAME(FloatTipType, eBeiShanghai), OVYRA_ENUM_NAME(FloatTipType, eXiShou),
     OVYRA_ENUM_NAME(FloatTipType, eFireSkill),   OVYRA_ENUM_NAME(FloatTipType, eWuJiang),
-    OVYRA_ENUM_NAME(FloatTipType, eCostHuDun),   OVYRA_ENUM_NAME(FloatTipType, eInvincible)};
-const Kit::EnumValueDecl kNumTextType[] = {
+    OVYRA_ENUM_NAME(FloatTipType, eCostHuDun),   OVYRA_ENUM_NAME(FloatTipType, eInvincible)}};
+constexpr Kit::Enum kNumTextType{"NumTextType", {
     OVYRA_ENUM_NAME(NumTextType, eRed),         OVYRA_ENUM_NAME(NumTextType, eBlue),
     OVYRA_ENUM_NAME(NumTextType, eGreen),       OVYRA_ENUM_NAME(NumTextType, eYellow),
     OVYRA_ENUM_NAME(NumTextType, eDeepYellow),  OVYRA_ENUM_NAME(NumTextType, ePower),
@@ -104,8 +139,8 @@ const Kit::EnumValueDecl kNumTextType[] = {
     OVYRA_ENUM_NAME(NumTextType, eTen),         OVYRA_ENUM_NAME(NumTextType, ePowerChange),
     OVYRA_ENUM_NAME(NumTextType, eExp),         OVYRA_ENUM_NAME(NumTextType, eVip2),
     OVYRA_ENUM_NAME(NumTextType, eUIPower),     OVYRA_ENUM_NAME(NumTextType, ePurple),
-    OVYRA_ENUM_NAME(NumTextType, Count)};
-const Kit::EnumValueDecl kCommonModelType[] = {
+    OVYRA_ENUM_NAME(NumTextType, Count)}};
+constexpr Kit::Enum kCommonModelType{"CommonModelType", {
     OVYRA_ENUM_NAME(CommonModelType, Monster),    OVYRA_ENUM_NAME(CommonModelType, NPC),
     OVYRA_ENUM_NAME(CommonModelType, Other),      OVYRA_ENUM_NAME(CommonModelType, Ride),
     OVYRA_ENUM_NAME(CommonModelType, Weapon),     OVYRA_ENUM_NAME(CommonModelType, Back),
@@ -113,83 +148,78 @@ const Kit::EnumValueDecl kCommonModelType[] = {
     OVYRA_ENUM_NAME(CommonModelType, JianQi),     OVYRA_ENUM_NAME(CommonModelType, Shenbin),
     OVYRA_ENUM_NAME(CommonModelType, Shouhu),     OVYRA_ENUM_NAME(CommonModelType, Effect),
     OVYRA_ENUM_NAME(CommonModelType, Body),       OVYRA_ENUM_NAME(CommonModelType, ChangeShow),
-    OVYRA_ENUM_NAME(CommonModelType, Treasure),   OVYRA_ENUM_NAME(CommonModelType, eActorModel)};
+    OVYRA_ENUM_NAME(CommonModelType, Treasure),   OVYRA_ENUM_NAME(CommonModelType, eActorModel)}};
 #undef OVYRA_ENUM_NAME
-
-template <Kit::Name ScriptName, const auto& Values>
-void BindEnum(lua_State* L) {
-  Kit::RegisterEnum(L, ScriptName.text, Values);
-}
 
 }  // namespace
 
 std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
-  using G = GameTypes;
+  using Kit::Bind;
   return {
-      &BindListInt,                                                                  // 1
-      &BindDictIntStr,
-      &BindDictStrObject,
-      &BindString,
-      &BindExport2Lua,                                                               // 5
-      &BindLuaHelper,
-      &BindLuaHandle,
-      &Kit::Bind<"LuaCSVObject", LuaCSVObject, kNoMembers>,
-      &BindResourceManager,
-      &BindEventManager,                                                             // 10
-      &Kit::Bind<"GameManager", GameManager, kNoMembers>,
-      &Kit::Bind<"LogicManager", LogicManager, kNoMembers>,
-      &Kit::Bind<"LuaManager", LuaManager, kLuaManager>,
-      &BindNetworkManager,
-      &Kit::Bind<"ObjectPoolManager", ObjectPoolManager, kNoMembers>,                // 15
-      &Kit::Bind<"SoundManager", SoundManager, kNoMembers>,
-      &BindTimerManager,
-      &BindEnum<"QualityLevels", kQualityLevels>,
-      &BindActorShowImageUtil,
-      &Kit::BindType<"CharCreateShow", &G::CharCreateShow, kNoMembers>,              // 20
-      &Kit::BindType<"EffectFade", &G::EffectFade, kNoMembers>,
-      &BindUtil,
-      &Kit::Bind<"SettingManager", SettingManager, kNoMembers>,
-      &Kit::Bind<"QualityManager", QualityManager, kNoMembers>,
-      &Kit::BindType<"ListBox", &G::ListBox, kNoMembers>,                            // 25
-      &Kit::BindType<"ListItem", &G::ListItem, kNoMembers>,
-      &Kit::BindType<"LuaListBox", &G::LuaListBox, kNoMembers>,
-      &Kit::BindType<"LuaListItem", &G::LuaListItem, kNoMembers>,
-      &BindListData,
-      &Kit::BindType<"ListBoxUnequalHeight", &G::ListBoxUnequalHeight, kNoMembers>,  // 30
-      &Kit::BindType<"ListBoxVHeight", &G::ListBoxVHeight, kNoMembers>,
-      &BindUpdateComponent,
-      &BindLateUpdateComponent,
-      &Kit::BindType<"UISpriteAnimation", &G::UISpriteAnimation, kNoMembers>,
-      &BindListSprite,                                                               // 35
-      &Kit::Bind<"FPSCounter", FPSCounter, kNoMembers>,
-      &BindEnum<"FloatTipType", kFloatTipType>,
-      &Kit::BindType<"FloatTip", &G::PanelFloatTip, kNoMembers>,
-      &BindEnum<"NumTextType", kNumTextType>,
-      &Kit::BindType<"NumText", &G::NumText, kNoMembers>,                            // 40
-      &Kit::BindType<"EffectInstance", &G::EffectInstance, kNoMembers>,
-      &BindUIEffectInstance,
-      &Kit::Bind<"MapComponent", MapComponent, kMapComponent>,
-      &Kit::BindType<"UIParticleMask", &G::UIParticleMask, kNoMembers>,
-      &BindImageFocus,                                                               // 45
-      &BindEnum<"CommonModelType", kCommonModelType>,
-      &Kit::BindType<"QenRichText", &G::QenRichText, kNoMembers>,
-      &Kit::BindType<"LuaRichText", &G::LuaRichText, kNoMembers>,
-      &Kit::BindType<"WordArt", &G::WordArt, kNoMembers>,
-      &Kit::Bind<"FullscreenImageScaler", FullscreenImageScaler, kNoMembers>,        // 50
-      &BindUGUIPassEvent,
-      &Kit::Bind<"LuaAnimationCallBack", LuaAnimationCallBack, kNoMembers>,
-      &Kit::BindType<"MoveObject2Object", &G::MoveObject2Object, kNoMembers>,
-      &Kit::BindType<"MoveCamera", &G::MoveCamera, kNoMembers>,
-      &BindUIAudioSession,                                                           // 55
-      &Kit::BindType<"AudioSession", &G::AudioSession, kNoMembers>,
-      &BindActorShowImage,
-      &Kit::BindType<"UIGradient", &G::UIGradient, kNoMembers>,
-      &Kit::BindType<"RingGraphic", &G::RingGraphic, kNoMembers>,
-      &Kit::BindType<"PhotoComponent", &G::PhotoComponent, kNoMembers>,              // 60
-      &BindUISceneModelUitl,
-      &BindUISceneModel,
-      &BindListString,
-      &Kit::Bind<"ShadowUISceneCamera", ShadowUISceneCamera, kShadowUISceneCamera>,  // 64
+      &Bind<kListInt>,                  // 1
+      &Bind<kDictIntStr>,
+      &Bind<kDictStrObject>,
+      &Bind<kString>,
+      &Bind<kExport2Lua>,               // 5
+      &Bind<kLuaHelper>,
+      &Bind<kLuaHandle>,
+      &Bind<kLuaCSVObject>,
+      &Bind<kResourceManager>,
+      &Bind<kEventManager>,             // 10
+      &Bind<kGameManager>,
+      &Bind<kLogicManager>,
+      &Bind<kLuaManager>,
+      &Bind<kNetworkManager>,
+      &Bind<kObjectPoolManager>,        // 15
+      &Bind<kSoundManager>,
+      &Bind<kTimerManager>,
+      &Bind<kQualityLevels>,
+      &Bind<kActorShowImageUtil>,
+      &Bind<kCharCreateShow>,           // 20
+      &Bind<kEffectFade>,
+      &Bind<kUtil>,
+      &Bind<kSettingManager>,
+      &Bind<kQualityManager>,
+      &Bind<kListBox>,                  // 25
+      &Bind<kListItem>,
+      &Bind<kLuaListBox>,
+      &Bind<kLuaListItem>,
+      &Bind<kListData>,
+      &Bind<kListBoxUnequalHeight>,     // 30
+      &Bind<kListBoxVHeight>,
+      &Bind<kUpdateComponent>,
+      &Bind<kLateUpdateComponent>,
+      &Bind<kUISpriteAnimation>,
+      &Bind<kListSprite>,               // 35
+      &Bind<kFPSCounter>,
+      &Bind<kFloatTipType>,
+      &Bind<kFloatTip>,
+      &Bind<kNumTextType>,
+      &Bind<kNumText>,                  // 40
+      &Bind<kEffectInstance>,
+      &Bind<kUIEffectInstance>,
+      &Bind<kMapComponent>,
+      &Bind<kUIParticleMask>,
+      &Bind<kImageFocus>,               // 45
+      &Bind<kCommonModelType>,
+      &Bind<kQenRichText>,
+      &Bind<kLuaRichText>,
+      &Bind<kWordArt>,
+      &Bind<kFullscreenImageScaler>,    // 50
+      &Bind<kUGUIPassEvent>,
+      &Bind<kLuaAnimationCallBack>,
+      &Bind<kMoveObject2Object>,
+      &Bind<kMoveCamera>,
+      &Bind<kUIAudioSession>,           // 55
+      &Bind<kAudioSession>,
+      &Bind<kActorShowImage>,
+      &Bind<kUIGradient>,
+      &Bind<kRingGraphic>,
+      &Bind<kPhotoComponent>,           // 60
+      &Bind<kUISceneModelUitl>,
+      &Bind<kUISceneModel>,
+      &Bind<kListString>,
+      &Bind<kShadowUISceneCamera>,      // 64
   };
 }
 

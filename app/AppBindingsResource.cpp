@@ -202,50 +202,6 @@ Ref<SceneLoadRoutine> AppAsyncLoadScene(Kit::Self<ResourceManager> rm, std::stri
   return MakeRef<SceneLoadRoutine>(rm->sceneSwitcher().AppAsyncLoadScene(std::move(sceneName), std::move(call)));
 }
 
-bool GetStartLoad(Kit::Self<ResourceManager> rm) { return rm->StartLoad(); }
-void SetStartLoad(Kit::Self<ResourceManager> rm, bool on) { rm->SetStartLoad(on); }
-bool GetToggleWifi(Kit::Self<ResourceManager> rm) { return rm->ToggleWifi(); }
-void SetToggleWifi(Kit::Self<ResourceManager> rm, bool on) { rm->SetToggleWifi(on); }
-int32_t WatchTotal(Kit::Self<ResourceManager> rm) { return rm->GetWatchFileTotalSize(); }
-int32_t WatchDone(Kit::Self<ResourceManager> rm) { return rm->GetWatchFileDownloadedSize(); }
-void Reset(Kit::Self<ResourceManager> rm) { rm->Reset(); }
-void ReDownLoad(Kit::Self<ResourceManager> rm) { rm->ReDownLoad(); }
-
-const Kit::MemberDecl kResourceManager[] = {
-    Kit::Fn("Reset", &Kit::Static<&Reset>),
-    Kit::Fn("Update", &Kit::Static<&StepPreDownload>),
-    Kit::Fn("StartNotify", &Kit::Static<&StartNotify>),
-    Kit::Fn("EndNotify", &Kit::Method<&ResourceManager::EndNotify>),
-    Kit::Fn("LoadPrefab", &Kit::Overloads<&LoadPrefabList, &LoadPrefabOne, &LoadPrefabOneCb, &LoadPrefabListCb>),
-    Kit::Fn("LoadAnima", &Kit::Overloads<&LoadAnimaList, &LoadAnimaOne>),
-    Kit::Fn("LoadTexture", &Kit::Overloads<&LoadTextureList, &LoadTextureOne, &LoadTextureOneCb, &LoadTextureListCb>),
-    Kit::Fn("LoadAtlasPrefab", &Kit::Overloads<&LoadAtlasOne, &LoadAtlasList, &LoadAtlasOneCb, &LoadAtlasListCb>),
-    Kit::Fn("LoadAtlasPrefabSync",
-            &Kit::Overloads<&LoadAtlasSyncOne, &LoadAtlasSyncList, &LoadAtlasSyncOneCb, &LoadAtlasSyncListCb>),
-    Kit::Fn("LoadIcon", &Kit::Overloads<&LoadIconCb, &LoadIconFunc>),
-    Kit::Fn("LoadAudio", &Kit::Overloads<&LoadAudioCb, &LoadAudioFunc>),
-    Kit::Fn("LoadRes", &Kit::Method<&ResourceManager::LoadRes>),
-    Kit::Fn("UnloadAssetBundle", &Kit::Method<&ResourceManager::UnloadAssetBundle>),
-    Kit::Fn("UnloadAssetBundleByRefCount", &Kit::Method<&ResourceManager::UnloadAssetBundleByRefCount>),
-    Kit::Fn("UnloadUnusedRes", &Kit::Method<&ResourceManager::UnloadUnusedRes>),
-    Kit::Fn("LoadUIScene", &Kit::Method<&ResourceManager::LoadUIScene>),
-    Kit::Fn("LoadUISceneAdd", &Kit::Method<&ResourceManager::LoadUISceneAdd>),
-    Kit::Fn("LoadScene", &Kit::Method<&ResourceManager::LoadScene>),
-    Kit::Fn("AppLoadScene", &Kit::Method<&ResourceManager::AppLoadScene>),
-    Kit::Fn("AppAsyncLoadScene", &Kit::Static<&AppAsyncLoadScene>),
-    Kit::Fn("LoadOriginalScene", &Kit::Method<&ResourceManager::LoadOriginalScene>),
-    Kit::Fn("UnloadUIScene", &Kit::Method<&ResourceManager::UnloadUIScene>),
-    Kit::Fn("UnloadCurScene", &Kit::Method<&ResourceManager::UnloadCurScene>),
-    Kit::Fn("NeedFreeMemoryWhenSwitchScene", &Kit::Method<&ResourceManager::NeedFreeMemoryWhenSwitchScene>),
-    Kit::Fn("GetWatchFileTotalSize", &Kit::Static<&WatchTotal>),
-    Kit::Fn("GetWatchFileDownloadedSize", &Kit::Static<&WatchDone>),
-    Kit::Fn("ReDownLoad", &Kit::Static<&ReDownLoad>),
-    Kit::Field<&ResourceManager::SimulateAssetBundle>("SimulateAssetBundle"),
-    Kit::StaticVar<&ResourceManager::Running>("Running"),
-    Kit::Prop("StartLoad", &Kit::Static<&GetStartLoad>, &Kit::Static<&SetStartLoad>),
-    Kit::Prop("ToggleWifi", &Kit::Static<&GetToggleWifi>, &Kit::Static<&SetToggleWifi>),
-};
-
 // ---- LuaHelper: the kind number selects nothing, the rectangle transform is the answer.
 Ref<Component> HelperAddComponent(GameObject* go, int32_t) {
   if (!go) throw NullReferenceException("Object reference not set to an instance of an object.");
@@ -262,35 +218,62 @@ void HelperOnJsonCallFunc(std::optional<std::string> data, Func func) {
   LuaHelper::OnJsonCallFunc(*data, func);
 }
 
-const Kit::MemberDecl kLuaHelper[] = {
-    Kit::Fn("AddComponent_s", &Kit::Static<&HelperAddComponent>),
-    Kit::Fn("GetComponent_s", &Kit::Static<&HelperGetComponent>),
-    Kit::Fn("GetResManager_s", &Kit::Static<&LuaHelper::GetResManager>),
-    Kit::Fn("GetNetManager_s", &Kit::Static<&LuaHelper::GetNetManager>),
-    Kit::Fn("GetGameManager_s", &Kit::Static<&LuaHelper::GetGameManager>),
-    Kit::Fn("GetSoundManager_s", &Kit::Static<&LuaHelper::GetSoundManager>),
-    Kit::Fn("GetTimerManager_s", &Kit::Static<&LuaHelper::GetTimerManager>),
-    Kit::Fn("GetLuaManager_s", &Kit::Static<&LuaHelper::GetLuaManager>),
-    Kit::Fn("GetQualityManager_s", &Kit::Static<&LuaHelper::GetQualityManager>),
-    Kit::Fn("GetSettingManager_s", &Kit::Static<&LuaHelper::GetSettingManager>),
-    Kit::Fn("OnCallLuaFunc_s", &Kit::Static<&LuaHelper::OnCallLuaFunc>),
-    Kit::Fn("OnJsonCallFunc_s", &Kit::Static<&HelperOnJsonCallFunc>),
-};
-
-const Kit::MemberDecl kLuaHandle[] = {
-    Kit::Fn("AddEventListener", &Kit::Method<&LuaHandle::AddEventListener>),
-    Kit::Fn("RemoveEventListener", &Kit::Method<&LuaHandle::RemoveEventListener>),
-    Kit::Fn("RemoveAllEventsByObject", &Kit::Method<&LuaHandle::RemoveAllEventsByObject>),
-};
-
 }  // namespace
 
-void BindLuaHelper(lua_State* L) {
-  Kit::RegisterClass(L, {"LuaHelper", StaticClass("LuaHelper"), nullptr, nullptr, kLuaHelper});
-}
-void BindLuaHandle(lua_State* L) { Kit::Bind<"LuaHandle", LuaHandle, kLuaHandle, &Kit::Constructor<LuaHandle>>(L); }
-void BindResourceManager(lua_State* L) {
-  Kit::Bind<"ResourceManager", ResourceManager, kResourceManager, &ManagerConstructor<ResourceManager>>(L);
-}
+constexpr Kit::Class kResourceManager{"ResourceManager", &TypeOf<ResourceManager>,
+                                      &ManagerConstructor<ResourceManager>, {
+    Kit::Fn<&ResourceManager::Reset>("Reset"),
+    Kit::Fn<&StepPreDownload>("Update"),
+    Kit::Fn<&StartNotify>("StartNotify"),
+    Kit::Fn<&ResourceManager::EndNotify>("EndNotify"),
+    Kit::Fn<&LoadPrefabList, &LoadPrefabOne, &LoadPrefabOneCb, &LoadPrefabListCb>("LoadPrefab"),
+    Kit::Fn<&LoadAnimaList, &LoadAnimaOne>("LoadAnima"),
+    Kit::Fn<&LoadTextureList, &LoadTextureOne, &LoadTextureOneCb, &LoadTextureListCb>("LoadTexture"),
+    Kit::Fn<&LoadAtlasOne, &LoadAtlasList, &LoadAtlasOneCb, &LoadAtlasListCb>("LoadAtlasPrefab"),
+    Kit::Fn<&LoadAtlasSyncOne, &LoadAtlasSyncList, &LoadAtlasSyncOneCb, &LoadAtlasSyncListCb>("LoadAtlasPrefabSync"),
+    Kit::Fn<&LoadIconCb, &LoadIconFunc>("LoadIcon"),
+    Kit::Fn<&LoadAudioCb, &LoadAudioFunc>("LoadAudio"),
+    Kit::Fn<&ResourceManager::LoadRes>("LoadRes"),
+    Kit::Fn<&ResourceManager::UnloadAssetBundle>("UnloadAssetBundle"),
+    Kit::Fn<&ResourceManager::UnloadAssetBundleByRefCount>("UnloadAssetBundleByRefCount"),
+    Kit::Fn<&ResourceManager::UnloadUnusedRes>("UnloadUnusedRes"),
+    Kit::Fn<&ResourceManager::LoadUIScene>("LoadUIScene"),
+    Kit::Fn<&ResourceManager::LoadUISceneAdd>("LoadUISceneAdd"),
+    Kit::Fn<&ResourceManager::LoadScene>("LoadScene"),
+    Kit::Fn<&ResourceManager::AppLoadScene>("AppLoadScene"),
+    Kit::Fn<&AppAsyncLoadScene>("AppAsyncLoadScene"),
+    Kit::Fn<&ResourceManager::LoadOriginalScene>("LoadOriginalScene"),
+    Kit::Fn<&ResourceManager::UnloadUIScene>("UnloadUIScene"),
+    Kit::Fn<&ResourceManager::UnloadCurScene>("UnloadCurScene"),
+    Kit::Fn<&ResourceManager::NeedFreeMemoryWhenSwitchScene>("NeedFreeMemoryWhenSwitchScene"),
+    Kit::Fn<&ResourceManager::GetWatchFileTotalSize>("GetWatchFileTotalSize"),
+    Kit::Fn<&ResourceManager::GetWatchFileDownloadedSize>("GetWatchFileDownloadedSize"),
+    Kit::Fn<&ResourceManager::ReDownLoad>("ReDownLoad"),
+    Kit::Field<&ResourceManager::SimulateAssetBundle>("SimulateAssetBundle"),
+    Kit::Field<&ResourceManager::Running>("Running"),
+    Kit::Prop<&ResourceManager::StartLoad, &ResourceManager::SetStartLoad>("StartLoad"),
+    Kit::Prop<&ResourceManager::ToggleWifi, &ResourceManager::SetToggleWifi>("ToggleWifi"),
+}};
+
+constexpr Kit::Class kLuaHelper{"LuaHelper", Kit::kStaticClass, nullptr, {
+    Kit::Fn<&HelperAddComponent>("AddComponent"),
+    Kit::Fn<&HelperGetComponent>("GetComponent"),
+    Kit::Fn<&LuaHelper::GetResManager>("GetResManager"),
+    Kit::Fn<&LuaHelper::GetNetManager>("GetNetManager"),
+    Kit::Fn<&LuaHelper::GetGameManager>("GetGameManager"),
+    Kit::Fn<&LuaHelper::GetSoundManager>("GetSoundManager"),
+    Kit::Fn<&LuaHelper::GetTimerManager>("GetTimerManager"),
+    Kit::Fn<&LuaHelper::GetLuaManager>("GetLuaManager"),
+    Kit::Fn<&LuaHelper::GetQualityManager>("GetQualityManager"),
+    Kit::Fn<&LuaHelper::GetSettingManager>("GetSettingManager"),
+    Kit::Fn<&LuaHelper::OnCallLuaFunc>("OnCallLuaFunc"),
+    Kit::Fn<&HelperOnJsonCallFunc>("OnJsonCallFunc"),
+}};
+
+constexpr Kit::Class kLuaHandle{"LuaHandle", &TypeOf<LuaHandle>, &Kit::Constructor<LuaHandle>, {
+    Kit::Fn<&LuaHandle::AddEventListener>("AddEventListener"),
+    Kit::Fn<&LuaHandle::RemoveEventListener>("RemoveEventListener"),
+    Kit::Fn<&LuaHandle::RemoveAllEventsByObject>("RemoveAllEventsByObject"),
+}};
 
 }  // namespace OvyraExtend

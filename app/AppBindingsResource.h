@@ -1,11 +1,9 @@
 #pragma once
-// Binding tables of the resource manager and the script helpers, in the game's list.
-#include "script_bridge/LuaDLL.h"
+// Bound classes of the resource manager and the script helpers, in the game's list.
+#include "script_bridge/BindKit.h"
 
 namespace OvyraExtend {
 
-void BindLuaHelper(lua_State* L);
-void BindLuaHandle(lua_State* L);
-void BindResourceManager(lua_State* L);
+extern const Korvalith::Kit::Class kLuaHelper, kLuaHandle, kResourceManager;
 
 }  // namespace OvyraExtend

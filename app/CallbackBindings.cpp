@@ -13,18 +13,16 @@ namespace {
 // The native handler is write-only: a plain function replaces it (the framework's own one
 // too), {"+=", f} runs f after it, any other {x, f} takes f away again.
 template <class C>
-constexpr Kit::MemberDecl kUpdateMembers[] = {
-    Kit::Prop("OnUpdateHandle", nullptr, &Kit::DelegateSetter<&C::OnUpdateHandle>),
+constexpr std::initializer_list<Kit::MemberDecl> kUpdateRows = {
+    Kit::DelegateField<&C::OnUpdateHandle, Kit::Access::WriteOnly>("OnUpdateHandle"),
     Kit::Field<&C::OnLuaUpdateHandle>("OnLuaUpdateHandle"),
 };
 
 }  // namespace
 
-void BindUpdateComponent(lua_State* L) {
-  Kit::Bind<"UpdateComponent", UpdateComponent, kUpdateMembers<UpdateComponent>>(L);
-}
-void BindLateUpdateComponent(lua_State* L) {
-  Kit::Bind<"LateUpdateComponent", LateUpdateComponent, kUpdateMembers<LateUpdateComponent>>(L);
-}
+constexpr Kit::Class kUpdateComponent{"UpdateComponent", &OvyraEngine::TypeOf<UpdateComponent>, nullptr,
+                                      kUpdateRows<UpdateComponent>};
+constexpr Kit::Class kLateUpdateComponent{"LateUpdateComponent", &OvyraEngine::TypeOf<LateUpdateComponent>, nullptr,
+                                          kUpdateRows<LateUpdateComponent>};
 
 }  // namespace OvyraExtend

@@ -1,11 +1,10 @@
 #pragma once
-// Script faces of the framework's owners that store callables: the per-frame and late-frame
-// update components.
-struct lua_State;
+// Bound classes of the framework's owners that store callables: the per-frame and
+// late-frame update components.
+#include "script_bridge/BindKit.h"
 
 namespace OvyraExtend {
 
-void BindUpdateComponent(lua_State* L);
-void BindLateUpdateComponent(lua_State* L);
+extern const Korvalith::Kit::Class kUpdateComponent, kLateUpdateComponent;
 
 }  // namespace OvyraExtend

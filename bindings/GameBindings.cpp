@@ -11,37 +11,14 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
-
-const Type* StaticClass(const char* name) { return Kit::StaticClassType(name, "", kGameModule); }
+using Kit::Class;
 
 namespace {
 
+// The kit cannot see the native default arguments.
 Ref<Object> UtilPCall(std::string module, std::string func) { return Util::PCallMethod(module, func); }
 
-const Kit::MemberDecl kTimerManager[] = {
-    Kit::Fn("StartTimer", &Kit::Method<&TimerManager::StartTimer>),
-    Kit::Fn("StopTimer", &Kit::Method<&TimerManager::StopTimer>),
-    Kit::Fn("AddTimerEvent", &Kit::Method<&TimerManager::AddTimerEvent>),
-    Kit::Fn("RemoveTimerEvent", &Kit::Method<&TimerManager::RemoveTimerEvent>),
-    Kit::Fn("StopTimerEvent", &Kit::Method<&TimerManager::StopTimerEvent>),
-    Kit::Fn("ResumeTimerEvent", &Kit::Method<&TimerManager::ResumeTimerEvent>),
-    Kit::Fn("StartLuaTimer", &Kit::Method<&TimerManager::StartLuaTimer>),
-    Kit::Fn("StopLuaTimer", &Kit::Method<&TimerManager::StopLuaTimer>),
-    Kit::Prop("Interval", &Kit::Method<&TimerManager::Interval>, &Kit::Method<&TimerManager::SetInterval>),
-};
-const Kit::MemberDecl kUtil[] = {
-    Kit::Fn("Log_s", &Kit::Static<&Util::Log>),
-    Kit::Fn("LogWarning_s", &Kit::Static<&Util::LogWarning>),
-    Kit::Fn("LogError_s", &Kit::Static<&Util::LogError>),
-    Kit::Fn("PCallMethod_s", &Kit::Static<&UtilPCall>),
-    Kit::Fn("ClearMemory_s", &Kit::Static<&Util::ClearMemory>),
-    Kit::Fn("AddClearMemoryAction_s",
-            &Kit::Static<Kit::Sig<void(const Ref<Callables::ClearMemoryAction>&)>::Of<&Util::AddClearMemoryAction>>),
-    Kit::Fn("RemoveClearMemoryAction_s",
-            &Kit::Static<Kit::Sig<void(const Ref<Callables::ClearMemoryAction>&)>::Of<&Util::RemoveClearMemoryAction>>),
-};
-
-// The event map takes no null key.
+// The event map takes no null key: a nil name is refused before the manager is called.
 const std::string& EventName(const std::optional<std::string>& name) {
   if (!name) throw ArgumentNullException("key");
   return *name;
@@ -57,19 +34,36 @@ void RemoveEventListener(Kit::Self<EventManager> m, std::optional<std::string> n
 void FireEvent(Kit::Self<EventManager> m, std::optional<std::string> name, Ref<Object> sender, Ref<EventArgs> args) {
   m->FireEvent(EventName(name), sender.Get(), args.Get());
 }
-const Kit::MemberDecl kEventManager[] = {
-    Kit::Fn("AddEventListener", &Kit::Static<&AddEventListener>),
-    Kit::Fn("RemoveEventListener", &Kit::Static<&RemoveEventListener>),
-    Kit::Fn("FireEvent", &Kit::Static<&FireEvent>),
-};
+
+using ClearAction = Kit::Sig<void(const Ref<Callables::ClearMemoryAction>&)>;
 
 }  // namespace
 
-void BindTimerManager(lua_State* L) { Kit::Bind<"TimerManager", TimerManager, kTimerManager>(L); }
-void BindUtil(lua_State* L) { Kit::RegisterClass(L, {"Util", StaticClass("Util"), nullptr, nullptr, kUtil}); }
-void BindEventManager(lua_State* L) {
-  Kit::Bind<"EventManager", EventManager, kEventManager, &ManagerConstructor<EventManager>>(L);
-}
+constexpr Class kTimerManager{"TimerManager", &TypeOf<TimerManager>, nullptr, {
+    Kit::Fn<&TimerManager::StartTimer>("StartTimer"),
+    Kit::Fn<&TimerManager::StopTimer>("StopTimer"),
+    Kit::Fn<&TimerManager::AddTimerEvent>("AddTimerEvent"),
+    Kit::Fn<&TimerManager::RemoveTimerEvent>("RemoveTimerEvent"),
+    Kit::Fn<&TimerManager::StopTimerEvent>("StopTimerEvent"),
+    Kit::Fn<&TimerManager::ResumeTimerEvent>("ResumeTimerEvent"),
+    Kit::Fn<&TimerManager::StartLuaTimer>("StartLuaTimer"),
+    Kit::Fn<&TimerManager::StopLuaTimer>("StopLuaTimer"),
+    Kit::Prop<&TimerManager::Interval, &TimerManager::SetInterval>("Interval"),
+}};
+constexpr Class kUtil{"Util", Kit::kStaticClass, nullptr, {
+    Kit::Fn<&Util::Log>("Log"),
+    Kit::Fn<&Util::LogWarning>("LogWarning"),
+    Kit::Fn<&Util::LogError>("LogError"),
+    Kit::Fn<&UtilPCall>("PCallMethod"),
+    Kit::Fn<&Util::ClearMemory>("ClearMemory"),
+    Kit::Fn<ClearAction::Of<&Util::AddClearMemoryAction>>("AddClearMemoryAction"),
+    Kit::Fn<ClearAction::Of<&Util::RemoveClearMemoryAction>>("RemoveClearMemoryAction"),
+}};
+constexpr Class kEventManager{"EventManager", &TypeOf<EventManager>, &ManagerConstructor<EventManager>, {
+    Kit::Fn<&AddEventListener>("AddEventListener"),
+    Kit::Fn<&RemoveEventListener>("RemoveEventListener"),
+    Kit::Fn<&FireEvent>("FireEvent"),
+}};
 
 #define OVYRA_GAME_CLASS(Fn, Name, Namespace, Base)                                 \
   const Type* GameTypes::Fn() {                                                    \

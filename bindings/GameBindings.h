@@ -1,6 +1,6 @@
 #pragma once
-// Binding tables of the game's classes below the start-up code. The registration list
-// "Korvalith.BindCustom" that orders them is the composition root's.
+// Bound classes of the game's classes below the start-up code (docs/bindings.md). The
+// registration list "Korvalith.BindCustom" that orders them is the composition root's.
 #include "engine/Component.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDLL.h"
@@ -10,9 +10,6 @@ class Type;
 }
 
 namespace OvyraExtend {
-
-// A static class's type for its binding table (made on first use).
-const OvyraEngine::Type* StaticClass(const char* name);
 
 // Calling a manager's class table makes a new manager; no scene object carries it, so the
 // engine reports it as absent and the script receives nil.
@@ -26,20 +23,17 @@ int ManagerConstructor(lua_State* L) {
   return Korvalith::Kit::Static<&NewManager<C>>(L);
 }
 
-void BindTimerManager(lua_State* L);
-void BindUtil(lua_State* L);
-void BindEventManager(lua_State* L);
-void BindExport2Lua(lua_State* L);
-void BindNetworkManager(lua_State* L);
-
-// The platform collections and the string type, under the game's short names.
-void BindListInt(lua_State* L);
-void BindDictIntStr(lua_State* L);
-void BindDictStrObject(lua_State* L);
-void BindString(lua_State* L);
-void BindListData(lua_State* L);
-void BindListSprite(lua_State* L);
-void BindListString(lua_State* L);
+// The bound classes of this folder's binding files, for the game's registration list.
+// GameBindings.cpp
+extern const Korvalith::Kit::Class kTimerManager, kUtil, kEventManager;
+// NetBindings.cpp
+extern const Korvalith::Kit::Class kExport2Lua, kNetworkManager;
+// PlatformBindings.cpp
+extern const Korvalith::Kit::Class kListInt, kDictIntStr, kDictStrObject, kString, kListData, kListSprite,
+    kListString;
+// PresentationBindings.cpp
+extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUISceneModelUitl, kUISceneModel,
+    kImageFocus, kUGUIPassEvent, kUIAudioSession, kUIEffectInstance;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type
 // descriptors) come with their owners: names and bases only, the same descriptors those

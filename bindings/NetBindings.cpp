@@ -8,10 +8,12 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
+using Kit::Class;
 
 namespace {
 
-// The array of skill ids is the last argument (elements 1 … n, read as u32).
+// Hand adapter: the array of skill ids is the last argument, whatever comes before it
+// (elements 1 … n, read as u32; anything but a table is an empty list).
 int SetSkillReleaseSlot(lua_State* L) {
   return Korvalith::Protect(L, [](lua_State* L) {
     std::vector<uint32_t> slots;
@@ -29,32 +31,8 @@ int SetSkillReleaseSlot(lua_State* L) {
   });
 }
 
-// The members the scripts call, each class's table in registration order.
-const Kit::MemberDecl kExport2Lua[] = {
-    Kit::Fn("AddPackProtocol_s", &Kit::Static<&Export2Lua::AddPackProtocol>),
-    Kit::Fn("AddUnPackProtocol_s", &Kit::Static<&Export2Lua::AddUnPackProtocol>),
-    Kit::Fn("SetPackName_s", &Kit::Static<&Export2Lua::SetPackName>),
-    Kit::Fn("SetUnPackName_s", &Kit::Static<&Export2Lua::SetUnPackName>),
-    Kit::Fn("GetUnpackKey_s", &Kit::Static<&Export2Lua::GetUnpackKey>),
-    Kit::Fn("GetPackKey_s", &Kit::Static<&Export2Lua::GetPackKey>),
-    Kit::Fn("PlaySound_s", &Kit::Static<&Export2Lua::PlaySound>),
-    Kit::Fn("PlayPlotSound_s", &Kit::Static<&Export2Lua::PlayPlotSound>),
-    Kit::Fn("SetAutoFight_s", &Kit::Static<&Export2Lua::SetAutoFight>),
-    Kit::Fn("SetPlayerTrusteeState_s", &Kit::Static<&Export2Lua::SetPlayerTrusteeState>),
-    Kit::Fn("GetAutoFightState_s", &Kit::Static<&Export2Lua::GetAutoFightState>),
-    Kit::Fn("SetFuncType_s", &Kit::Static<&Export2Lua::SetFuncType>),
-    Kit::Fn("SetSkillReleaseSlot_s", &SetSkillReleaseSlot),
-    Kit::Fn("UpdateFightSkillInfo_s", &Kit::Static<&Export2Lua::UpdateFightSkillInfo>),
-    // The world's scene notices and the plots.
-    Kit::Fn("OnSceneReady_s", &Kit::Static<&Export2Lua::OnSceneReady>),
-    Kit::Fn("PlayPlot_s", &Kit::Static<&Export2Lua::PlayPlot>),
-    Kit::Fn("StopPlot_s", &Kit::Static<&Export2Lua::StopPlot>),
-    Kit::Fn("PathTo_s", &Kit::Static<&Export2Lua::PathTo>),
-    Kit::Fn("StopPathing_s", &Kit::Static<&Export2Lua::StopPathing>),
-    Kit::Fn("GetPathReason_s", &Kit::Static<&Export2Lua::GetPathReason>),
-};
-// The draining budgets are static fields. The value is the last argument, whether or not
-// the property call passes the class table before it.
+// Hand adapters: the draining budgets are static fields whose value is the last argument,
+// whether or not the property call passes the class table before it.
 template <int32_t* P>
 int BudgetGet(lua_State* L) {
   return Korvalith::Protect(L, [](lua_State* L) {
@@ -70,29 +48,44 @@ int BudgetSet(lua_State* L) {
   });
 }
 
-const Kit::MemberDecl kNetworkManager[] = {
-    Kit::Fn("GetConnId", &Kit::Method<&NetworkManager::GetConnId>),
-    Kit::Fn("Connect", &Kit::Method<&NetworkManager::Connect>),
-    Kit::Fn("Disconnect", &Kit::Method<&NetworkManager::Disconnect>),
-    Kit::Fn("Dispatch_s", &Kit::Static<&NetworkManager::Dispatch>),
-    Kit::Prop("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
-              &BudgetSet<&NetworkManager::MaxProcessTime>, false),
-    Kit::Prop("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
-              &BudgetSet<&NetworkManager::MaxActorCount>, false),
-    Kit::Prop("MaxPacketCount", &BudgetGet<&NetworkManager::MaxPacketCount>,
-              &BudgetSet<&NetworkManager::MaxPacketCount>, false),
-};
-
-const Type* Export2LuaType() { return Kit::StaticClassType("Export2Lua", "", kGameModule); }
-
 }  // namespace
 
-void BindExport2Lua(lua_State* L) {
-  Kit::RegisterClass(L, {"Export2Lua", Export2LuaType(), nullptr, nullptr, kExport2Lua});
-}
+// The members the scripts call, in registration order.
+constexpr Class kExport2Lua{"Export2Lua", Kit::kStaticClass, nullptr, {
+    Kit::Fn<&Export2Lua::AddPackProtocol>("AddPackProtocol"),
+    Kit::Fn<&Export2Lua::AddUnPackProtocol>("AddUnPackProtocol"),
+    Kit::Fn<&Export2Lua::SetPackName>("SetPackName"),
+    Kit::Fn<&Export2Lua::SetUnPackName>("SetUnPackName"),
+    Kit::Fn<&Export2Lua::GetUnpackKey>("GetUnpackKey"),
+    Kit::Fn<&Export2Lua::GetPackKey>("GetPackKey"),
+    Kit::Fn<&Export2Lua::PlaySound>("PlaySound"),
+    Kit::Fn<&Export2Lua::PlayPlotSound>("PlayPlotSound"),
+    Kit::Fn<&Export2Lua::SetAutoFight>("SetAutoFight"),
+    Kit::Fn<&Export2Lua::SetPlayerTrusteeState>("SetPlayerTrusteeState"),
+    Kit::Fn<&Export2Lua::GetAutoFightState>("GetAutoFightState"),
+    Kit::Fn<&Export2Lua::SetFuncType>("SetFuncType"),
+    Kit::RawFn("SetSkillReleaseSlot", &SetSkillReleaseSlot, Kit::Side::Static),
+    Kit::Fn<&Export2Lua::UpdateFightSkillInfo>("UpdateFightSkillInfo"),
+    // The world's scene notices and the plots.
+    Kit::Fn<&Export2Lua::OnSceneReady>("OnSceneReady"),
+    Kit::Fn<&Export2Lua::PlayPlot>("PlayPlot"),
+    Kit::Fn<&Export2Lua::StopPlot>("StopPlot"),
+    Kit::Fn<&Export2Lua::PathTo>("PathTo"),
+    Kit::Fn<&Export2Lua::StopPathing>("StopPathing"),
+    Kit::Fn<&Export2Lua::GetPathReason>("GetPathReason"),
+}};
 
-void BindNetworkManager(lua_State* L) {
-  Kit::Bind<"NetworkManager", NetworkManager, kNetworkManager>(L);
-}
+constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, nullptr, {
+    Kit::Fn<&NetworkManager::GetConnId>("GetConnId"),
+    Kit::Fn<&NetworkManager::Connect>("Connect"),
+    Kit::Fn<&NetworkManager::Disconnect>("Disconnect"),
+    Kit::Fn<&NetworkManager::Dispatch>("Dispatch"),
+    Kit::RawProp("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
+                 &BudgetSet<&NetworkManager::MaxProcessTime>, Kit::Side::Static),
+    Kit::RawProp("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
+                 &BudgetSet<&NetworkManager::MaxActorCount>, Kit::Side::Static),
+    Kit::RawProp("MaxPacketCount", &BudgetGet<&NetworkManager::MaxPacketCount>,
+                 &BudgetSet<&NetworkManager::MaxPacketCount>, Kit::Side::Static),
+}};
 
 }  // namespace OvyraExtend

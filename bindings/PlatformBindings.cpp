@@ -15,11 +15,13 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
+using Kit::Class;
 
 namespace {
 
-// A list's members that take a callable, and its index members. A missing callable is the
-// platform's argument-null failure, not a call through null.
+// Adapters for a list's members that take a callable: the native members take a C++
+// callable, and a missing script callable is the platform's argument-null failure, not a
+// call through null.
 template <class T, class Action, class Comparison, class Predicate>
 struct ListFace {
   using L = List<T>;
@@ -35,8 +37,6 @@ struct ListFace {
     return [&f](const T& v) { return f.Invoke(v); };
   }
 
-  static T GetItem(Self l, int32_t i) { return l->Get(i); }
-  static void SetItem(Self l, int32_t i, T v) { l->Set(i, std::move(v)); }
   static void ForEach(Self l, Ref<Action> a) {
     const Action& f = Need(a, "action");
     l->ForEach([&f](const T& v) { f.Invoke(v); });
@@ -54,28 +54,29 @@ struct ListFace {
   static int32_t RemoveAll(Self l, Ref<Predicate> p) { return l->RemoveAll(Match(p)); }
   static bool TrueForAll(Self l, Ref<Predicate> p) { return l->TrueForAll(Match(p)); }
 
-  static constexpr Kit::MemberDecl kMembers[] = {
-      Kit::Fn("Add", &Kit::Method<&L::Add>),
-      Kit::Fn("Insert", &Kit::Method<&L::Insert>),
-      Kit::Fn("Remove", &Kit::Method<&L::Remove>),
-      Kit::Fn("RemoveAt", &Kit::Method<&L::RemoveAt>),
-      Kit::Fn("Clear", &Kit::Method<&L::Clear>),
-      Kit::Fn("Contains", &Kit::Method<&L::Contains>),
-      Kit::Fn("IndexOf", &Kit::Method<&L::IndexOf>),
-      Kit::Fn("ToArray", &Kit::Method<&L::ToArray>),
-      Kit::Fn("get_Item", &Kit::Static<&GetItem>),
-      Kit::Fn("set_Item", &Kit::Static<&SetItem>),
-      Kit::Fn("ForEach", &Kit::Static<&ForEach>),
-      Kit::Fn("Sort", &Kit::Static<&Sort>),
-      Kit::Fn("Exists", &Kit::Static<&Exists>),
-      Kit::Fn("Find", &Kit::Static<&Find>),
-      Kit::Fn("FindAll", &Kit::Static<&FindAll>),
-      Kit::Fn("FindIndex", &Kit::Static<&FindIndex>),
-      Kit::Fn("FindLast", &Kit::Static<&FindLast>),
-      Kit::Fn("FindLastIndex", &Kit::Static<&FindLastIndex>),
-      Kit::Fn("RemoveAll", &Kit::Static<&RemoveAll>),
-      Kit::Fn("TrueForAll", &Kit::Static<&TrueForAll>),
-      Kit::Prop("Count", &Kit::Method<&L::Count>, nullptr),
+  // The rows of every list class, each under its own script name.
+  static constexpr std::initializer_list<Kit::MemberDecl> kRows = {
+      Kit::Fn<&L::Add>("Add"),
+      Kit::Fn<&L::Insert>("Insert"),
+      Kit::Fn<&L::Remove>("Remove"),
+      Kit::Fn<&L::RemoveAt>("RemoveAt"),
+      Kit::Fn<&L::Clear>("Clear"),
+      Kit::Fn<&L::Contains>("Contains"),
+      Kit::Fn<&L::IndexOf>("IndexOf"),
+      Kit::Fn<&L::ToArray>("ToArray"),
+      Kit::Fn<&L::Get>("get_Item"),
+      Kit::Fn<&L::Set>("set_Item"),
+      Kit::Fn<&ForEach>("ForEach"),
+      Kit::Fn<&Sort>("Sort"),
+      Kit::Fn<&Exists>("Exists"),
+      Kit::Fn<&Find>("Find"),
+      Kit::Fn<&FindAll>("FindAll"),
+      Kit::Fn<&FindIndex>("FindIndex"),
+      Kit::Fn<&FindLast>("FindLast"),
+      Kit::Fn<&FindLastIndex>("FindLastIndex"),
+      Kit::Fn<&RemoveAll>("RemoveAll"),
+      Kit::Fn<&TrueForAll>("TrueForAll"),
+      Kit::Prop<&L::Count>("Count"),
   };
 };
 
@@ -91,20 +92,18 @@ template <class K, class V>
 struct DictFace {
   using D = Dictionary<K, V>;
   using Self = Kit::Self<D>;
-  static V GetItem(Self d, K key) { return d->Get(key); }
-  static void SetItem(Self d, K key, V v) { d->Set(std::move(key), std::move(v)); }
   // The value goes back after the result, as a by-reference argument; scripts may leave it out.
   static bool TryGetValue(Self d, K key, Kit::Opt<V>& value) { return d->TryGetValue(key, value.value); }
 
-  static constexpr Kit::MemberDecl kMembers[] = {
-      Kit::Fn("Add", &Kit::Method<&D::Add>),
-      Kit::Fn("Remove", &Kit::Method<&D::Remove>),
-      Kit::Fn("ContainsKey", &Kit::Method<&D::ContainsKey>),
-      Kit::Fn("TryGetValue", &Kit::Static<&TryGetValue>),
-      Kit::Fn("Clear", &Kit::Method<&D::Clear>),
-      Kit::Fn("get_Item", &Kit::Static<&GetItem>),
-      Kit::Fn("set_Item", &Kit::Static<&SetItem>),
-      Kit::Prop("Count", &Kit::Method<&D::Count>, nullptr),
+  static constexpr std::initializer_list<Kit::MemberDecl> kRows = {
+      Kit::Fn<&D::Add>("Add"),
+      Kit::Fn<&D::Remove>("Remove"),
+      Kit::Fn<&D::ContainsKey>("ContainsKey"),
+      Kit::Fn<&TryGetValue>("TryGetValue"),
+      Kit::Fn<&D::Clear>("Clear"),
+      Kit::Fn<&D::Get>("get_Item"),
+      Kit::Fn<Kit::Sig<void(K, V), D>::template Of<&D::Set>>("set_Item"),
+      Kit::Prop<&D::Count>("Count"),
   };
 };
 using DictIntStrFace = DictFace<int32_t, std::string>;
@@ -167,37 +166,30 @@ std::string StrToUpper(std::string s) {
   return s;
 }
 
-constexpr Kit::MemberDecl kString[] = {
-    Kit::Fn<&StrLength>("Length"),         Kit::Fn<&StrIsNullOrEmpty>("IsNullOrEmpty"),
-    Kit::Fn<&StrContains>("Contains"),     Kit::Fn<&StrStartsWith>("StartsWith"),
-    Kit::Fn<&StrEndsWith>("EndsWith"),     Kit::Fn<&StrReplace>("Replace"),
-    Kit::Fn<&StrSplit>("Split"),           Kit::Fn<&StrTrim>("Trim"),
-    Kit::Fn<&StrToLower>("ToLower"),       Kit::Fn<&StrToUpper>("ToUpper"),
-};
-
 }  // namespace
 
-void BindListInt(lua_State* L) {
-  Kit::Bind<"ListInt", List<int32_t>, ListIntFace::kMembers, &Kit::Constructor<List<int32_t>>>(L);
-}
-void BindDictIntStr(lua_State* L) {
-  Kit::Bind<"DictIntStr", DictIntStrFace::D, DictIntStrFace::kMembers, &Kit::Constructor<DictIntStrFace::D>>(L);
-}
-void BindDictStrObject(lua_State* L) {
-  Kit::Bind<"DictStrObject", DictStrObjectFace::D, DictStrObjectFace::kMembers,
-            &Kit::Constructor<DictStrObjectFace::D>>(L);
-}
-void BindString(lua_State* L) {
-  Kit::Bind<"String", std::string, kString, &Kit::Constructor<std::string, Kit::Opt<std::string>>>(L);
-}
-void BindListData(lua_State* L) {
-  Kit::Bind<"ListData", ListDataFace::L, ListDataFace::kMembers, &Kit::Constructor<ListDataFace::L>>(L);
-}
-void BindListSprite(lua_State* L) {
-  Kit::Bind<"ListSprite", ListSpriteFace::L, ListSpriteFace::kMembers, &Kit::Constructor<ListSpriteFace::L>>(L);
-}
-void BindListString(lua_State* L) {
-  Kit::Bind<"ListString", ListStringFace::L, ListStringFace::kMembers, &Kit::Constructor<ListStringFace::L>>(L);
-}
+constexpr Class kListInt{"ListInt", &TypeOf<ListIntFace::L>, &Kit::Constructor<ListIntFace::L>, ListIntFace::kRows};
+constexpr Class kDictIntStr{"DictIntStr", &TypeOf<DictIntStrFace::D>, &Kit::Constructor<DictIntStrFace::D>,
+                            DictIntStrFace::kRows};
+constexpr Class kDictStrObject{"DictStrObject", &TypeOf<DictStrObjectFace::D>, &Kit::Constructor<DictStrObjectFace::D>,
+                               DictStrObjectFace::kRows};
+constexpr Class kString{"String", &TypeOf<std::string>, &Kit::Constructor<std::string, Kit::Opt<std::string>>, {
+    Kit::Fn<&StrLength>("Length"),
+    Kit::Fn<&StrIsNullOrEmpty>("IsNullOrEmpty"),
+    Kit::Fn<&StrContains>("Contains"),
+    Kit::Fn<&StrStartsWith>("StartsWith"),
+    Kit::Fn<&StrEndsWith>("EndsWith"),
+    Kit::Fn<&StrReplace>("Replace"),
+    Kit::Fn<&StrSplit>("Split"),
+    Kit::Fn<&StrTrim>("Trim"),
+    Kit::Fn<&StrToLower>("ToLower"),
+    Kit::Fn<&StrToUpper>("ToUpper"),
+}};
+constexpr Class kListData{"ListData", &TypeOf<ListDataFace::L>, &Kit::Constructor<ListDataFace::L>,
+                          ListDataFace::kRows};
+constexpr Class kListSprite{"ListSprite", &TypeOf<ListSpriteFace::L>, &Kit::Constructor<ListSpriteFace::L>,
+                            ListSpriteFace::kRows};
+constexpr Class kListString{"ListString", &TypeOf<ListStringFace::L>, &Kit::Constructor<ListStringFace::L>,
+                            ListStringFace::kRows};
 
 }  // namespace OvyraExtend

@@ -1,14 +1,8 @@
 #pragma once
 // The template kit that bound classes are made from: each produces a plain lua_CFunction
 // that reads its arguments with the bridge's checks, calls the native member and returns
-// by the true/false convention. A class is one ordered declaration table:
-//
-//   const Kit::MemberDecl kWidget[] = {
-//       Kit::Fn("Find_s", &Kit::Static<&Widget::Find>),
-//       Kit::Fn("Resize", &Kit::Method<&Widget::Resize>),
-//       Kit::Prop("value", &Kit::Getter<&Widget::value>, &Kit::Setter<&Widget::value>),
-//   };
-//   Kit::RegisterClass(L, {"Game.Widget", TypeOf<Widget>(), nullptr, &Kit::Constructor<Widget>, kWidget});
+// by the true/false convention. A class is one Kit::Class with its ordered rows, named
+// from a registration list (see the row forms below and docs/bindings.md).
 //
 // Enumeration arguments are not range-checked: every 32-bit script number passes. The
 // game's enumerations are `enum class ... : int32_t`, so every such value is a defined
@@ -106,14 +100,26 @@ struct IsOpt<Opt<T, D>> : std::true_type {
   static constexpr auto kDefault = D;
 };
 
-// One form of an overloaded static function, picked by its signature:
-//   Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>
-template <class S>
+// One form of an overloaded function, picked by its signature, and for a member function
+// its class (with const for a const member):
+//   Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>
+//   Kit::Sig<void(float), Widget>::Of<&Widget::Rotate>
+template <class S, class C = void>
 struct Sig;
 template <class R, class... A>
-struct Sig<R(A...)> {
+struct Sig<R(A...), void> {
   template <R (*F)(A...)>
   static constexpr R (*Of)(A...) = F;
+};
+template <class R, class C, class... A>
+struct Sig<R(A...), C> {
+  template <R (C::*F)(A...)>
+  static constexpr R (C::*Of)(A...) = F;
+};
+template <class R, class C, class... A>
+struct Sig<R(A...) const, C> {
+  template <R (C::*F)(A...) const>
+  static constexpr R (C::*Of)(A...) const = F;
 };
 
 // What the argument tuple holds for a parameter: a text view is read into its own string.
@@ -487,7 +493,7 @@ int Overloads(lua_State* L) {
   return detail::OverloadsAs<Form::Flagged, Fs...>(L);
 }
 
-// ---- declaration tables
+// ---- declaration tables: one row form for each kind of member (docs/bindings.md)
 
 struct MemberDecl {
   const char* name;
@@ -496,21 +502,81 @@ struct MemberDecl {
   LuaCSFunction set = nullptr;
   bool property = false;
   bool instance = true;
-  bool bySuffix = true;  // a method's side from its name ("_s"), else from instance
 };
 
-// A method by its native name: "_s" at the end makes it static.
-constexpr MemberDecl Fn(const char* name, LuaCSFunction f) { return {name, f, nullptr, nullptr, false, true}; }
-constexpr MemberDecl Prop(const char* name, LuaCSFunction get, LuaCSFunction set, bool instance = true) {
-  return {name, nullptr, get, set, true, instance};
+// The side of a hand-written row; the kit's rows take theirs from the native member.
+enum class Side { Instance, Static };
+// What scripts may do with a field.
+enum class Access { ReadWrite, ReadOnly, WriteOnly };
+
+namespace detail {
+template <class Args>
+struct FirstIsSelf : std::false_type {};
+template <class A, class... Rest>
+struct FirstIsSelf<std::tuple<A, Rest...>> : IsSelf<std::remove_cvref_t<A>> {};
+
+// A member function is an instance member; a free or static function is one too when it
+// takes Kit::Self first, and a static member otherwise.
+template <auto F>
+constexpr bool kInstance = !FunctionTraits<decltype(F)>::kStatic ||
+                           FirstIsSelf<typename FunctionTraits<decltype(F)>::Args>::value;
+
+// Member functions read their arguments after self, free functions from slot 1 (where a
+// Kit::Self finds its object).
+template <auto F>
+constexpr LuaCSFunction Wrap() {
+  if constexpr (std::is_null_pointer_v<decltype(F)>)
+    return nullptr;
+  else if constexpr (FunctionTraits<decltype(F)>::kStatic)
+    return &Static<F>;
+  else
+    return &Method<F>;
+}
+}  // namespace detail
+
+// A method. One function: a member function, or a free or static one (taking Kit::Self
+// first for an instance member). Several: one member whose overloads are chosen by
+// argument count, then among equal counts by the first whose types match.
+//   Kit::Fn<&Widget::Resize>("Resize"), Kit::Fn<&Widget::Find>("Find"),
+//   Kit::Fn<&RotateBy, &RotateTo>("Rotate")
+template <auto F, auto... More>
+constexpr MemberDecl Fn(const char* name) {
+  static_assert(((detail::kInstance<More> == detail::kInstance<F>) && ...),
+                "the overloads of one member are all instance members or all static");
+  LuaCSFunction f = nullptr;
+  if constexpr (sizeof...(More) == 0)
+    f = detail::Wrap<F>();
+  else
+    f = &Overloads<F, More...>;
+  return {name, f, nullptr, nullptr, false, detail::kInstance<F>};
 }
 
-// A method by its script name; its side comes from the function itself.
-//   Kit::Fn<&Widget::Find>("Find"), Kit::Fn<&Widget::Resize>("Resize")
+// An operator: a static function of both operands, kept on the instance side, where the
+// bridge's arithmetic and comparison look it up ("op_Addition", "op_Equality", ...).
+//   Kit::Op<&Money::Add>("op_Addition")
 template <auto F>
-constexpr MemberDecl Fn(const char* name) {
-  constexpr bool isStatic = FunctionTraits<decltype(F)>::kStatic;
-  return {name, isStatic ? &Static<F> : &Method<F>, nullptr, nullptr, false, !isStatic, false};
+constexpr MemberDecl Op(const char* name) {
+  static_assert(FunctionTraits<decltype(F)>::kStatic, "an operator is a static function of its operands");
+  return {name, &Static<F>, nullptr, nullptr, false, true};
+}
+
+// A property read and written through functions, each as a method row takes it; without
+// a setter it is read-only, with nullptr for the getter write-only.
+//   Kit::Prop<&Widget::width, &Widget::SetWidth>("width"), Kit::Prop<&Time::time>("time")
+template <auto Get, auto Set = nullptr>
+constexpr MemberDecl Prop(const char* name) {
+  constexpr bool hasGet = !std::is_null_pointer_v<decltype(Get)>;
+  constexpr bool hasSet = !std::is_null_pointer_v<decltype(Set)>;
+  static_assert(hasGet || hasSet, "a property has a getter or a setter");
+  constexpr bool instance = [] {
+    if constexpr (hasGet)
+      return detail::kInstance<Get>;
+    else
+      return detail::kInstance<Set>;
+  }();
+  if constexpr (hasGet && hasSet)
+    static_assert(detail::kInstance<Set> == instance, "a property's getter and setter are on the same side");
+  return {name, nullptr, detail::Wrap<Get>(), detail::Wrap<Set>(), true, instance};
 }
 
 namespace detail {
@@ -544,15 +610,33 @@ int StaticSetter(lua_State* L) {
   return detail::StaticSetAs<P, Form::Flagged>(L);
 }
 
-// A plain field as a read-write property: Kit::Field<&Widget::hp>("hp").
-template <auto P>
+// A field as a property: a data member is an instance member, a static variable a
+// static one. Read-write unless Access says otherwise.
+//   Kit::Field<&Widget::hp>("hp"), Kit::Field<&Widget::count>("count"),
+//   Kit::Field<&Widget::id, Kit::Access::ReadOnly>("id")
+template <auto P, Access A = Access::ReadWrite>
 constexpr MemberDecl Field(const char* name) {
-  return Prop(name, &Getter<P>, &Setter<P>);
+  constexpr bool instance = std::is_member_object_pointer_v<decltype(P)>;
+  static_assert(instance || std::is_pointer_v<decltype(P)>, "a field is a data member or a static variable");
+  LuaCSFunction get = nullptr, set = nullptr;
+  if constexpr (instance) {
+    get = &Getter<P>;
+    set = &Setter<P>;
+  } else {
+    get = &StaticGetter<P>;
+    set = &StaticSetter<P>;
+  }
+  return {name, nullptr, A == Access::WriteOnly ? nullptr : get, A == Access::ReadOnly ? nullptr : set, true,
+          instance};
 }
-// A static data member as a read-write static property: Kit::StaticVar<&Widget::count>("count").
-template <auto P>
-constexpr MemberDecl StaticVar(const char* name) {
-  return Prop(name, &StaticGetter<P>, &StaticSetter<P>, false);
+
+// Hand adapters: a lua_CFunction written for a member the kit cannot make, with the
+// reason in a comment beside it (docs/bindings.md).
+constexpr MemberDecl RawFn(const char* name, LuaCSFunction f, Side side) {
+  return {name, f, nullptr, nullptr, false, side == Side::Instance};
+}
+constexpr MemberDecl RawProp(const char* name, LuaCSFunction get, LuaCSFunction set, Side side) {
+  return {name, nullptr, get, set, true, side == Side::Instance};
 }
 
 // The type descriptor of a class scripts see only as a table of static members
@@ -561,6 +645,7 @@ inline const Type* StaticClassType(const char* name, const char* ns, const char*
   return Type::Register({name, ns, module, Object::StaticType(), OvyraEngine::kTypeStatic, nullptr});
 }
 
+// What registration takes: the class's script name, type, parent and rows.
 struct ClassDecl {
   const char* scriptName;  // dotted: "OvyraEngine.GameObject"
   const Type* type;
@@ -574,39 +659,70 @@ inline void RegisterClass(lua_State* L, const ClassDecl& c) {
   for (const MemberDecl& m : c.members) {
     if (m.property)
       KorvalithObject::addMember(L, m.name, m.get, m.set, m.instance);
-    else if (m.bySuffix)
-      KorvalithObject::addMember(L, m.fn, m.name);
     else
       KorvalithObject::addMember(L, m.fn, m.name, m.instance);
   }
   KorvalithObject::createTypeMetatable(L, c.constructor, c.type, c.parent);
 }
 
-// A script name as a template argument.
-template <size_t N>
-struct Name {
-  char text[N];
-  constexpr Name(const char (&s)[N]) {
-    for (size_t i = 0; i < N; ++i) text[i] = s[i];
-  }
+// A bound class: its script name, its registry descriptor, what calling the class table
+// does, and its rows in registration order. A registration list names it directly:
+//
+//   const Kit::Class kWidget{"Widget", &TypeOf<Widget>, &Kit::Constructor<Widget>, {
+//       Kit::Fn<&Widget::Resize>("Resize"),
+//       Kit::Field<&Widget::hp>("hp"),
+//   }};
+//   ... &Kit::Bind<kWidget>, ...
+//
+// The rows live as long as the class: an aggregate's initializer list keeps its array.
+// The descriptor of a class of static members only: none until registration makes it
+// from the script name.
+inline const Type* StaticMembersOnly() { return nullptr; }
+inline constexpr const Type* (*kStaticClass)() = &StaticMembersOnly;
+struct Class {
+  const char* scriptName;
+  // kStaticClass: a table of static members only, whose descriptor is made from the
+  // script name (the engine's module for the "OvyraEngine" namespace, else the game's).
+  const Type* (*type)();
+  LuaCSFunction constructor = nullptr;
+  std::initializer_list<MemberDecl> members = {};
 };
+static_assert(std::is_aggregate_v<Class>, "a constructor would end the rows' lifetime with the initializer");
 
-// A class's bind function made from its declaration table, so a registration list names
-// it directly: Kit::Bind<"OvyraEngine.Transform", Transform, kTransform>. The parent link
-// is the registry's base of the class: a base no list registers (Manager) leaves it
-// without one, Object links the bridge base object. Members is a table of static storage.
-template <Name ScriptName, class C, const auto& Members, LuaCSFunction Ctor = nullptr>
+struct EnumValueDecl {
+  const char* name;
+  int value;
+};
+inline void RegisterEnum(lua_State* L, const char* scriptName, std::span<const EnumValueDecl> values) {
+  KorvalithObject::getEnumTable(L, scriptName);
+  for (const auto& v : values) KorvalithObject::addMember(L, v.value, v.name);
+  lua_pop(L, 1);
+}
+// An enumeration's table: every name with its value.
+struct Enum {
+  const char* scriptName;
+  std::initializer_list<EnumValueDecl> values;
+};
+static_assert(std::is_aggregate_v<Enum>);
+
+void RegisterStaticClass(lua_State* L, const Class& c);
+
+// The registration function of a bound class or enumeration, for a registration list. The
+// parent link is the registry's base of the class: a base no list registers (Manager)
+// leaves it without one, Object links the bridge base object.
+template <const auto& C>
 void Bind(lua_State* L) {
-  const Type* type = OvyraEngine::TypeOf<C>();
-  RegisterClass(L, {ScriptName.text, type, type->BaseType(), Ctor, Members});
+  using D = std::remove_cvref_t<decltype(C)>;
+  if constexpr (std::is_same_v<D, Enum>) {
+    RegisterEnum(L, C.scriptName, std::span<const EnumValueDecl>(C.values.begin(), C.values.size()));
+  } else {
+    static_assert(std::is_same_v<D, Class>, "a registration list names a Kit::Class or a Kit::Enum");
+    const Type* type = C.type();
+    if (!type) return RegisterStaticClass(L, C);
+    RegisterClass(L, {C.scriptName, type, type->BaseType(), C.constructor,
+                      std::span<const MemberDecl>(C.members.begin(), C.members.size())});
+  }
 }
-// The same for a class known to scripts only by its registry descriptor.
-template <Name ScriptName, const Type* (*TypeFn)(), const auto& Members, LuaCSFunction Ctor = nullptr>
-void BindType(lua_State* L) {
-  const Type* type = TypeFn();
-  RegisterClass(L, {ScriptName.text, type, type->BaseType(), Ctor, Members});
-}
-inline constexpr std::span<const MemberDecl> kNoMembers{};
 
 // The registry descriptor of a class whose members come later: its names and base, the
 // same descriptor its class's own registration answers once it exists.
@@ -627,15 +743,5 @@ struct MemberFace {
 };
 // Sorted by side (static first) and name; empty when no class has that script name.
 std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName);
-
-struct EnumValueDecl {
-  const char* name;
-  int value;
-};
-inline void RegisterEnum(lua_State* L, const char* scriptName, std::span<const EnumValueDecl> values) {
-  KorvalithObject::getEnumTable(L, scriptName);
-  for (const auto& v : values) KorvalithObject::addMember(L, v.value, v.name);
-  lua_pop(L, 1);
-}
 
 }  // namespace Korvalith::Kit

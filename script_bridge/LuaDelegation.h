@@ -210,10 +210,13 @@ int DelegateSetter(lua_State* L) {
 }
 
 // A stored callable as a property: f = fn replaces, {"+=", fn} combines, any other
-// {x, fn} removes, nil clears.
-template <auto P>
+// {x, fn} removes, nil clears. Read as the callable's handle, unless write-only.
+//   Kit::DelegateField<&Widget::onClick>("onClick"),
+//   Kit::DelegateField<&Widget::destroyCallback, Kit::Access::WriteOnly>("destroyCallback")
+template <auto P, Access A = Access::ReadWrite>
 constexpr MemberDecl DelegateField(const char* name) {
-  return Prop(name, &Getter<P>, &DelegateSetter<P>);  // read as the callable's handle
+  return {name, nullptr, A == Access::WriteOnly ? nullptr : &Getter<P>,
+          A == Access::ReadOnly ? nullptr : &DelegateSetter<P>, true, true};
 }
 
 }  // namespace Kit

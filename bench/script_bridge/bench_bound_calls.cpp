@@ -33,9 +33,9 @@ class Leaf : public Base2 {
 OVYRA_TYPE_IMPL(Leaf, Base2, "Bench", OvyraEngine::kGameModule, 0)
 
 const Kit::MemberDecl kBase1[] = {
-    Kit::Fn("Scale", &Kit::Method<&Base1::Scale>),
-    Kit::Fn("Sum3_s", &Kit::Static<&Base1::Sum3>),
-    Kit::Prop("hp", &Kit::Getter<&Base1::hp>, &Kit::Setter<&Base1::hp>),
+    Kit::Fn<&Base1::Scale>("Scale"),
+    Kit::Fn<&Base1::Sum3>("Sum3"),
+    Kit::Field<&Base1::hp>("hp"),
 };
 
 // Plain forms: a full userdata holding the object pointer and a C __index.

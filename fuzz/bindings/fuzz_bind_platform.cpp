@@ -64,8 +64,9 @@ struct Vm {
     state = OvyraEngine::MakeRef<KorvalithState>(0);
     L = state->L();
     KorvalithObject::init(L);
-    for (auto bind : {&OvyraExtend::BindListInt, &OvyraExtend::BindDictIntStr, &OvyraExtend::BindListString,
-                      &OvyraExtend::BindString})
+    using Korvalith::Kit::Bind;
+    for (auto bind : {&Bind<OvyraExtend::kListInt>, &Bind<OvyraExtend::kDictIntStr>, &Bind<OvyraExtend::kListString>,
+                      &Bind<OvyraExtend::kString>})
       bind(L);
     if (luaL_dostring(L, kPrelude) != 0) std::abort();
     lua_getglobal(L, "ops");

@@ -209,7 +209,7 @@ TEST_F(CallablesTest, ResultsComeBackAsTheirTypesRead) {
 TEST_F(CallablesTest, EventListenersFromScriptsAreRemovedByTheirFunction) {
   Ref<GameObject> go = GameObject::Create("bus");
   Ref<OvyraExtend::EventManager> bus = go->AddComponent<OvyraExtend::EventManager>();
-  OvyraExtend::BindEventManager(L);
+  Korvalith::Kit::Bind<OvyraExtend::kEventManager>(L);
   Korvalith::KorvalithObject::pushValue(L, bus);
   lua_setglobal(L, "bus");
   ASSERT_EQ(Run("n = 0 f = function(sender, args) n = n + args.x end g = function() n = n + 100 end"), "");
@@ -227,7 +227,7 @@ TEST_F(CallablesTest, EventListenersFromScriptsAreRemovedByTheirFunction) {
 TEST_F(CallablesTest, ScriptsFireEventsToTheHandlersRegisteredThen) {
   Ref<GameObject> go = GameObject::Create("bus");
   Ref<OvyraExtend::EventManager> bus = go->AddComponent<OvyraExtend::EventManager>();
-  OvyraExtend::BindEventManager(L);
+  Korvalith::Kit::Bind<OvyraExtend::kEventManager>(L);
   Korvalith::KorvalithObject::pushValue(L, bus);
   lua_setglobal(L, "bus");
   ASSERT_EQ(Run("seen = '' f = function(sender, args) seen = seen .. tostring(sender) .. '/' .. tostring(args) .. ' ' end"),
@@ -302,7 +302,7 @@ TEST_F(CallablesTest, RichTextDelegateFieldsAreSetCombinedRemovedAndCleared) {
 
 TEST_F(CallablesTest, ClearMemoryActionsFromScriptsAndNativeCode) {
   OvyraExtend::Util::_ClearMemProcs.reset();
-  OvyraExtend::BindUtil(L);
+  Korvalith::Kit::Bind<OvyraExtend::kUtil>(L);
   static int native = 0;
   native = 0;
   OvyraExtend::Util::AddClearMemoryAction(+[] { ++native; });
@@ -321,7 +321,7 @@ TEST_F(CallablesTest, ClearMemoryActionsFromScriptsAndNativeCode) {
 }
 
 TEST_F(CallablesTest, UtilLogsFromScriptsAtTheirLevels) {
-  OvyraExtend::BindUtil(L);
+  Korvalith::Kit::Bind<OvyraExtend::kUtil>(L);
   log.Clear();
   ASSERT_EQ(Run("Util.Log('plain') Util.LogWarning('careful') Util.LogError('broken')"), "");
   EXPECT_EQ(log.Texts(LogType::Log), std::vector<std::string>{"plain"});

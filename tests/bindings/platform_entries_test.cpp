@@ -12,8 +12,10 @@ class PlatformEntriesTest : public bridge_test::BridgeTest {
  protected:
   void SetUp() override {
     BridgeTest::SetUp();
-    for (auto bind : {&OvyraExtend::BindListInt, &OvyraExtend::BindDictIntStr, &OvyraExtend::BindDictStrObject,
-                      &OvyraExtend::BindString, &OvyraExtend::BindListData, &OvyraExtend::BindListString})
+    using Korvalith::Kit::Bind;
+    using namespace OvyraExtend;
+    for (auto bind : {&Bind<kListInt>, &Bind<kDictIntStr>, &Bind<kDictStrObject>, &Bind<kString>, &Bind<kListData>,
+                      &Bind<kListString>})
       bind(L);
     ASSERT_EQ(Run("function ints(...) local l = ListInt() for _, v in ipairs({...}) do l:Add(v) end return l end "
                   "function text(l) local t = {} for i = 0, l.Count - 1 do t[#t + 1] = tostring(l:get_Item(i)) end "

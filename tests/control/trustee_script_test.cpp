@@ -11,7 +11,7 @@ class TrusteeScript : public BadgePlay {
  protected:
   void SetUp() override {
     BadgePlay::SetUp();
-    BindExport2Lua(L);
+    Korvalith::Kit::Bind<OvyraExtend::kExport2Lua>(L);
   }
 };
 

@@ -66,22 +66,22 @@ int Label(lua_State* L) {
 }
 
 const Kit::MemberDecl kBase[] = {
-    Kit::Fn("Scale", &Kit::Method<&ConfBase::Scale>),
-    Kit::Fn("Twice", &Kit::Method<&ConfBase::Twice>),
-    Kit::Fn("Greet", &Kit::Method<&ConfBase::Greet>),
-    Kit::Fn("Nothing", &Kit::Method<&ConfBase::Nothing>),
-    Kit::Fn("Fail", &Kit::Method<&ConfBase::Fail>),
-    Kit::Fn("Pair", &Pair),
-    Kit::Fn("Sum3_s", &Kit::Static<&ConfBase::Sum3>),
-    Kit::Fn("Pick_s", &Kit::Overloads<&ConfBase::Count, &ConfBase::Sum3>),
-    Kit::Prop("hp", &Kit::Getter<&ConfBase::hp>, &Kit::Setter<&ConfBase::hp>),
-    Kit::Prop("label", &Label, nullptr),
-    Kit::Prop("secret", nullptr, &Kit::Setter<&ConfBase::secret>),
-    Kit::Prop("level", &Kit::Static<&ConfLevel>, &Kit::Static<&ConfSetLevel>, false),
-    Kit::Prop("frozen", &Kit::Static<&ConfBase::Count>, nullptr, false),
+    Kit::Fn<&ConfBase::Scale>("Scale"),
+    Kit::Fn<&ConfBase::Twice>("Twice"),
+    Kit::Fn<&ConfBase::Greet>("Greet"),
+    Kit::Fn<&ConfBase::Nothing>("Nothing"),
+    Kit::Fn<&ConfBase::Fail>("Fail"),
+    Kit::RawFn("Pair", &Pair, Kit::Side::Instance),
+    Kit::Fn<&ConfBase::Sum3>("Sum3"),
+    Kit::Fn<&ConfBase::Count, &ConfBase::Sum3>("Pick"),
+    Kit::Field<&ConfBase::hp>("hp"),
+    Kit::RawProp("label", &Label, nullptr, Kit::Side::Instance),
+    Kit::Field<&ConfBase::secret, Kit::Access::WriteOnly>("secret"),
+    Kit::Prop<&ConfLevel, &ConfSetLevel>("level"),
+    Kit::Prop<&ConfBase::Count>("frozen"),
 };
 const Kit::MemberDecl kLeaf[] = {
-    Kit::Fn("Depth", &Kit::Method<&ConfLeaf::Depth>),
+    Kit::Fn<&ConfLeaf::Depth>("Depth"),
 };
 
 struct Snippet {
@@ -281,13 +281,13 @@ int HandSetText(lua_State* L) {
     return KorvalithObject::ok(L);
   });
 }
-#define STATIC_PROP(name, var) Kit::Prop(name, &Kit::Static<&Read<var>>, &Kit::Static<&Write<var>>, false)
+#define STATIC_PROP(name, var) Kit::Prop<&Read<var>, &Write<var>>(name)
 const Kit::MemberDecl kStatics[] = {
     STATIC_PROP("f", Statics::f),       STATIC_PROP("d", Statics::d),         STATIC_PROP("i", Statics::i),
     STATIC_PROP("b8", Statics::b8),     STATIC_PROP("flag", Statics::flag),   STATIC_PROP("text", Statics::text),
     STATIC_PROP("maybe", Statics::maybe), STATIC_PROP("mood", Statics::mood), STATIC_PROP("v", Statics::v),
     STATIC_PROP("obj", Statics::obj),
-    Kit::Prop("hand", &Kit::Static<&Read<Statics::text>>, &HandSetText, false),
+    Kit::RawProp("hand", &Kit::Static<&Read<Statics::text>>, &HandSetText, Kit::Side::Static),
 };
 #undef STATIC_PROP
 

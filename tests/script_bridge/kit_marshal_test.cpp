@@ -97,21 +97,21 @@ struct Probe {
 };
 
 const Kit::MemberDecl kProbe[] = {
-    Kit::Fn("EnumEcho_s", &Kit::Static<&Probe::EnumEcho>),
-    Kit::Fn("SumPair_s", &Kit::Static<&Probe::SumPair>),
-    Kit::Fn("Fieldless_s", &Kit::Static<&Probe::Fieldless>),
-    Kit::Fn("Opt_s", &Kit::Static<&Probe::Opt>),
-    Kit::Fn("OptLevel_s", &Kit::Static<&Probe::OptLevel>),
-    Kit::Fn("OptColor_s", &Kit::Static<&Probe::OptColor>),
-    Kit::Fn("Ints_s", &Kit::Static<&Probe::Ints>),
-    Kit::Fn("Bytes_s", &Kit::Static<&Probe::Bytes>),
-    Kit::Fn("Texts_s", &Kit::Static<&Probe::Texts>),
-    Kit::Fn("Numbers_s", &Kit::Static<&Probe::Numbers>),
-    Kit::Fn("Objects_s", &Kit::Static<&Probe::Objects>),
-    Kit::Fn("Length_s", &Kit::Static<&Probe::Length>),
-    Kit::Fn("Maybe_s", &Kit::Static<&Probe::Maybe>),
-    Kit::Fn("ByCount_s", &Kit::Overloads<&Probe::One, &Probe::Two>),
-    Kit::Fn("ByType_s", &Kit::Overloads<&Probe::One, &Probe::OneText, &Probe::Two>),
+    Kit::Fn<&Probe::EnumEcho>("EnumEcho"),
+    Kit::Fn<&Probe::SumPair>("SumPair"),
+    Kit::Fn<&Probe::Fieldless>("Fieldless"),
+    Kit::Fn<&Probe::Opt>("Opt"),
+    Kit::Fn<&Probe::OptLevel>("OptLevel"),
+    Kit::Fn<&Probe::OptColor>("OptColor"),
+    Kit::Fn<&Probe::Ints>("Ints"),
+    Kit::Fn<&Probe::Bytes>("Bytes"),
+    Kit::Fn<&Probe::Texts>("Texts"),
+    Kit::Fn<&Probe::Numbers>("Numbers"),
+    Kit::Fn<&Probe::Objects>("Objects"),
+    Kit::Fn<&Probe::Length>("Length"),
+    Kit::Fn<&Probe::Maybe>("Maybe"),
+    Kit::Fn<&Probe::One, &Probe::Two>("ByCount"),
+    Kit::Fn<&Probe::One, &Probe::OneText, &Probe::Two>("ByType"),
     Kit::Fn<&Probe::Split>("Split"),
     Kit::Fn<&Probe::Double>("Double"),
     Kit::Fn<&Probe::Owner>("Owner"),
@@ -271,7 +271,7 @@ TEST_F(KitMarshalTest, DeclarationsTakeTheSideFromTheMemberItself) {
       Kit::Fn<&Gauge::Made>("Made"),
       Kit::Fn<&Gauge::Read>("Read"),
       Kit::Field<&Gauge::level>("level"),
-      Kit::StaticVar<&Gauge::made>("made"),
+      Kit::Field<&Gauge::made>("made"),
   };
   Kit::RegisterClass(L, {"Kit.Gauge", Gauge::StaticType(), nullptr, nullptr, kGauge});
   KorvalithObject::pushValue(L, OvyraEngine::MakeRef<Gauge>());
@@ -290,7 +290,7 @@ TEST_F(KitMarshalTest, ConstructorsWithOptionalArgumentsAndPickedOverloads) {
   using OvyraEngine::Quaternion;
   using OvyraEngine::Vector3;
   const Kit::MemberDecl kMade[] = {
-      Kit::Fn("EulerY_s", &Kit::Static<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>),
+      Kit::Fn<Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>("EulerY"),
   };
   Kit::RegisterClass(L, {"Kit.Tint", Kit::StaticClassType("Tint", "Kit", OvyraEngine::kGameModule), nullptr,
                          &Kit::Constructor<Color, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float>, Kit::Opt<float, 1>>,
@@ -303,7 +303,7 @@ TEST_F(KitMarshalTest, ConstructorsWithOptionalArgumentsAndPickedOverloads) {
 }
 
 TEST_F(KitMarshalTest, AHeldArrayArrivesAsTheSameObject) {
-  const Kit::MemberDecl kWriter[] = {Kit::Fn("Bump_s", &Kit::Static<&Writer::Bump>)};
+  const Kit::MemberDecl kWriter[] = {Kit::Fn<&Writer::Bump>("Bump")};
   Kit::RegisterClass(L, {"Kit.Writer", OvyraEngine::Object::StaticType(), nullptr, nullptr, kWriter});
   EXPECT_EQ(Outcome("Kit.Writer.Bump(held) return held[1]"), "1: 14");
   EXPECT_EQ(held->items[0], 14);

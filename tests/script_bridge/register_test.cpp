@@ -43,6 +43,16 @@ struct Money : OvyraEngine::Object {
 };
 OVYRA_TYPE_IMPL(Money, OvyraEngine::Object, "Zoo", OvyraEngine::kGameModule, 0)
 
+class Kennel : public OvyraEngine::Object {
+  OVYRA_TYPE(Kennel)
+ public:
+  std::string Call(int32_t times) const { return "called " + std::to_string(times) + " times"; }
+  std::string Call(const std::string& who) const { return "called " + who; }
+  static inline int32_t capacity = 3;
+  std::string name = "kennel";
+};
+OVYRA_TYPE_IMPL(Kennel, OvyraEngine::Object, "Zoo", OvyraEngine::kGameModule, 0)
+
 namespace {
 
 namespace Kit = Korvalith::Kit;
@@ -55,18 +65,18 @@ int ReadOnlyName(lua_State* L) {
 }
 
 const Kit::MemberDecl kAnimal[] = {
-    Kit::Fn("Speak", &Kit::Method<&Animal::Speak>),
-    Kit::Fn("Count_s", &Kit::Static<&Animal::Count>),
-    Kit::Prop("legs", &Kit::Getter<&Animal::legs>, &Kit::Setter<&Animal::legs>),
-    Kit::Prop("label", &ReadOnlyName, nullptr),
-    Kit::Prop("secret", nullptr, &Kit::Setter<&Animal::name>),
+    Kit::Fn<&Animal::Speak>("Speak"),
+    Kit::Fn<&Animal::Count>("Count"),
+    Kit::Field<&Animal::legs>("legs"),
+    Kit::RawProp("label", &ReadOnlyName, nullptr, Kit::Side::Instance),
+    Kit::Field<&Animal::name, Kit::Access::WriteOnly>("secret"),
 };
 const Kit::MemberDecl kDog[] = {
-    Kit::Fn("Fetch", &Kit::Overloads<&Dog::Fetch, &Dog::Fetch2>),
+    Kit::Fn<&Dog::Fetch, &Dog::Fetch2>("Fetch"),
 };
 const Kit::MemberDecl kMoney[] = {
-    Kit::Fn("op_Addition", &Kit::Static<&Money::Add>),
-    Kit::Prop("value", &Kit::Getter<&Money::value>, nullptr),
+    Kit::Op<&Money::Add>("op_Addition"),
+    Kit::Field<&Money::value, Kit::Access::ReadOnly>("value"),
 };
 
 // A class the binding file only declares cannot cross as a pointer or Ref: the kit stops
@@ -241,6 +251,55 @@ TEST_F(RegisterTest, ThrowingMemberNeverUnwindsThroughTheVm) {
   KorvalithObject::createTypeMetatable(L, Money::StaticType());
   EXPECT_TRUE(Contains(Run("Zoo.Bad.Go()"), "InvalidOperationException: no fetching today"));
   EXPECT_EQ(cleaned, 1);
+}
+
+// A free function taking Kit::Self first is an instance member; a static function or
+// variable is static; Kit::Sig picks one const overload of a member.
+void KennelRename(Kit::Self<Kennel> k, std::string n) { k->name = std::move(n); }
+std::string KennelName(Kit::Self<Kennel> k) { return k->name; }
+constexpr Kit::Class kKennel{"Zoo.Kennel", &OvyraEngine::TypeOf<Kennel>, &Kit::Constructor<Kennel>, {
+    Kit::Fn<&KennelRename>("Rename"),
+    Kit::Prop<&KennelName, &KennelRename>("title"),
+    Kit::Fn<Kit::Sig<std::string(int32_t) const, Kennel>::Of<&Kennel::Call>,
+            Kit::Sig<std::string(const std::string&) const, Kennel>::Of<&Kennel::Call>>("Call"),
+    Kit::Field<&Kennel::capacity>("capacity"),
+    Kit::Field<&Kennel::name, Kit::Access::ReadOnly>("name"),
+    Kit::Fn<&Animal::Count>("Count"),
+}};
+constexpr Kit::Class kKeeper{"Zoo.Keeper", Kit::kStaticClass, nullptr, {Kit::Fn<&Animal::Count>("Count")}};
+
+TEST_F(RegisterTest, RowsTakeTheirSideFromTheNativeMember) {
+  Kit::Bind<kKennel>(L);
+  Kit::Bind<kKeeper>(L);
+  auto face = [&](const char* cls) {
+    std::string out;
+    for (const auto& m : Kit::Describe(L, cls))
+      if (m.name != "Equals" && m.name != "GetHashCode" && m.name != "GetType" && m.name != "ToString")
+        out += std::string(m.isStatic ? "static " : "") + m.name + (m.get ? " get" : "") + (m.set ? " set" : "") +
+               (m.call ? " call" : "") + "; ";
+    return out;
+  };
+  EXPECT_EQ(face("Zoo.Kennel"), "static Count call; static capacity get set; Call call; Rename call; name get; "
+                                "title get set; ");
+  EXPECT_EQ(face("Zoo.Keeper"), "static Count call; ");
+  Kennel::capacity = 3;
+  struct Case {
+    const char* expr;
+    const char* value;
+  } cases[] = {
+      {"(function() local k = Zoo.Kennel() k:Rename('rex') return k.name end)()", "rex"},
+      {"(function() local k = Zoo.Kennel() k.title = 'fido' return k.title end)()", "fido"},
+      {"Zoo.Kennel():Call(2)", "called 2 times"},
+      {"Zoo.Kennel():Call('rex')", "called rex"},
+      {"(function() Zoo.Kennel.capacity = 5 return Zoo.Kennel.capacity end)()", "5"},
+      {"Zoo.Keeper.Count()", "7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.value) << c.expr;
+  EXPECT_EQ(Kennel::capacity, 5);
+  Kennel::capacity = 3;
+  EXPECT_TRUE(Contains(Run("Zoo.Kennel().name = 'x'"), "name")) << "a read-only field refuses a write";
+  // A static class of the game's namespace is the game module's.
+  EXPECT_EQ(Eval("Zoo.Keeper.__fullname"), "Zoo.Keeper, " + std::string(OvyraEngine::kGameModule));
 }
 
 }  // namespace

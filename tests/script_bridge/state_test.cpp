@@ -240,7 +240,7 @@ TEST_F(StateTest, BoundFunctionsRunInsideCoroutines) {
 // overflowing the C stack.
 Ref<Object> CallBack(Ref<LuaFunction> f) { return f->call(); }
 const Korvalith::Kit::MemberDecl kNative[] = {
-    Korvalith::Kit::Fn("Call_s", &Korvalith::Kit::Static<&CallBack>),
+    Korvalith::Kit::Fn<&CallBack>("Call"),
 };
 
 TEST_F(StateTest, ScriptCallsFromNativeCodeStopAtTheDepthLimit) {
