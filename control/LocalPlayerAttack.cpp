@@ -1,6 +1,6 @@
-// The local player's targets and attacks: attack keys, breaking a running attack, the rush
-// while walking to monsters, tracing the skill target, the next automatic skill, the server
-// lock and the extra attack conditions.
+// The local player's targets and attacks: attack keys, breaking a running attack, the fight
+// stance a skill enters, the rush while walking to monsters, tracing the skill target, the
+// next automatic skill, the server lock and the extra attack conditions.
 #include <cmath>
 #include <typeinfo>
 
@@ -78,6 +78,14 @@ bool LocalPlayer::ActionCanComplete(float now) {
 bool LocalPlayer::StartNormalHit() { return _skillModule && _skillModule->StartNormalHit(); }
 
 bool LocalPlayer::StartSkillHit(uint32_t index) { return _skillModule && _skillModule->StartSkillHit(index); }
+
+bool LocalPlayer::EnterFightState() {
+  ResetFightOverTime(6);
+  if (!OpenToFightAction) return false;
+  SetAction(ActionType::Idle, static_cast<int32_t>(IdleType::ToFight), 0, 0, false, false);
+  toFightEndTime = actionCompleteTime;
+  return true;
+}
 
 bool LocalPlayer::processAttack() {
   if (battleModule && battleModule->GetState(BattleState::eCanNotUseSkill)) return false;
