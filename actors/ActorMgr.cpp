@@ -257,20 +257,23 @@ void ActorMgr::TriggerObject::SetValid(bool v) {
 }
 
 void ActorMgr::TriggerObject::Init() {
+  Load([](Vector2 center, float y) { return TerrainUtil::GetTerrainPosition(Vector3(center.x, 0, center.y), y); });
+}
+
+void ActorMgr::TriggerObject::Load(Placement place) {
   shown_->valid = !info.bDisableOnInit;
   if (info.nShowRes == 0) return;
   std::shared_ptr<Shown> shown = shown_;
   const int32_t id = info.nId;
   const Vector2 center = info.center;
   const float dir = info.fDirDeg;
-  LoadCommonModel(CommonModelType::Other, info.nShowRes, [shown, id, center, dir](GameObject* obj) {
+  LoadCommonModel(CommonModelType::Other, info.nShowRes, [shown, id, center, dir, place](GameObject* obj) {
     if (shown->destroyed || !Alive(obj)) return false;
     shown->model = Ref<GameObject>(obj);
     obj->SetActive(shown->valid);
     Transform* tf = obj->transform();
     try {
-      float y = tf->position().y;
-      tf->SetPosition(TerrainUtil::GetTerrainPosition(Vector3(center.x, 0, center.y), y));
+      tf->SetPosition(place(center, tf->position().y));
     } catch (const std::exception& e) {
       Debug::LogError(Format("UpdateTriggersID={0},x={1},y={2},msg:{3},traceback {4}", id, center.x, center.y, e.what(),
                              ""));

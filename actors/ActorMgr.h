@@ -96,6 +96,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     TriggerInfo info;
 
    protected:
+    // Where the loaded model stands, from the row's centre and the model's own height.
+    using Placement = OvyraEngine::Vector3 (*)(OvyraEngine::Vector2 center, float modelY);
+    void Load(Placement place);
     // Shared with the model request, which may finish after the list has moved its triggers.
     struct Shown {
       OvyraEngine::Ref<OvyraEngine::GameObject> model;

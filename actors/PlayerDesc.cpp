@@ -9,7 +9,6 @@
 #include "engine/core/Boxed.h"
 #include "engine/core/TextFormat.h"
 #include "net/LogicManager.h"
-#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
@@ -17,19 +16,8 @@ using namespace OvyraEngine;
 
 namespace {
 
-// The script's answer as its values; a returned table counts as its elements.
-std::vector<Ref<Object>> AnswerValues(const Ref<Object>& answer) {
-  if (auto* t = dynamic_cast<Korvalith::LuaTable*>(answer.Get())) {
-    std::vector<Ref<Object>> out;
-    const int n = t->length();
-    for (int i = 1; i <= n; ++i) out.push_back(t->Get(i));
-    return out;
-  }
-  return ScriptAnswers::Values(answer);
-}
-
 std::string GlobalText(const char* func, Ref<Object> arg) {
-  return ScriptAnswers::ToText(ScriptAnswers::At(AnswerValues(Util::PCallMethod("", func, Util::ScriptArgs{arg})), 0),
+  return ScriptAnswers::ToText(ScriptAnswers::At(ScriptAnswers::AnswerValues(Util::PCallMethod("", func, Util::ScriptArgs{arg})), 0),
                                std::string());
 }
 
@@ -102,7 +90,7 @@ void Player::SetEvil(uint32_t value) {
 
 void Player::SetCeleBrity(uint16_t rank) {
   playerCeleBrity = rank;
-  const auto colors = AnswerValues(Util::PCallMethod("", "GetCelebrityColors", Util::ScriptArgs{Box(rank)}));
+  const auto colors = ScriptAnswers::AnswerValues(Util::PCallMethod("", "GetCelebrityColors", Util::ScriptArgs{Box(rank)}));
   // Fewer than two texts keep the colours the title has.
   if (headTitleComp && colors.size() >= 2) {
     const std::string top = ScriptAnswers::ToText(colors[0], std::string());

@@ -13,7 +13,6 @@
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
@@ -22,17 +21,6 @@ using namespace OvyraEngine;
 namespace {
 constexpr size_t kDressEntries = 5;
 constexpr size_t kSeats = 4;
-
-// The script's answer as its values; a returned table counts as its elements.
-std::vector<Ref<Object>> AnswerValues(const Ref<Object>& answer) {
-  if (auto* t = dynamic_cast<Korvalith::LuaTable*>(answer.Get())) {
-    std::vector<Ref<Object>> out;
-    const int n = t->length();
-    for (int i = 1; i <= n; ++i) out.push_back(t->Get(i));
-    return out;
-  }
-  return ScriptAnswers::Values(answer);
-}
 
 float ToFloat(const Ref<Object>& v) {
   if (!v || dynamic_cast<const Boxed<bool>*>(v.Get()) || dynamic_cast<const Boxed<std::string>*>(v.Get())) return 0;
@@ -133,7 +121,7 @@ void PlayerWeddingObj::UpdateDynamicValue(uint32_t value) {
   if (value == nDynamicValue) return;
   bChangeDynmamic = true;
   nDynamicValue = value;
-  const auto dress = AnswerValues(
+  const auto dress = ScriptAnswers::AnswerValues(
       Util::PCallMethod("", "GetDressIdsById", Util::ScriptArgs{Box(monConfigId), Box(nDynamicValue)}));
   if (dress.size() < kDressEntries) {
     if (!dressErrorLogged)
@@ -159,7 +147,7 @@ void PlayerWeddingObj::UpdateDynamicValue(uint32_t value) {
 void PlayerWeddingObj::onModelLoadedCallBack() {
   if (!bLoadMoned || !bChangeDynmamic) return;
   const auto ids =
-      AnswerValues(Util::PCallMethod("", "GetJiaofuMon", Util::ScriptArgs{Box(monConfigId), Box(nDynamicValue)}));
+      ScriptAnswers::AnswerValues(Util::PCallMethod("", "GetJiaofuMon", Util::ScriptArgs{Box(monConfigId), Box(nDynamicValue)}));
   if (ids.size() < kSeats) return;
   bRideSit = true;
   if (!PlayerWeddingFollows) PlayerWeddingFollows.emplace();

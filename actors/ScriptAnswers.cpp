@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "script_bridge/LuaVar.h"
+
 namespace OvyraExtend::ScriptAnswers {
 
 using namespace OvyraEngine;
@@ -15,6 +17,16 @@ std::vector<Ref<Object>> Values(const Ref<Object>& answer) {
     return out;
   }
   return {answer};
+}
+
+std::vector<Ref<Object>> AnswerValues(const Ref<Object>& answer) {
+  if (auto* t = dynamic_cast<Korvalith::LuaTable*>(answer.Get())) {
+    std::vector<Ref<Object>> out;
+    const int n = t->length();
+    for (int i = 1; i <= n; ++i) out.push_back(t->Get(i));
+    return out;
+  }
+  return Values(answer);
 }
 
 Ref<Object> At(const std::vector<Ref<Object>>& values, size_t i) { return i < values.size() ? values[i] : nullptr; }

@@ -11,6 +11,8 @@ namespace OvyraExtend::ScriptAnswers {
 
 // The answered values in order: none, the one value, or the elements of several.
 std::vector<OvyraEngine::Ref<OvyraEngine::Object>> Values(const OvyraEngine::Ref<OvyraEngine::Object>& answer);
+// The same, where a returned table counts as its elements too.
+std::vector<OvyraEngine::Ref<OvyraEngine::Object>> AnswerValues(const OvyraEngine::Ref<OvyraEngine::Object>& answer);
 // The value at i, null past the end.
 OvyraEngine::Ref<OvyraEngine::Object> At(const std::vector<OvyraEngine::Ref<OvyraEngine::Object>>& values, size_t i);
 // A number rounded half to even and clamped into the target's range; 0 for NaN and

@@ -1,6 +1,7 @@
 #pragma once
-// The bootstrap component: its start hook logs the device lines, brings up the platform
-// services and starts the facade (at once without a publisher SDK, else when it is ready).
+// The bootstrap component: its start hook composes the client and logs the device lines;
+// the first start also brings up the platform services and starts the facade (at once
+// without a publisher SDK, else when the SDK reports it is ready).
 #include <cstdint>
 #include <map>
 #include <string>

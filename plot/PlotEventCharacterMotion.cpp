@@ -48,6 +48,19 @@ bool StartPath(LocalPlayer* lp, float x, float z, std::function<void()> arrived)
 
 float Horizontal(Vector3 a, float x, float z) { return std::hypot(a.x - x, a.z - z); }
 
+// The end of an event that may hold the plot's time: once only, the event goes, its data
+// completes, and the time runs on where the event paused it (only a blocking one does).
+void EndHolding(PlotEventBase* e, bool& ended, bool& paused, bool resume) {
+  if (ended) return;
+  ended = true;
+  DestroySelf(e);
+  e->event_data->Complete();
+  if (resume && paused) {
+    paused = false;
+    e->manager->ResumeTime();
+  }
+}
+
 // A character made for the plot alone: the server knows nothing of it.
 bool PlotOnly(PlotEventCharacterLoad* c, CustomActor* a) { return !c->IsNPC() && !c->IsMonster() && !AsLocal(a); }
 
@@ -176,16 +189,7 @@ void PlotEventCharacterMoveReal::OnUpdate() {
   if (std::fabs(p.x - m_pos_x) <= 1.0f && std::fabs(p.z - m_pos_z) <= 1.0f) End(true);
 }
 
-void PlotEventCharacterMoveReal::End(bool resume) {
-  if (m_ended) return;
-  m_ended = true;
-  DestroySelf(this);
-  event_data->Complete();
-  if (resume && m_block_event && m_paused) {
-    m_paused = false;
-    manager->ResumeTime();
-  }
-}
+void PlotEventCharacterMoveReal::End(bool resume) { EndHolding(this, m_ended, m_paused, resume); }
 
 void PlotEventCharacterMoveReal::OnRelease() {
   m_destroyed = true;
@@ -278,16 +282,7 @@ void PlotEventCharacterFaceToTarget::OnUpdate() {
   if (!HasRoot(actor) || !actor->IsRotating()) End(true);
 }
 
-void PlotEventCharacterFaceToTarget::End(bool resume) {
-  if (m_ended) return;
-  m_ended = true;
-  DestroySelf(this);
-  event_data->Complete();
-  if (resume && m_block_event && m_paused) {
-    m_paused = false;
-    manager->ResumeTime();
-  }
-}
+void PlotEventCharacterFaceToTarget::End(bool resume) { EndHolding(this, m_ended, m_paused, resume); }
 
 void PlotEventCharacterFaceToTarget::OnRelease() {
   if (m_target_dir == Vector3::zero()) return;

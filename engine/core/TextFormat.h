@@ -1,6 +1,6 @@
 #pragma once
-// The system's texts use numbered placeholders ("{0}", "{1:x}", "{0:00000}", "{0,-8}").
-// They are translated here, once per distinct text, into fmt format strings.
+// The system's texts use numbered placeholders ("{0}", "{1:x}", "{0:00000}", "{0,-8}"), each text made an fmt
+// format string once. Format fills one in, booleans as "True"/"False", any fault as a FormatException.
 #include <fmt/format.h>
 
 #include <string>

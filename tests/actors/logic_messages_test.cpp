@@ -260,7 +260,7 @@ const std::vector<Case>& Cases() {
       {50, [] { return Msg(50).u32(3).text("Idle2"); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->m_idleName, "Idle2"); }},
       {52, [] { return Msg(52).i32(3).text("Chief"); },
        [](RawMessages& f) {
-         EXPECT_EQ(W(f).mon->actorName, "Wolf");
+         EXPECT_EQ(W(f).mon->actorName, "");  // the title alone changes
          EXPECT_EQ(W(f).mon->title, "Chief");
        }},
       {53, [] { return Msg(53).u32(3).u32(66); }, [](RawMessages& f) { EXPECT_EQ(W(f).mon->GroupId, 66u); }},
@@ -279,16 +279,13 @@ const std::vector<Case>& Cases() {
 }
 
 TEST_F(RawMessages, EachBodyGivesItsCallsAndState) {
-  // Cases of one id run in order in one world (the second 52 reads the name set before it).
+  // Each row gets a world of its own, so no row leans on what another left behind.
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.id);
+    Populate();
     me->calls.clear();
-    player->calls.clear();
-    if (ActorMgr::GetActor(3) == mon) mon->calls.clear();
     Send(c.msg());
     c.check(*this);
-    // Removal and a repeated self id take actors away: the ids after them get a new world.
-    if (c.id == 8 || c.id == 22) Populate();
   }
 }
 

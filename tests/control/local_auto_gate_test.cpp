@@ -5,7 +5,6 @@
 // through the script's PlayerPickDrop, which asks the gate by a script request, and the
 // player walks back once it stands MaxAutoFighDist from where it started.
 #include <algorithm>
-#include <thread>
 
 #include "actors/LogicMessages.h"
 #include "net/GameConnection.h"
@@ -14,6 +13,7 @@
 #include "tests/control/auto_fixture.h"
 #include "tests/net/GateLink.h"
 #include "tests/net/NetTestSupport.h"
+#include "tests/support/Wait.h"
 #include "tools/gatesim/GateSim.h"
 
 namespace {
@@ -66,31 +66,33 @@ class AutoFightAtTheGate : public AutoPlay {
     lm->Uninitialize();
     AutoPlay::TearDown();
   }
-  // Frames until done() holds or the deadline passes: each hands the client what the gate
+  // Frames until done() holds or the bound passes: before each, the client gets what the gate
   // sent and completes the walk asked for. Bounded by time, not frames: the gate's answers
   // come when its thread gets to them.
   bool Play(const std::function<bool()>& done, int timeoutMs = NetTest::kGateAnswerMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-      for (const auto& p : got.All()) {
-        if (seen.count(p.Get()) || p->ev != NetworkEvent::Packet) continue;
-        seen.insert(p.Get());
-        Bytes body = NetTest::Body(p);
-        if (body.empty()) continue;
-        ByteBuffer b;
-        b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 0, static_cast<int32_t>(body.size()));
-        b.SetReadPosition(0);
-        MessageDispatcher::CltLogicDispatcher().Dispatch(b);
-      }
-      if (LocalPlayer* me = ActorMgr::localPlayer.Get(); me && me->pathRequest) {
-        me->SetPosition(Vector3(me->pathRequest->x, 0, me->pathRequest->z));
-        me->ArrivePath();
-      }
-      Frame();
+    return OvyraTest::FrameUntil(
+        [&] {
+          if (done()) return true;
+          HandOver();
+          return false;
+        },
+        {.dt = 0.1f, .bound = std::chrono::milliseconds(timeoutMs), .pause = std::chrono::milliseconds(3)});
+  }
+  void HandOver() {
+    for (const auto& p : got.All()) {
+      if (seen.count(p.Get()) || p->ev != NetworkEvent::Packet) continue;
+      seen.insert(p.Get());
+      Bytes body = NetTest::Body(p);
+      if (body.empty()) continue;
+      ByteBuffer b;
+      b.WriteBytes(body.data(), static_cast<int32_t>(body.size()), 0, static_cast<int32_t>(body.size()));
+      b.SetReadPosition(0);
+      MessageDispatcher::CltLogicDispatcher().Dispatch(b);
     }
-    return done();
+    if (LocalPlayer* me = ActorMgr::localPlayer.Get(); me && me->pathRequest) {
+      me->SetPosition(Vector3(me->pathRequest->x, 0, me->pathRequest->z));
+      me->ArrivePath();
+    }
   }
   static Bytes Monster(uint32_t id) {
     // kind 2, camp 0, level 5, speed 3.00, table id 1, facing +z, skill speed 1, no owner
