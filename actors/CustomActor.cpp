@@ -30,23 +30,14 @@ ByteBuffer& CustomActor::_byteBuffer() {
   return b;
 }
 
-namespace {
-template <class M>
-M* Fetch(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
-}
-}  // namespace
-
 CustomActor::CustomActor() {
   Ref<GameObject> go = GameObject::Create("CustomActor");
   go->transform()->SetParent(ActorMgr::Root()->transform(), false);
   gameObject = go;
   TF = go->transform();
-  m_EffectMgr = Fetch<EffectManager>(ManagerName::Effect);
-  logicMgr = Fetch<LogicManager>(ManagerName::Logic);
-  m_SoundMgr = Fetch<SoundManager>(ManagerName::Sound);
+  m_EffectMgr = AppFacade::LiveManager<EffectManager>(ManagerName::Effect);
+  logicMgr = AppFacade::LiveManager<LogicManager>(ManagerName::Logic);
+  m_SoundMgr = AppFacade::LiveManager<SoundManager>(ManagerName::Sound);
 }
 
 CustomActor::~CustomActor() = default;
@@ -195,6 +186,5 @@ void CustomActor::RefreshAction() {
     SetAction(currentAction, currentActionParam, 0, 0, currentActionLoop, currentActionShowLastFrame);
   actionCompleteTime = saved;
 }
-
 
 }  // namespace OvyraExtend

@@ -68,13 +68,6 @@ using namespace OvyraEngine;
 
 namespace {
 
-template <class M>
-M* Live(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
-}
-
 void ComposeProviders() {
   DataManager::providerSetup.make = [] {
     DataManager::Adopt(DataManager::attrDataProvider, std::make_unique<AttrDataProvider>());
@@ -128,11 +121,11 @@ void ComposeProviders() {
 
 void ComposeUtil() {
   Util::plotPlaying = [] {
-    PlotManager* plot = Live<PlotManager>(ManagerName::Plot);
+    PlotManager* plot = AppFacade::LiveManager<PlotManager>(ManagerName::Plot);
     return plot && plot->IsPlaying();
   };
   Util::scriptState = []() -> Korvalith::KorvalithState* {
-    LuaManager* lua = Live<LuaManager>(ManagerName::Lua);
+    LuaManager* lua = AppFacade::LiveManager<LuaManager>(ManagerName::Lua);
     return lua ? lua->luaState.Get() : nullptr;
   };
   Util::deviceHooks.isEmulator = [] { return AndroidTool::instance()->SDKCall<bool>("isEmulator"); };
@@ -150,13 +143,13 @@ void ComposeActors() {
   NetworkManager::SetActorCounter(&ActorMgr::Counter());
   ActorMgr::playerNumSetting = [] { return PlayerPrefs::GetInt("SETTING_PLAYER_NUM", ActorMgr::MaxViewPlayer); };
   CustomActor::putPoolObject = [](const std::string& bundle, const std::string& name, GameObject* obj, int32_t limit) {
-    if (GameManager* gm = Live<GameManager>(ManagerName::Game))
+    if (GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game))
       gm->PutPrefabObject(bundle, name, obj, limit);
     else if (Alive(obj))
       EngineObject::Destroy(obj);
   };
   CustomActor::getPoolObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
   CustomActor::areaBattleMode = [](int32_t areaId) -> std::optional<int32_t> {
@@ -192,7 +185,7 @@ void ComposeActors() {
                                  float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };
   // The tips' icons come from the game manager's sprite cache, read once the float panel is made.
   PanelFloatTip::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetSprite(bundle, name) : nullptr;
   };
   LogicManager::initFloatTipInfo = [](GameObject*) { PanelFloatTip::InitFloatTipInfo(); };
@@ -203,7 +196,8 @@ void ComposeActors() {
     return p ? p->GetSkillEffects(actorId) : std::map<std::string, SkillEffectData>{};
   };
   ActorMgr::applyActorQuality = [](uint32_t globalId, GameObject* obj) {
-    if (QualityManager* q = Live<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(globalId, obj);
+    if (QualityManager* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality))
+      q->ApplyActorQuality(globalId, obj);
   };
   ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
@@ -309,7 +303,7 @@ void ComposeWeather() {
     return row && row->bRain;
   };
   LogicManager::gameTexture = [](const std::string& name) -> Ref<Texture2D> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetTexture(name) : nullptr;
   };
   // The scene's directional light is the object of that name, kept when the scene is ready.
@@ -340,7 +334,7 @@ void LogGround(const SceneEventArgs& args) {
                     grid->GetPositionHeight(from.x, from.y, 0), from.x, from.y,
                     grid->GetPositionHeight(high.x, high.y, 0), high.x, high.y));
   SceneDataProvider* p = DataManager::sceneDataProvider;
-  auto* streamer = Live<CustomSceneManager>(ManagerName::Scene);
+  auto* streamer = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene);
   const std::optional<std::string> file = streamer ? streamer->GetSceneName() : std::nullopt;
   if (!p || !file) return;
   for (const SceneInfo* info : p->GetSceneListByLevel()) {
@@ -354,21 +348,21 @@ void LogGround(const SceneEventArgs& args) {
 // logic manager makes a new grid at each start, and the first load may come before any).
 void ComposeSceneOwner(SceneSwitcher::Services& s) {
   s.SetSceneName = [](const std::optional<std::string>& name) {
-    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->SetSceneName(name);
+    if (auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene)) m->SetSceneName(name);
   };
   s.GetSceneName = []() -> std::optional<std::string> {
-    auto* m = Live<CustomSceneManager>(ManagerName::Scene);
+    auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene);
     return m ? m->GetSceneName() : std::nullopt;
   };
   s.SetPosition = [](float x, float z) {
-    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->SetPosition(x, z);
+    if (auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene)) m->SetPosition(x, z);
   };
   s.CheckNodesReady = [](float x, float z) {
-    auto* m = Live<CustomSceneManager>(ManagerName::Scene);
+    auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene);
     return !m || m->CheckNodesReady(x, z);
   };
   s.ReleaseStreaming = [] {
-    if (auto* m = Live<CustomSceneManager>(ManagerName::Scene)) m->Release();
+    if (auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene)) m->Release();
   };
   s.LoadMateInfo = [](const std::string& file) {
     auto& grid = LogicManager::MateScene;
@@ -392,11 +386,11 @@ void ComposeSceneOwner(SceneSwitcher::Services& s) {
 void ComposeServices() {
   ResourceManager::GetSpeRes = [] { return Util::GetSpeRes(); };
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(folder, name) : nullptr;
   };
   SceneAreaAloneBlock::barrierSource = []() -> Ref<GameObject> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(SceneAreaAloneBlock::TemplateBundle, SceneAreaAloneBlock::TemplateName) : nullptr;
   };
   SceneSwitcher::defaultServices = [](ResourceManager* rm) {
@@ -404,10 +398,10 @@ void ComposeServices() {
     s.DestroySceneTriggers = [] { ActorMgr::DestroySceneTriggers(); };
     s.ClearMemory = [] { Util::ClearMemory(); };
     s.StopWeather = [](bool stop) {
-      if (LogicManager* logic = Live<LogicManager>(ManagerName::Logic)) logic->StopWeather(stop);
+      if (LogicManager* logic = AppFacade::LiveManager<LogicManager>(ManagerName::Logic)) logic->StopWeather(stop);
     };
     s.OnSameSceneChange = [] { LogicManager::OnSameSceneChange(); };
-    s.Records = []() -> SceneRecords* { return Live<LogicManager>(ManagerName::Logic); };
+    s.Records = []() -> SceneRecords* { return AppFacade::LiveManager<LogicManager>(ManagerName::Logic); };
     s.SceneFileName = [](int id) -> std::optional<std::string> {
       SceneDataProvider* p = DataManager::sceneDataProvider;
       const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
@@ -428,7 +422,7 @@ void ComposeRendering() {
   RegisterSceneTemplateComponents();
   ShaderManager::loadObjects = [](const std::string& bundle, std::vector<std::optional<std::string>> names,
                                   std::function<void(const ShaderManager::Objects&)> done) {
-    ResourceManager* rm = Live<ResourceManager>(ManagerName::Resource);
+    ResourceManager* rm = AppFacade::LiveManager<ResourceManager>(ManagerName::Resource);
     if (!rm) {
       done(nullptr);
       return;
@@ -436,14 +430,14 @@ void ComposeRendering() {
     rm->LoadObjects<Shader>(bundle, std::move(names), std::move(done));
   };
   GlobalDataProvider::HasQualityLevel = [] {
-    SettingManager* s = Live<SettingManager>(ManagerName::Setting);
+    SettingManager* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting);
     return s ? s->HasQualityLevel() : PlayerPrefs::HasKey(SettingManager::SETTING_QUALITY_LEVEL);
   };
   GlobalDataProvider::BuildQualityLevel = [](const std::vector<QualityData>& rules) {
-    if (SettingManager* s = Live<SettingManager>(ManagerName::Setting)) s->BuildQualityLevel(rules);
+    if (SettingManager* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting)) s->BuildQualityLevel(rules);
   };
   ActorMgr::applyActorQuality = [](uint32_t id, GameObject* obj) {
-    if (QualityManager* q = Live<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(id, obj);
+    if (QualityManager* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(id, obj);
   };
   ActorMgr::staticShadowOn = [] { return ShadowCamera::StaticShadowShown(); };
   ShadowCamera::showStaticShadow = [](bool) {
@@ -451,7 +445,7 @@ void ComposeRendering() {
       if (Alive(a)) ActorMgr::ApplyShadow(a.Get());
   };
   ShadowCamera::templateInstance = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
 }
@@ -460,17 +454,17 @@ void ComposeRendering() {
 // NPCs and gates for the name layer, the rig's yaw when a scene is ready.
 void ComposeMap() {
   MapComponent::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetSprite(bundle, name) : nullptr;
   };
   MapComponent::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
   // The battle HUD's panel comes from the game manager's pool; the skill module reads its
   // lock-target toggle.
   ActorController::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
-    GameManager* gm = Live<GameManager>(ManagerName::Game);
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
   // A tap walks the local player there; a transfer pauses following for a while.

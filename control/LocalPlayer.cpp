@@ -44,12 +44,6 @@ int32_t FireSkillRow(const char* name) {
   return 0;
 }
 
-template <class M>
-M* FetchManager(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
-}
 
 const char* const kCombinedShader = "Zol/Charactors/Char-BRDF-Combine-Local";
 const char* const kBodyShader = "Zol/Charactors/Char-BRDF-Local";
@@ -62,7 +56,7 @@ std::array<float, LocalPlayer::kPathResultSize>& LocalPlayer::_pathResult() {
 
 UIEffectManager* LocalPlayer::uiEffectManager() {
   static Ref<UIEffectManager> cached;
-  if (!Alive(cached)) cached = Ref<UIEffectManager>(FetchManager<UIEffectManager>("UIEffectManager"));
+  if (!Alive(cached)) cached = Ref<UIEffectManager>(AppFacade::LiveManager<UIEffectManager>("UIEffectManager"));
   return Alive(cached) ? cached.Get() : nullptr;
 }
 
@@ -77,14 +71,14 @@ LocalPlayer::LocalPlayer()
 LocalPlayer::~LocalPlayer() = default;
 
 CustomSceneManager* LocalPlayer::sceneMgr() {
-  if (!_sceneMgr) _sceneMgr = FetchManager<CustomSceneManager>("CustomSceneManager");
+  if (!_sceneMgr) _sceneMgr = AppFacade::LiveManager<CustomSceneManager>("CustomSceneManager");
   return _sceneMgr;
 }
 
 bool LocalPlayer::Init(ActorType type, uint32_t globalId, uint16_t actorId, uint8_t configType) {
   if (!Player::Init(type, globalId, actorId, configType)) return false;
-  m_QualityMgr = FetchManager<QualityManager>("QualityManager");
-  if (SettingManager* s = FetchManager<SettingManager>("SettingManager")) {
+  m_QualityMgr = AppFacade::LiveManager<QualityManager>("QualityManager");
+  if (SettingManager* s = AppFacade::LiveManager<SettingManager>("SettingManager")) {
     SetPickUpTypes(s->pick_color());
     targetType = s->target_select();
   }
@@ -106,7 +100,7 @@ bool LocalPlayer::Init(ActorType type, uint32_t globalId, uint16_t actorId, uint
     fightRunFootPrintInfo = p->GetFootPrintInfo(2, actorId);
   }
   if (GameObject* top = LogicManager::TopLayer()) uiTopLayerTrans = Ref<Transform>(top->transform());
-  if (EventManager* events = FetchManager<EventManager>("EventManager")) {
+  if (EventManager* events = AppFacade::LiveManager<EventManager>("EventManager")) {
     events->AddEventListener("OnPlayPlot", EventHandler::Bind(this, &LocalPlayer::PlayPlotEvent));
     listeningPlot_ = true;
   }
@@ -253,7 +247,7 @@ void LocalPlayer::onModelLoaded(GameObject* new_model, int32_t modelId) {
     Material* shared = target ? target->sharedMaterial() : nullptr;
     const std::string current = shared && shared->shader() ? shared->shader()->name() : std::string();
     if (shared && current != wanted && !ShaderManager::IsLowerShader(current)) {
-      auto* shaders = FetchManager<ShaderManager>("ShaderManager");
+      auto* shaders = AppFacade::LiveManager<ShaderManager>("ShaderManager");
       Shader* shader = shaders ? shaders->FindShader(wanted) : Shader::Find(wanted).Get();
       // A model without the shader keeps its material.
       if (shader) {
@@ -447,7 +441,7 @@ void LocalPlayer::OnDestroy() {
   dropEffect(bigJumpEffect);
   dropEffect(bigJumpEffect2);
   if (listeningPlot_) {
-    if (EventManager* events = FetchManager<EventManager>("EventManager"))
+    if (EventManager* events = AppFacade::LiveManager<EventManager>("EventManager"))
       events->RemoveEventListener("OnPlayPlot", EventHandler::Bind(this, &LocalPlayer::PlayPlotEvent));
     listeningPlot_ = false;
   }

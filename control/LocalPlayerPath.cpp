@@ -50,13 +50,6 @@ float SqrFlat(Vector3 a, float x, float z) {
   return dx * dx + dz * dz;
 }
 
-template <class M>
-M* FindManager(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
-}
-
 }  // namespace
 
 // ----- the driver seam -----
@@ -366,7 +359,7 @@ void LocalPlayer::addMoveClickEffect(Vector3 pos) {
   const float h = grid ? grid->GetPositionHeight(pos.x, pos.z, kNaN) : kNaN;
   const CommonEffectData* row =
       DataManager::effectDataProvider ? DataManager::effectDataProvider->GetEffectInfo(kMoveClickEffect) : nullptr;
-  EffectManager* effects = FindManager<EffectManager>("EffectManager");
+  EffectManager* effects = AppFacade::LiveManager<EffectManager>("EffectManager");
   if (!row || !effects) return;
   const Vector3 at(pos.x, h, pos.z);
   moveClickInstance = effects->PlayEffect(*row, nullptr, true, at, nullptr, 1, Vector3(0, 0, 0),

@@ -72,9 +72,8 @@ uint32_t Export2Lua::GetUnpackKey() { return Rpc().GetUnpackKey(); }
 uint32_t Export2Lua::GetPackKey() { return Rpc().GetPackKey(); }
 
 bool Export2Lua::CheckNodesReady(float x, float z) {
-  AppFacade* f = AppFacade::Instance();
-  OvyraEngine::Ref<CustomSceneManager> m = f ? f->GetManager<CustomSceneManager>(ManagerName::Scene) : nullptr;
-  return !OvyraEngine::Alive(m) || m->CheckNodesReady(x, z);
+  auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene);
+  return !m || m->CheckNodesReady(x, z);
 }
 
 void Export2Lua::SetAloneAreaBlockEffect(uint32_t mask) {

@@ -10,19 +10,12 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-namespace {
-template <class M>
-M* Live(const char* name) {
-  return AppFacade::LiveManager<M>(name);
-}
-}  // namespace
-
 void Export2Lua::OnSwitchScene() {
-  if (auto* m = Live<EffectManager>(ManagerName::Effect)) m->OnSwitchScene();
+  if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->OnSwitchScene();
 }
 
 void Export2Lua::CheckReleasedEffect() {
-  if (auto* m = Live<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
+  if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
 }
 
 void Export2Lua::ProcessEffectVisible(GameObject* model, const std::string& animName) {
@@ -32,12 +25,12 @@ void Export2Lua::ProcessEffectVisible(GameObject* model, const std::string& anim
 void Export2Lua::ResetMask(GameObject* obj) { UIParticle::ResetMask(obj); }
 
 Ref<UIAudioSession> Export2Lua::PlaySound(const std::string& name) {
-  auto* m = Live<UISoundManager>(ManagerName::UISound);
+  auto* m = AppFacade::LiveManager<UISoundManager>(ManagerName::UISound);
   return m ? m->PlaySound(SoundType::UI, name, false) : nullptr;
 }
 
 Ref<UIAudioSession> Export2Lua::PlayPlotSound(const std::string& name) {
-  auto* m = Live<UISoundManager>(ManagerName::UISound);
+  auto* m = AppFacade::LiveManager<UISoundManager>(ManagerName::UISound);
   return m ? m->PlaySound(SoundType::Plot, name, true) : nullptr;
 }
 

@@ -22,16 +22,10 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-template <class M>
-M* Manager(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<M> m = f ? f->GetManager<M>(name) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
-}
-LogicManager* Logic() { return Manager<LogicManager>(ManagerName::Logic); }
+LogicManager* Logic() { return AppFacade::LiveManager<LogicManager>(ManagerName::Logic); }
 
 void Fire(const char* name, int32_t oldId, int32_t newId, int32_t x, int32_t y) {
-  EventManager* events = Manager<EventManager>(ManagerName::Event);
+  EventManager* events = AppFacade::LiveManager<EventManager>(ManagerName::Event);
   if (!events) return;
   Ref<SceneEventArgs> args = MakeRef<SceneEventArgs>(oldId, newId, x, y);
   events->FireEvent(name, nullptr, args.Get());

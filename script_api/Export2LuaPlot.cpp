@@ -11,11 +11,7 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-PlotManager* Plot() {
-  AppFacade* f = AppFacade::Instance();
-  Ref<PlotManager> m = f ? f->GetManager<PlotManager>(ManagerName::Plot) : nullptr;
-  return Alive(m) ? m.Get() : nullptr;
-}
+PlotManager* Plot() { return AppFacade::LiveManager<PlotManager>(ManagerName::Plot); }
 }  // namespace
 
 void Export2Lua::PlayPlot(int32_t id, Ref<Korvalith::LuaFunction> func) {

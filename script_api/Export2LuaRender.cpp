@@ -10,25 +10,17 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-namespace {
-template <class M>
-M* Live(const char* name) {
-  Ref<M> m = AppFacade::Instance()->GetManager<M>(name);
-  return Alive(m) ? m.Get() : nullptr;
-}
-}  // namespace
-
 Material* Export2Lua::GetGrayMaterial() {
-  auto* s = Live<ShaderManager>(ManagerName::Shader);
+  auto* s = AppFacade::LiveManager<ShaderManager>(ManagerName::Shader);
   return s ? s->GetMaterialUIGray() : nullptr;
 }
 
 void Export2Lua::SetSceneBrightness(Color color, bool immediate) {
-  if (auto* s = Live<ShaderManager>(ManagerName::Shader)) s->SetTargetBrightness(color, immediate);
+  if (auto* s = AppFacade::LiveManager<ShaderManager>(ManagerName::Shader)) s->SetTargetBrightness(color, immediate);
 }
 
 Color Export2Lua::GetSceneBrightness() {
-  auto* s = Live<ShaderManager>(ManagerName::Shader);
+  auto* s = AppFacade::LiveManager<ShaderManager>(ManagerName::Shader);
   return s ? s->GetTargetBrightness() : Color::white();
 }
 
@@ -37,21 +29,21 @@ void Export2Lua::SetSceneShadowCamera(bool on) {
 }
 
 void Export2Lua::SetResolutionWidth(uint16_t width) {
-  if (auto* q = Live<QualityManager>(ManagerName::Quality)) q->SetResolutionWidth(width);
+  if (auto* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality)) q->SetResolutionWidth(width);
 }
 
 int32_t Export2Lua::GetQualityLevel() {
-  auto* q = Live<QualityManager>(ManagerName::Quality);
+  auto* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality);
   return q ? static_cast<int32_t>(q->level()) : 0;
 }
 
 int32_t Export2Lua::GetSettingQuality() {
-  auto* s = Live<SettingManager>(ManagerName::Setting);
+  auto* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting);
   return s ? s->quality_level() : 0;
 }
 
 std::string Export2Lua::GetSettingQualityRuleValue() {
-  auto* s = Live<SettingManager>(ManagerName::Setting);
+  auto* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting);
   return s ? s->GetStringValue(SettingManager::QualityRule) : std::string();
 }
 
