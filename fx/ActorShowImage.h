@@ -44,7 +44,6 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   GameObjectRef model;
   GameObjectRef footprintModel, flyBackModel, jianQiModel;
   std::vector<OvyraEngine::Ref<OvyraEngine::Material>> old_materials;
-  OvyraEngine::Ref<ResHelper> res_cache;
   OvyraEngine::Vector3 ve3BgEffectPos{0, 0, 10.58f};
   OvyraEngine::Vector3 ve3BgRotation;
   OvyraEngine::Ref<OvyraEngine::Transform> bgEffectRtf;
@@ -55,11 +54,9 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   int32_t show_id_body = -1, show_id_weapon = -1, show_id_back = -1, show_id_wings = -1;
   uint32_t effectId = 0;
   std::string boneName;
-  bool show_bg = false;
   bool destoryed = false;
   OvyraEngine::Ref<EffectInstance> effectInstance;
   OvyraEngine::Ref<OvyraEngine::Camera> _camera;
-  float ratationX = 0, ratationZ = 0;
   OvyraEngine::Ref<OvyraEngine::RenderTexture> rt;
   int32_t rtWidth = 0, rtHeight = 0;
   OvyraEngine::Ref<OvyraEngine::RawImage> rawImg;
@@ -67,17 +64,11 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   float modelScaleX = 1, modelScaleY = 1, modelScale = 1;
   GameObjectRef additionModel;
   uint32_t nAdditionModelId = 0;
-  std::string sPoint, sAnim;
   bool bHideShadow = false;
-  std::string additionModelAssetBundleName, additionModelAssetName;
-  std::vector<OvyraEngine::Ref<OvyraEngine::Renderer>> additionModelRenderers;
-  std::vector<OvyraEngine::Ref<OvyraEngine::Material>> additionModelMaterials;
   bool bPlayAnim = true;
-  std::string sReplaceShaderName = "Ombervale/UIImageRT";
   bool replaceEffectMatieral = false;
   std::vector<GameObjectRef> showObj;
   std::vector<const ActorShowData*> dataInfo;
-  std::vector<std::string> ShowIdleAction{"ShownIdle", "RestIdle", "Rest", "Born", "Idle"};
 
   // The height base of the next portrait camera. Heights of destroyed images are given
   // back and taken again before a new one is made, so the base does not sink for ever.
@@ -162,6 +153,15 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   // The id each shown ornament was loaded with: it goes back under that id.
   std::map<ShowType, int32_t> ornamentIds_;
   static inline std::set<int32_t> freeHeights_;
+  OvyraEngine::Ref<ResHelper> res_cache;
+  bool show_bg = false;
+  float ratationX = 0, ratationZ = 0;
+  std::string sPoint, sAnim;
+  std::string additionModelAssetBundleName, additionModelAssetName;
+  std::vector<OvyraEngine::Ref<OvyraEngine::Renderer>> additionModelRenderers;
+  std::vector<OvyraEngine::Ref<OvyraEngine::Material>> additionModelMaterials;
+  std::string sReplaceShaderName = "Ombervale/UIImageRT";
+  std::vector<std::string> ShowIdleAction{"ShownIdle", "RestIdle", "Rest", "Born", "Idle"};
 };
 
 // Shared by the portrait and the stage model: materials switched to their portrait shaders.

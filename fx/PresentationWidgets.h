@@ -18,13 +18,11 @@ class ImageFocus final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(ImageFocus)
  public:
   OvyraEngine::Ref<OvyraEngine::Image> target;
-  OvyraEngine::Ref<OvyraEngine::RectTransform> rect;
   OvyraEngine::Ref<OvyraEngine::Material> material;
   OvyraEngine::Vector2 center;
   float diameter = 2000;
   float current = 2000;
   float lastSetTime = 0;
-  float yVelocity = 0;
   float MaxSlider = 0;
 
   // Narrows the hole round a screen point; ignored within a second of the last accepted one.
@@ -34,6 +32,10 @@ class ImageFocus final : public OvyraEngine::ScriptBehaviour {
  protected:
   void Awake() override;
   void Update() override;
+
+ private:
+  OvyraEngine::Ref<OvyraEngine::RectTransform> rect;
+  float yVelocity = 0;
 };
 
 class ImageRadar final : public OvyraEngine::MaskableGraphic {

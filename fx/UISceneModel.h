@@ -73,7 +73,6 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
 
   GameObjectRef model;
   std::vector<OvyraEngine::Ref<OvyraEngine::Material>> old_materials;
-  OvyraEngine::Ref<ResHelper> res_cache;
   OnModelLoadedCallBack onModelLoadedCallBack;
   OvyraEngine::Ref<Korvalith::LuaFunction> onLuaLoadedCallBack;
   int32_t type = -1;
@@ -81,11 +80,9 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
   int32_t show_id_body = -1, show_id_weapon = -1, show_id_back = -1, show_id_wings = -1;
   uint32_t effectId = 0;
   std::string boneName;
-  std::string defalutAnimaName;
   bool destoryed = false;
   OvyraEngine::Ref<EffectInstance> effectInstance;
   int32_t modelLayer = 23;
-  float ratationX = 0, ratationZ = 0;
   std::vector<OvyraEngine::Ref<OvyraEngine::Renderer>> renderers;
   std::map<OvyraEngine::Ref<OvyraEngine::Material>, MaterialRecord, RefLess> materialRecords;
   OvyraEngine::Ref<UISceneMouseComponent> mouseComponent;
@@ -127,6 +124,10 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
   void onModelLoaded(OvyraEngine::GameObject* newModel);
   void destoryModel();
   void ClearEffect();
+
+  OvyraEngine::Ref<ResHelper> res_cache;
+  std::string defalutAnimaName;
+  float ratationX = 0, ratationZ = 0;
 };
 
 // The scripts' facade; `obj` is a "ui scene model" scene object.

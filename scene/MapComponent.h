@@ -104,7 +104,6 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   OvyraEngine::RectTransform* bgRectTransform = nullptr;
   OvyraEngine::Rect bgPicRect;
   std::vector<OvyraEngine::Ref<ImageRadar>> oImageArea;
-  OvyraEngine::Ref<OvyraEngine::GameObject> staticObject;
   OvyraEngine::Transform* staticObjectTransform = nullptr;
   OvyraEngine::Ref<OvyraEngine::GameObject> dynamicObject;
   OvyraEngine::Transform* dynamicObjectTransform = nullptr;
@@ -195,6 +194,7 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   std::vector<MapNameRow> rows_;                     // scratch of the name layer
   std::map<std::string, OvyraEngine::Ref<OvyraEngine::Sprite>, std::less<>> spriteCache_;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> freeNameObjCache_, freeIconObjCache_;
+  OvyraEngine::Ref<OvyraEngine::GameObject> staticObject;
 };
 
 }  // namespace OvyraExtend
