@@ -312,6 +312,8 @@ void ActorMgr::ResetAll() {
   visibleGlobalIdInfos.clear();
   actorEvents.clear();
   bHidePet = false;
+  autoChangeShow = autoSpecialSkill = false;
+  bDisableCameraRotateCache = false;
   showStaticShadow = true;
   bIsWorld = false;
   useMonPool = useDropPool = false;

@@ -125,13 +125,17 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
   static inline uint32_t localPlayerId = 0;
   // A rotation switch-off asked for before the follow camera exists; the next one takes it.
-  static inline bool bDisableRotateCache = false;
+  static inline bool bDisableCameraRotateCache = false;
   // Live follow cameras: while there is one, its late step runs the actors' late pass.
   static inline int32_t lateDrivers = 0;
   static OvyraEngine::Ref<LocalPlayer> localPlayer;
   static inline int32_t MaxViewPlayer = 0;
   static inline int32_t LeftViewPlayer = 0;
   static inline bool bHidePet = false;
+  // Whether the local player may change show and use its special skill on its own (the
+  // privacy toggles).
+  static inline bool autoChangeShow = false;
+  static inline bool autoSpecialSkill = false;
   static inline int32_t nMaxReadyModelTick = 5;
   static inline float nextUpdatePlayerVisibilityTime = 0;
   static inline float nextUpdatePlayerVisibilityTick = 0.1f;
@@ -147,8 +151,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static std::unique_ptr<PoolEx<DropObj>> dropPool;
   static inline std::map<uint64_t, std::vector<std::pair<size_t, OnActorEvent>>> actorEvents;
   static inline std::map<uint32_t, bool> visibleGlobalIdInfos;
-  static inline std::map<uint32_t, CustomActor*> dictNpcs;
-  static inline std::map<uint32_t, CustomActor*> dictGates;
+  // In order of announcement, as the scripts get the NPC list.
+  static inline OrderedIdMap<uint32_t, CustomActor*> dictNpcs;
+  static inline OrderedIdMap<uint32_t, CustomActor*> dictGates;
   static inline bool showStaticShadow = true;
   static inline bool bIsWorld = false;
   // Hooks filled by the composition root.
@@ -158,8 +163,15 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline std::function<int32_t()> playerNumSetting;
   // The user's "SETTING_PRIVATE_TOGGLE_OTHER" flags, read when the registry is made.
   static inline std::function<std::string()> privateToggleSetting;
-  // Takes the privacy flags: a '1' in the third place hides pets and generals.
-  static void ApplyPrivateToggle(const std::string& flags) { bHidePet = flags.size() > 2 && flags[2] == '1'; }
+  // Takes the privacy flags: a '1' in the third place hides pets and generals, in the sixth
+  // and seventh allows the automatic change show and special skill. A missing place reads
+  // as the setting's default ("0000111").
+  static void ApplyPrivateToggle(const std::string& flags) {
+    auto on = [&](size_t i, bool absent) { return i < flags.size() ? flags[i] == '1' : absent; };
+    bHidePet = on(2, false);
+    autoChangeShow = on(5, true);
+    autoSpecialSkill = on(6, true);
+  }
   // The follow camera's turn of a type-1 trigger.
   static inline std::function<void(const TriggerInfo&)> turnCamera;
 
@@ -216,7 +228,7 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void ForEachActorExceptLocal(const ForEachActorDelegate& fn);
   static std::vector<Player*> GetAllPlayer();
   static CustomActor* GetNpc(uint32_t npcId);
-  static const std::map<uint32_t, CustomActor*>& GetNpcList() { return dictNpcs; }
+  static const OrderedIdMap<uint32_t, CustomActor*>& GetNpcList() { return dictNpcs; }
   static GateObj* GetGate(uint32_t gateId);
   // The first registered monster of that table id, in order of announcement.
   static Monster* GetMonster(uint16_t configId);
@@ -261,8 +273,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // The registered drops in order of announcement, so that drop searches skip the other actors.
   static inline OrderedIdMap<uint32_t, DropObj*> _dictDrops;
   // ----- delayed creation (ActorMgrDelayed.cpp) -----
-  static inline std::map<uint32_t, OvyraEngine::Ref<DelayCreateActor>> _dictDelayCreateActors;
-  static inline std::map<int32_t, std::map<uint32_t, DelayCreateActor*>> _dictTaskDelayCollections;
+  // In order of filing: a clear tells the scripts of the records in that order.
+  static inline OrderedIdMap<uint32_t, OvyraEngine::Ref<DelayCreateActor>> _dictDelayCreateActors;
+  static inline OrderedIdMap<int32_t, OrderedIdMap<uint32_t, DelayCreateActor*>> _dictTaskDelayCollections;
   // Files a record for a task-bound NPC or collection point unless extra is 1; answers
   // whether the actor is held back.
   static bool HoldBack(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId, uint32_t extra);
@@ -274,18 +287,19 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static CustomActor* CreateDelayCreateActor(DelayCreateActor* record);
   static void AddTaskDelayCollection(int32_t taskId, uint32_t globalId, DelayCreateActor* record);
   static void RemoveTaskDelayCollection(int32_t taskId, uint32_t globalId);
-  static const std::map<uint32_t, DelayCreateActor*>* GetDelayCollectionDic(int32_t taskId);
+  static const OrderedIdMap<uint32_t, DelayCreateActor*>* GetDelayCollectionDic(int32_t taskId);
   // Every record's OnDestroy, then none are left.
   static void ClearDelayCreateActors();
 
   // ----- collection points (ActorMgrCollections.cpp) -----
-  // The registered points by shown task, each task's in order of announcement.
-  static inline std::map<int32_t, OrderedIdMap<uint32_t, CollectionObj*>> _dictCollections;
+  // The registered points by shown task, the tasks and each task's points in order of
+  // announcement: the nearest-point searches take the first task that has a candidate.
+  static inline OrderedIdMap<int32_t, OrderedIdMap<uint32_t, CollectionObj*>> _dictCollections;
   // That task's points by global id, or null.
   static const OrderedIdMap<uint32_t, CollectionObj*>* GetCollectionDic(int32_t taskId);
-  // The nearest undisposed point of that table id, from the lowest task that has one.
+  // The nearest undisposed point of that table id, from the first task that has one.
   static CollectionObj* GetNearestCollect(int32_t collectionId);
-  // The nearest visible undisposed point of any task.
+  // The nearest visible undisposed point of the first task that has one.
   static CollectionObj* GetNearestCollect();
 
   // ----- target choice -----

@@ -1,5 +1,5 @@
 // The registry's searches over collection points.
-#include <map>
+#include <vector>
 
 #include "actors/ActorMgr.h"
 #include "actors/CollectionObj.h"
@@ -10,12 +10,14 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-// Undisposed points by shown task, lowest task first.
-std::map<int32_t, std::vector<CollectionObj*>> PointsByTask() {
-  std::map<int32_t, std::vector<CollectionObj*>> out;
-  for (auto& [task, points] : ActorMgr::_dictCollections)
+// Undisposed points by shown task, in the table's order.
+std::vector<std::vector<CollectionObj*>> PointsByTask() {
+  std::vector<std::vector<CollectionObj*>> out;
+  for (auto& [task, points] : ActorMgr::_dictCollections) {
+    std::vector<CollectionObj*>& list = out.emplace_back();
     for (auto& [id, c] : points)
-      if (!c->IsDispose()) out[task].push_back(c);
+      if (!c->IsDispose()) list.push_back(c);
+  }
   return out;
 }
 
@@ -43,14 +45,14 @@ const OrderedIdMap<uint32_t, CollectionObj*>* ActorMgr::GetCollectionDic(int32_t
 
 CollectionObj* ActorMgr::GetNearestCollect(int32_t collectionId) {
   if (!localPlayer) return nullptr;
-  for (auto& [task, points] : PointsByTask())
+  for (auto& points : PointsByTask())
     if (CollectionObj* c = Nearest(points, [&](CollectionObj* p) { return p->GetConfigId() == collectionId; })) return c;
   return nullptr;
 }
 
 CollectionObj* ActorMgr::GetNearestCollect() {
   if (!localPlayer) return nullptr;
-  for (auto& [task, points] : PointsByTask())
+  for (auto& points : PointsByTask())
     if (CollectionObj* c = Nearest(points, [](CollectionObj* p) { return p->IsVisible(); })) return c;
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
+#include "actors/BestCacheFilters.h"
 #include "actors/GateObj.h"
 #include "fx/EffectDataProvider.h"
 #include "fx/EffectManager.h"
@@ -29,25 +30,6 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-// A pooled monster of the same table id is preferred.
-class SameMonster final : public IPoolExBestCachedFilter<Monster> {
- public:
-  explicit SameMonster(uint16_t id) : id_(id) {}
-  bool matchBest(Monster* m) override { return m->configId == id_; }
-
- private:
-  uint16_t id_;
-};
-
-class SameDrop final : public IPoolExBestCachedFilter<DropObj> {
- public:
-  explicit SameDrop(uint16_t id) : id_(id) {}
-  bool matchBest(DropObj* d) override { return d->configId == id_; }
-
- private:
-  uint16_t id_;
-};
-
 Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId) {
   switch (type) {
     case ActorType::ePlayer:
@@ -56,17 +38,14 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
     case ActorType::eFunNpc:
       return MakeRef<NPC>();
     case ActorType::eMonster: {
+      // A boss too is made from a pooled monster; it is never put back (RemoveActor).
       if (ActorMgr::monsterPool) {
-        const MonsterInfo* info =
-            DataManager::monsterDataProvider ? DataManager::monsterDataProvider->GetMonsterInfo(configId) : nullptr;
-        if (!info || !info->IsBoss()) {
-          SameMonster filter(configId);
-          Ref<Monster> m = ActorMgr::monsterPool->Get(&filter);
-          if (!m) return MakeRef<Monster>();
-          // A reused monster is shown again before it is initialised anew.
-          if (m->configId != 0) m->SetVisible(true);
-          return m;
-        }
+        MonBestCacheFilter filter(configId);
+        Ref<Monster> m = ActorMgr::monsterPool->Get(&filter);
+        if (!m) return MakeRef<Monster>();
+        // A reused monster is shown again before it is initialised anew.
+        if (m->configId != 0) m->SetVisible(true);
+        return m;
       }
       return MakeRef<Monster>();
     }
@@ -86,7 +65,7 @@ Ref<CustomActor> MakeActor(ActorType type, uint8_t subType, uint32_t globalId, u
           return MakeRef<SceneShowObj>();
         case SceneObjType::eDrop:
           if (ActorMgr::dropPool) {
-            SameDrop filter(configId);
+            DropBestCacheFilter filter(configId);
             if (Ref<DropObj> d = ActorMgr::dropPool->Get(&filter)) {
               d->ResetCacheData();
               d->SetVisible(true);
@@ -137,6 +116,10 @@ const char* KindName(CustomActor* a) {
   if (dynamic_cast<FishObj*>(a)) return "FishObj";
   if (dynamic_cast<SceneShowObj*>(a)) return "SceneShowObj";
   if (dynamic_cast<Totem*>(a)) return "Totem";
+  if (dynamic_cast<DropObj*>(a)) return "DropObj";
+  if (dynamic_cast<CollectionObj*>(a)) return "CollectionObj";
+  if (dynamic_cast<Wujiang*>(a)) return "Wujiang";
+  if (dynamic_cast<EcsortObject*>(a)) return "EcsortObject";
   return "CustomActor";
 }
 }  // namespace
@@ -495,19 +478,24 @@ std::string ActorMgr::GetCommonModelAssetLocation(CommonModelType type, uint16_t
     case CommonModelType::Weapon:
     case CommonModelType::Back:
     case CommonModelType::Wing: {
+      struct Kind {
+        const char* path;
+        const char* missing;
+      };
+      const Kind kind = type == CommonModelType::Weapon
+                            ? Kind{"Props/Prefabs/Character/Weapon/{0}.prefab", "WeaponShowData {0} is null"}
+                        : type == CommonModelType::Back
+                            ? Kind{"Props/Prefabs/Character/Back/{0}.prefab", "back {0} is null"}
+                            : Kind{"Props/Prefabs/Character/Wing/{0}.prefab", "WingsShowData {0} is null"};
       auto* p = DataManager::actorShowDataProvider;
       const WeaponShowData* w = p ? p->GetWeaponShowData(modelId) : nullptr;
       if (!w) {
-        const char* msg = type == CommonModelType::Weapon ? "WeaponShowData {0} is null"
-                          : type == CommonModelType::Back ? "back {0} is null"
-                                                          : "WingsShowData {0} is null";
-        Debug::LogError(Format(msg, modelId));
+        Debug::LogError(Format(kind.missing, modelId));
         assetName.clear();
         return std::string();
       }
       assetName = w->AssetBundle;
-      const char* folder = type == CommonModelType::Weapon ? "Weapon" : type == CommonModelType::Back ? "Back" : "Wing";
-      return Format("Props/Prefabs/Character/{0}/{1}.prefab", folder, assetName);
+      return Format(kind.path, assetName);
     }
     case CommonModelType::Effect: {
       const EffectDataProvider* table = DataManager::effectDataProvider;

@@ -109,7 +109,7 @@ void ActorMgr::RemoveTaskDelayCollection(int32_t taskId, uint32_t globalId) {
   if (it->second.empty()) _dictTaskDelayCollections.erase(it);
 }
 
-const std::map<uint32_t, DelayCreateActor*>* ActorMgr::GetDelayCollectionDic(int32_t taskId) {
+const OrderedIdMap<uint32_t, DelayCreateActor*>* ActorMgr::GetDelayCollectionDic(int32_t taskId) {
   auto it = _dictTaskDelayCollections.find(taskId);
   return it == _dictTaskDelayCollections.end() ? nullptr : &it->second;
 }

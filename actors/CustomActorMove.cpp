@@ -9,6 +9,7 @@
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
 #include "engine/Time.h"
+#include "net/Clt2LogicProtocol.h"
 #include "net/LogicManager.h"
 #include "interop/NavMesh.h"
 #include "scene/MateScene.h"
@@ -265,7 +266,7 @@ bool CustomActor::RemoteMove(float endX, float endY, float, bool) {
   if (!grid || grid->GetPositionHeight(endX, endY, -1) < 0) return false;
   ByteBuffer& b = _byteBuffer();
   b.Reset();
-  b.WriteByte(6);
+  b.WriteByte(static_cast<uint8_t>(Clt2LogicProtocol::eMove));
   b.WriteUInt(globalId_);
   b.WriteUInt(PacketUnit(endX));
   b.WriteUInt(PacketUnit(endY));
@@ -278,7 +279,7 @@ void CustomActor::SetRemotePos(float x, float z) {
   SetPosition(x, z);
   ByteBuffer& b = _byteBuffer();
   b.Reset();
-  b.WriteByte(5);
+  b.WriteByte(static_cast<uint8_t>(Clt2LogicProtocol::eSetPos));
   b.WriteUInt(globalId_);
   b.WriteUInt(PacketUnit(x));
   b.WriteUInt(PacketUnit(z));

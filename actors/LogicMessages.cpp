@@ -722,6 +722,14 @@ constexpr auto kTable = MakeTable();
 
 }  // namespace
 
+void syncActorDesc(LogicManager& lm, ByteBuffer* b) {
+  if (!b) {
+    Debug::LogError("syncActorDesc buffer is null");
+    return;
+  }
+  syncActorDesc(lm, *b);
+}
+
 LogicManager::RawHandler HandlerOf(uint32_t id) { return id < LogicManager::kRawMessageCount ? kTable[id] : nullptr; }
 
 uint64_t DroppedCount() { return g_dropped; }

@@ -15,5 +15,8 @@ void ClearWorld();
 LogicManager::RawHandler HandlerOf(uint32_t id);
 // How many protocol errors (a message naming an actor of another kind) were dropped.
 uint64_t DroppedCount();
+// Message 13 (an actor announced) for a caller that may have no buffer: then it logs
+// "syncActorDesc buffer is null" and does nothing.
+void syncActorDesc(LogicManager& lm, LogicManager::ByteBuffer* b);
 
 }  // namespace OvyraExtend::LogicMessages

@@ -242,11 +242,8 @@ void PlayerWeddingObj::StartWeddingAction(ActionType type, const std::string& cl
     SetAction(type, clipName, time, cross, loop, hold, 0);
     return;
   }
-  if (bLoading) {
-    // The latest wish wins; it is played once the load in flight ends.
-    pendingAction = WeddingAction{type, clipName, time, cross, loop, hold};
-    return;
-  }
+  // A wish during a load is dropped: the load plays the action that started it.
+  if (bLoading) return;
   const bool story = type == ActionType::Spec && clipName == RunName[static_cast<size_t>(RunType::Walk)];
   const ActionType recordType = story ? ActionType::Spec : ActionType::eRideWedding;
   const std::string bundle = clipBundle(story ? "juqing" : "jiehun");

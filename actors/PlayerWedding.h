@@ -94,7 +94,7 @@ class PlayerWeddingObj : public Player {
   bool onClipsLoaded(const ResHelper::Objects& objs, const std::string& bundle, ActionType recordType,
                      const std::string& clipName);
   std::string clipBundle(const char* kind) const;
-  // The latest action asked for while a clip bundle loads; played when the load ends.
+  // The action that started the clip bundle load in flight; played when the load ends.
   std::optional<WeddingAction> pendingAction;
   bool dressErrorLogged = false;
 };

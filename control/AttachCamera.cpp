@@ -33,7 +33,7 @@ void FastBloom::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 }
 
 namespace {
-// A drag's pitch is read back in [0, 360): 350 is 10 degrees up, not above the upper limit.
+// Wrapped before the clamp: a small negative pitch reads back as 350 and would snap to the limit.
 float Signed180(float a) {
   a = std::fmod(a, 360.0f);
   if (a > 180) a -= 360;
@@ -76,8 +76,8 @@ void AttachCamera::Awake() {
   cameraParam.fieldOfView = target_fov;
   cameraParam.rotation = tf->eulerAngles();
   ResetXAngleParam();
-  bDisableRotate = ActorMgr::bDisableRotateCache;
-  ActorMgr::bDisableRotateCache = false;
+  bDisableRotate = ActorMgr::bDisableCameraRotateCache;
+  ActorMgr::bDisableCameraRotateCache = false;
   ++ActorMgr::lateDrivers;
 }
 

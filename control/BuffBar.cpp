@@ -44,8 +44,9 @@ void ActorBuff::UpdateBuffs() {
     if (k < buffs.size() && comp->GlobalId == buffs[k].globalId) {
       if (static_cast<int>(k) != s) moveBuffToSlot(s, static_cast<int>(k));
       ++k;
-    } else if (removeBuff(s)) {
-      // An icon hidden on an earlier pass is no change.
+    } else {
+      // Counted even when hidden on an earlier pass: the scripts hear of it on every pass.
+      removeBuff(s);
       bChangeBuffCount = true;
     }
   }

@@ -2,6 +2,7 @@
 // the walk back to the start point), the automatic action handed back to the scripts after
 // the player stops giving commands, the idle-long-time notice, and the auto-fight,
 // automatic-dig and trustee badges.
+#include <exception>
 #include <set>
 
 #include "actors/ActorMgr.h"
@@ -35,6 +36,26 @@ int32_t LazyGlobal(int32_t& field, const char* name) {
 }
 
 bool SamePlanePoint(Vector3 a, Vector3 b) { return Util::AlmostEquals(a.x, b.x) && Util::AlmostEquals(a.z, b.z); }
+
+// A script callback that fails, or answers no boolean, is logged as a failed engine hook is,
+// and counts as a no.
+bool Ask(const Ref<Callables::AutoDoAction>& hook) {
+  try {
+    return hook->Invoke();
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+    return false;
+  }
+}
+
+void TellAutoFight(bool on) {
+  if (!LogicManager::fActionAutoFight) return;
+  try {
+    LogicManager::fActionAutoFight->Invoke(on);
+  } catch (const std::exception& e) {
+    Debug::LogException(e);
+  }
+}
 }  // namespace
 
 // ----- start and stop -----
@@ -68,7 +89,7 @@ void LocalPlayer::StopAutoFight() {
   RemoveAutoFightUIEffect();
   m_bAutoFightReturn = false;
   if (OnSwitchAutoFightAction) OnSwitchAutoFightAction(false);
-  if (LogicManager::fActionAutoFight) LogicManager::fActionAutoFight(false);
+  TellAutoFight(false);
 }
 
 void LocalPlayer::SwitchAutoFight() {
@@ -86,7 +107,7 @@ void LocalPlayer::CheckResetAutoFightPos() {
 
 void LocalPlayer::OnAutoFightStartCallBack() {
   m_fAutoFightSyncWaitTime = Time::time() + kAutoFightSyncWait;
-  if (m_bIsOnAutoFight && LogicManager::fActionAutoFight) LogicManager::fActionAutoFight(true);
+  if (m_bIsOnAutoFight) TellAutoFight(true);
 }
 
 // ----- the loop pass -----
@@ -172,7 +193,7 @@ void LocalPlayer::SetAutoDoActionWait(uint8_t reason) {
 bool LocalPlayer::ProcessAutoDoAction() {
   if (m_fAutoDoActionWait <= 0 || Time::time() < m_fAutoDoActionWait) return false;
   m_fAutoDoActionWait = 0;
-  return LogicManager::fAutoDoAction ? LogicManager::fAutoDoAction() : false;
+  return LogicManager::fAutoDoAction ? Ask(LogicManager::fAutoDoAction) : false;
 }
 
 void LocalPlayer::SetIdleLongTimeWait() { nIdleTimeWait = Time::time() + static_cast<float>(IdleStopNoticeTime()); }
@@ -186,7 +207,7 @@ void LocalPlayer::ProcessIdleLongTimeUpdate() {
   }
   // Without a listener the notice stays due and is tried again next frame.
   if (!LogicManager::fLongIdleAutoHangup) return;
-  nIdleTimeWait = LogicManager::fLongIdleAutoHangup() ? 0 : now + kIdleNoticeRetry;
+  nIdleTimeWait = Ask(LogicManager::fLongIdleAutoHangup) ? 0 : now + kIdleNoticeRetry;
 }
 
 // ----- badges and trustee -----

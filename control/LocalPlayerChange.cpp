@@ -19,7 +19,6 @@
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
-#include "fx/SettingManager.h"
 #include "skills/SkillModule.h"
 
 namespace OvyraExtend {
@@ -27,12 +26,6 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-SettingManager* Settings() {
-  AppFacade* f = AppFacade::Instance();
-  auto m = f ? f->GetManager<SettingManager>(ManagerName::Setting) : Ref<SettingManager>();
-  return Alive(m) ? m.Get() : nullptr;
-}
-
 // A missing row reads as 0 and is reported once; a negative one as 0 too, so that the
 // seconds handed on never wrap.
 int32_t LazyRow(int32_t& cache, const char* name) {
@@ -58,10 +51,7 @@ int32_t LocalPlayer::nChangeShowWaitCDConst() { return LazyRow(_nChangeShowWaitC
 // ----- change show -----
 
 bool LocalPlayer::SelfChangeShow(bool autoFlag) {
-  if (autoFlag) {
-    SettingManager* s = Settings();
-    if (!s || !s->autoChangeShow()) return false;
-  }
+  if (autoFlag && !ActorMgr::autoChangeShow) return false;
   if (ControlRefer() < 0 || !bOpenChangeShow) return false;
   const float now = Time::time();
   if (now <= nChangeShowCD || now <= nChangeShowWaitCD || now < nSelfChangeShowTick) return false;
@@ -148,10 +138,7 @@ void LocalPlayer::sendReleaseMount() { Util::PCallMethod("", "OnReleaseMountMess
 // ----- special and passive skills -----
 
 bool LocalPlayer::SelfUseSpecialSkill(bool autoFlag) {
-  if (autoFlag) {
-    SettingManager* s = Settings();
-    if (!s || !s->autoSpecialSkill()) return false;
-  }
+  if (autoFlag && !ActorMgr::autoSpecialSkill) return false;
   if (ControlRefer() < 0 || Time::time() <= SpecialSkillCD || SpecialSkillId <= 0) return false;
   BattleModule::SendSpecialSkillAttack(static_cast<int16_t>(SpecialSkillId));
   return true;

@@ -7,6 +7,7 @@
 #include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
+#include "net/Clt2LogicProtocol.h"
 #include "net/GameConnection.h"
 
 namespace OvyraExtend {
@@ -14,10 +15,6 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 using Game::Network::GameConnection;
 using Game::Network::Clt2GateProtocol;
-
-namespace {
-enum class Clt2LogicProtocol : uint8_t { eMoveBegin = 0, eMoveEnd = 1, eChangePath = 2, eChangeDir = 4 };
-}  // namespace
 
 uint32_t LocalPlayer::ScalePos(float v) {
   const double scaled = static_cast<double>(v * static_cast<float>(GridScals));

@@ -1,5 +1,4 @@
 #include "fx/EffectManager.h"
-#include "fx/SettingManager.h"
 
 #include "framework/DataManager.h"
 #include "framework/Facade.h"
@@ -62,13 +61,9 @@ void EffectManager::DropReferences() {
 }
 
 int EffectManager::CurrentLevel() {
+  // Before the quality manager has taken its level (None), the high variant is used.
   auto* q = get_QualityManager();
-  int level = q ? static_cast<int>(q->level()) : 0;
-  // Before the quality manager has taken its level (start-up preloads run first), the
-  // stored setting decides, with its own default, so that low-end devices never keep the
-  // high variants.
-  if (level == 0) level = SettingManager::StoredQualityLevel();
-  return level;
+  return q ? static_cast<int>(q->level()) : 0;
 }
 
 const std::string& EffectManager::getEffectName(const CommonEffectData& data, int qualityLevels, bool ignoreQuality) {

@@ -90,7 +90,7 @@ void ImageRadar::OnPopulateMesh(VertexHelper& vh) {
 
 void UGUIPassEvent::OnPointerClickRayTargetButton(Vector3, GameObject* go) {
   if (!Alive(go)) return;
-  Ref<PointerEventData> data = MakeRef<PointerEventData>();
+  Ref<PointerEventData> data = MakeRef<PointerEventData>(EventSystem::current());
   for (EventTriggerType t : {EventTriggerType::PointerClick, EventTriggerType::PointerUp, EventTriggerType::PointerDown})
     if (Ref<EventTriggerListener> l = EventTriggerListener::Get(go, t, true)) {
       l->Raise(data);

@@ -102,19 +102,13 @@ void SettingManager::set_pick_color(const std::string& v) {
   if (Alive(ActorMgr::localPlayer)) ActorMgr::localPlayer->SetPickUpTypes(v);
 }
 
-bool SettingManager::PrivateToggle(size_t i) const {
-  const std::string& s = m_private_toggle_other;
-  const char c = i < s.size() ? s[i] : SETTING_PRIVATE_DEFAULT_VALUE[i];
-  return c == '1';
-}
-
 void SettingManager::set_private_toggle_other(const std::string& v) {
   m_private_toggle_other = v;
   PlayerPrefs::SetString(SETTING_PRIVATE_TOGGLE_OTHER, v);
   ApplyPrivateToggles();
 }
 
-void SettingManager::ApplyPrivateToggles() { ActorMgr::bHidePet = PrivateToggle(2); }
+void SettingManager::ApplyPrivateToggles() { ActorMgr::ApplyPrivateToggle(m_private_toggle_other); }
 
 int32_t SettingManager::resource_download_network() const { return PlayerPrefs::GetInt(RESOURCE_DOWNLOAD_NETWORK, 0); }
 void SettingManager::set_resource_download_network(int32_t v) {

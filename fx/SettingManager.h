@@ -64,11 +64,6 @@ class SettingManager : public Manager {
   bool HasQualityLevel() const;
   bool HasPlayerNum() const;
 
-  // Character i of the private toggles, the default's where the stored text is short.
-  bool PrivateToggle(size_t i) const;
-  bool autoChangeShow() const { return PrivateToggle(5); }
-  bool autoSpecialSkill() const { return PrivateToggle(6); }
-
   std::string GetCustomStringValue(const std::string& key, const std::string& defaultValue) const;
   void SetCustomStringValue(const std::string& key, const std::string& value);
   std::string GetStringValue(const std::string& key) const;

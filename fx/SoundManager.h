@@ -23,7 +23,6 @@
 
 namespace OvyraExtend {
 
-enum class SoundType : int32_t { Music = 0, Scene = 1, UI = 2, Fight = 3, NPC = 4, Plot = 5, Other = 6, Mon = 7 };
 enum class SoundFuncType : int32_t { eCommon = 0, eHurt = 1 };
 
 // One playing sound ("AudioSession" for scripts).

@@ -190,7 +190,7 @@ void GameConnection::SendMessage(ByteBuffer& buffer, Clt2GateProtocol type) {
   }
   std::lock_guard<std::mutex> g(_sendLock);
   if (!_keyKnown) {
-    // The previous connection's key would make the gate reject the frame.
+    // Held until this connection's key: with the previous key the gate cannot read the frame.
     if (_heldBytes + n + GP::ClientHeaderSize > MaxQueuedBytes) {
       _overflow(_heldBytes + n + GP::ClientHeaderSize);
       return;

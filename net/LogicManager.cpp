@@ -71,6 +71,7 @@ void LogicManager::Uninitialize() {
   cameraMiddle = nullptr;
   sceneId = 0;
   listDropTargetInfo.clear();
+  ClearUISceneInfoList();
 }
 
 void LogicManager::SetMonDieNofity(OvyraEngine::Ref<Korvalith::LuaFunction> func) { monDieCallBack = std::move(func); }

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/Callables.h"
 #include "framework/EventManager.h"
 #include "framework/Manager.h"
 #include "engine/Camera.h"
@@ -50,10 +51,6 @@ class IFollowCamera {
   virtual void SetTargetRot(OvyraEngine::Vector3 euler, float time) = 0;
   virtual void ForceFollow() = 0;
 };
-
-// Script callbacks of the local player's automatic play.
-using AutoFightAction = std::function<void(bool bAutoFight)>;
-using AutoDoAction = std::function<bool()>;
 
 // The scene records (`sceneAssetBundle`, `sceneConfigId`, the UI scene list) are the
 // logic manager's own; the scene loader writes them through its services.
@@ -136,7 +133,7 @@ class LogicManager : public Manager, public SceneRecords {
     std::function<void()> localReadyForRun;
     std::function<void()> localRenderForRun;
     std::function<void()> stopAutoFight;
-    // Keeps the scene objects the scene's helpers use (its main light); runs first.
+    // Keeps the scene objects the scene's helpers use (its main light); runs last.
     std::function<void()> keepSceneObjects;
     // The scene file of a map; empty without a row.
     std::function<std::optional<std::string>(int32_t)> sceneFileName;
@@ -227,9 +224,10 @@ class LogicManager : public Manager, public SceneRecords {
   static inline OvyraEngine::Vector4 srcWeatherIntensity{};
   static inline OvyraEngine::Vector4 dstWeatherIntensity{};
   static inline float weatherStartTime = 0;
-  static inline AutoFightAction fActionAutoFight;
-  static inline AutoDoAction fLongIdleAutoHangup;
-  static inline AutoDoAction fAutoDoAction;
+  // Script callbacks of the local player's automatic play.
+  static inline OvyraEngine::Ref<Callables::AutoFightAction> fActionAutoFight;
+  static inline OvyraEngine::Ref<Callables::AutoDoAction> fLongIdleAutoHangup;
+  static inline OvyraEngine::Ref<Callables::AutoDoAction> fAutoDoAction;
   static inline OvyraEngine::Vector3 middleVec{};
   static inline float destMiddleCameraZ = 0;
   static inline float destMiddleCameraZTime = 0;

@@ -70,6 +70,8 @@ void LogicManager::TryCreateAndRefreshCamera(int32_t nSceneId) {
 }
 
 void LogicManager::SetMiddleCameraDistance(float nDistance, float time) {
+  // A depth that is no number would stay in the rig for good.
+  if (!std::isfinite(nDistance)) return;
   if (std::isnan(time)) {
     middleVec.z = nDistance;
     if (Alive(cameraMiddle)) cameraMiddle->transform()->SetLocalPosition(middleVec);
@@ -90,7 +92,8 @@ void LogicManager::SetMiddleCameraDistanceDiff(float nDiffDistance) {
 
 void LogicManager::Zoom(float distance, float angle) {
   const float z = MiddleZ() + distance;
-  if (z < midMaxCameraDistance + middleCameraDiff || z > midMinCameraDistance + middleCameraDiff) return;
+  // Written so that NaN is outside too.
+  if (!(z >= midMaxCameraDistance + middleCameraDiff && z <= midMinCameraDistance + middleCameraDiff)) return;
   SetMiddleCameraDistance(z, kNow);
   nLastMiddleCameraZ = z;
   if (IFollowCamera* f = Follow()) f->Rotate(Vector3::right(), angle);

@@ -63,11 +63,11 @@ void LogicManager::OnSceneReady(OvyraEngine::Object*, EventArgs* a) {
   const SceneEventArgs* args = Args(a);
   sceneId = args ? args->newSceneId : 0;
   if (sceneId == 0) return;
-  if (mapCameraAngle && Alive(cameraRoot)) mapCameraAngle(cameraRoot->transform()->eulerAngles().y);
-  Call(sceneWorld.keepSceneObjects);
   Call(sceneWorld.loadSceneTriggers, sceneId);
   Call(sceneWorld.localReadyForRun);
+  if (mapCameraAngle && Alive(cameraRoot)) mapCameraAngle(cameraRoot->transform()->eulerAngles().y);
   Call(sceneWorld.localRenderForRun);
+  Call(sceneWorld.keepSceneObjects);
 }
 
 void LogicManager::OnSameSceneChange() { Call(sceneWorld.stopAutoFight); }

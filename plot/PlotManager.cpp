@@ -107,7 +107,7 @@ void PlotManager::ContinueLoad(int32_t id, const std::vector<uint8_t>* bytes) {
   lp->StopLocalMove();
   lp->StopPathing();
   if (!bytes) {
-    // Ends like every other failed start: the game, auto-fight and the callback come back.
+    // The ordinary end, or control would stay locked: the game, auto-fight and the callback come back.
     Debug::LogError("plot " + std::to_string(id) + " not exist");
     OnPlayEnd();
     return;

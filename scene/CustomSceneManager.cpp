@@ -183,7 +183,7 @@ void CustomSceneManager::SetSceneName(const std::optional<std::string>& name) {
   mapMissingLogged_ = false;
 }
 
-void CustomSceneManager::SetPosition(float x, float z) {
+void CustomSceneManager::SetPosition(float x, float z, Ref<Game::ResourceLoader::DownloadNotify>) {
   int cx, cy;
   if (!CellOf(x, z, cx, cy)) return;
   if (cx == _currentGridX && cy == _currentGridY) return;
@@ -349,7 +349,10 @@ void CustomSceneManager::ReleaseNodes(int x, int y) {
     const int gx = x + o[0], gy = y + o[1];
     NodeInfo* n = NodeAt(gx, gy);
     if (!n || !n->ReadyForRelease) continue;
-    if (n->ReleaseTime <= 0) releaseInfos.push_back(ReleaseInfo{gx, gy, n});
+    if (n->ReleaseTime <= 0) {
+      releaseInfos.push_back(ReleaseInfo{gx, gy, n});
+      if (releaseScheduled) releaseScheduled(n->Name, ReleaseTime);
+    }
     n->ReleaseTime = now + ReleaseTime;
   }
 }
@@ -368,6 +371,7 @@ void CustomSceneManager::checkRelease(bool force) {
       continue;
     }
     if (force || n->ReleaseTime <= now) {
+      if (!force && partReleased) partReleased(n->Name);
       _releaseNode(*n);
       Nodes[Slot(r.x, r.y)].reset();
       releaseInfos.erase(releaseInfos.begin() + static_cast<std::ptrdiff_t>(i));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/Manager.h"
+#include "resources/DownloadNotify.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -95,6 +96,10 @@ class CustomSceneManager : public Manager {
   static constexpr double PlaceBudget = 0.005;
 
   using PartResult = std::function<void(const OvyraEngine::Ref<OvyraEngine::ObjectArray>&)>;
+  // Told when a part that left the block round the centre is scheduled for release, and when
+  // its time has come (not when a switch releases everything at once).
+  static inline std::function<void(const std::string& part, float seconds)> releaseScheduled;
+  static inline std::function<void(const std::string& part)> partReleased;
   // The asset loads; unset, the resource manager's LoadPrefab and UnloadAssetBundle.
   std::function<void(const std::string& bundle, const std::string& asset, PartResult done)> loadPart;
   std::function<void(const std::string& bundle)> unloadPart;
@@ -108,7 +113,8 @@ class CustomSceneManager : public Manager {
 
   const std::optional<std::string>& GetSceneName() const { return _sceneName; }
   void SetSceneName(const std::optional<std::string>& name);
-  void SetPosition(float x, float z);
+  // The notification is taken for the scripts' form and not read: parts load from the package.
+  void SetPosition(float x, float z, OvyraEngine::Ref<Game::ResourceLoader::DownloadNotify> notify = nullptr);
   bool CheckNodesReady(float x, float z);
   void Release();
   static OvyraEngine::GameObject* FindIncludeInactive(OvyraEngine::GameObject* root, const std::string& name);

@@ -528,10 +528,14 @@ void MateScene::SetAreaAloneMaskFlag(uint32_t flag) {
 
 Vector3 TerrainUtil::GetTerrainPosition(Vector3 p, float defaultHeight) {
   const auto& grid = LogicManager::MateScene;
+  return Vector3(p.x, grid ? grid->GetPositionHeight(p.x, p.z, defaultHeight) : defaultHeight, p.z);
+}
+
+Vector3 TerrainUtil::GetTerrainPosition(float x, float y, float defaultHeight) {
+  const auto& grid = LogicManager::MateScene;
   float h = defaultHeight;
-  if (grid && grid->checkPosition(Vector2(p.x, p.z)))
-    h = grid->GetPositionHeight(p.x, p.z, std::numeric_limits<float>::quiet_NaN());
-  return Vector3(p.x, h, p.z);
+  if (grid && !grid->GetTerrainHeight(x, y, h)) h = defaultHeight;
+  return Vector3(x, h, y);
 }
 
 }  // namespace OvyraExtend

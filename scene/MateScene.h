@@ -221,8 +221,14 @@ namespace OvyraExtend {
 struct TerrainUtil {
   static constexpr OvyraEngine::Vector3 vFootAdd{0, 2, 0};
   static constexpr uint32_t NoneMaterial = 0xFFFFFFFF;
-  // (p.x, ground height, p.z): the walk grid's height inside the grid, else the default.
-  static OvyraEngine::Vector3 GetTerrainPosition(OvyraEngine::Vector3 p, float defaultHeight);
+  // (p.x, the walk grid's ground height at (p.x, p.z) with this default, p.z); the default
+  // without a walk grid.
+  static OvyraEngine::Vector3 GetTerrainPosition(OvyraEngine::Vector3 p,
+                                                 float defaultHeight = std::numeric_limits<float>::quiet_NaN());
+  // (x, ground height, y): the walk grid's terrain height, which always answers; the default
+  // only without a walk grid.
+  static OvyraEngine::Vector3 GetTerrainPosition(float x, float y,
+                                                 float defaultHeight = std::numeric_limits<float>::quiet_NaN());
   // The ground material under pos (layer 8 within 2 units above or below), or NoneMaterial.
   static uint32_t SampleGroundLayer(OvyraEngine::Vector3 pos);
 };

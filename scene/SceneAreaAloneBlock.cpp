@@ -38,8 +38,13 @@ Ref<GameObject> SceneAreaAloneBlock::NewBarrier() {
   return b;
 }
 
+// Inside the grid the grid's height, with its own fallbacks; outside it the default.
 Vector3 SceneAreaAloneBlock::GetTerrainPosition(Vector3 p, float defaultHeight) {
-  return TerrainUtil::GetTerrainPosition(p, defaultHeight);
+  const auto& grid = LogicManager::MateScene;
+  float h = defaultHeight;
+  if (grid && grid->checkPosition(Vector2(p.x, p.z)))
+    h = grid->GetPositionHeight(p.x, p.z, std::numeric_limits<float>::quiet_NaN());
+  return Vector3(p.x, h, p.z);
 }
 
 void SceneAreaAloneBlock::ApplyAreaAloneFlags(int32_t sceneId, uint32_t walkMask, uint32_t barrierMask) {

@@ -111,8 +111,7 @@ void SceneSound::Awake() {
     source->SetClip(Clip.Get());
   else
     Clip = Ref<AudioClip>(source->clip());
-  if (SoundSourceMgr::SoundMgr)
-    handle = SoundSourceMgr::SoundMgr->AddExtSource(static_cast<uint32_t>(SoundType::Scene), source.Get());
+  handle = SoundSourceMgr::AddExtSource(SoundType::Scene, source.Get());
 }
 
 void SceneSound::OnEnable() {
@@ -124,8 +123,7 @@ void SceneSound::OnDisable() {
 }
 
 void SceneSound::OnDestroy() {
-  if (handle != 0 && SoundSourceMgr::SoundMgr)
-    SoundSourceMgr::SoundMgr->RemoveExtSource(static_cast<uint32_t>(SoundType::Scene), handle);
+  if (handle != 0) SoundSourceMgr::RemoveExtSource(SoundType::Scene, handle);
   handle = 0;
 }
 

@@ -1,6 +1,7 @@
 #include "scene/SceneLighting.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -23,8 +24,9 @@ Ref<SceneLightingParam> SetOf(GameObject* go, const Ref<SceneLightingParam>& pre
 
 void LerpLightParm::SetLerp(GameObject* go, GameObject* go1, GameObject* go2, float time) {
   bStop = false;
-  // A negative time would run the blend backwards for ever: it applies at once instead.
-  nAnimTime = std::max(time, 0.0f);
+  // A negative or non-finite time would run the blend backwards or write NaN for ever: it
+  // applies at once instead.
+  nAnimTime = std::isfinite(time) && time > 0 ? time : 0.0f;
   nLerpValue = 0;
   slp = SetOf(go, slp);
   slp1 = SetOf(go1, slp1);

@@ -102,9 +102,9 @@ struct Export2Lua {
   static void OnMateReady(int32_t newId, int32_t x, int32_t y);
   static void OnSceneReady(int32_t oldId, int32_t newId, int32_t x, int32_t y);
   static void InitMainScene();
-  static void RegisteAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
-  static void RegisteIdleAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> func);
-  static void RegisteAutoDoAction(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  static void RegisteAutoFight(OvyraEngine::Ref<Callables::AutoFightAction> func);
+  static void RegisteIdleAutoFight(OvyraEngine::Ref<Callables::AutoDoAction> func);
+  static void RegisteAutoDoAction(OvyraEngine::Ref<Callables::AutoDoAction> func);
   // The local player's auto-path (Export2LuaPath.cpp): the callback runs on arrival, also
   // when the player stands there already (on its next step).
   static void PathTo(int32_t sceneId, float x, float y, float pathTolerance,

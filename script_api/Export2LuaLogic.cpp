@@ -31,17 +31,6 @@ void Fire(const char* name, int32_t oldId, int32_t newId, int32_t x, int32_t y) 
   events->FireEvent(name, nullptr, args.Get());
 }
 
-// A script callback's error is logged and answers false; the caller goes on.
-bool CallScript(const Ref<Korvalith::LuaFunction>& f, const char* what, const std::vector<Ref<Object>>& args) {
-  try {
-    Ref<Object> r = f->call(args);
-    auto* b = dynamic_cast<Boxed<bool>*>(r.Get());
-    return b && b->value;
-  } catch (const std::exception& e) {
-    Debug::LogError(Format("{0}: {1}", what, e.what()));
-    return false;
-  }
-}
 }  // namespace
 
 void Export2Lua::SetMiddleCameraDistance(float distance, float time) { LogicManager::SetMiddleCameraDistance(distance, time); }
@@ -90,22 +79,13 @@ void Export2Lua::OnMateReady(int32_t newId, int32_t x, int32_t y) { Fire("OnMate
 void Export2Lua::OnSceneReady(int32_t oldId, int32_t newId, int32_t x, int32_t y) { Fire("OnSceneReady", oldId, newId, x, y); }
 void Export2Lua::InitMainScene() { Fire("InitMainScene", 0, 0, 0, 0); }
 
-void Export2Lua::RegisteAutoFight(Ref<Korvalith::LuaFunction> func) {
-  LogicManager::fActionAutoFight = func ? AutoFightAction([func](bool on) {
-    CallScript(func, "AutoFightAction", {Box(on)});
-  })
-                                        : AutoFightAction();
+void Export2Lua::RegisteAutoFight(Ref<Callables::AutoFightAction> func) { LogicManager::fActionAutoFight = std::move(func); }
+
+void Export2Lua::RegisteIdleAutoFight(Ref<Callables::AutoDoAction> func) {
+  LogicManager::fLongIdleAutoHangup = std::move(func);
 }
 
-void Export2Lua::RegisteIdleAutoFight(Ref<Korvalith::LuaFunction> func) {
-  LogicManager::fLongIdleAutoHangup =
-      func ? AutoDoAction([func] { return CallScript(func, "fLongIdleAutoHangup", {}); }) : AutoDoAction();
-}
-
-void Export2Lua::RegisteAutoDoAction(Ref<Korvalith::LuaFunction> func) {
-  LogicManager::fAutoDoAction =
-      func ? AutoDoAction([func] { return CallScript(func, "fAutoDoAction", {}); }) : AutoDoAction();
-}
+void Export2Lua::RegisteAutoDoAction(Ref<Callables::AutoDoAction> func) { LogicManager::fAutoDoAction = std::move(func); }
 
 void Export2Lua::StopMove(uint32_t globalId) {
   CustomActor* a = ActorMgr::GetActor(globalId);

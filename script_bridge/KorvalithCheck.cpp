@@ -365,9 +365,9 @@ bool KorvalithObject::checkArray(lua_State* L, int p, const Type* element, Ref<A
       // A table holds objects of exactly the element class; a held array may hold more.
       if (e && classElements && e->GetType() != element)
         throw OvyraEngine::InvalidCastException("Object cannot be stored in an array of this type.");
-      // Any-object elements are plain values: a nested table or a function is none.
-      if (e && element == Object::StaticType() &&
-          (e->GetType() == LuaTable::StaticType() || e->GetType() == LuaFunction::StaticType()))
+      // Any-object elements from a table are plain values only: a number, a boolean or a text.
+      if (e && element == Object::StaticType() && e->GetType() != TypeOf<double>() &&
+          e->GetType() != TypeOf<bool>() && e->GetType() != TypeOf<std::string>())
         throw OvyraEngine::InvalidCastException("Object cannot be stored in an array of this type.");
       arr->SetValue(i - 1, e);
     }

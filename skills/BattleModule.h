@@ -268,7 +268,7 @@ class BattleModule : public ActorModule {
   // Frames what a sender wrote into _battlePacket and sends it.
   static void SendBattlePacket(C2SBattleCMD cmd);
   // Wire conversions of the senders: truncated, NaN and negatives 0, saturated; the
-  // direction's ×100 to -100..100.
+  // direction's ×100 to -100..100. Unclamped, an out-of-range float converts with no defined result.
   static uint32_t WireUnit(float value, float scale);
   static int8_t WireDir(float value);
 
@@ -313,6 +313,7 @@ class BattleModule : public ActorModule {
   void breakPosture(const SkillPostureLevel& posture);
   void processDelHp(float now);
   static constexpr uint16_t stateBit(BattleState s) { return static_cast<uint16_t>(1u << static_cast<unsigned>(s)); }
+  // A state from the server outside the table would index past the counters.
   bool validState(BattleState s) const {
     const auto v = static_cast<uint8_t>(s);
     return v >= 1 && v < static_cast<uint8_t>(BattleState::eStateCount);

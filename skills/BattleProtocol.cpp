@@ -14,6 +14,7 @@
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "net/Clt2LogicProtocol.h"
 #include "net/GameConnection.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
@@ -24,7 +25,6 @@ using namespace OvyraEngine;
 using namespace Game::Network;
 
 namespace {
-constexpr uint8_t kClt2LogicBattle = 3;
 constexpr size_t kSyncBuffEntry = 18;  // u32 id, u32 global id, i64 ms, u16 scale
 
 CustomActor* Actor(uint32_t id) { return id ? ActorMgr::GetActor(id) : nullptr; }
@@ -228,7 +228,7 @@ void OnBreakOut(ByteBuffer& b) {
 void OnSyncBuffsEvent(ByteBuffer& b) {
   CustomActor* a = Actor(b.ReadUInt());
   uint16_t count = b.ReadUShort();
-  // The count cannot promise more entries than the message holds.
+  // Whole entries only: a count beyond the message would read past its end.
   const size_t room = static_cast<size_t>(std::max(0, b.UnReadCount())) / kSyncBuffEntry;
   if (count > room) {
     Debug::LogError(Format("SyncBuff: {0} entries announced, {1} in the message", count, room));
@@ -518,7 +518,7 @@ void BattleModule::SendBattlePacket(C2SBattleCMD cmd) {
   ByteBuffer& body = _battlePacket();
   ByteBuffer& out = _sendByteBuffer();
   out.Reset();
-  out.WriteByte(kClt2LogicBattle);
+  out.WriteByte(static_cast<uint8_t>(Clt2LogicProtocol::eBattleCmd));
   out.WriteByte(static_cast<uint8_t>(cmd));
   out.WriteShort(static_cast<int16_t>(body.WritePosition()));
   if (body.WritePosition() > 0) out.WriteBytes(body.Data(), body.Capacity(), 0, body.WritePosition());

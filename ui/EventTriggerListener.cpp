@@ -1,5 +1,7 @@
 #include "ui/EventTriggerListener.h"
 
+#include "engine/ui/EventSystem.h"
+
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
@@ -17,6 +19,9 @@ Ref<EventTriggerListener> EventTriggerListener::Get(GameObject* go, EventTrigger
 }
 
 void EventTriggerListener::Raise(const Ref<Object>& data) {
+  // A click gives its object the focus before anything hears of it.
+  if (type_ == EventTriggerType::PointerClick)
+    if (EventSystem* system = EventSystem::current()) system->SetSelectedGameObject(gameObject());
   auto copy = callbacks_;  // a callback may change the list
   for (auto& cb : copy)
     if (cb) cb(data);

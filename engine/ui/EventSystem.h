@@ -10,11 +10,7 @@
 
 namespace OvyraEngine {
 
-class PointerEventData final : public Object {
- public:
-  int pointerId = -1;
-  Vector2 position;
-};
+class PointerEventData;
 
 struct RaycastResult {
   Ref<GameObject> gameObject;
@@ -43,6 +39,16 @@ class EventSystem final : public Behaviour {
 
  private:
   Ref<GameObject> selected_;
+};
+
+// A pointer event as the listeners get it, made for the event system that delivers it.
+class PointerEventData final : public Object {
+ public:
+  PointerEventData() = default;
+  explicit PointerEventData(EventSystem* system) : eventSystem(system) {}
+  int pointerId = -1;
+  Vector2 position;
+  Ref<EventSystem> eventSystem;
 };
 
 }  // namespace OvyraEngine

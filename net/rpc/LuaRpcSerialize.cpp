@@ -53,8 +53,7 @@ bool LuaRpcSerialize::SerializePack(lua_State* L, char type, ByteBuffer& buffer,
 }
 
 bool LuaRpcSerialize::SerializeNumber(lua_State* L, int index, ByteBuffer& buffer, ELuaPackType type) {
-  // nil, a boolean or a table is not a number: sending 0 in its place would hide the mistake.
-  if (!lua_isnumber(L, index)) return false;
+  // Scripts rely on anything that is no number being sent as 0 (a numeric string converts).
   LuaRpcUtilis::Write(buffer, lua_tonumber(L, index), type);
   return true;
 }

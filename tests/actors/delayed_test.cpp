@@ -202,3 +202,59 @@ TEST_F(Delayed, RawMessagesOfAHeldNpcFillItsRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The side tables walk in order of announcement, not of id: ids are filed high to low here.
+TEST_F(Delayed, SideTablesKeepTheOrderOfAnnouncement) {
+  Replace("configs/collection/collection.csv",
+          "nId:Integer32,sName:String,nModelId:UInteger16,nShowTaskId:Integer32,nShowName:Integer32\n"
+          "7,Ore,42,7,0\n3,Herb,43,3,0\n");
+  DataManager::npcDataProvider->Load();
+  Run("answers.CollAddCheck = {any = true}");
+  ActorMgr::localPlayerId = 10;
+  ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 0, 0, 0, 0)->SetPosition(Vector3());
+
+  for (auto [gid, row] : {std::pair{42u, 4}, {41u, 3}, {40u, 1}})
+    ASSERT_TRUE(Announce(ActorType::eFunNpc, 0, gid, static_cast<uint16_t>(row)));
+  std::vector<uint32_t> npcs;
+  for (auto& [npcId, npc] : ActorMgr::GetNpcList()) npcs.push_back(npcId);
+  EXPECT_EQ(npcs, (std::vector<uint32_t>{4, 3, 1}));
+
+  // A point of task 7 at distance 5 filed before a point of task 3 at distance 1: the first
+  // task with a candidate answers. Two of row 7 at the same distance: the first filed wins.
+  auto point = [](uint32_t gid, uint16_t row, float x) {
+    CustomActor* a = ActorMgr::CreateActor(ActorType::eSceneObj, 3, gid, row, 0, 0, 1);
+    a->SetPosition(Vector3(x, 0, 0));
+    a->InitEnd();
+    return dynamic_cast<CollectionObj*>(a);
+  };
+  CollectionObj* far7 = point(60, 7, 5);
+  CollectionObj* near3 = point(55, 3, 1);
+  CollectionObj* twin7 = point(50, 7, -5);
+  ASSERT_TRUE(far7 && near3 && twin7 && far7->IsVisible());
+  EXPECT_EQ(ActorMgr::GetNearestCollect(), far7);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(7), far7);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(3), near3);
+  far7->SetActorDisposeState(true);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(), twin7);
+  twin7->SetActorDisposeState(true);
+  EXPECT_EQ(ActorMgr::GetNearestCollect(), near3);  // task 7 has no candidate left
+  for (uint32_t gid : {60u, 55u, 50u}) ActorMgr::RemoveActor(gid);
+  Calls();
+
+  // Held-back records: the task's list and the notices of a clear follow the filing.
+  Run("answers.CollAddCheck = {any = false}");
+  for (uint32_t gid : {73u, 72u, 71u}) ASSERT_FALSE(Announce(ActorType::eSceneObj, 3, gid, 7));
+  for (uint32_t gid : {33u, 32u}) ASSERT_FALSE(Announce(ActorType::eFunNpc, 0, gid, 2));
+  std::vector<uint32_t> held;
+  ASSERT_TRUE(ActorMgr::GetDelayCollectionDic(7));
+  for (auto& [gid, record] : *ActorMgr::GetDelayCollectionDic(7)) held.push_back(gid);
+  EXPECT_EQ(held, (std::vector<uint32_t>{73, 72, 71}));
+  Calls();
+  ActorMgr::Clear();
+  EXPECT_EQ(Calls(),
+            "CollRemoveCheck(7,73);CollRemoveCheck(7,72);CollRemoveCheck(7,71);NpcDisappear(33,2);NpcDisappear(32,2)");
+}
+
+}  // namespace

@@ -425,3 +425,20 @@ TEST_F(WorldActors, RawDescriptionsReachGeneralsAndEscortsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The registry's creation line names the kind it made.
+TEST_F(WorldActors, TheCreationLogNamesTheKind) {
+  OvyraTest::LogCapture log;
+  ASSERT_TRUE(General(50));
+  ASSERT_TRUE(Escort(51, 4));
+  ASSERT_TRUE(ActorMgr::CreateActor(ActorType::eSceneObj, 2, 52, 1, 2, 1, 0));
+  ASSERT_TRUE(ActorMgr::CreateActor(ActorType::eSceneObj, 3, 53, 1, 0, 0, 1));
+  std::vector<std::string> made;
+  for (const std::string& t : log.Texts())
+    if (t.rfind("ActorMgr: made ", 0) == 0) made.push_back(t.substr(15, t.find(" (") - 15));
+  EXPECT_EQ(made, (std::vector<std::string>{"Wujiang 50", "EcsortObject 51", "DropObj 52", "CollectionObj 53"}));
+}
+
+}  // namespace

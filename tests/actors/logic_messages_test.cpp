@@ -2,6 +2,7 @@
 // the edge cases of creation, movement and description, and the handler registration
 // across connections.
 #include "tests/actors/logic_fixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <functional>
 
@@ -452,13 +453,27 @@ TEST_F(RawMessages, ReconnectLeavesOneHandlerPerId) {
   EXPECT_EQ(me->calls, (Calls{"stop 1", "pos 3 4"}));
 }
 
+TEST_F(RawMessages, AnAnnouncementWithoutABufferIsLoggedAndDropped) {
+  OvyraTest::LogCapture log;
+  OvyraExtend::LogicMessages::syncActorDesc(*lm, nullptr);
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"syncActorDesc buffer is null"}));
+  Msg m = Msg(13).i32(62).u8(2).u8(2).u16(1).u16(100).u16(1).i8(0).i8(0).u8(0).u32(0);
+  m.b.SetReadPosition(1);
+  OvyraExtend::LogicMessages::syncActorDesc(*lm, &m.b);
+  EXPECT_TRUE(ActorMgr::GetActor(62));
+}
+
 TEST_F(RawMessages, UninitializeClearsTheWorldAndRecords) {
   lm->AddFirstDamageInfo(3, 0, 1);
   LogicManager::sceneId = 12;
+  Ref<GameObject> uiRoot = GameObject::Create("UIScene");
+  lm->AddUISceneInfo(4, "Login", uiRoot);
   lm->Uninitialize();
   EXPECT_EQ(ActorMgr::Count(), 0);
   EXPECT_FALSE(ActorMgr::localPlayer);
   EXPECT_TRUE(lm->listDropTargetInfo.empty());
+  EXPECT_TRUE(lm->uiSceneInfos.empty());
+  EXPECT_TRUE(Alive(uiRoot));  // the records go, the roots stay
   EXPECT_EQ(LogicManager::sceneId, 0);
   // Messages after the tear-down reach no handler.
   Send(Msg(13).i32(61).u8(2).u8(2).u16(1).u16(100).u16(1).i8(0).i8(0).u8(0).u32(0));

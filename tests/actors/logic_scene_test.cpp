@@ -105,6 +105,24 @@ TEST_F(SceneHooks, SceneReadyWithNoMapOnlyResetsTheSceneId) {
   EXPECT_EQ(me->switchedTo, 0);
 }
 
+// Triggers, the ready step, the map's camera angle, the render step, then the light.
+TEST_F(SceneHooks, SceneReadyRunsItsStepsInOrder) {
+  Fire(&LogicManager::OnMateReady, 0, 1001);
+  const LogicManager::SceneWorld saved = LogicManager::sceneWorld;
+  const auto savedAngle = LogicManager::mapCameraAngle;
+  std::vector<std::string> steps;
+  LogicManager::SceneWorld& w = LogicManager::sceneWorld;
+  w.loadSceneTriggers = [&](int32_t id) { steps.push_back("triggers " + std::to_string(id)); };
+  w.localReadyForRun = [&] { steps.push_back("ready"); };
+  LogicManager::mapCameraAngle = [&](float) { steps.push_back("angle"); };
+  w.localRenderForRun = [&] { steps.push_back("render"); };
+  w.keepSceneObjects = [&] { steps.push_back("light"); };
+  Fire(&LogicManager::OnSceneReady, 0, 1001);
+  LogicManager::sceneWorld = saved;
+  LogicManager::mapCameraAngle = savedAngle;
+  EXPECT_EQ(steps, (std::vector<std::string>{"triggers 1001", "ready", "angle", "render", "light"}));
+}
+
 TEST_F(SceneHooks, ListenersFollowTheConnection) {
   Ref<EventManager> events = AppFacade::Instance()->AddManager<EventManager>(ManagerName::Event);
   lm->Uninitialize();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Time.h"
+#include "net/Clt2LogicProtocol.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
 #include "tests/scene/WalkGridFixture.h"
@@ -221,6 +222,17 @@ TEST_F(Moves, PositionPacketsAreTruncatedAndClamped) {
     EXPECT_EQ(sent[0][0], 5);
     EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 5, sent[0].end()), c.tail) << c.x;
   }
+}
+
+// The first bytes the server reads, one shared name each for the moves, the places and the
+// battle frame.
+TEST_F(Moves, TheLogicProtocolBytes) {
+  const std::pair<Clt2LogicProtocol, uint8_t> bytes[] = {
+      {Clt2LogicProtocol::eMoveBegin, 0}, {Clt2LogicProtocol::eMoveEnd, 1}, {Clt2LogicProtocol::eChangePath, 2},
+      {Clt2LogicProtocol::eBattleCmd, 3}, {Clt2LogicProtocol::eChangeDir, 4}, {Clt2LogicProtocol::eSetPos, 5},
+      {Clt2LogicProtocol::eMove, 6},
+  };
+  for (auto [name, byte] : bytes) EXPECT_EQ(static_cast<uint8_t>(name), byte);
 }
 
 TEST_F(Moves, MovingPostureChoosesItsOwnActions) {

@@ -200,7 +200,8 @@ TEST_F(Wedding, OnTheMountHurtChangesNothingAndIdleChoosesTheSeatedClip) {
   }
 }
 
-TEST_F(Wedding, MissingClipsLoadTheirBundleAndTheLatestWishPlaysWhenItArrives) {
+// The action that started a load plays when the clips come; a wish during the load is dropped.
+TEST_F(Wedding, MissingClipsLoadTheirBundleAndAWishDuringTheLoadIsDropped) {
   PlayerWeddingObj* w = Procession(60);
   w->StartWeddingAction(AT::Spec, "Walk", 0, 0, true, false);
   ASSERT_EQ(loads.size(), 1u);
@@ -214,7 +215,8 @@ TEST_F(Wedding, MissingClipsLoadTheirBundleAndTheLatestWishPlaysWhenItArrives) {
   EXPECT_EQ(loads[0].bundle, kJiehun);
   EXPECT_TRUE(Deliver(kJiehun, {Clip("BaiTang"), Clip("BaiTangIdle")}));
   EXPECT_FALSE(w->bLoading);
-  EXPECT_EQ(w->CurActionName(), "BaiTangIdle");
+  EXPECT_EQ(w->CurActionName(), "BaiTang");
+  EXPECT_TRUE(loads.empty());  // nor was the dropped wish loaded afterwards
   EXPECT_EQ(w->dDynamicClip.at(kJiehun), AT::eRideWedding);
 
   w->StartWeddingAction(AT::Spec, "BaiTang", 0, 0, false, false);  // present: played at once

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <memory>
 
+#include "actors/BestCacheFilters.h"
 #include "actors/GateObj.h"
 #include "actors/SensorComponent.h"
 #include "framework/GlobalDataProvider.h"
@@ -214,26 +215,50 @@ TEST_F(RegistryCreate, WalksAndSearchesGoInOrderOfAnnouncement) {
   EXPECT_EQ(seen, (std::vector<uint32_t>{10}));
 }
 
-TEST_F(RegistryCreate, PooledMonstersComeBackForTheirTableIdFirstBossesNever) {
+// A boss is made from the pool like any monster, but never goes back to it.
+TEST_F(RegistryCreate, PooledMonstersComeBackForTheirTableIdFirstBossesNeverGoBack) {
   UsePools();
   ASSERT_TRUE(ActorMgr::monsterPool);
   Ref<CustomActor> a(Create(ActorType::eMonster, 1, 4));
   Ref<CustomActor> b(Create(ActorType::eMonster, 2, 5));
+  Ref<CustomActor> d(Create(ActorType::eMonster, 4, 7));
   Ref<CustomActor> boss(Create(ActorType::eMonster, 3, 9));
-  ActorMgr::RemoveActor(1);
-  ActorMgr::RemoveActor(2);
-  ActorMgr::RemoveActor(3);
-  EXPECT_EQ(ActorMgr::monsterPool->Count(), 2);  // the boss was destroyed
+  for (uint32_t id : {1u, 2u, 4u, 3u}) ActorMgr::RemoveActor(id);
+  EXPECT_EQ(ActorMgr::monsterPool->Count(), 3);  // the boss was destroyed
   EXPECT_TRUE(boss->IsDestroyed());
   EXPECT_FALSE(a->IsVisible());
   EXPECT_EQ(Create(ActorType::eMonster, 20, 5), b.Get());
   // Another table id takes what is left, re-initialised and shown.
   CustomActor* c = Create(ActorType::eMonster, 21, 6);
-  EXPECT_EQ(c, a.Get());
+  EXPECT_EQ(c, d.Get());
   EXPECT_EQ(c->configId, 6);
   EXPECT_EQ(c->globalId(), 21u);
   EXPECT_TRUE(c->IsVisible());
+  auto* again = dynamic_cast<Monster*>(Create(ActorType::eMonster, 22, 9));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again, a.Get());
+  EXPECT_TRUE(again->IsBoss());
+  EXPECT_TRUE(again->IsVisible());
   EXPECT_EQ(ActorMgr::monsterPool->Count(), 0);
+  ActorMgr::RemoveActor(22);
+  EXPECT_EQ(ActorMgr::monsterPool->Count(), 0);
+  EXPECT_TRUE(again->IsDestroyed());
+}
+
+TEST_F(RegistryCreate, BestCacheFiltersMatchTheSearchedTableId) {
+  Ref<Monster> wolf = MakeRef<Monster>();
+  wolf->configId = 5;
+  Ref<DropObj> coin = MakeRef<DropObj>();
+  coin->configId = 5;
+  for (uint16_t id : {5, 6}) {
+    MonBestCacheFilter mon(id);
+    DropBestCacheFilter drop;
+    drop.searchingId = id;
+    EXPECT_EQ(mon.matchBest(wolf.Get()), id == 5);
+    EXPECT_EQ(drop.matchBest(coin.Get()), id == 5);
+  }
+  wolf->DestroyGameObject();
+  coin->DestroyGameObject();
 }
 
 TEST_F(RegistryCreate, PooledMonsterIsFreedAfterItsKeepTimeOrByTheMemoryHook) {

@@ -126,16 +126,25 @@ TEST_F(Registry, IsTheCounterOfTheNetworkManager) {
 
 namespace {
 
-TEST_F(Registry, PrivacyFlagsHidePetsFromTheThirdPlace) {
+// The third place hides pets; the sixth and seventh allow the local player's automatic
+// change show and special skill, on where the text is too short.
+TEST_F(Registry, PrivacyFlagsHidePetsAndAllowTheAutomaticActions) {
   struct Case {
     const char* flags;
-    bool hidden;
+    bool hidden, changeShow, specialSkill;
   };
-  for (const Case& c : {Case{"", false}, Case{"11", false}, Case{"001", true}, Case{"110", false},
-                        Case{"0010", true}, Case{"00x", false}}) {
+  for (const Case& c : {Case{"", false, true, true}, Case{"11", false, true, true}, Case{"001", true, true, true},
+                        Case{"110", false, true, true}, Case{"0010", true, true, true}, Case{"00x", false, true, true},
+                        Case{"0000110", false, true, false}, Case{"0000101", false, false, true},
+                        Case{"0010000", true, false, false}, Case{"000001", false, true, true}}) {
+    SCOPED_TRACE(c.flags);
     ActorMgr::bHidePet = !c.hidden;
+    ActorMgr::autoChangeShow = !c.changeShow;
+    ActorMgr::autoSpecialSkill = !c.specialSkill;
     ActorMgr::ApplyPrivateToggle(c.flags);
-    EXPECT_EQ(ActorMgr::bHidePet, c.hidden) << c.flags;
+    EXPECT_EQ(ActorMgr::bHidePet, c.hidden);
+    EXPECT_EQ(ActorMgr::autoChangeShow, c.changeShow);
+    EXPECT_EQ(ActorMgr::autoSpecialSkill, c.specialSkill);
   }
   // The running client's registry takes the stored flags when it is made.
   PlayerPrefs::SetString("SETTING_PRIVATE_TOGGLE_OTHER", "001");

@@ -114,7 +114,8 @@ TEST_F(StartupSteps, UnknownActionsAndBadEffectRowsEndWithAnErrorAndTheRestRuns)
   EXPECT_EQ(HeadTitleControllerPool::instance().minReserveCount(), 60);
 }
 
-TEST_F(StartupSteps, CommonEffectsPreloadTheStoredQualitysVariantAndAFailedLoadEndsTheJob) {
+// Before the quality manager has a level the preload takes the high variant, whatever is stored.
+TEST_F(StartupSteps, CommonEffectsPreloadTheHighVariantBeforeALevelAndAFailedLoadEndsTheJob) {
   EffectDataProvider table;
   CommonEffectData row;
   row.Id = 5;
@@ -123,7 +124,7 @@ TEST_F(StartupSteps, CommonEffectsPreloadTheStoredQualitysVariantAndAFailedLoadE
   row.BuildVariantNames();
   table.m_effects.Set(5, row);
   DataManager::effectDataProvider = &table;
-  PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, 1);  // the quality manager has no level yet
+  PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, 1);  // stored, but the quality manager has no level yet
   Ref<EffectManager> effects = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
   std::vector<std::function<void(const ResourceManager::Objects&)>> waiting;
   std::vector<std::string> asked;
@@ -137,10 +138,10 @@ TEST_F(StartupSteps, CommonEffectsPreloadTheStoredQualitysVariantAndAFailedLoadE
   Engine::Frame(0.016f);
   Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
   ASSERT_TRUE(Until([&] { return !waiting.empty(); }, 0.016f, 50));
-  EXPECT_EQ(asked, (std::vector<std::string>{"Glow_l"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Glow_h"}));
   waiting.front()(nullptr);  // no callback comes of a failed load: the job must not wait for one
   EXPECT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 50));
-  EXPECT_EQ(log.Count("Load EffectError fx/common, Glow_l", LogType::Error), 1);
+  EXPECT_EQ(log.Count("Load EffectError fx/common, Glow_h", LogType::Error), 1);
   AppFacade::Instance()->RemoveManager(ManagerName::Effect);
   DataManager::effectDataProvider = nullptr;
   PlayerPrefs::DeleteAll();

@@ -39,7 +39,7 @@ class FollowCamera : public ::testing::Test {
   void TearDown() override {
     follow.Reset();
     Engine::Reset();
-    ActorMgr::bDisableRotateCache = false;
+    ActorMgr::bDisableCameraRotateCache = false;
   }
   static void Step(float dt = 0.02f) { Engine::Frame(dt); }
   float Pitch() const {
@@ -195,11 +195,11 @@ TEST_F(FollowCamera, ACachedClipRestartsFromZero) {
 }
 
 TEST_F(FollowCamera, APendingRotationSwitchOffIsTakenByTheNextCamera) {
-  ActorMgr::bDisableRotateCache = true;
+  ActorMgr::bDisableCameraRotateCache = true;
   Ref<GameObject> other = GameObject::Create("CameraRoot2");
   Ref<AttachCamera> next = other->AddComponent<AttachCamera>();
   EXPECT_TRUE(next->bDisableRotate);
-  EXPECT_FALSE(ActorMgr::bDisableRotateCache);
+  EXPECT_FALSE(ActorMgr::bDisableCameraRotateCache);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ class AutoPlay : public BattleFixture {
       paths.push_back(r);
       return answer;
     };
-    LogicManager::fActionAutoFight = [this](bool on) { notes.push_back(on ? "sync on" : "sync off"); };
+    LogicManager::fActionAutoFight = MakeDelegate<Callables::AutoFightAction>(
+        [this](bool on) { notes.push_back(on ? "sync on" : "sync off"); });
     local->OnSwitchAutoFightAction = [this](bool on) { notes.push_back(on ? "switch on" : "switch off"); };
   }
   void TearDown() override {

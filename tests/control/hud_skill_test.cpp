@@ -263,7 +263,9 @@ class HudBuffs : public Hud {
   BuffComp* Slot(int s) { return hud->actorBuff->iconComps[static_cast<size_t>(s)].get(); }
 };
 
-TEST_F(HudBuffs, PassesKeepTheListOrderAndReportOnlyRealChanges) {
+// A removed icon left beyond the list's end counts as a removal on every pass; a pass with
+// nothing removed or added calls nothing.
+TEST_F(HudBuffs, PassesKeepTheListOrderAndReportRemovalsOnEveryPass) {
   Build();
   ASSERT_TRUE(me->battleModule);
   SetBuffs({1, 2, 3});
@@ -282,7 +284,14 @@ TEST_F(HudBuffs, PassesKeepTheListOrderAndReportOnlyRealChanges) {
   EXPECT_FALSE(ShownAt(Slot(2)->GO.Get()));
   EXPECT_EQ(unloads, std::vector<std::string>{"icons/buff/501.png!"});
   for (int i = 0; i < 3; ++i) Step(1.2f);
-  EXPECT_EQ(Calls(), "") << "a removed icon is no change on later passes";
+  EXPECT_EQ(Calls(), "OnBufferUpdate();OnBufferUpdate();OnBufferUpdate()") << "the stale icon, pass after pass";
+  EXPECT_EQ(unloads.size(), 1u) << "its bundle went once";
+  SetBuffs({2, 3, 5});
+  Step(1.2f);
+  EXPECT_EQ(Calls(), "OnBufferUpdate()");
+  EXPECT_EQ(Slot(2)->BuffId, 5u);
+  Step(1.2f);
+  EXPECT_EQ(Calls(), "") << "every slot holds its buff: no change";
 }
 
 TEST_F(HudBuffs, TenBuffsShowTheFirstEightAndIconsAreCut) {

@@ -5,7 +5,10 @@
 #include "actors/CollectionObj.h"
 #include "fx/EffectManager.h"
 #include "fx/UIEffectManager.h"
+#include "script_api/Export2Lua.h"
+#include "script_bridge/LuaDelegation.h"
 #include "tests/control/auto_fixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -205,7 +208,7 @@ TEST_F(AutoFight, AGatheringPointThePlannerRefusesIsPassedOverToo) {
 
 TEST_F(AutoFight, AutomaticActionReasonsAndTheSyncNotice) {
   int fired = 0;
-  LogicManager::fAutoDoAction = [&] { return ++fired, true; };
+  LogicManager::fAutoDoAction = MakeDelegate<Callables::AutoDoAction>([&] { return ++fired, true; });
   for (uint8_t reason : {2, 3}) {
     local->SetAutoDoActionWait(reason);
     EXPECT_EQ(local->m_fAutoDoActionWait, 0) << int(reason);
@@ -236,7 +239,7 @@ TEST_F(AutoFight, TheIdleNoticeRearmsEveryThreeSecondsOnFalse) {
   local->nIdleTimeWait = Now();
   local->ProcessIdleLongTimeUpdate();
   EXPECT_FLOAT_EQ(local->nIdleTimeWait, Now()) << "no listener: due again next frame";
-  LogicManager::fLongIdleAutoHangup = [&] { return answers[asked++]; };
+  LogicManager::fLongIdleAutoHangup = MakeDelegate<Callables::AutoDoAction>([&] { return bool(answers[asked++]); });
   local->ProcessIdleLongTimeUpdate();
   EXPECT_FLOAT_EQ(local->nIdleTimeWait, Now() + 3);
   local->nIdleTimeWait = Now();
@@ -333,6 +336,83 @@ TEST_F(BadgePlay, AutoFightAndTrusteeBadgesComeAndGo) {
   local->ShowTrusteeUIEffect();
   EXPECT_TRUE(local->RemoveTrusteeUIEffect());
   EXPECT_EQ(Calls(), "CBattleModule.StopTrusteeExpState()");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace auto_fixture;
+
+class ScriptCallbacks : public AutoPlay {
+ protected:
+  Ref<Callables::AutoDoAction> Answer(const char* body) {
+    Run(std::string("scriptAnswer = function() ") + body + " end");
+    lua_getglobal(L, "scriptAnswer");
+    Ref<Callables::AutoDoAction> d = Korvalith::Kit::ReadCallable<Callables::AutoDoAction>(L, -1);
+    lua_settop(L, 0);
+    return d;
+  }
+};
+
+// The automatic action and the idle notice read a strict boolean: anything else is the
+// conversion error, logged as a failed engine hook is, and counts as a no.
+TEST_F(ScriptCallbacks, AnswersAreStrictBooleans) {
+  struct Row {
+    const char* body;
+    bool yes;
+    const char* error;  // part of the logged exception, or empty
+  } rows[] = {
+      {"return true", true, ""},
+      {"return false", false, ""},
+      {"", false, "the script function returned nothing"},
+      {"return nil", false, "expect boolean, got nil"},
+      {"return 1", false, "expect boolean, got number"},
+      {"return 'true'", false, "expect boolean, got string"},
+      {"error('broken')", false, "the script function returned nothing"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.body);
+    OvyraTest::LogCapture log;
+    Export2Lua::RegisteAutoDoAction(Answer(r.body));
+    local->m_fAutoDoActionWait = Now();
+    EXPECT_EQ(local->ProcessAutoDoAction(), r.yes);
+    const std::vector<std::string> thrown = log.Texts(LogType::Exception);
+    if (*r.error) {
+      ASSERT_EQ(thrown.size(), 1u);
+      EXPECT_NE(thrown[0].find(r.error), std::string::npos) << thrown[0];
+    } else {
+      EXPECT_TRUE(thrown.empty());
+    }
+    // The idle notice asks the same way: a no re-arms it.
+    local->SetPlayFuncData(1, false);
+    Export2Lua::RegisteIdleAutoFight(Answer(r.body));
+    local->nIdleTimeWait = Now();
+    local->ProcessIdleLongTimeUpdate();
+    EXPECT_EQ(local->nIdleTimeWait, r.yes ? 0 : Now() + 3);
+  }
+}
+
+TEST_F(ScriptCallbacks, OneFunctionIsOneCallable) {
+  Run("told = {}; function onAutoFight(on) told[#told + 1] = tostring(on) end");
+  auto read = [&] {
+    lua_getglobal(L, "onAutoFight");
+    Ref<Callables::AutoFightAction> d = Korvalith::Kit::ReadCallable<Callables::AutoFightAction>(L, -1);
+    lua_settop(L, 0);
+    return d;
+  };
+  Export2Lua::RegisteAutoFight(read());
+  const Ref<Callables::AutoFightAction> first = LogicManager::fActionAutoFight;
+  Export2Lua::RegisteAutoFight(read());
+  EXPECT_EQ(LogicManager::fActionAutoFight, first);
+  local->StartAutoFight(std::nullopt);
+  local->StopAutoFight();
+  Run("toldText = table.concat(told, ',')");
+  lua_getglobal(L, "toldText");
+  EXPECT_STREQ(lua_tostring(L, -1), "true,false");
+  lua_settop(L, 0);
+  Export2Lua::RegisteAutoFight(nullptr);
+  EXPECT_FALSE(LogicManager::fActionAutoFight);
 }
 
 }  // namespace

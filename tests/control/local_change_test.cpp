@@ -74,7 +74,7 @@ TEST_F(LocalChange, AutomaticAttacksStartTheChangeShowAndThenTheSpecialSkillOnTh
 
   // Switched off in the settings, automatic attacks start neither.
   settings->set_private_toggle_other("0000100");
-  EXPECT_FALSE(settings->autoSpecialSkill());
+  EXPECT_FALSE(ActorMgr::autoSpecialSkill);
   me->SpecialSkillCD = 0;
   EXPECT_EQ(me->GetNextSkill(), 0);
   EXPECT_TRUE(Take().empty());
@@ -115,7 +115,8 @@ TEST_F(LocalChange, AChangeIsRefusedWhenClosedDisabledOrAutomaticWithoutTheSwitc
   EXPECT_FALSE(me->SelfChangeShow(false));
   EXPECT_FALSE(me->TryToChangeShow());
   me->bOpenChangeShow = true;
-  EXPECT_FALSE(me->SelfChangeShow(true));  // no settings: the switch reads off
+  ActorMgr::autoChangeShow = false;  // the privacy toggle forbids it
+  EXPECT_FALSE(me->SelfChangeShow(true));
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(me->nChangeMonId, 0);
 }
@@ -190,7 +191,10 @@ TEST_F(LocalChange, TheSpecialSkillIsSentAndItsCoolDownComesFromTheAnswer) {
   Command(37, {0});
   EXPECT_EQ(me->SpecialSkillCD, -1);
   EXPECT_TRUE(me->SelfUseSpecialSkill(false));
-  EXPECT_FALSE(me->SelfUseSpecialSkill(true));  // automatic needs the settings' switch
+  ActorMgr::autoSpecialSkill = false;  // automatic needs the privacy toggle's switch
+  EXPECT_FALSE(me->SelfUseSpecialSkill(true));
+  ActorMgr::autoSpecialSkill = true;
+  EXPECT_TRUE(me->SelfUseSpecialSkill(true));
   me->SetControlEnabled(false);
   EXPECT_FALSE(me->SelfUseSpecialSkill(false));
   me->SetControlEnabled(true);

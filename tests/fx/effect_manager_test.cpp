@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "fx/SettingManager.h"
 #include "framework/Util.h"
 #include "tests/fx/fx_fixture.h"
@@ -13,28 +15,36 @@ namespace {
 
 using EffectManagerTest = EffectFixture;
 
-TEST_F(EffectManagerTest, VariantFollowsLevelStoredQualityAndUIRows) {
+// Level 0 is the quality manager's current level: the high variant while it is at None
+// (or absent), whatever the stored setting says.
+TEST_F(EffectManagerTest, VariantFollowsLevelQualityManagerAndUIRows) {
   CommonEffectData world = *table.GetEffectInfo(1);
   CommonEffectData ui = *table.GetEffectInfo(3);
   struct Case {
     const CommonEffectData* row;
-    int level, stored;
+    int level;
+    QualityLevels manager;  // the quality manager's level
     bool ignore;
     const char* name;
   } cases[] = {
-      {&world, 0, 2, false, "loop_m"}, {&world, 0, 1, false, "loop_l"}, {&world, 0, 0, false, "loop_h"},
-      {&world, 0, -1, false, "loop_m"},  // nothing stored yet: the setting's default
-      {&world, 1, 2, false, "loop_l"}, {&world, 2, 1, false, "loop_m"}, {&world, 3, 1, false, "loop_h"},
-      {&world, 7, 1, false, "loop_h"}, {&world, 1, 1, true, "loop"},    {&ui, 1, 1, false, "card"},
+      {&world, 0, QualityLevels::None, false, "loop_h"},   {&world, 0, QualityLevels::Medium, false, "loop_m"},
+      {&world, 0, QualityLevels::Low, false, "loop_l"},    {&world, 0, QualityLevels::High, false, "loop_h"},
+      {&world, 1, QualityLevels::Medium, false, "loop_l"}, {&world, 2, QualityLevels::None, false, "loop_m"},
+      {&world, 3, QualityLevels::Low, false, "loop_h"},    {&world, 7, QualityLevels::None, false, "loop_h"},
+      {&world, 1, QualityLevels::None, true, "loop"},      {&ui, 1, QualityLevels::None, false, "card"},
   };
+  PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, 1);  // the stored low level decides nothing here
+  EXPECT_EQ(mgr->getEffectName(world, 0, false), "loop_h") << "no quality manager";
+  Ref<GameObject> managers = GameObject::Create("GameManager");
+  Ref<QualityManager> quality = AppFacade::Instance()->AddManager<QualityManager>(ManagerName::Quality);
+  EXPECT_EQ(quality->level(), QualityLevels::None);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.row->AssetName << " level " << c.level << " stored " << c.stored);
-    if (c.stored < 0)
-      PlayerPrefs::DeleteKey(SettingManager::SETTING_QUALITY_LEVEL);
-    else
-      PlayerPrefs::SetInt(SettingManager::SETTING_QUALITY_LEVEL, c.stored);
+    SCOPED_TRACE(testing::Message() << c.row->AssetName << " level " << c.level << " manager "
+                                    << static_cast<int>(c.manager));
+    quality->set_level(c.manager);
     EXPECT_EQ(mgr->getEffectName(*c.row, c.level, c.ignore), c.name);
   }
+  AppFacade::Instance()->RemoveManager(ManagerName::Quality);
 }
 
 TEST_F(EffectManagerTest, ManagedRequestsRecycleTheOldestAtTheInstanceCap) {

@@ -36,8 +36,8 @@ TEST_F(Settings, AFreshInstallationsValues) {
   EXPECT_EQ(settings->pick_color(), "111111");
   EXPECT_EQ(settings->private_toggle_other(), "0000111");
   EXPECT_FALSE(ActorMgr::bHidePet);
-  EXPECT_TRUE(settings->autoChangeShow());
-  EXPECT_TRUE(settings->autoSpecialSkill());
+  EXPECT_TRUE(ActorMgr::autoChangeShow);
+  EXPECT_TRUE(ActorMgr::autoSpecialSkill);
   EXPECT_EQ(settings->quality_level(), 2);
   EXPECT_EQ(settings->check_device_level(), 2);
   EXPECT_EQ(settings->resource_download_network(), 0);
@@ -79,12 +79,12 @@ TEST_F(Settings, AShortToggleStringFromAScriptIsStoredAsWrittenAndReadWithTheDef
   settings->set_private_toggle_other("001");
   EXPECT_EQ(PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"), "001");
   EXPECT_TRUE(ActorMgr::bHidePet);
-  EXPECT_TRUE(settings->autoChangeShow()) << "character 5 is missing: the default's";
-  EXPECT_TRUE(settings->autoSpecialSkill());
+  EXPECT_TRUE(ActorMgr::autoChangeShow) << "character 5 is missing: the default's";
+  EXPECT_TRUE(ActorMgr::autoSpecialSkill);
   settings->set_private_toggle_other("0000010");
   EXPECT_FALSE(ActorMgr::bHidePet);
-  EXPECT_TRUE(settings->autoChangeShow());
-  EXPECT_FALSE(settings->autoSpecialSkill());
+  EXPECT_TRUE(ActorMgr::autoChangeShow);
+  EXPECT_FALSE(ActorMgr::autoSpecialSkill);
 }
 
 TEST_F(Settings, SoundSwitchesAndAmountsReachTheSoundManagerInHundredths) {

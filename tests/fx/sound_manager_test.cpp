@@ -344,3 +344,20 @@ TEST_F(Sounds, ASceneSoundFollowsTheEffectVolumeAndItsEnabledState) {
   EngineObject::DestroyImmediate(lone.Get());
   SoundSourceMgr::SoundMgr = mgr.Get();
 }
+
+// The shared entry points: a handle from the running manager, 0 and nothing done without one.
+TEST_F(Sounds, SharedExtSourcesNeedTheRunningManager) {
+  Ref<AudioSource> src = GameObject::Create("ui click")->AddComponent<AudioSource>();
+  mgr->SetEffectMute(true);
+  SoundSourceMgr::SoundMgr = nullptr;
+  EXPECT_EQ(SoundSourceMgr::AddExtSource(SoundType::UI, src.Get()), 0u);
+  EXPECT_FALSE(src->mute);
+  SoundSourceMgr::RemoveExtSource(SoundType::UI, 1);  // nothing to tell
+  SoundSourceMgr::SoundMgr = mgr.Get();
+  const uint32_t h = SoundSourceMgr::AddExtSource(SoundType::UI, src.Get());
+  EXPECT_NE(h, 0u);
+  EXPECT_TRUE(src->mute);
+  SoundSourceMgr::RemoveExtSource(SoundType::UI, h);
+  mgr->SetEffectMute(false);
+  EXPECT_TRUE(src->mute) << "unregistered: the switch no longer reaches it";
+}

@@ -3,6 +3,7 @@
 #include "tests/fx/portrait_fixture.h"
 
 #include "engine/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "fx/PresentationWidgets.h"
 #include "ui/EventTriggerListener.h"
@@ -95,13 +96,17 @@ TEST_F(Widgets, RadarDrawsAClosedFanAndNothingUnderTwoPoints) {
   EXPECT_EQ(radar->rebuildCount(), settled);
 }
 
+// A click selects its object before its callbacks run; pointer down and up do not. The
+// record is made for the current event system.
 TEST_F(Widgets, PassThroughReachesTheFirstListenerInOrderAndAddsNone) {
   UGUIPassEvent* pass = GameObject::Create("pass")->AddComponent<UGUIPassEvent>().Get();
+  EventSystem* system = GameObject::Create("EventSystem")->AddComponent<EventSystem>().Get();
+  ASSERT_EQ(EventSystem::current(), system);
   struct Case {
     std::vector<EventTriggerType> listeners;
     const char* called;  // the one listener that runs, or ""
   } cases[] = {
-      {{EventTriggerType::PointerDown, EventTriggerType::PointerClick}, "click"},
+      {{EventTriggerType::PointerDown, EventTriggerType::PointerClick}, "click selected"},
       {{EventTriggerType::PointerDown, EventTriggerType::PointerUp}, "up"},
       {{EventTriggerType::PointerDown}, "down"},
       {{EventTriggerType::Drag}, ""},
@@ -115,14 +120,19 @@ TEST_F(Widgets, PassThroughReachesTheFirstListenerInOrderAndAddsNone) {
                          : t == EventTriggerType::PointerUp  ? "up"
                          : t == EventTriggerType::PointerDown ? "down"
                                                               : "other";
-      EventTriggerListener::Get(target.Get(), t)->AddEventListener([&ran, name](const Ref<Object>& data) {
-        EXPECT_TRUE(data);
-        ran.push_back(name);
+      EventTriggerListener::Get(target.Get(), t)->AddEventListener([&, name](const Ref<Object>& data) {
+        auto* pointer = dynamic_cast<PointerEventData*>(data.Get());
+        ASSERT_TRUE(pointer);
+        EXPECT_EQ(pointer->eventSystem.Get(), system);
+        ran.push_back(std::string(name) + (system->currentSelectedGameObject() == target.Get() ? " selected" : ""));
       });
     }
+    system->SetSelectedGameObject(nullptr);
     const size_t components = target->components().size();
     pass->OnPointerClickRayTargetButton(Vector3(1, 2, 3), target.Get());
     EXPECT_EQ(ran, *c.called ? std::vector<std::string>{c.called} : std::vector<std::string>{});
+    const bool clicked = std::string(c.called) == "click selected";
+    EXPECT_EQ(system->currentSelectedGameObject(), clicked ? target.Get() : nullptr);
     EXPECT_EQ(target->components().size(), components);
   }
   pass->OnPointerClickRayTargetButton(Vector3(), nullptr);

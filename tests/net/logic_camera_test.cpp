@@ -103,6 +103,25 @@ TEST_F(CameraRig, ZoomStaysWithinItsBoundsIncluded) {
   EXPECT_FLOAT_EQ(LogicManager::middleCameraDiff, 0);
 }
 
+// A depth that is no number or infinite changes nothing, at once or as a glide.
+TEST_F(CameraRig, NonFiniteDepthsChangeNothing) {
+  Build();
+  LogicManager::Zoom(2, 0);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float v : {kNow, inf, -inf}) {
+    SCOPED_TRACE(v);
+    LogicManager::Zoom(v, 0);
+    LogicManager::SetMiddleCameraDistance(v, kNow);
+    LogicManager::SetMiddleCameraDistance(v, 0.2f);
+    Engine::Frame(0.05f);
+    EXPECT_FLOAT_EQ(Z(), -13.5f);
+    EXPECT_FLOAT_EQ(LogicManager::nLastMiddleCameraZ, -13.5f);
+    EXPECT_EQ(LogicManager::destMiddleCameraZ, 0);
+  }
+  LogicManager::Zoom(-1, 0);  // still answers after them
+  EXPECT_FLOAT_EQ(Z(), -14.5f);
+}
+
 TEST_F(CameraRig, GlidesEndShiftAndCancel) {
   Build();
   LogicManager::SetMiddleCameraDistance(-10, 0.2f);

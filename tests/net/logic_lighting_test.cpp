@@ -2,6 +2,8 @@
 // frame to the end set, and the cases that apply at once.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
@@ -69,13 +71,16 @@ TEST_F(Lighting, BlendRunsToTheEndSetAndStops) {
   EXPECT_NEAR(cur->shadowLightParam.z, 50, 1e-4);
 }
 
-TEST_F(Lighting, ZeroNegativeOrMissingEndApplyTheFromSetAndBlendNothing) {
+TEST_F(Lighting, ZeroNegativeNonFiniteOrMissingEndApplyTheFromSetAndBlendNothing) {
   struct Row {
     const char* name;
     float time;
     bool withEnd;
   };
-  for (const Row& r : {Row{"time 0", 0, true}, Row{"negative time", -2, true}, Row{"no end set", 1, false}}) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Row& r : {Row{"time 0", 0, true}, Row{"negative time", -2, true}, Row{"no end set", 1, false},
+                       Row{"NaN time", std::numeric_limits<float>::quiet_NaN(), true}, Row{"infinite time", inf, true},
+                       Row{"minus infinity", -inf, true}}) {
     SCOPED_TRACE(r.name);
     cur->shadowLightParam = {};
     lerp->slp2 = nullptr;
@@ -86,6 +91,9 @@ TEST_F(Lighting, ZeroNegativeOrMissingEndApplyTheFromSetAndBlendNothing) {
     Engine::Frame(0.5f);
     EXPECT_EQ(cur->shadowLightParam, from->shadowLightParam);
     EXPECT_EQ(lerp->nLerpValue, 0);
+    if (r.withEnd) {
+      EXPECT_EQ(lerp->nAnimTime, 0);  // at once, not a blend that never ends
+    }
   }
 }
 

@@ -52,18 +52,21 @@ TEST_F(RpcProtocols, AnEncodingFailureIsAScriptErrorAndSendsNothing) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(RpcProtocols, AWrongTypeOrAnOversizedPacketFailsWhereTheScriptSeesIt) {
+// Numbers never fail (anything that is no number is sent as 0); a packet too big for a frame
+// fails where the script sees it, and nothing is sent.
+TEST_F(RpcProtocols, AnOversizedPacketFailsWhereTheScriptSeesItANumberNever) {
   rpc->AddPackProtocol(1, "Num", "sId");
   rpc->AddPackProtocol(2, "Rows", "T{S}");
   struct Case {
     const char* call;
     const char* error;  // empty: sent
   } cases[] = {
-      {"Send.Num(1, 'a', nil, 1)", "param index: 1$"},
-      {"Send.Num(1, 'a', {}, 1)", "param index: 1$"},
-      {"Send.Num(1, 'a', true, 1)", "param index: 1$"},
-      {"Send.Num(1, 'a', 'x', 1)", "param index: 1$"},
-      {"Send.Num(1, 'a', 2, 'nope')", "param index: 2$"},
+      {"Send.Num(1, 'a', nil, 1)", ""},
+      {"Send.Num(1, 'a', {}, 1)", ""},
+      {"Send.Num(1, 'a', true, 1)", ""},
+      {"Send.Num(1, 'a', 'x', 1)", ""},
+      {"Send.Num(1, 'a', 2, 'nope')", ""},
+      {"Send.Num(1, nil, 2, 1)", "param index: 0$"},  // a text is still checked
       {"Send.Num(1, 'a', '12', 1.5)", ""},  // a numeric string is a number to the scripts
       // Two rows of 40000 bytes: each fits its field, the packet does not fit a frame.
       {"Send.Rows(1, {string.rep('x', 40000), string.rep('y', 40000)})", "param index: 4$"},

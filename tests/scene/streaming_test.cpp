@@ -2,6 +2,7 @@
 // per-frame budget and the readiness test a scene switch waits on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "framework/DataManager.h"
@@ -86,7 +87,8 @@ TEST_F(Streaming, MovingTheCentreRequestsKeepsAndReleasesColumns) {
   Frame();
   EXPECT_EQ(Placed().size(), 9u);
   requests.clear();
-  mgr->SetPosition(179, 170);  // the same cell
+  // The scripts' form with a download notification moves the same way.
+  mgr->SetPosition(179, 170, MakeRef<Game::ResourceLoader::DownloadNotify>());  // the same cell
   EXPECT_TRUE(requests.empty());
   EXPECT_EQ(mgr->ReleaseCount(), 0u);
 
@@ -126,6 +128,33 @@ TEST_F(Streaming, MovingTheCentreRequestsKeepsAndReleasesColumns) {
   Frame();
   EXPECT_EQ(Placed().size(), 9u);
   EXPECT_EQ(Placed().front(), "Group_7_4");
+}
+
+// The log hears of a part when it leaves the block and when its release time has come; a
+// switch that releases everything at once tells nothing.
+TEST_F(Streaming, ReleasesAreToldWhenScheduledAndWhenDue) {
+  std::vector<std::string> told;
+  CustomSceneManager::releaseScheduled = [&](const std::string& part, float s) {
+    told.push_back(part + " in " + std::to_string(static_cast<int>(s)));
+  };
+  CustomSceneManager::partReleased = [&](const std::string& part) { told.push_back(part + " released"); };
+  mgr->SetPosition(160, 160);
+  AnswerAll();
+  Frame();
+  mgr->SetPosition(190, 160);  // a 30-unit move: column 4 leaves the block
+  EXPECT_EQ(told, (std::vector<std::string>{"Group_4_4 in 10", "Group_4_5 in 10", "Group_4_6 in 10"}));
+  told.clear();
+  Frame(9);
+  EXPECT_TRUE(told.empty());
+  Frame(1.5f);
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<std::string>{"Group_4_4 released", "Group_4_5 released", "Group_4_6 released"}));
+  told.clear();
+  mgr->SetPosition(220, 160);  // column 5 leaves
+  mgr->SetSceneName(std::string("Field01"));
+  EXPECT_EQ(told.size(), 3u);  // scheduled, then released at once with the rest, untold
+  CustomSceneManager::releaseScheduled = nullptr;
+  CustomSceneManager::partReleased = nullptr;
 }
 
 TEST_F(Streaming, GridEdgesAndBounds) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/LogicManager.h"
+#include "scene/SceneAreaAloneBlock.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -49,6 +51,45 @@ TEST_F(WalkGrid, Heights) {
     else
       EXPECT_NEAR(h, c.height, 1e-4f);
   }
+}
+
+// The ground points of moving actors (a point, or x and y) and of barriers, over the
+// current walk grid: the actors' default goes to the grid, a barrier's only outside it.
+TEST_F(WalkGrid, TerrainPositions) {
+  ASSERT_TRUE(grid);
+  struct Case {
+    const char* what;
+    float x, z, fallback;
+    float point, plane, barrier;  // the three answers' heights
+  };
+  const Case cases[] = {
+      {"a cell with triangles", 3.3f, 4.8f, -1, 2, 2, 2},
+      {"no triangles: the neighbours' mean", 10.5f, 16.5f, -1, 2, 2, 2},
+      {"nothing near: the actor keeps its height", 20.5f, 28.5f, -3, -3, 7, 7},
+      {"nothing near, default NaN: the cell's fallback", 20.5f, 28.5f, NAN, 7, 7, 7},
+      {"just past the last column: the neighbours inside", 32.5f, 3, -4, 2, 2, -4},
+      {"just past the last column, default NaN", 32.5f, 3, NAN, 2, 2, NAN},
+      {"far outside", 40, 40, 5, 5, NAN, 5},
+  };
+  auto same = [](float got, float want) { return std::isnan(want) ? std::isnan(got) : std::fabs(got - want) < 1e-4f; };
+  LogicManager::MateScene = grid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Vector3 point = TerrainUtil::GetTerrainPosition(Vector3(c.x, 99, c.z), c.fallback);
+    const Vector3 plane = TerrainUtil::GetTerrainPosition(c.x, c.z, c.fallback);
+    const Vector3 barrier = SceneAreaAloneBlock::GetTerrainPosition(Vector3(c.x, 99, c.z), c.fallback);
+    EXPECT_TRUE(same(point.y, c.point)) << point.y;
+    EXPECT_TRUE(same(plane.y, c.plane)) << plane.y;
+    EXPECT_TRUE(same(barrier.y, c.barrier)) << barrier.y;
+    EXPECT_EQ(Vector2(point.x, point.z), Vector2(c.x, c.z));
+    EXPECT_EQ(Vector2(plane.x, plane.z), Vector2(c.x, c.z));
+  }
+  EXPECT_FLOAT_EQ(TerrainUtil::GetTerrainPosition(Vector3(20.5f, 0, 28.5f)).y, 7);  // NaN is the default
+  LogicManager::MateScene.reset();
+  // Without a walk grid every form answers its default.
+  EXPECT_FLOAT_EQ(TerrainUtil::GetTerrainPosition(Vector3(1, 2, 3), 6).y, 6);
+  EXPECT_FLOAT_EQ(TerrainUtil::GetTerrainPosition(1, 3, 6).y, 6);
+  EXPECT_TRUE(std::isnan(TerrainUtil::GetTerrainPosition(1, 3).y));
 }
 
 TEST_F(WalkGrid, TheNearestHitFromAboveAndTheHeightOffset) {

@@ -299,7 +299,9 @@ TEST_F(MarshalTest, ClassAndAnyObjectArraysFromTables) {
       // a table holds exactly the element class: the transform is no plain component here
       {"{tr}", Component::StaticType(), "InvalidCastException: Object cannot be stored in an array of this type."},
       {"{1, 2}", Object::StaticType(), "Double,Double"},
-      {"{'a', tr}", Object::StaticType(), "String,Transform"},
+      {"{'a', true, 1.5}", Object::StaticType(), "String,Boolean,Double"},
+      // any-object elements from a table are numbers, booleans or texts only
+      {"{'a', tr}", Object::StaticType(), "InvalidCastException: Object cannot be stored in an array of this type."},
       {"{{}}", Object::StaticType(), "InvalidCastException: Object cannot be stored in an array of this type."},
       {"{1, function() end}", Object::StaticType(),
        "InvalidCastException: Object cannot be stored in an array of this type."},
