@@ -521,7 +521,7 @@ void ComposePhotos() { PhotoControl::Instance(); }
 }  // namespace
 
 // The sound and effect managers' life cycle goes to the log: music, the hurt-sound limit,
-// instances recycled and what is released once out of use.
+// instances recycled and what is released once out of use; so do the streamed scene parts.
 void ComposeFxLog() {
   SoundManager::musicStarted = [](const std::string& music) { Debug::Log("sound: music " + music + " starts"); };
   SoundManager::hurtRefused = [](int count, float seconds) {
@@ -536,6 +536,11 @@ void ComposeFxLog() {
   EffectManager::effectReleased = [](const std::string& bundle, const std::string& name) {
     Debug::Log("effect: " + bundle + " " + name + " released");
   };
+  // The streamed scene parts the player walked away from.
+  CustomSceneManager::releaseScheduled = [](const std::string& part, float seconds) {
+    Debug::Log(Format("scene: part {0} left the block, released in {1} s", part, seconds));
+  };
+  CustomSceneManager::partReleased = [](const std::string& part) { Debug::Log("scene: part " + part + " released"); };
 }
 
 void ComposeClient() {

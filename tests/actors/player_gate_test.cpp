@@ -106,9 +106,24 @@ TEST_F(GateWorld, AWeddingProcessionIsAnnouncedWithItsRiderAndDress) {
   EXPECT_EQ(Calls(), "GetDressIdsById(600,9)");
 }
 
+TEST_F(GateWorld, TheGateLocksTheLocalPlayersTarget) {
+  ActorMgr::localPlayerId = 10;
+  auto* me = dynamic_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 10, 0, 0, 0, 0));
+  ASSERT_TRUE(me);
+  const auto packets = LogIn("on script 0a00 locktarget 2001\non script 0a00 locktarget 0\n", 2);
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0], (Bytes{34, 0xd1, 0x07, 0, 0}));
+  Hand(packets[0]);
+  EXPECT_EQ(me->lockTargetId, 2001u);
+  Hand(packets[1]);
+  EXPECT_EQ(me->lockTargetId, 0u);
+  ActorMgr::localPlayerId = 0;
+}
+
 TEST_F(GateWorld, BadWorldLinesAreRefused) {
   for (const char* line : {"on script 0a00 fish 30", "on script 0a00 fish 30 300", "on script 0a00 wedding 60 600",
-                           "on script 0a00 weddingdesc 60 colour 1", "on script 0a00 juggle 1"}) {
+                           "on script 0a00 weddingdesc 60 colour 1", "on script 0a00 juggle 1",
+                           "on script 0a00 locktarget"}) {
     std::string why;
     EXPECT_FALSE(gate.ApplyScriptLine(line, &why)) << line;
     EXPECT_FALSE(why.empty());

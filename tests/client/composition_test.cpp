@@ -46,6 +46,7 @@
 #include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
 #include "script_bridge/KorvalithBind.h"
+#include "scene/CustomSceneManager.h"
 #include "scene/SceneAreaAloneBlock.h"
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
@@ -102,10 +103,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill),
                          bool(LocalPlayer::footfallShown)})
     EXPECT_TRUE(installed);
-  // The sound and effect managers' life cycle goes to the log.
+  // The sound and effect managers' life cycle goes to the log, and so do the streamed parts.
   for (bool installed : {bool(SoundManager::musicStarted), bool(SoundManager::hurtRefused),
                          bool(SoundManager::assetReleased), bool(EffectManager::effectRecycled),
-                         bool(EffectManager::effectReleased)})
+                         bool(EffectManager::effectReleased), bool(CustomSceneManager::releaseScheduled),
+                         bool(CustomSceneManager::partReleased)})
     EXPECT_TRUE(installed);
   // The client runs as a desktop build: a click (or a tap reported as one) walks.
   EXPECT_TRUE(TouchControl::runMouseForm);

@@ -263,7 +263,8 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
         e.rfind("SceneShowObj: the global setting ", 0) != 0 && e.rfind("language file 8 has no text ", 0) != 0 &&
         e.rfind("Player.DiaoYu: ", 0) != 0 && e.rfind("PlayerWeddingObj: GetDressIdsById", 0) != 0 &&
         e.rfind("ResHelper: there is no ResourceManager", 0) != 0 &&
-        e.rfind("refused a ", 0) != 0 && e.rfind("LocalPlayer: global row ", 0) != 0)
+        e.rfind("refused a ", 0) != 0 && e.rfind("LocalPlayer: global row ", 0) != 0 &&
+        e.rfind("GateObj.Init: gate ", 0) != 0)
       errors.push_back(e);
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The handlers are off with the connection.

@@ -586,11 +586,15 @@ void GateSim::SendRaw(std::span<const uint8_t> payload) {
   }
   Send(GateCodec::PacketFrame(true, payload));
 }
-void GateSim::SendLockTarget(uint32_t actor) {
-  const Bytes payload{34, static_cast<uint8_t>(actor), static_cast<uint8_t>(actor >> 8), static_cast<uint8_t>(actor >> 16),
-                      static_cast<uint8_t>(actor >> 24)};
-  SendRaw(payload);
+namespace {
+// Raw 34: the server's lock of the local player's target.
+Bytes LockTargetPayload(uint32_t actor) {
+  return Bytes{34, static_cast<uint8_t>(actor), static_cast<uint8_t>(actor >> 8), static_cast<uint8_t>(actor >> 16),
+               static_cast<uint8_t>(actor >> 24)};
 }
+}  // namespace
+
+void GateSim::SendLockTarget(uint32_t actor) { SendRaw(LockTargetPayload(actor)); }
 
 void GateSim::NotePosition(std::span<const uint8_t> p) {
   // 5 (placement) and 1 (move end) both start: id, x, z.
@@ -857,7 +861,8 @@ bool ReadFields(std::istream& in, BattleCodec::Values& values, std::string* why)
   return true;
 }
 // World packets named in scripts: another player's fishing stage (44), a wedding
-// procession's announcement (13 of kind 14, then 5 and 15) and its updates (42).
+// procession's announcement (13 of kind 14, then 5 and 15), its updates (42) and the local
+// player's locked target (34).
 void PutLe(Bytes& b, uint64_t v, int width) {
   for (int i = 0; i < width; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -910,7 +915,13 @@ bool WorldPackets(const std::string& verb, std::istream& in, std::vector<Bytes>&
     out.push_back(std::move(b));
     return true;
   }
-  return *why = "on ... needs reply, pause, drop, fish, wedding or weddingdesc", false;
+  if (verb == "locktarget") {
+    uint32_t id = 0;
+    if (!(in >> id)) return *why = "locktarget needs a global id (0 lets go)", false;
+    out.push_back(LockTargetPayload(id));
+    return true;
+  }
+  return *why = "on ... needs reply, pause, drop, fish, wedding, weddingdesc or locktarget", false;
 }
 
 }  // namespace
@@ -1003,9 +1014,7 @@ bool GateSim::ApplyScriptLine(const std::string& rawLine, std::string* error) {
     std::string kind;
     uint32_t id = 0;
     if (!(in >> kind >> id) || kind != "locktarget") return fail("send locktarget needs an actor id");
-    Bytes payload{34, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16),
-                  static_cast<uint8_t>(id >> 24)};
-    AddOnConnect(GateCodec::PacketFrame(true, payload));
+    AddOnConnect(GateCodec::PacketFrame(true, LockTargetPayload(id)));
   } else if (cmd == "drop") {
     // drop <monster> <drop id> <table id> <config type>: announced where the monster dies.
     uint32_t monster = 0, drop = 0, table = 0, kind = 0;

@@ -33,6 +33,10 @@ function Main()
   require("PlayerAnswers")
   -- The world objects' answers (show objects, fishing spots).
   require("SceneObjects")
+  -- An NPC's notices, a held-back NPC's among them (its record comes and goes with the world).
+  for _, name in ipairs({"NpcAppear", "NpcDisappear"}) do
+    _G[name] = function(id, npcId) Debug.Log(string.format("npc notice %s(%d, %d)", name, id, npcId)) end
+  end
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   -- Once the gate has sent the world, auto-fight runs a few seconds; then the scripts switch
   -- into City01, play its plot, open its map and walk on through its gate into Field01.

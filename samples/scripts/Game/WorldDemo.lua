@@ -31,11 +31,13 @@ WorldDemo.plotId = 1
 -- How long the tap's walk has before the tour goes on.
 WorldDemo.tapWalkMs = 2500
 WorldDemo.terrace = { x = 53, z = 11 }
--- Behind the terrace's gate (configs/scene/sceneGate.csv), in the second scene.
-WorldDemo.field = { sceneId = 1002, x = 16, z = 20 }
--- After the walk the player's own input has this long (the demo's input track plays then).
-WorldDemo.lingerMs = 1000
-WorldDemo.timeoutMs = 20000
+-- Behind the terrace's gate (configs/scene/sceneGate.csv), in the second scene: 30 units
+-- east of where the gate puts the player, one streamed column on.
+WorldDemo.field = { sceneId = 1002, x = 70, z = 20 }
+-- After the walk the player's own input has this long (the demo's input track plays then):
+-- long enough for the field's first column, left 30 units behind, to be released.
+WorldDemo.lingerMs = 11000
+WorldDemo.timeoutMs = 32000
 
 local function log(text) Debug.Log("world demo: " .. text) end
 local function fail(text) Debug.LogError("world demo: " .. text) end
