@@ -28,8 +28,12 @@ test: build
 	@scripts/check-layers
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
 
+# Line tables only: nothing reads more than file, line and function, and full debug info of
+# the template-heavy world costs a fifth of each compile and most of each link.
+REL_FLAGS ?= -O2 -g1 -DNDEBUG
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(GCC_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(REL_FLAGS)" \
+	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(REL_FLAGS)" $(GCC_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 # The demo needs only the client, not every test.
 demo: configure
@@ -72,6 +76,7 @@ endef
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_SAN)" -DCMAKE_C_FLAGS="$(FUZZ_SAN)" \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(REL_FLAGS)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(REL_FLAGS)" \
 	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
 ifneq ($(FUZZ_RUN_LONG),)

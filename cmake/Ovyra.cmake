@@ -47,12 +47,22 @@ function(ovyra_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
+option(OVYRA_UNITY_TESTS "Compile each test executable's files in groups" ON)
+set(OVYRA_UNITY_BATCH 6 CACHE STRING "Test files compiled together")
+
 # ovyra_test(name SOURCES ... DEPS ... [LABELS ...]): a GoogleTest executable registered with CTest.
 # Label "threaded" marks tests that also run under TSan in CI.
 function(ovyra_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${OVYRA_WARNINGS})
+  # Each test file parses the same world and test headers, most of its compile time: a
+  # folder's files compile a few at a time, which takes about a quarter of the CPU.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${OVYRA_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${OVYRA_UNITY_BATCH})
+  if(OVYRA_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a group, a fixture in a file's anonymous namespace reads as a header's to GCC.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Suites that link the client run it composed (tests/support/ClientTestMain.cpp).
   if("game" IN_LIST A_DEPS)
     set(main client_test_main)
@@ -147,6 +157,13 @@ function(ovyra_tests_here)
     list(APPEND made ${folder}_threaded_tests)
   endif()
   set(OVYRA_FOLDER_TESTS ${made} PARENT_SCOPE)
+endfunction()
+
+# ovyra_tests_alone(file...): test files of this folder compiled on their own, outside the
+# groups: a helper named as in another file, a file-wide `using namespace` before a header
+# that names a clashing type (the walk-grid reader's C header), and the like.
+function(ovyra_tests_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # ovyra_test_link(DEPS...): extra libraries for every test executable of this folder.
