@@ -34,7 +34,7 @@ configure: deps
 # The demo needs only the client, not every test.
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target client
-	@scripts/demo $(BUILD)
+	@JOBS=$(JOBS) scripts/demo $(BUILD)
 
 # Sanitizer builds keep line tables only: full debug info makes them several GB.
 SAN_DEBUG_FLAGS ?= -O1 -g1
@@ -50,7 +50,7 @@ asan-test: asan-configure
 # leak at exit included, fails the run.
 asan-demo: asan-configure
 	@cmake --build build/asan -j $(JOBS) --target client
-	@$(ASAN_ENV) scripts/demo build/asan
+	@$(ASAN_ENV) JOBS=$(JOBS) scripts/demo build/asan
 
 # The threaded parts (task pool, network thread, downloads, loader threads) carry the label "threaded".
 tsan-test: deps
