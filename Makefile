@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := true
 endif
 GCC_FLAGS = $(LAUNCHER) -DOVYRA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
+.PHONY: all deps configure build test demo asan-configure asan-test asan-demo tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
 
 all: build
 
@@ -38,15 +38,23 @@ configure: deps
 # The demo needs only the client, not every test.
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target client
-	@scripts/demo $(BUILD)
+	@JOBS=$(JOBS) scripts/demo $(BUILD)
 
 # Sanitizer builds keep line tables only: full debug info makes them several GB.
 SAN_DEBUG_FLAGS ?= -O1 -g1
-asan-test: deps
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+asan-configure: deps
 	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
+
+asan-test: asan-configure
 	@cmake --build build/asan -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build/asan -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2
+	@$(ASAN_ENV) ctest --test-dir build/asan -j $(JOBS) --output-on-failure --timeout 600 --repeat until-pass:2
+
+# The demo with the client (and the demo's tools) built with ASan and UBSan: a report, a
+# leak at exit included, fails the run.
+asan-demo: asan-configure
+	@cmake --build build/asan -j $(JOBS) --target client
+	@$(ASAN_ENV) JOBS=$(JOBS) scripts/demo build/asan
 
 # The threaded parts (task pool, network thread, downloads, loader threads) carry the label "threaded".
 tsan-test: deps

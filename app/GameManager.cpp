@@ -149,6 +149,9 @@ Routine Fetch(std::string url, float timeoutSeconds, FetchResult* out) {
   out->body = req->text();
 }
 
+// The host and path of a request: its query carries the signature, time and random.
+std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -232,13 +235,13 @@ Routine GameManager::CheckVersion(std::string assetBundleServerURLContent, bool*
   // Built once: every retry sends the same time, random and sign.
   const std::string path = Format(SystemDefine::versionFormatStr, Util::GetChannel(), SystemDefine::version,
                                   Util::GetGroup(), sign, timeStamp, nRandom);
-  Debug::Log(Format("InitializeAssetBundleManager path {0}", path));
+  Debug::Log(Format("InitializeAssetBundleManager path {0}", WithoutQuery(path)));
   StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStart);
 
   for (;;) {
     FetchResult answer;
     co_await Fetch(path, versionRequestTimeout, &answer);
-    Debug::Log(Format("InitializeAssetBundleManager {0}", path));
+    Debug::Log(Format("InitializeAssetBundleManager {0}", WithoutQuery(path)));
     std::string errorInfo;
     if (answer.certificateError) {
       // An unauthenticated server must not be answered by the unauthenticated fallback.

@@ -351,9 +351,20 @@ void GameManager::ApplyTuningValues() {
     if (!info) Debug::LogWarning(Format("Tuning value {0} is not in the global table; the default stays", key));
     return info;
   };
-  if (auto* v = value("nMaxProcessNet")) NetworkManager::MaxProcessTime = v->IntegerValue;
-  if (auto* v = value("nMaxActorCount")) NetworkManager::MaxActorCount = v->IntegerValue;
-  if (auto* v = value("nMaxPacketCount")) NetworkManager::MaxPacketCount = v->IntegerValue;
+  // The drain's budgets count up from 0 (none); a negative one would cut the drain to a
+  // packet a frame.
+  auto budget = [&value](const char* key, int32_t& field) {
+    const GlobalInfo* v = value(key);
+    if (!v) return;
+    if (v->IntegerValue < 0) {
+      Debug::LogError(Format("Tuning value {0} = {1} is negative; the default {2} stays", key, v->IntegerValue, field));
+      return;
+    }
+    field = v->IntegerValue;
+  };
+  budget("nMaxProcessNet", NetworkManager::MaxProcessTime);
+  budget("nMaxActorCount", NetworkManager::MaxActorCount);
+  budget("nMaxPacketCount", NetworkManager::MaxPacketCount);
   if (auto* v = value("nLoadSoundExpireTime")) SoundManager::CommonLoadExpireTime = static_cast<float>(v->DoubleValue);
   if (auto* v = value("nMaxReadyModelTick")) ActorMgr::nMaxReadyModelTick = v->IntegerValue;
   if (auto* q = get_QualityManager()) {

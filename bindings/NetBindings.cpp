@@ -1,8 +1,12 @@
 #include "bindings/GameBindings.h"
 
+#include <string>
+
 #include "script_api/Export2Lua.h"
 #include "net/NetworkManager.h"
 #include "script_bridge/BindKit.h"
+#include "script_bridge/LuaDLL.h"
+#include "engine/core/Exception.h"
 
 namespace OvyraExtend {
 
@@ -12,19 +16,27 @@ using Kit::Class;
 
 namespace {
 
-// Hand adapter: the array of skill ids is the last argument, whatever comes before it
-// (elements 1 … n, read as u32; anything but a table is an empty list).
+// Hand adapter: the array of skill ids is the last argument (elements 1 … n, u32), after
+// the class table when called with a colon. Anything else, or an element that is no u32
+// skill id, is the script's argument error and leaves the list as it was.
 int SetSkillReleaseSlot(lua_State* L) {
   return Korvalith::Protect(L, [](lua_State* L) {
-    std::vector<uint32_t> slots;
     const int at = lua_gettop(L);
-    if (lua_istable(L, at)) {
-      const int n = static_cast<int>(lua_objlen(L, at));
-      for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, at, i);
-        slots.push_back(Kit::Get<uint32_t>(L, -1));
-        lua_pop(L, 1);
-      }
+    if (at < 1 || at > 2 || !lua_istable(L, at) || (at == 2 && !lua_istable(L, 1)))
+      throw ArgumentException("SetSkillReleaseSlot takes one list of skill ids");
+    std::vector<uint32_t> slots;
+    const int n = static_cast<int>(lua_objlen(L, at));
+    slots.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, at, i);
+      const bool number = lua_type(L, -1) == LUA_TNUMBER;
+      const double id = number ? lua_tonumber(L, -1) : 0;
+      const std::string shown = number ? LuaInterface::LuaDLL::ToText(L, -1).value_or("") : "";
+      lua_pop(L, 1);
+      if (!number || !(id >= 0 && id <= 4294967295.0) || id != static_cast<double>(static_cast<uint32_t>(id)))
+        throw ArgumentOutOfRangeException("SetSkillReleaseSlot: element " + std::to_string(i) + " (" +
+                                          (number ? shown : std::string("not a number")) + ") is no skill id");
+      slots.push_back(static_cast<uint32_t>(id));
     }
     Export2Lua::SetSkillReleaseSlot(slots);
     return Korvalith::KorvalithObject::ok(L);
@@ -40,13 +52,21 @@ int BudgetGet(lua_State* L) {
     return Korvalith::KorvalithObject::ok(L, 1);
   });
 }
-template <int32_t* P>
+// 0 is no budget; a negative one is the script's error.
+template <int32_t* P, const char* Name>
 int BudgetSet(lua_State* L) {
   return Korvalith::Protect(L, [](lua_State* L) {
-    *P = Kit::Get<int32_t>(L, lua_gettop(L));
+    const int32_t v = Kit::Get<int32_t>(L, lua_gettop(L));
+    if (v < 0)
+      throw ArgumentOutOfRangeException("NetworkManager." + std::string(Name) + " " + std::to_string(v) +
+                                        " is negative (0 is no budget)");
+    *P = v;
     return Korvalith::KorvalithObject::ok(L);
   });
 }
+constexpr char kMaxProcessTime[] = "MaxProcessTime";
+constexpr char kMaxActorCount[] = "MaxActorCount";
+constexpr char kMaxPacketCount[] = "MaxPacketCount";
 
 }  // namespace
 
@@ -81,11 +101,11 @@ constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, nullp
     Kit::Fn<&NetworkManager::Disconnect>("Disconnect"),
     Kit::Fn<&NetworkManager::Dispatch>("Dispatch"),
     Kit::RawProp("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
-                 &BudgetSet<&NetworkManager::MaxProcessTime>, Kit::Side::Static),
+                 &BudgetSet<&NetworkManager::MaxProcessTime, kMaxProcessTime>, Kit::Side::Static),
     Kit::RawProp("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
-                 &BudgetSet<&NetworkManager::MaxActorCount>, Kit::Side::Static),
+                 &BudgetSet<&NetworkManager::MaxActorCount, kMaxActorCount>, Kit::Side::Static),
     Kit::RawProp("MaxPacketCount", &BudgetGet<&NetworkManager::MaxPacketCount>,
-                 &BudgetSet<&NetworkManager::MaxPacketCount>, Kit::Side::Static),
+                 &BudgetSet<&NetworkManager::MaxPacketCount, kMaxPacketCount>, Kit::Side::Static),
 }};
 
 }  // namespace OvyraExtend

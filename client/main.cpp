@@ -22,6 +22,7 @@
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
 #include "engine/android/AndroidJava.h"
+#include "engine/core/ProcessState.h"
 #include "engine/web/WebRequest.h"
 #include "fx/SettingManager.h"
 #include "interop/Vade.h"
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
   std::printf("frames run: %d\n", frames);
   if (trackWatch) Debug::RemoveLogHandler(trackWatch);
 
-  AppFacade::Shutdown();
-  Main::ResetStatics();
-  Engine::Reset();
+  // Every layer's state in its order: the scene's objects first, while the facade their
+  // destroy hooks look managers up through still stands.
+  ProcessState::ResetAll();
   return 0;
 }

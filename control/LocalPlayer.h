@@ -439,6 +439,10 @@ class LocalPlayer : public Player {
   PathToResult PathTo(int32_t sceneId, float x, float y, float pathTolerance, PathCallBack pathCallBack,
                       bool cancelSkillTarget, bool equipMount, bool showEffect, bool stopAutoFight,
                       bool bCheckAloneArea, uint8_t pathReason, PathReasonValue pathReasonValue);
+  // A target PathTo can take at all: a scene id above 0, a finite tolerance and a finite
+  // point inside the walk grid's cell range. Checked before anything is cancelled, so a
+  // refused request leaves the walk that runs alone.
+  static bool IsPathTarget(int32_t sceneId, float x, float y, float pathTolerance);
   bool UnderPathing() const { return pathTargetSceneId != 0; }
   void StopPathing();
   void cancelPathing();

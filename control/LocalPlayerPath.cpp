@@ -69,6 +69,12 @@ void LocalPlayer::clearSkillTarget() {
   traceSkillId = -1;
 }
 
+bool LocalPlayer::IsPathTarget(int32_t sceneId, float x, float y, float tolerance) {
+  // The cell range bounds both signs: a point that far out is no place in any scene.
+  auto place = [](float v) { return std::isfinite(v) && std::fabs(v) < 4294967295.0f; };
+  return sceneId > 0 && place(x) && place(y) && std::isfinite(tolerance);
+}
+
 LocalPlayer::PathToResult LocalPlayer::PathTo(int32_t sceneId, float x, float y, float tolerance, PathCallBack callBack,
                                              bool cancelSkillTarget, bool equipMount, bool showEffect,
                                              bool stopAutoFight, bool bCheckAloneArea, uint8_t reason,
@@ -80,6 +86,7 @@ LocalPlayer::PathToResult LocalPlayer::PathTo(int32_t sceneId, float x, float y,
     if (answer == PathToResult::eSucess) pathRequest = std::move(r);
     return answer;
   }
+  if (!IsPathTarget(sceneId, x, y, tolerance)) return PathToResult::eFail;
   if (battleModule && battleModule->GetState(BattleState::eCanNotMove)) return PathToResult::eActorLimit;
   if (reason != 0 && reason == pathReason) return PathToResult::eFail;
   if (reasonValue != PathReasonValue::eFollowRide) StopFollowRide();

@@ -24,15 +24,14 @@ void Base::RemoveMessage(IView* view, const std::vector<std::string>* names) {
   Controller::Instance()->RemoveViewCommand(view, *names);
 }
 
-AppFacade* Base::get_facade() {
-  if (!m_Facade) m_Facade = AppFacade::Instance();
-  return m_Facade;
-}
+// Not kept: a component destroyed after the facade's shutdown must not reach the freed one.
+AppFacade* Base::get_facade() { return AppFacade::Current(); }
 
 OvyraEngine::ScriptBehaviour* Base::LookUp(Slot slot, const OvyraEngine::Type* want) {
   static const char* const kNames[kSlotCount] = {ManagerName::Lua, ManagerName::Resource, ManagerName::Network, ManagerName::Sound, ManagerName::Timer, ManagerName::ObjectPool, ManagerName::Event, ManagerName::Logic, ManagerName::Game, ManagerName::Effect, ManagerName::Plot, ManagerName::Shader, ManagerName::Quality, ManagerName::Setting, ManagerName::Scene};
   auto& field = m_managers[slot];
-  field = get_facade()->GetManager<Manager>(kNames[slot]);
+  AppFacade* facade = get_facade();
+  field = facade ? facade->GetManager<Manager>(kNames[slot]) : nullptr;
   if (field && !want->IsAssignableFrom(field->GetType())) field.Reset();
   m_absentAt[slot] = field ? 0 : tableVersion_;
   return field.Get();

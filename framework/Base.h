@@ -40,6 +40,8 @@ class Base : public OvyraEngine::ScriptBehaviour {
   // null (not an error) while the manager does not exist. The getters are templates so that
   // this header names the managers without including them: the caller, which uses the
   // manager, has its header.
+  // The standing facade; null before the first and after its shutdown, so that managers
+  // looked up from a late destroy hook answer null.
   AppFacade* get_facade();
   // The facade calls this whenever a manager is registered or removed, so that a lookup
   // that found nothing is not repeated until then.
@@ -91,7 +93,6 @@ class Base : public OvyraEngine::ScriptBehaviour {
   }
   OvyraEngine::ScriptBehaviour* LookUp(Slot slot, const OvyraEngine::Type* want);
 
-  AppFacade* m_Facade = nullptr;
   OvyraEngine::Ref<OvyraEngine::ScriptBehaviour> m_managers[kSlotCount];
   // The table version at which a slot's lookup found nothing (0: not looked up).
   uint64_t m_absentAt[kSlotCount] = {};

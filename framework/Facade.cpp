@@ -115,6 +115,8 @@ AppFacade* AppFacade::Instance() {
   return f;
 }
 
+AppFacade* AppFacade::Current() { return Instance_(); }
+
 void AppFacade::InitFramework() {
   Facade::InitFramework();
   if (startUpCommand) RegisterCommand(NotiConst::START_UP, startUpCommand);

@@ -66,6 +66,8 @@ class Facade {
 class AppFacade final : public Facade {
  public:
   static AppFacade* Instance();
+  // The standing facade, or null: none is made (before the first, after Shutdown).
+  static AppFacade* Current();
   // The live manager registered under the name on the running facade, or null.
   template <class T>
   static T* LiveManager(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "fx/SettingManager.h"
 
 #include <atomic>
+#include <climits>
 
 #include "actors/ActorMgr.h"
 #include "framework/DataManager.h"
@@ -40,7 +41,57 @@ std::optional<std::string> TextOf(const AndroidValue& v) {
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t kMinQualityLevel = static_cast<int32_t>(QualityLevels::None);
+constexpr int32_t kMaxQualityLevel = static_cast<int32_t>(QualityLevels::High);
+bool InQualityRange(int32_t v) { return v >= kMinQualityLevel && v <= kMaxQualityLevel; }
+
+// The pick-up flags: one '0' or '1' per drop type.
+constexpr size_t kMaxPickFlags = 32;
+bool IsPickFlags(const std::string& v) {
+  return !v.empty() && v.size() <= kMaxPickFlags && v.find_first_not_of("01") == std::string::npos;
+}
+
+void DropStored(const std::string& key, const std::string& shown, const std::string& range,
+                const std::optional<int32_t>& fallback) {
+  Debug::LogError(Format("The stored setting {0} = {1} is outside {2}; {3}", key, shown, range,
+                         fallback ? "the default " + std::to_string(*fallback) + " is stored" : std::string("it is dropped")));
+  if (fallback)
+    PlayerPrefs::SetInt(key, *fallback);
+  else
+    PlayerPrefs::DeleteKey(key);
+}
+
+void CheckInt(const std::string& key, int32_t lo, int32_t hi, const std::optional<int32_t>& fallback) {
+  if (!PlayerPrefs::HasKey(key)) return;
+  const int32_t v = PlayerPrefs::GetInt(key, 0);
+  if (v >= lo && v <= hi) return;
+  const std::string range = hi == INT32_MAX ? std::to_string(lo) + " or more" : std::to_string(lo) + ".." + std::to_string(hi);
+  DropStored(key, std::to_string(v), range, fallback);
+}
+
+}  // namespace
+
+void SettingManager::CheckStoredValues() {
+  CheckInt(SETTING_QUALITY_LEVEL, kMinQualityLevel, kMaxQualityLevel, std::nullopt);
+  CheckInt(CHECK_QUALITY_LEVEL, kMinQualityLevel, kMaxQualityLevel, std::nullopt);
+  CheckInt(SETTING_PLAYER_NUM, 0, INT32_MAX, std::nullopt);
+  CheckInt(SETTING_MUSIC_AMOUNT, 0, 100, 40);
+  CheckInt(SETTING_EFFECT_AMOUNT, 0, 100, 90);
+  CheckInt(SETTING_TARGET_SELECT, 0, 2, 1);
+  if (PlayerPrefs::HasKey(SETTING_PICK_COLOR)) {
+    const std::string v = PlayerPrefs::GetString(SETTING_PICK_COLOR, "");
+    if (!IsPickFlags(v)) {
+      Debug::LogError(Format("The stored setting {0} = \"{1}\" is not 1 to {2} flags of 0 and 1; the default {3} is stored",
+                             SETTING_PICK_COLOR, v.substr(0, 40), static_cast<int32_t>(kMaxPickFlags), "111111"));
+      PlayerPrefs::SetString(SETTING_PICK_COLOR, "111111");
+    }
+  }
+}
+
 void SettingManager::Awake() {
+  CheckStoredValues();
   if (HasPlayerNum()) m_player_num = PlayerPrefs::GetInt(SETTING_PLAYER_NUM, 0);
   m_music_on = ReadBool(SETTING_MUSIC_ON, true);
   m_music_amount = PlayerPrefs::GetInt(SETTING_MUSIC_AMOUNT, 40);
@@ -129,7 +180,9 @@ int32_t SettingManager::StoredQualityLevel() {
   const uint64_t gen = PlayerPrefs::Generation() & 0xffffffffu;
   const uint64_t k = kept.load(std::memory_order_acquire);
   if ((k >> 32) == gen) return static_cast<int32_t>(static_cast<uint32_t>(k));
-  const int32_t v = PlayerPrefs::GetInt(SETTING_QUALITY_LEVEL, 2);
+  int32_t v = PlayerPrefs::GetInt(SETTING_QUALITY_LEVEL, 2);
+  // Read before the manager's check may have run: a level outside the range reads as the default.
+  if (!InQualityRange(v)) v = 2;
   kept.store(gen << 32 | static_cast<uint32_t>(v), std::memory_order_release);
   return v;
 }

@@ -68,6 +68,11 @@ class SettingManager : public Manager {
   void SetCustomStringValue(const std::string& key, const std::string& value);
   std::string GetStringValue(const std::string& key) const;
 
+  // Drops each stored setting outside its range with one logged error: the default goes
+  // back into the store, or the key goes where its absence has its own rule (the quality
+  // level is detected again, the player count taken from the quality record).
+  static void CheckStoredValues();
+
   // The device detection; answers the level it stored.
   int32_t BuildQualityLevel(const std::vector<QualityData>& qualitys);
   // Null when the device cannot tell.

@@ -159,6 +159,8 @@ float ReadTime(TextLineReader& reader) {
   float time;
   if (!PlotText::ReadFloat(timeText, time))
     throw FormatException("plot event time \"" + std::string(timeText) + "\" is not a number");
+  if (time > PlotEvent::kMaxTime)
+    throw FormatException("plot event time \"" + std::string(timeText) + "\" is beyond one day (86400 s)");
   return time;
 }
 

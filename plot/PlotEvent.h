@@ -139,6 +139,10 @@ class PlotEvent : public OvyraEngine::Object {
     std::string TypeName() const;
   };
 
+  // The latest time a file may give an event, in seconds of plot time: one day, far beyond
+  // any plot, so that a plot whose end lies further never loads instead of never ending.
+  static constexpr float kMaxTime = 86400.0f;
+
   // GetType is the object's type descriptor; the event's own type reads as GetEventType.
   PlotEventType GetEventType() const { return m_type; }
   void SetType(PlotEventType t) { m_type = t; }

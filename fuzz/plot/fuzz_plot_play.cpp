@@ -1,5 +1,6 @@
 // A fuzzed script played through the plot manager with stand-in events and characters for
-// a bounded number of frames, then stopped: it always ends and gives the game back.
+// a bounded number of frames, then stopped: it always ends and gives the game back, and a
+// script that loads ends within the bound of plot time.
 #include <unistd.h>
 
 #include <cstddef>
@@ -125,8 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Engine::Frame(0.1f);
 
   int finished = 0;
+  // The frames are bounded, so they cannot show a plot that never ends: every event of a
+  // plot that loaded, its End among them, lies within the bound of plot time.
+  auto withinBound = [&] {
+    if (PlotScript* playing = plot->GetPlaying())
+      for (const auto& e : playing->GetEvents())
+        if (!(e->GetTime() <= PlotEvent::kMaxTime)) __builtin_trap();
+  };
   plot->PlayPlot(1, [&] { ++finished; });
-  for (int i = 0; i < 60 && plot->IsPlaying(); ++i) Engine::Frame(0.1f);
+  withinBound();
+  for (int i = 0; i < 60 && plot->IsPlaying(); ++i) {
+    Engine::Frame(0.1f);
+    withinBound();
+  }
   plot->Stop();
   if (finished != 1 || plot->IsPlaying() || main->cullingMask != -1 || Time::timeScale() != 1 ||
       (local && !local->controlEnabled) || plot->PauseDepth() != 0)

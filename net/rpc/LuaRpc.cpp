@@ -115,6 +115,14 @@ void LuaRpc::AddUnPackProtocol(int32_t, const std::string& name, const std::stri
 
 int LuaRpc::PackProtocol(lua_State* L) {
   int failedAt = -1;
+  // The first argument is the connection id the call is made for; nil, another type or no
+  // argument at all is the script's fault, not an earlier connection.
+  if (const int t = lua_type(L, 1); t != LUA_TNUMBER) {
+    const char* name = lua_tostring(L, lua_upvalueindex(2));
+    lua_pushfstring(L, "Rpc call %s: the first argument is %s, not a connection id", name ? name : "",
+                    t == LUA_TNONE ? "missing" : lua_typename(L, t));
+    return lua_error(L);
+  }
   {
     int top = lua_gettop(L);
     auto id = static_cast<uint16_t>(lua_tointeger(L, lua_upvalueindex(1)));

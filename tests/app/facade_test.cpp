@@ -225,6 +225,18 @@ TEST_F(FacadeTest, AGetterThatFoundNothingFindsAManagerRegisteredLater) {
   EXPECT_EQ(probe->get_TimerManager(), nullptr);
 }
 
+// A component destroyed after the facade's shutdown (the process end) looks its managers
+// up through no freed facade: every lookup answers null.
+TEST_F(FacadeTest, LookUpsAfterTheShutdownAnswerNull) {
+  AppFacade::Instance()->StartUp();
+  auto probe = GameObject::Create("Probe")->AddComponent<Base>();
+  ASSERT_NE(probe->get_EventMgr(), nullptr);
+  AppFacade::Shutdown();
+  EXPECT_EQ(probe->get_facade(), nullptr);
+  EXPECT_EQ(probe->get_TimerManager(), nullptr);
+  EXPECT_EQ(probe->get_LuaManager(), nullptr);
+}
+
 TEST(MessageTest, ToStringForm) {
   Message m("Name", nullptr);
   EXPECT_EQ(m.ToString(), "Notification Name: Name\nBody:null\nType:null");

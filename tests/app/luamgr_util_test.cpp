@@ -131,6 +131,21 @@ TEST_F(LuaManagerUtilTest, NetworkBudgetsAndDispatchAreScriptVisible) {
   EXPECT_EQ(NetworkManager::MaxProcessTime, 5);
   EXPECT_EQ(NetworkManager::MaxActorCount, 3);
   EXPECT_EQ(NetworkManager::MaxPacketCount, 100);
+  // A negative budget is the script's argument error; the budget stays.
+  for (const char* name : {"MaxProcessTime", "MaxActorCount", "MaxPacketCount"}) {
+    SCOPED_TRACE(name);
+    const std::string code = std::string("NetworkManager.") + name + " = -1";
+    ASSERT_NE(luaL_dostring(L, code.c_str()), 0);
+    const std::string error = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    EXPECT_NE(error.find("ArgumentOutOfRangeException"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("NetworkManager.") + name + " -1 is negative"), std::string::npos) << error;
+  }
+  EXPECT_EQ(NetworkManager::MaxProcessTime, 5);
+  EXPECT_EQ(NetworkManager::MaxActorCount, 3);
+  EXPECT_EQ(NetworkManager::MaxPacketCount, 100);
+  Run("NetworkManager.MaxActorCount = 0");
+  EXPECT_EQ(NetworkManager::MaxActorCount, 0);
   Run("NetworkManager.Dispatch(false)");
   EXPECT_FALSE(NetworkManager::netDispatch);
   Run("NetworkManager.Dispatch(true)");

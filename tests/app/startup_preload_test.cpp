@@ -196,6 +196,24 @@ TEST_F(StartupSteps, TuningValuesComeFromTheGlobalTableAndMissingKeysKeepTheirDe
   EffectManager::MaxCacheSize = 10;
 }
 
+// A negative budget from the table is an error naming its row; the value before it stays.
+TEST_F(StartupSteps, NegativeNetworkBudgetsInTheTableKeepTheirDefault) {
+  auto& g = DataManager::globalDataProvider->dicGlobalInfo;
+  for (const GlobalInfo& i : {Int("nMaxProcessNet", -1), Int("nMaxActorCount", -1), Int("nMaxPacketCount", INT32_MIN)})
+    g[i.Name] = i;
+  NetworkManager::MaxProcessTime = 30;
+  NetworkManager::MaxActorCount = 0;
+  NetworkManager::MaxPacketCount = 200;
+  auto gm = Manager();
+  gm->ApplyTuningValues();
+  EXPECT_EQ(NetworkManager::MaxProcessTime, 30);
+  EXPECT_EQ(NetworkManager::MaxActorCount, 0);
+  EXPECT_EQ(NetworkManager::MaxPacketCount, 200);
+  for (const char* row : {"nMaxProcessNet = -1", "nMaxActorCount = -1", "nMaxPacketCount = -2147483648"})
+    EXPECT_EQ(log.Count(std::string("Tuning value ") + row + " is negative", LogType::Error), 1) << row;
+  NetworkManager::MaxProcessTime = NetworkManager::MaxActorCount = NetworkManager::MaxPacketCount = 0;
+}
+
 TEST_F(StartupSteps, TheNoticeFadesInAndOutOverFourSecondsBeforeTheVersionCheck) {
   StartupServices::noticeFadeSeconds = 2;
   Resources::Register("PreventTips", Template::Parse("PreventTips", R"({"name": "PreventTips", "children": [

@@ -55,8 +55,14 @@ TEST_F(StartupVersion, SignedRequestNamesTheVersionListAndGoesOnToTheLoader) {
   EXPECT_EQ(q["sign"], GameManager::VersionSign(SystemDefine::key, std::stoll(q["time"]), random));
   EXPECT_EQ(q["sign"].size(), 32u);
   EXPECT_EQ(server.Fallbacks(), 0);
-  // The key signs the request but never shows in the log.
+  // The key signs the request but never shows in the log, nor does the signed query.
   EXPECT_EQ(log.Count(SystemDefine::key), 0);
+  for (const std::string& part : {std::string("sign="), std::string("random="), q["sign"]})
+    EXPECT_EQ(log.Count(part), 0) << part;
+  const auto requestLines = log.Matching("InitializeAssetBundleManager path ");
+  ASSERT_EQ(requestLines.size(), 1u);
+  EXPECT_NE(requestLines[0].find("/res/version.php"), std::string::npos) << requestLines[0];
+  EXPECT_EQ(requestLines[0].find('?'), std::string::npos) << requestLines[0];
   EXPECT_EQ(log.Count("InitializeAssetBundleManager VersionInfoName VersionInfo_v1"), 1);
 }
 

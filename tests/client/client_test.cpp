@@ -63,6 +63,16 @@ TEST_F(ClientTest, StartsTheFacadeAndRunsTheFrames) {
   EXPECT_NE(r.out.find("frames run: 12"), std::string::npos) << r.out;
 }
 
+// The whole start and the exit: under the sanitizer build a use after free, undefined
+// behaviour or a leak at exit is a report and a failed status.
+TEST_F(ClientTest, ARunEndsWithoutASanitizerReport) {
+  Outcome r = Client("--data " OVYRA_SAMPLES " --frames 600 " + Common());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("frames run: 600"), std::string::npos) << r.out;
+  for (const char* report : {"runtime error:", "AddressSanitizer", "LeakSanitizer"})
+    EXPECT_EQ(r.out.find(report), std::string::npos) << r.out;
+}
+
 TEST_F(ClientTest, FatalStartUpErrorsExitNonZeroWithAReason) {
   Outcome missing = Client("--data " + (dir / "nowhere").string() + " --frames 3 " + Common());
   EXPECT_EQ(missing.code, 1);

@@ -1,7 +1,9 @@
 // The local player's paths on a two-area mesh: results and reasons, arrival, the walk-grid
 // check of mesh paths, gates and jump triggers, the walk as one move, the move limit.
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <limits>
 
 #include "tests/control/path_fixture.h"
 
@@ -90,6 +92,37 @@ TEST_F(Paths, FailuresLeaveNothingRunning) {
     EXPECT_EQ(me->GetWayPointsCount(), 0u) << c.what;
     EXPECT_EQ(called, 0) << c.what;
   }
+}
+
+// A request that names no place is refused before anything is cancelled: the walk that
+// runs goes on to its end and calls back.
+TEST_F(Paths, ATargetThatIsNoPlaceLeavesTheRunningWalkAlone) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    int32_t scene;
+    float x, z, tolerance;
+  } cases[] = {
+      {"NaN x", kScene, nan, 4, 0},          {"infinite z", kScene, 3, -inf, 0},
+      {"huge x", kScene, 1e30f, 4, 0},       {"huge negative z", kScene, 3, -1e30f, 0},
+      {"scene -1", -1, 3, 15, 0},            {"scene 0", 0, 3, 15, 0},
+      {"scene INT32_MIN", INT32_MIN, 3, 15, 0}, {"NaN tolerance", kScene, 3, 15, nan},
+  };
+  int arrived = 0;
+  ASSERT_EQ(Go(14, 4, [&] { ++arrived; }, 7), Result::eSucess);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int called = 0;
+    EXPECT_EQ(me->PathTo(c.scene, c.x, c.z, c.tolerance, [&] { ++called; }, true, true, true, true, false, 0,
+                         LocalPlayer::PathReasonValue::eCommon),
+              Result::eFail);
+    EXPECT_TRUE(me->UnderPathing());
+    EXPECT_NEAR(me->pathTargetPos.x, 14, 1e-4);
+    EXPECT_EQ(me->PathReasonId(), 7);
+    EXPECT_EQ(called, 0);
+  }
+  WalkOut();
+  EXPECT_EQ(arrived, 1);
 }
 
 TEST_F(Paths, ATargetWhereThePlayerStandsArrivesOnTheNextStep) {

@@ -1,6 +1,9 @@
 // The user's settings: defaults, storage, side effects and the device detection.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
 #include "engine/android/AndroidJava.h"
@@ -183,6 +186,68 @@ TEST_F(Settings, ValuesSurviveASaveAndAReopenOfTheStore) {
   EXPECT_EQ(settings->GetCustomStringValue("chat", "off"), "on");
   EXPECT_EQ(settings->GetCustomStringValue("other", "off"), "off");
   EXPECT_EQ(settings->GetStringValue("SETTING_chat"), "on");
+}
+
+// A preference file with a valid checksum and a value outside its range in each setting: each
+// is dropped with one error, what applies instead is written back, and the quality level and
+// the player count are detected and derived again as on a first run.
+TEST_F(Settings, StoredValuesOutsideTheirRangeAreDroppedAndCorrected) {
+  struct IntCase {
+    const char* key;
+    int stored;
+    std::optional<int> after;  // none: the key is dropped
+  };
+  const IntCase ints[] = {
+      {"SETTING_QUALITY_LEVEL_NEW", INT32_MAX, std::nullopt},
+      {"CHECK_QUALITY_LEVEL", -1, std::nullopt},
+      {"SETTING_PLAYER_NUM", -5, std::nullopt},
+      {"SETTING_MUSIC_AMOUNT", 101, 40},
+      {"SETTING_EFFECT_AMOUNT", INT32_MIN, 90},
+      {"SETTING_TARGET_SELECT", 3, 1},
+  };
+  for (const IntCase& c : ints) PlayerPrefs::SetInt(c.key, c.stored);
+  PlayerPrefs::SetString("SETTING_PICK_COLOR", "11x1");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::Open((prefsDir / "prefs.dat").string());
+  ASSERT_EQ(PlayerPrefs::GetInt("SETTING_QUALITY_LEVEL_NEW"), INT32_MAX) << "the forged file opened";
+
+  AddManagers();
+  EXPECT_EQ(log.CountContaining("The stored setting "), 7);
+  for (const IntCase& c : ints) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(log.CountContaining(std::string("The stored setting ") + c.key + " = "), 1);
+    EXPECT_EQ(PlayerPrefs::HasKey(c.key), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(PlayerPrefs::GetInt(c.key), *c.after);
+    }
+  }
+  EXPECT_EQ(settings->music_amount(), 40);
+  EXPECT_EQ(settings->effect_amount(), 90);
+  EXPECT_EQ(settings->target_select(), 1);
+  EXPECT_EQ(settings->pick_color(), "111111");
+  EXPECT_EQ(PlayerPrefs::GetString("SETTING_PICK_COLOR"), "111111");
+  EXPECT_EQ(settings->player_num(), 0);
+  EXPECT_EQ(settings->quality_level(), 2);
+  EXPECT_FALSE(settings->HasQualityLevel()) << "the detection runs again";
+  EXPECT_EQ(settings->BuildQualityLevel({{"*", 3}}), 3);
+  quality->Init();
+  EXPECT_EQ(settings->quality_level(), 3);
+  EXPECT_TRUE(settings->HasPlayerNum());
+  EXPECT_EQ(settings->player_num(), 40) << "derived from the detected level's record";
+
+  // In range, nothing is touched.
+  log.Clear();
+  AppFacade::Shutdown();
+  PlayerPrefs::SetInt("SETTING_MUSIC_AMOUNT", 0);
+  PlayerPrefs::SetInt("SETTING_TARGET_SELECT", 2);
+  PlayerPrefs::SetString("SETTING_PICK_COLOR", "0");
+  gm = GameObject::Create("GameManager");
+  AddManagers();
+  EXPECT_EQ(log.CountContaining("The stored setting "), 0);
+  EXPECT_EQ(settings->music_amount(), 0);
+  EXPECT_EQ(settings->target_select(), 2);
+  EXPECT_EQ(settings->pick_color(), "0");
 }
 
 // ---- device detection

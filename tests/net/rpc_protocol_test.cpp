@@ -31,10 +31,26 @@ TEST_F(RpcProtocols, SendFunctionsCarryTheirIdAndHonourTheConnection) {
   EXPECT_EQ(Hex(link.sent[0]), "01 00 02 61 62 05 00 00 00");  // 65537 keeps its low 16 bits
   EXPECT_EQ(Hex(link.sent[1]), "2C 01");
 
-  // A call made for an earlier connection (or without one) sends nothing and raises nothing.
+  // A call made for an earlier connection sends nothing and raises nothing.
   link.sent.clear();
-  EXPECT_EQ(Run("Send.Login(6, 'ab', 5) Send.Login(nil, 'ab', 5) Send.Login(-7, 'x', 1)"), "");
+  EXPECT_EQ(Run("Send.Login(6, 'ab', 5) Send.Login(-7, 'x', 1)"), "");
   EXPECT_TRUE(link.sent.empty());
+  // No connection at all is the script's error, and nothing is sent.
+  struct Case {
+    const char* call;
+    const char* error;
+  } cases[] = {
+      {"Send.Login(nil, 'ab', 5)", "Rpc call Login: the first argument is nil, not a connection id"},
+      {"Send.Login()", "Rpc call Login: the first argument is missing, not a connection id"},
+      {"Send.Login('7', 'ab', 5)", "Rpc call Login: the first argument is string, not a connection id"},
+      {"Send.Ping({})", "Rpc call Ping: the first argument is table, not a connection id"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = Run(c.call);
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.call << ": " << err;
+  }
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(lua_gettop(L), 0);
   link.connId = 0;
   EXPECT_EQ(Run("Send.Ping(-1)"), "");  // negative ids read as 0
   EXPECT_EQ(link.sent.size(), 1u);

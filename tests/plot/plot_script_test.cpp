@@ -211,11 +211,16 @@ TEST(PlotScriptLoad, Failures) {
       {"header bool that does not convert", Script({"hide actors:yes", "event count:0"})},
       {"event count that does not convert", Script({"event count:many"})},
       {"time that does not convert", Script({"event count:1", "type:End", "time:soon", "param count:0"})},
+      {"End beyond one day", Script({"event count:1", "type:End", "time:1e30", "param count:0"})},
+      {"only event a second beyond one day", Script({"event count:1", "type:CharacterDelete", "time:86401",
+                                                     "param count:1", "char_id:1"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(LoadText(c.bytes), Exception);
   }
+  // One day itself still loads.
+  EXPECT_EQ(LoadText(Script({"event count:1", "type:End", "time:86400", "param count:0"}))->GetEvents().size(), 1u);
 }
 
 TEST(PlotScriptEvents, WaitListsAndWaitState) {

@@ -403,6 +403,8 @@ TEST_F(Timeline, FailuresAtEveryStepRestoreTheGame) {
          f.Write(1, Plot({Ev("End", 0), Ev("ScreenFade", 3)}));
        },
        "fire failed"},
+      {"End beyond one day", script({Ev("ScreenFade", 0), Ev("End", 1e30f)}), "is beyond one day"},
+      {"only event a second beyond one day", script({Ev("ScreenFade", 86401)}), "is beyond one day"},
       {"SetErrorFlag", script({Ev("End", 5)}, {}), ""},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,11 @@
 // when the player stands at the point already, and a stop drops path and function.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
+#include "tests/support/LogCapture.h"
+
 #include "script_api/Export2Lua.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
@@ -60,6 +65,35 @@ TEST_F(PathExport, AStopDropsThePathAndItsFunction) {
   EXPECT_TRUE(me->UnderPathing());
   WalkOut();
   EXPECT_FALSE(me->UnderPathing());
+}
+
+// The call has no result: a target that is no place is the script's logged error and the
+// walk that runs goes on; a refused walk is logged too.
+TEST_F(PathExport, RefusalsAreLoggedAndABadTargetLeavesTheWalkAlone) {
+  OvyraTest::LogCapture log;
+  Export2Lua::PathTo(kScene, 14, 4, 0, state->getFunction("OnArrive"));
+  ASSERT_TRUE(me->UnderPathing());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Export2Lua::PathTo(kScene, nan, 4, 0, state->getFunction("OnArrive"));
+  Export2Lua::PathTo(kScene, 1e30f, 4, 0, state->getFunction("OnArrive"));
+  Export2Lua::PathTo(-1, 3, 15, 0, state->getFunction("OnArrive"));
+  Export2Lua::PathTo(INT32_MIN, 3, 15, 0, state->getFunction("OnArrive"));
+  EXPECT_EQ(log.Count(LogType::Error), 4);
+  EXPECT_EQ(log.CountContaining("is no walk target; the walk that runs goes on"), 4);
+  EXPECT_TRUE(me->UnderPathing());
+  WalkOut();
+  EXPECT_EQ(Arrived(), 1);
+
+  // A blocked cell is a refusal the game knows; nothing walks and nothing calls back.
+  Export2Lua::PathTo(kScene, 8, 4, 0, state->getFunction("OnArrive"));
+  EXPECT_FALSE(me->UnderPathing());
+  EXPECT_EQ(log.CountContaining("PathTo: the walk to scene 1001 at (8, 4) was refused (no way there)"), 1);
+  // Standing there already is an arrival, not a refusal.
+  log.Clear();
+  Export2Lua::PathTo(kScene, me->GetPositon().x, me->GetPositon().z, 0, state->getFunction("OnArrive"));
+  WalkOut();
+  EXPECT_EQ(Arrived(), 2);
+  EXPECT_EQ(log.CountContaining("was refused"), 0);
 }
 
 }  // namespace
