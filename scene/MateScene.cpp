@@ -49,7 +49,7 @@ int Sign(int64_t v) { return (v > 0) - (v < 0); }
 
 void PathOpenList::Insert(PathPoint* p, const PathPointComparer& comparer) {
   // The binary search runs over logical (front-to-back) indexes; entry i lives at n-1-i.
-  int64_t lower = 0, upper = static_cast<int64_t>(items_.size()) - 1;
+  int64_t lower = 0, upper = static_cast<int64_t>(Count()) - 1;
   int64_t at = -1;
   while (lower <= upper) {
     int64_t mid = lower + (upper - lower) / 2;
@@ -64,7 +64,31 @@ void PathOpenList::Insert(PathPoint* p, const PathPointComparer& comparer) {
       upper = mid - 1;
   }
   if (at < 0) at = lower;
-  items_.insert(items_.end() - at, p);
+  const size_t n = Count(), front = static_cast<size_t>(at);
+  if ((front <= n - front && tail_ == items_.size()) || (front > n - front && head_ == 0)) Spread();
+  const size_t pos = tail_ - front;  // the new entry's slot, counted before the move
+  if (front <= n - front) {
+    std::copy_backward(items_.begin() + static_cast<std::ptrdiff_t>(pos), items_.begin() + static_cast<std::ptrdiff_t>(tail_),
+                       items_.begin() + static_cast<std::ptrdiff_t>(tail_) + 1);
+    ++tail_;
+    items_[pos] = p;
+  } else {
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(head_), items_.begin() + static_cast<std::ptrdiff_t>(pos),
+              items_.begin() + static_cast<std::ptrdiff_t>(head_) - 1);
+    --head_;
+    items_[pos - 1] = p;
+  }
+}
+
+void PathOpenList::Spread() {
+  // Room for as many again at each end.
+  const size_t n = Count(), room = std::max<size_t>(n, 32);
+  std::vector<PathPoint*> wider(n + 2 * room);
+  std::copy(items_.begin() + static_cast<std::ptrdiff_t>(head_), items_.begin() + static_cast<std::ptrdiff_t>(tail_),
+            wider.begin() + static_cast<std::ptrdiff_t>(room));
+  items_.swap(wider);
+  head_ = room;
+  tail_ = room + n;
 }
 
 // ------------------------------------------------------------------ loading
@@ -115,7 +139,9 @@ bool MateScene::Load(void* handle, const void* headerRecord) {
   state = std::make_unique<LogicFindState>();
   state->width = mateWidth;
   state->height = mateHeight;
-  state->Points.resize(cells);
+  state->tilesWide = (mateWidth + LogicFindState::kTileSide - 1) >> LogicFindState::kTileShift;
+  state->Points.resize(size_t{state->tilesWide} *
+                       ((mateHeight + LogicFindState::kTileSide - 1) >> LogicFindState::kTileShift));
   return true;
 }
 
@@ -389,16 +415,24 @@ bool MateScene::bresenhamLine(std::vector<Vector2>& path) {
 }
 
 PathPoint* MateScene::GetPoint(uint32_t x, uint32_t y) {
-  auto& slot = state->Points[size_t{x} + size_t{y} * state->width];
-  if (!slot) {
-    slot = std::make_unique<PathPoint>();
-    slot->Grid = Vector2(static_cast<float>(x), static_cast<float>(y));
-    slot->Version = state->Version;
-  } else if (slot->Version != state->Version) {
-    slot->Reset();
-    slot->Version = state->Version;
+  constexpr uint32_t shift = LogicFindState::kTileShift, side = LogicFindState::kTileSide;
+  auto& tile = state->Points[size_t{x >> shift} + size_t{y >> shift} * state->tilesWide];
+  if (!tile) {
+    tile = std::make_unique<PathPoint[]>(size_t{side} * side);
+    const uint32_t x0 = x & ~(side - 1), y0 = y & ~(side - 1);
+    for (uint32_t j = 0; j < side; ++j)
+      for (uint32_t i = 0; i < side; ++i) {
+        PathPoint& p = tile[i + j * side];
+        p.Grid = Vector2(static_cast<float>(x0 + i), static_cast<float>(y0 + j));
+        p.Version = state->Version - 1;  // made, not yet touched by this search
+      }
   }
-  return slot.get();
+  PathPoint* p = &tile[(x & (side - 1)) + (y & (side - 1)) * side];
+  if (p->Version != state->Version) {
+    p->Reset();
+    p->Version = state->Version;
+  }
+  return p;
 }
 
 uint32_t MateScene::dumpEnd(PathPoint* f, PathPoint* start, std::vector<Vector2>& path) {
@@ -437,6 +471,7 @@ uint32_t MateScene::AStar(std::vector<Vector2>& path) {
   open.Clear();
   open.Insert(start, comparer);
   const int64_t w = state->width, h = state->height;
+  const CellTest test(*this, false);
   while (!open.Empty()) {
     PathPoint* p = open.PopFront();
     if (p->IsClose) continue;
@@ -447,7 +482,7 @@ uint32_t MateScene::AStar(std::vector<Vector2>& path) {
       const int64_t gx = px + o[0], gy = py + o[1];
       if (gx < 0 || gy < 0 || gx >= w || gy >= h) continue;
       const auto ux = static_cast<uint32_t>(gx), uy = static_cast<uint32_t>(gy);
-      if (IsBlock(ux, uy, false)) continue;
+      if (test.Blocked(gx, gy)) continue;
       PathPoint* n = GetPoint(ux, uy);
       if (n->IsClose) continue;
       const uint32_t cost = p->Weight + ((o[0] == 0 || o[1] == 0) ? 10u : 14u);

@@ -103,22 +103,23 @@ struct PathPointComparer {
 };
 
 // The A* open list, ascending by OpenValue, in the order of the sorted list with
-// binary-search insertion. Kept back to front so that taking the front is a pop.
+// binary-search insertion. A point whose value drops while it waits keeps its earlier
+// entry, which later searches read at the new value, so the order is the list's own and no
+// key's. Kept back to front so that taking the front is a pop, with room at both ends so
+// that an insertion moves the shorter side.
 class PathOpenList {
  public:
-  void Clear() { items_.clear(); }
-  bool Empty() const { return items_.empty(); }
-  size_t Count() const { return items_.size(); }
-  PathPoint* At(size_t i) const { return items_[items_.size() - 1 - i]; }
-  PathPoint* PopFront() {
-    PathPoint* p = items_.back();
-    items_.pop_back();
-    return p;
-  }
+  void Clear() { head_ = tail_ = items_.size() / 2; }
+  bool Empty() const { return head_ == tail_; }
+  size_t Count() const { return tail_ - head_; }
+  PathPoint* At(size_t i) const { return items_[tail_ - 1 - i]; }
+  PathPoint* PopFront() { return items_[--tail_]; }
   void Insert(PathPoint* p, const PathPointComparer& comparer);
 
  private:
+  void Spread();
   std::vector<PathPoint*> items_;
+  size_t head_ = 0, tail_ = 0;  // the entries are items_[head_, tail_)
 };
 
 struct LogicFindState {
@@ -129,7 +130,11 @@ struct LogicFindState {
   OvyraEngine::Vector2 EndGridPos;
   bool EndPointChanged = false;
   uint32_t Version = 0;
-  std::vector<std::unique_ptr<PathPoint>> Points;
+  // Points are made on first touch, a 16 x 16 tile of cells at a time, so that the
+  // neighbours a search visits lie together in memory.
+  static constexpr uint32_t kTileShift = 4, kTileSide = 1u << kTileShift;
+  uint32_t tilesWide = 0;
+  std::vector<std::unique_ptr<PathPoint[]>> Points;
   PathOpenList OpenList;
   uint32_t NearGrid = 0;
 };

@@ -1,7 +1,7 @@
 // Walk-grid queries beside plain forms of the same work over the same grid: grid paths beside
 // an 8-neighbour A* over a binary heap (same costs and estimate), heights beside the bare
 // ray/triangle test, the probe beside a bare cell walk, loading beside copying the bytes.
-#include <benchmark/benchmark.h>
+#include "bench/support/GoalRatio.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -46,13 +46,14 @@ struct Fixture {
   std::string bytes;
   std::shared_ptr<MateScene> grid = std::make_shared<MateScene>();
   std::vector<std::pair<Vector2, Vector2>> requests;
-  explicit Fixture(OvyraTools::Block::Plan p, uint32_t minCells, uint32_t maxCells, bool cellCentres) : plan(std::move(p)) {
+  explicit Fixture(OvyraTools::Block::Plan p, uint32_t minCells, uint32_t maxCells, bool cellCentres, size_t count = 64)
+      : plan(std::move(p)) {
     OvyraEngine::Debug::SetEcho(false);
     bytes = OvyraTools::Block::Write(plan);
     grid->LoadMateInfoData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     std::mt19937 rng(5);
     const float off = cellCentres ? 0.5f : 0.0f;
-    while (requests.size() < 64) {
+    while (requests.size() < count) {
       Vector2 s(static_cast<float>(rng() % plan.width) + off, static_cast<float>(rng() % plan.height) + off);
       Vector2 e(static_cast<float>(rng() % plan.width) + off, static_cast<float>(rng() % plan.height) + off);
       const float d = std::max(std::fabs(s.x - e.x), std::fabs(s.y - e.y));
@@ -71,6 +72,20 @@ Fixture& Open() {
 }
 Fixture& Maze() {
   static Fixture f(OvyraTools::Block::Maze(1024, 1024, 9), 200, 1000, true);
+  return f;
+}
+
+// 1024 x 1024 with 30 % of the cells blocked at random: no corridors to follow, many ties.
+OvyraTools::Block::Plan ScatteredPlan() {
+  OvyraTools::Block::Plan p(1024, 1024);
+  std::mt19937 rng(17);
+  for (uint32_t z = 0; z < 1024; ++z)
+    for (uint32_t x = 0; x < 1024; ++x)
+      if (rng() % 100 < 30) p.Block(x, z);
+  return p;
+}
+Fixture& Scattered() {
+  static Fixture f(ScatteredPlan(), 0, 1024, true, 200);
   return f;
 }
 
@@ -137,10 +152,14 @@ void BM_CreatePath_OpenGround(benchmark::State& s) { PathsOf(s, Open()); }
 void BM_CreatePath_OpenGround_BaselineHeapAStar(benchmark::State& s) { HeapPathsOf(s, Open()); }
 void BM_CreatePath_Maze1024(benchmark::State& s) { PathsOf(s, Maze()); }
 void BM_CreatePath_Maze1024_BaselineHeapAStar(benchmark::State& s) { HeapPathsOf(s, Maze()); }
+void BM_CreatePath_Scattered1024(benchmark::State& s) { PathsOf(s, Scattered()); }
+void BM_CreatePath_Scattered1024_BaselineHeapAStar(benchmark::State& s) { HeapPathsOf(s, Scattered()); }
 BENCHMARK(BM_CreatePath_OpenGround)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreatePath_OpenGround_BaselineHeapAStar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreatePath_Maze1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreatePath_Maze1024_BaselineHeapAStar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreatePath_Scattered1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreatePath_Scattered1024_BaselineHeapAStar)->Unit(benchmark::kMicrosecond);
 
 // For information: the navigation mesh of the same free cells, path plus corners.
 void BM_DetourPath_OpenGround_ForInformation(benchmark::State& state) {
@@ -308,4 +327,4 @@ BENCHMARK(BM_LoadMateInfo1024_BaselinePackageRead)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_CreatePath_Scattered1024", "BM_CreatePath_Scattered1024_BaselineHeapAStar", 2.0});

@@ -178,6 +178,38 @@ std::vector<std::pair<int, int>> Corners(const std::vector<std::pair<int, int>>&
   return out;
 }
 
+// Random requests on the grid; each path matches the reference's cells. Counts those compared.
+int ComparePaths(const OvyraTools::Block::Plan& plan, std::mt19937& rng, int requests) {
+  auto grid = OvyraTest::LoadGrid(plan);
+  EXPECT_TRUE(grid);
+  if (!grid) return 0;
+  int compared = 0;
+  for (int r = 0; r < requests; ++r) {
+    Vector2 s(static_cast<float>(rng() % plan.width) + 0.5f, static_cast<float>(rng() % plan.height) + 0.5f);
+    Vector2 e(static_cast<float>(rng() % plan.width) + 0.5f, static_cast<float>(rng() % plan.height) + 0.5f);
+    if (grid->IsBlock(static_cast<uint32_t>(e.x), static_cast<uint32_t>(e.y), false)) continue;
+    if (static_cast<int>(s.x) == static_cast<int>(e.x) && static_cast<int>(s.y) == static_cast<int>(e.y)) continue;
+    Path path;
+    const uint32_t code = grid->CreatePath(s, e, FindPathType::ForceAstar, 0, path);
+    auto ref = RefSearch(*grid, s, e);
+    SCOPED_TRACE(testing::Message() << "request " << r);
+    if (ref.empty()) {
+      EXPECT_EQ(code, 1u);
+      continue;
+    }
+    EXPECT_EQ(code, 0u);
+    auto corners = Corners(ref);
+    EXPECT_EQ(path.size(), corners.size());
+    if (path.size() != corners.size()) continue;
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+      EXPECT_EQ(static_cast<int>(path[i].x), corners[i].first);
+      EXPECT_EQ(static_cast<int>(path[i].y), corners[i].second);
+    }
+    ++compared;
+  }
+  return compared;
+}
+
 TEST(GridPathOrder, MazePathsMatchThePlainSortedList) {
   std::mt19937 rng(7);
   int compared = 0;
@@ -185,32 +217,26 @@ TEST(GridPathOrder, MazePathsMatchThePlainSortedList) {
     auto plan = OvyraTools::Block::Maze(41, 37, seed);
     // Open some walls so that routes of equal cost compete.
     for (int i = 0; i < 200; ++i) plan.Block(rng() % 41, rng() % 37, false);
-    auto grid = OvyraTest::LoadGrid(plan);
-    ASSERT_TRUE(grid);
-    for (int r = 0; r < 20; ++r) {
-      Vector2 s(static_cast<float>(rng() % 41) + 0.5f, static_cast<float>(rng() % 37) + 0.5f);
-      Vector2 e(static_cast<float>(rng() % 41) + 0.5f, static_cast<float>(rng() % 37) + 0.5f);
-      if (grid->IsBlock(static_cast<uint32_t>(e.x), static_cast<uint32_t>(e.y), false)) continue;
-      if (static_cast<int>(s.x) == static_cast<int>(e.x) && static_cast<int>(s.y) == static_cast<int>(e.y)) continue;
-      Path path;
-      const uint32_t code = grid->CreatePath(s, e, FindPathType::ForceAstar, 0, path);
-      auto ref = RefSearch(*grid, s, e);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " request " << r);
-      if (ref.empty()) {
-        EXPECT_EQ(code, 1u);
-        continue;
-      }
-      ASSERT_EQ(code, 0u);
-      auto corners = Corners(ref);
-      ASSERT_EQ(path.size(), corners.size());
-      for (size_t i = 1; i + 1 < path.size(); ++i) {
-        EXPECT_EQ(static_cast<int>(path[i].x), corners[i].first);
-        EXPECT_EQ(static_cast<int>(path[i].y), corners[i].second);
-      }
-      ++compared;
-    }
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    compared += ComparePaths(plan, rng, 20);
   }
   EXPECT_GT(compared, 100);
+}
+
+// Scattered blocks leave long open lists full of equal values and of points whose value
+// dropped while they waited: the order must still be the plain list's, entry for entry.
+TEST(GridPathOrder, ScatteredPathsMatchThePlainSortedList) {
+  std::mt19937 rng(23);
+  int compared = 0;
+  for (const uint32_t percent : {0u, 10u, 30u, 40u}) {
+    OvyraTools::Block::Plan plan(120, 90);
+    for (uint32_t z = 0; z < plan.height; ++z)
+      for (uint32_t x = 0; x < plan.width; ++x)
+        if (rng() % 100 < percent) plan.Block(x, z);
+    SCOPED_TRACE(testing::Message() << percent << " % blocked");
+    compared += ComparePaths(plan, rng, 25);
+  }
+  EXPECT_GT(compared, 60);
 }
 
 }  // namespace
