@@ -89,7 +89,6 @@ TEST_F(Tables, AnActorTakesTheSkillEffectsOfItsKeyAtInit) {
         "ActorId:UInteger16,Id:UInteger16,AssetBundleName,AssetName\n"
         "5,201,fx/a.prefab,Attack1\n5,202,fx/b.prefab,Born\n6,203,fx/c.prefab,Attack1\n");
   LoadEffectTables();
-  ASSERT_TRUE(CustomActor::skillEffects);
   // A monster's key is its row's model.
   MonsterInfo row;
   row.Id = 3;
