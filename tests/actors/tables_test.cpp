@@ -179,4 +179,19 @@ TEST_F(Tables, ActionPlaysItsSkillRowWhetherOrNotTheEffectTableHasItsId) {
   EXPECT_EQ(m->m_effectInstances[0]->EffectData.Id, 902u);
 }
 
+// An actor asks each of its effect instances whether it still plays: one loading is kept, one
+// loaded whose particles are gone is destroyed and dropped at the actor's next update.
+TEST_F(Tables, AnActorDropsTheEffectsThatNoLongerPlay) {
+  Monster* m = Make(5);
+  ASSERT_TRUE(m);
+  Ref<EffectInstance> loading = MakeRef<EffectInstance>();
+  loading->state = static_cast<int32_t>(LoadState::Loading);
+  Ref<EffectInstance> ended = MakeRef<EffectInstance>();
+  m->m_effectInstances = {loading, ended};
+  Frame();
+  ASSERT_EQ(m->m_effectInstances.size(), 1u);
+  EXPECT_EQ(m->m_effectInstances[0].Get(), loading.Get());
+  EXPECT_EQ(ended->State(), LoadState::Destoryed);
+}
+
 }  // namespace

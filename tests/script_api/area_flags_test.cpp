@@ -65,6 +65,7 @@ TEST_F(AreaFlags, FlagsConfineTheGridAndShowTheirBarriers) {
 // rows, the flags confine the walk grid and place the barriers of their areas, and a mask of
 // the scripts' own places that mask's barriers and leaves the grid's mask alone.
 TEST_F(AreaFlags, TheScriptSettersPlaceTheBarriersOfTheSceneShown) {
+  GameObject::Create("GameManager");
   AppFacade::Instance()->AddManager<LogicManager>(ManagerName::Logic);
   LogicManager::MateScene = OvyraTest::LoadGrid(OvyraTest::FlatPlan(16, 16));
   Export2Lua::SetAreaAloneFlag(0x5, 0, true);  // the whole scene flag: areas 1 and 3
