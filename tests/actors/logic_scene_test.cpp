@@ -115,18 +115,19 @@ TEST_F(SceneHooks, SceneReadyWithNoMapOnlyResetsTheSceneId) {
 // Triggers, the ready step, the map's camera angle, the render step, then the light.
 TEST_F(SceneHooks, SceneReadyRunsItsStepsInOrder) {
   Fire(&LogicManager::OnMateReady, 0, 1001);
-  const LogicManager::SceneWorld saved = LogicManager::sceneWorld;
-  const auto savedAngle = LogicManager::mapCameraAngle;
-  std::vector<std::string> steps;
-  LogicManager::SceneWorld& w = LogicManager::sceneWorld;
-  w.loadSceneTriggers = [&](int32_t id) { steps.push_back("triggers " + std::to_string(id)); };
-  w.localReadyForRun = [&] { steps.push_back("ready"); };
-  LogicManager::mapCameraAngle = [&](float) { steps.push_back("angle"); };
-  w.localRenderForRun = [&] { steps.push_back("render"); };
-  w.keepSceneObjects = [&] { steps.push_back("light"); };
-  Fire(&LogicManager::OnSceneReady, 0, 1001);
-  LogicManager::sceneWorld = saved;
-  LogicManager::mapCameraAngle = savedAngle;
+  struct Steps : TableWorld {
+    void LoadSceneTriggers(int32_t id) override { steps.push_back("triggers " + std::to_string(id)); }
+    void LocalReadyForRun() override { steps.push_back("ready"); }
+    void MapCameraAngle(float) override { steps.push_back("angle"); }
+    void LocalRenderForRun() override { steps.push_back("render"); }
+    void KeepSceneObjects() override { steps.push_back("light"); }
+    std::vector<std::string> steps;
+  } recording;
+  {
+    OvyraTest::WorldSwap swap(recording);
+    Fire(&LogicManager::OnSceneReady, 0, 1001);
+  }
+  const std::vector<std::string>& steps = recording.steps;
   EXPECT_EQ(steps, (std::vector<std::string>{"triggers 1001", "ready", "angle", "render", "light"}));
 }
 
