@@ -7,6 +7,7 @@
 #include "actors/CustomActor.h"
 #include "actors/DropObj.h"
 #include "control/LocalPlayer.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -52,7 +53,7 @@ void ActorMgr::Awake() {
   _instance = this;
   if (!Alive(_actorMgrRoot)) _actorMgrRoot = Ref<GameObject>(gameObject());
   resHelper = ResHelper::Get();
-  if (playerNumSetting) MaxViewPlayer = playerNumSetting();
+  MaxViewPlayer = PlayerPrefs::GetInt("SETTING_PLAYER_NUM", MaxViewPlayer);
   if (privateToggleSetting) ApplyPrivateToggle(privateToggleSetting());
   loadAsset = [this](const std::string& ab, const std::string& asset,
                      std::function<void(const ResourceManager::Objects&)> done) {

@@ -156,11 +156,6 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline OrderedIdMap<uint32_t, CustomActor*> dictGates;
   static inline bool showStaticShadow = true;
   static inline bool bIsWorld = false;
-  // Hooks filled by the composition root.
-  static inline std::function<void(uint32_t, OvyraEngine::GameObject*)> applyActorQuality;
-  static inline std::function<bool()> staticShadowOn;
-  // The user's "SETTING_PLAYER_NUM": how many other players may be shown.
-  static inline std::function<int32_t()> playerNumSetting;
   // The user's "SETTING_PRIVATE_TOGGLE_OTHER" flags, read when the registry is made.
   static inline std::function<std::string()> privateToggleSetting;
   // Takes the privacy flags: a '1' in the third place hides pets and generals, in the sixth
@@ -172,8 +167,9 @@ class ActorMgr final : public OvyraEngine::Behaviour {
     autoChangeShow = on(5, true);
     autoSpecialSkill = on(6, true);
   }
-  // The follow camera's turn of a type-1 trigger.
-  static inline std::function<void(const TriggerInfo&)> turnCamera;
+  // A type-1 trigger turns the follow camera to its first two values (degrees about x and
+  // y), over the third in seconds when it gives one, else at once.
+  static void TurnCamera(const TriggerInfo& t);
 
   // Start-up's last step: the pools, the visibility interval and the clear-memory hook.
   static void Init();

@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 #include "actors/ActorKinds.h"
+#include "net/LogicManager.h"
+#include "control/AttachCamera.h"
+#include "framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "scene/QualityManager.h"
+#include "scene/ShadowCamera.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "actors/BestCacheFilters.h"
@@ -349,7 +357,7 @@ GameObject* ShadowChild(GameObject* g) {
     if (c->gameObject()->name() == "shadow") return c->gameObject();
   return nullptr;
 }
-bool ShadowOn() { return ActorMgr::showStaticShadow && (!ActorMgr::staticShadowOn || ActorMgr::staticShadowOn()); }
+bool ShadowOn() { return ActorMgr::showStaticShadow && ShadowCamera::StaticShadowShown(); }
 }  // namespace
 
 void ActorMgr::ShowStaticShadow(bool show) {
@@ -374,7 +382,23 @@ void ActorMgr::ApplyShadow(GameObject* model) {
 }
 
 void ActorMgr::ApplyQuality(uint32_t globalId, GameObject* obj) {
-  if (applyActorQuality) applyActorQuality(globalId, obj);
+  if (QualityManager* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(globalId, obj);
+}
+
+void ActorMgr::TurnCamera(const TriggerInfo& t) {
+  if (!Alive(LogicManager::cameraRoot)) return;
+  Ref<AttachCamera> follow = LogicManager::cameraRoot->GetComponent<AttachCamera>();
+  if (!follow) return;
+  auto value = [&](size_t i) -> std::optional<float> {
+    if (i >= t.datas.size()) return std::nullopt;
+    try {
+      return std::stof(t.datas[i]);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  follow->SetTargetRot(Vector3(value(0).value_or(0), value(1).value_or(0), 0),
+                       value(2).value_or(std::numeric_limits<float>::quiet_NaN()));
 }
 
 namespace {
@@ -561,7 +585,7 @@ void ActorMgr::OnFireTrigger(const TriggerInfo& info) {
   };
   switch (info.dataType) {
     case 1:
-      if (turnCamera) turnCamera(info);
+      TurnCamera(info);
       break;
     case 2:
       if (value(0) >= 1) call("SceneTriggerGuide", {value(0)});

@@ -1,6 +1,8 @@
 // Construction, Init, Reset, destruction, modules, scale and the idle and run names.
 #include "actors/CustomActor.h"
 
+#include "fx/EffectDataProvider.h"
+#include "framework/DataManager.h"
 #include "actors/ActorMgr.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
@@ -12,6 +14,11 @@
 #include "resources/ResHelper.h"
 
 namespace OvyraExtend {
+
+std::map<std::string, SkillEffectData> CustomActor::skillEffects(uint16_t key) {
+  const EffectDataProvider* p = DataManager::effectDataProvider;
+  return p ? p->GetSkillEffects(key) : std::map<std::string, SkillEffectData>{};
+}
 
 using namespace OvyraEngine;
 
@@ -67,8 +74,7 @@ bool CustomActor::Init(ActorType type, uint32_t id, uint16_t cfg, uint8_t) {
     }
   }
   m_effects.clear();
-  if (skillEffects)
-    for (auto& [clip, effect] : skillEffects(GetSkillEffectsId())) m_effects[clip] = effect;
+  for (auto& [clip, effect] : skillEffects(GetSkillEffectsId())) m_effects[clip] = effect;
   if (!m_lineObjects) m_lineObjects = std::make_unique<std::map<uint32_t, ActorLineInfo>>();
   if (!m_lineTimeLimitObjects) m_lineTimeLimitObjects = std::make_unique<std::vector<ActorLineTimeLimitInfo>>();
   return true;

@@ -116,8 +116,8 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
       putPoolObject;
   // Hook: the number value of a global-table row, or none.
   static inline std::function<std::optional<double>(const std::string&)> globalNumber;
-  // Hook: the action effects of a skill-effect key, by clip name.
-  static inline std::function<std::map<std::string, SkillEffectData>(uint16_t)> skillEffects;
+  // The action effects of a skill-effect key in the effect tables, by clip name.
+  static std::map<std::string, SkillEffectData> skillEffects(uint16_t key);
   static constexpr const char* kDissolvePath = "Props/Prefabs/Character/_Common/dissolve.prefab";
 
   CustomActor();
@@ -307,9 +307,6 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   void updateEffects();
   // Hook: the global table's text of a key, or none (ride-list overrides).
   static inline std::function<std::optional<std::string>(const std::string&)> globalText;
-  // Hook: whether an effect instance still plays; filled by the composition root.
-  static inline std::function<bool(EffectInstance*)> effectIsPlaying;
-
   void OnMiss(uint32_t sponsorId);
   void OnInvincible(uint32_t sponsorId);
   void OnXiShow(uint32_t sponsorId, int64_t xishou);
@@ -354,8 +351,9 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
     _nextSkillId = skillId;
     _nextSkillLevel = skillLevel;
   }
-  // Hook: hands a raw packet to the gate connection; filled by the composition root.
+  // Where raw packets go; unset, to the gate connection (tests take them here).
   static inline std::function<void(ByteBuffer&)> sendRawPacket;
+  static void SendRawPacket(ByteBuffer& b);
 
   // ----- per-frame update and queries -----
   void processAttack(float time);
@@ -448,8 +446,6 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   CampDefine GetCampId() const { return campId; }
   bool IsDie() const { return battleModule && battleModule->IsDie; }
   bool IsLocalPlayerGroup() const;
-  // The area's battle-mode property value, or none; filled by the composition root.
-  static inline std::function<std::optional<int32_t>(int32_t)> areaBattleMode;
   // Language text of a file, or null; filled by the composition root.
   static inline std::function<const std::string*(uint32_t, uint32_t)> langText;
   // Whether the scene is shown (script API's "SMap" debug flag).

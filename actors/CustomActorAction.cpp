@@ -1,6 +1,7 @@
 // Actions: clip names, playing body and mount clips, special actions, completion and the
 // action effects.
 #include "actors/ActorMgr.h"
+#include "fx/EffectInstance.h"
 #include "actors/CustomActor.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -339,7 +340,7 @@ void CustomActor::BreakActionEffect() {
 void CustomActor::updateEffects() {
   for (size_t i = m_effectInstances.size(); i-- > 0;) {
     Ref<EffectInstance> e = m_effectInstances[i];
-    bool playing = e && (effectIsPlaying ? effectIsPlaying(e.Get()) : true);
+    const bool playing = e && e->IsPlaying();
     if (playing) continue;
     if (e) e->Destory();
     m_effectInstances.erase(m_effectInstances.begin() + static_cast<ptrdiff_t>(i));

@@ -1,6 +1,8 @@
 // The actor's side of its head title and speech bubble, placement and facing, clicks,
 // the selection marker, battle mode and area, and effects on bones.
 #include "actors/ActorKinds.h"
+#include "scene/SceneDataProvider.h"
+#include "framework/DataManager.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "framework/SystemDefine.h"
@@ -255,8 +257,10 @@ void CustomActor::SetUserBattleMode(BattleMode bm, bool initiative) {
 }
 
 BattleMode CustomActor::GetRealBattleMode() const {
-  if (areaBattleMode)
-    if (auto v = areaBattleMode(sceneAreaId); v && *v != 0) return static_cast<BattleMode>(*v);
+  // The area's battle-mode property, when it gives one, outranks the user's choice.
+  const SceneDataProvider* p = DataManager::sceneDataProvider;
+  const SceneAreaProperty* prop = p ? p->GetSceneAreaDataProperty(sceneAreaId, SceneAreaPropertyType::eBattleMode) : nullptr;
+  if (prop && prop->value.n != 0) return static_cast<BattleMode>(prop->value.n);
   return userBattleMode;
 }
 

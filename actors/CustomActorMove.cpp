@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "actors/ActorMgr.h"
+#include "net/GameConnection.h"
 #include "actors/CustomActor.h"
 #include "skills/FightUtil.h"
 #include "framework/SystemDefine.h"
@@ -270,7 +271,7 @@ bool CustomActor::RemoteMove(float endX, float endY, float, bool) {
   b.WriteUInt(globalId_);
   b.WriteUInt(PacketUnit(endX));
   b.WriteUInt(PacketUnit(endY));
-  if (sendRawPacket) sendRawPacket(b);
+  SendRawPacket(b);
   return true;
 }
 
@@ -283,7 +284,14 @@ void CustomActor::SetRemotePos(float x, float z) {
   b.WriteUInt(globalId_);
   b.WriteUInt(PacketUnit(x));
   b.WriteUInt(PacketUnit(z));
-  if (sendRawPacket) sendRawPacket(b);
+  SendRawPacket(b);
+}
+
+void CustomActor::SendRawPacket(ByteBuffer& b) {
+  if (sendRawPacket)
+    sendRawPacket(b);
+  else
+    Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket);
 }
 
 }  // namespace OvyraExtend

@@ -743,49 +743,4 @@ void ClearWorld() {
   }
 }
 
-void Install() {
-  for (uint32_t id = 0; id < LogicManager::kRawMessageCount; ++id) LogicManager::rawMessageTable[id] = kTable[id];
-  LogicManager::clearWorld = &ClearWorld;
-  LogicManager::actorExists = [](uint32_t id) { return ActorMgr::GetActor(id) != nullptr; };
-  LogicManager::localPlayerPlanePos = []() -> std::optional<Vector2> {
-    LocalPlayer* me = ActorMgr::localPlayer.Get();
-    if (!me) return std::nullopt;
-    return me->GetPlanePositon();
-  };
-  LogicManager::SceneWorld& w = LogicManager::sceneWorld;
-  w.clearActors = [] { ActorMgr::Clear(); };
-  w.localSwitchScene = [](int32_t oldId, int32_t newId) {
-    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->OnSwitchScene(oldId, newId);
-  };
-  w.localMateReady = [](float x, float y) {
-    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) {
-      me->SetPosition(x, y);
-      me->ReSetFlyBackPositon();
-      me->OnMateReady();
-    }
-  };
-  w.loadSceneTriggers = [](int32_t id) { ActorMgr::LoadSceneTriggers(id); };
-  w.localReadyForRun = [] {
-    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->OnReadyForRun();
-  };
-  w.localRenderForRun = [] {
-    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->OnRenderForRun();
-  };
-  w.stopAutoFight = [] {
-    if (LocalPlayer* me = ActorMgr::localPlayer.Get()) me->StopAutoFight();
-  };
-  w.sceneFileName = [](int32_t id) -> std::optional<std::string> {
-    SceneDataProvider* p = DataManager::sceneDataProvider;
-    const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
-    if (!info) return std::nullopt;
-    return info->sSceneFileName;
-  };
-  // One subscription per logic manager; other subscribers of the death notice stay.
-  LogicManager::monDieEvent = [](LogicManager* lm, bool on) {
-    static size_t subscription = 0;
-    if (subscription != 0) Monster::OnMonDie.Remove(subscription);
-    subscription = on ? Monster::OnMonDie.Add([lm](uint16_t id, float x, float y) { lm->MonDieHandle(id, x, y); }) : 0;
-  };
-}
-
 }  // namespace OvyraExtend::LogicMessages

@@ -95,8 +95,7 @@ void Player::ChangeModelData() {
     giveBackShape();
     model = nullptr;
     m_effects.clear();
-    if (skillEffects)
-      for (auto& [clip, effect] : skillEffects(static_cast<uint16_t>(modelChangeId))) m_effects[clip] = effect;
+    for (auto& [clip, effect] : skillEffects(static_cast<uint16_t>(modelChangeId))) m_effects[clip] = effect;
     return;
   }
   if (Alive(model)) {
@@ -108,8 +107,7 @@ void Player::ChangeModelData() {
   }
   m_Roleffects = m_effects;
   m_effects.clear();
-  if (skillEffects)
-    for (auto& [clip, effect] : skillEffects(static_cast<uint16_t>(modelChangeId))) m_effects[clip] = effect;
+  for (auto& [clip, effect] : skillEffects(static_cast<uint16_t>(modelChangeId))) m_effects[clip] = effect;
   for (auto& [kind, part] : actorExtendPartDic)
     if (part) part->SetModelVisible(false);
   if (Alive(flyBackModel)) flyBackModel->SetActive(false);

@@ -141,7 +141,6 @@ void ComposeUtil() {
 
 void ComposeActors() {
   NetworkManager::SetActorCounter(&ActorMgr::Counter());
-  ActorMgr::playerNumSetting = [] { return PlayerPrefs::GetInt("SETTING_PLAYER_NUM", ActorMgr::MaxViewPlayer); };
   CustomActor::putPoolObject = [](const std::string& bundle, const std::string& name, GameObject* obj, int32_t limit) {
     if (GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game))
       gm->PutPrefabObject(bundle, name, obj, limit);
@@ -151,12 +150,6 @@ void ComposeActors() {
   CustomActor::getPoolObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
-  };
-  CustomActor::areaBattleMode = [](int32_t areaId) -> std::optional<int32_t> {
-    SceneDataProvider* p = DataManager::sceneDataProvider;
-    const SceneAreaProperty* prop = p ? p->GetSceneAreaDataProperty(areaId, SceneAreaPropertyType::eBattleMode) : nullptr;
-    if (!prop) return std::nullopt;
-    return prop->value.n;
   };
   CustomActor::langText = [](uint32_t file, uint32_t index) -> const std::string* {
     LangDataProvider* p = DataManager::langDataProvider;
@@ -176,11 +169,6 @@ void ComposeActors() {
     if (!i) return std::nullopt;
     return i->StringValue;
   };
-  // A talk bubble's voice is a sound-folder wave named by its five-digit id.
-  TalkController::playSound = [](uint16_t id) {
-    if (auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound))
-      s->Play2DSound(SoundType::NPC, Util::BuildWaveNameString(id));
-  };
   CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
                                  float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };
   // The tips' icons come from the game manager's sprite cache, read once the float panel is made.
@@ -188,33 +176,10 @@ void ComposeActors() {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetSprite(bundle, name) : nullptr;
   };
-  LogicManager::initFloatTipInfo = [](GameObject*) { PanelFloatTip::InitFloatTipInfo(); };
-  // An effect plays while it loads and while its instance is shown.
-  CustomActor::effectIsPlaying = [](EffectInstance* e) { return e->IsPlaying(); };
-  CustomActor::skillEffects = [](uint16_t actorId) {
-    const EffectDataProvider* p = DataManager::effectDataProvider;
-    return p ? p->GetSkillEffects(actorId) : std::map<std::string, SkillEffectData>{};
-  };
-  ActorMgr::applyActorQuality = [](uint32_t globalId, GameObject* obj) {
-    if (QualityManager* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality))
-      q->ApplyActorQuality(globalId, obj);
-  };
-  ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
-  CustomActor::sendRawPacket = [](ByteBuffer& b) { Game::Network::GameConnection::Instance().SendMessage(b, Game::Network::Clt2GateProtocol::eRawPacket); };
   // A resource path the server names must be a bundle of the version list.
   BattleModule::bundleKnown = [](const std::string& bundle) {
     using Game::ResourceLoader::ResourceLoaderManager;
     return ResourceLoaderManager::IsInResource(ResourceLoaderManager::GetResMD5Name(bundle));
-  };
-  BattleModule::monsterFlags = [](const CustomActor* a) {
-    MonsterBattleFlags f;
-    const auto* m = dynamic_cast<const Monster*>(a);
-    if (const MonsterInfo* row = m ? m->monsterInfo : nullptr) {
-      f.superBody = row->HasFlag(MonsterInfo::eSuperBody);
-      f.invincible = row->HasFlag(MonsterInfo::eInvicibility);
-      f.notBattleDelHp = row->bNotBattleDelHp;
-    }
-    return f;
   };
   // Server-named sounds: "{0:00000}.ogg" as Other, fight sounds by their wave name.
   BattleModule::routes().playSound = [](uint32_t id, bool fight, CustomActor* a) {
@@ -223,13 +188,6 @@ void ComposeActors() {
     const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
     s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
                  SoundFuncType::eCommon);
-  };
-  // What the time points show goes to the log: what, whose, where and for how long.
-  FightHandle::shown = [](const char* what, uint32_t id, const CustomActor* sponsor, Vector3 where, float seconds) {
-    char line[160];
-    std::snprintf(line, sizeof line, "fight: %s %u of %u at (%.2f, %.2f) for %.2f s", what, id,
-                  sponsor ? sponsor->globalId() : 0u, where.x, where.z, seconds);
-    Debug::Log(line);
   };
   // The server's world and trace effects (battle commands 32 and 33).
   BattleModule::routes().worldEffect = [](CustomActor* sponsor, CustomActor* target, const WorldEffectParam& p) {
@@ -263,56 +221,14 @@ void ComposeActors() {
                   sound.empty() ? std::to_string(id).c_str() : sound.c_str(), spot.x, spot.z);
     Debug::Log(line);
   };
+  ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   LogicMessages::Install();
 }
 
-void ComposeCameraRig() {
-  LogicManager::followCamera = [](GameObject* root, bool add) -> IFollowCamera* {
-    Ref<AttachCamera> a = root->GetComponent<AttachCamera>();
-    if (!a && add) a = root->AddComponent<AttachCamera>();
-    return a.Get();
-  };
-  // A type-1 scene trigger turns the follow camera to its first two values (degrees about
-  // x and y), over the third in seconds when it gives one, else at once.
-  ActorMgr::turnCamera = [](const TriggerInfo& t) {
-    if (!Alive(LogicManager::cameraRoot)) return;
-    Ref<AttachCamera> follow = LogicManager::cameraRoot->GetComponent<AttachCamera>();
-    if (!follow) return;
-    auto value = [&](size_t i) -> std::optional<float> {
-      if (i >= t.datas.size()) return std::nullopt;
-      try {
-        return std::stof(t.datas[i]);
-      } catch (const std::exception&) {
-        return std::nullopt;
-      }
-    };
-    follow->SetTargetRot(Vector3(value(0).value_or(0), value(1).value_or(0), 0),
-                         value(2).value_or(std::numeric_limits<float>::quiet_NaN()));
-  };
-  LogicManager::sceneCameraTop = [](int32_t id) {
-    SceneDataProvider* p = DataManager::sceneDataProvider;
-    const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
-    return info && info->bCameraTop;
-  };
-}
-
 void ComposeWeather() {
-  LogicManager::weatherRains = [](int32_t id) {
-    SceneDataProvider* p = DataManager::sceneDataProvider;
-    const SceneWeatherDefine* row = p ? p->GetSceneWeatherDefine(id) : nullptr;
-    return row && row->bRain;
-  };
   LogicManager::gameTexture = [](const std::string& name) -> Ref<Texture2D> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetTexture(name) : nullptr;
-  };
-  // The scene's directional light is the object of that name, kept when the scene is ready.
-  LogicManager::sceneWorld.keepSceneObjects = [] {
-    SceneWeatherUtil::sceneDirectLight = GameObject::Find("Directional light");
-  };
-  LogicManager::sceneDirectLight = []() -> Light* {
-    GameObject* g = SceneWeatherUtil::sceneDirectLight.Get();
-    return Alive(g) ? g->GetComponent<Light>().Get() : nullptr;
   };
 }
 
@@ -344,8 +260,9 @@ void LogGround(const SceneEventArgs& args) {
   }
 }
 
-// The scene owner's entries: the streamer and the walk grid are looked up at each call (the
-// logic manager makes a new grid at each start, and the first load may come before any).
+// The scene owner's entries: the streamer and the walk grid are looked up at each call (each
+// connection start puts a new, empty grid in place, and a load before the first start makes
+// one).
 void ComposeSceneOwner(SceneSwitcher::Services& s) {
   s.SetSceneName = [](const std::optional<std::string>& name) {
     if (auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene)) m->SetSceneName(name);
@@ -400,14 +317,10 @@ void ComposeServices() {
     s.StopWeather = [](bool stop) {
       if (LogicManager* logic = AppFacade::LiveManager<LogicManager>(ManagerName::Logic)) logic->StopWeather(stop);
     };
+    s.SceneId = [] { return LogicManager::sceneId; };
     s.OnSameSceneChange = [] { LogicManager::OnSameSceneChange(); };
     s.Records = []() -> SceneRecords* { return AppFacade::LiveManager<LogicManager>(ManagerName::Logic); };
-    s.SceneFileName = [](int id) -> std::optional<std::string> {
-      SceneDataProvider* p = DataManager::sceneDataProvider;
-      const SceneInfo* info = p ? p->GetSceneInfo(id) : nullptr;
-      if (!info) return std::nullopt;
-      return info->sSceneFileName;
-    };
+    s.SceneFileName = [](int id) { return SceneDataProvider::SceneFileOf(id); };
     ComposeSceneOwner(s);
     s.FireMateReady = [fire = std::move(s.FireMateReady)](SceneEventArgs& args) {
       if (fire) fire(args);
@@ -436,22 +349,13 @@ void ComposeRendering() {
   GlobalDataProvider::BuildQualityLevel = [](const std::vector<QualityData>& rules) {
     if (SettingManager* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting)) s->BuildQualityLevel(rules);
   };
-  ActorMgr::applyActorQuality = [](uint32_t id, GameObject* obj) {
-    if (QualityManager* q = AppFacade::LiveManager<QualityManager>(ManagerName::Quality)) q->ApplyActorQuality(id, obj);
-  };
-  ActorMgr::staticShadowOn = [] { return ShadowCamera::StaticShadowShown(); };
-  ShadowCamera::showStaticShadow = [](bool) {
-    for (auto& [id, a] : ActorMgr::_dictActors)
-      if (Alive(a)) ActorMgr::ApplyShadow(a.Get());
-  };
   ShadowCamera::templateInstance = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
 }
 
-// The map panel: the game manager's atlas sprites and templates, the scene's monster spawns,
-// NPCs and gates for the name layer, the rig's yaw when a scene is ready.
+// The map panel's and the battle HUD's atlas sprites and templates from the game manager.
 void ComposeMap() {
   MapComponent::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
@@ -467,13 +371,9 @@ void ComposeMap() {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
-  // A tap walks the local player there; a transfer pauses following for a while.
-  ActorController::playerCalls.moveByTouch = [](LocalPlayer* lp, Vector2 screen) { lp->MoveByTouch(screen); };
   // A desktop reads the pointer instead of the fingers, so a click (or a tap the platform
   // reports as one) walks there as a tap does.
   TouchControl::runMouseForm = SystemInfo::deviceType() == DeviceType::Desktop;
-  ActorController::playerCalls.followPause = [](LocalPlayer* lp, float seconds) { lp->SetFollowPlayerCDTime(seconds); };
-  ActorController::playerCalls.mountOperate = [](LocalPlayer* lp) { lp->OnMountOperater(); };
   Wujiang::onUpdateSpecialSkillId = [] {
     Ref<LocalPlayer> lp = ActorMgr::localPlayer;
     if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();
@@ -483,29 +383,6 @@ void ComposeMap() {
     ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr;
     return hud && hud->IsLockTarget;
   };
-  MapComponent::nameSources.gates = [](int32_t sceneId, std::vector<MapNameRow>& out) {
-    const GateDataProvider* gates = DataManager::gateDataProvider;
-    const std::vector<GateInfo>* rows = gates ? gates->GetSceneGateInfo(sceneId) : nullptr;
-    if (!rows) return;
-    for (const GateInfo& g : *rows) out.push_back({g.sName, g.nPosX, g.nPosZ, g.bHideInMap});
-  };
-  MapComponent::nameSources.npcs = [](int32_t sceneId, std::vector<MapNameRow>& out) {
-    const NPCDataProvider* npcs = DataManager::npcDataProvider;
-    const std::vector<NPCInfo>* rows = npcs ? npcs->GetSceneNpcInfo(sceneId) : nullptr;
-    if (!rows) return;
-    for (const NPCInfo& n : *rows) out.push_back({n.sName, n.nPosX, n.nPosZ, n.bHideInMap});
-  };
-  MapComponent::nameSources.monsterSpawns = [](int32_t sceneId, std::vector<MapNameRow>& out) {
-    const MonsterDataProvider* monsters = DataManager::monsterDataProvider;
-    const std::vector<MonsterSpawnInfo>* rows = monsters ? monsters->GetMonsterRespawnInfo(sceneId) : nullptr;
-    if (!rows) return;
-    for (const MonsterSpawnInfo& m : *rows) {
-      const MonsterInfo* info = monsters->GetMonsterInfo(static_cast<uint16_t>(m.nMonsterId));
-      out.push_back({info ? info->Name : std::string(), m.nPosX, m.nPosZ, m.bHideInMap, static_cast<int32_t>(m.nIdType),
-                     info != nullptr});
-    }
-  };
-  LogicManager::mapCameraAngle = [](float yaw) { MapComponent::cameraAngle = yaw; };
 }
 
 void ComposePlot() {
@@ -520,23 +397,8 @@ void ComposePhotos() { PhotoControl::Instance(); }
 
 }  // namespace
 
-// The sound and effect managers' life cycle goes to the log: music, the hurt-sound limit,
-// instances recycled and what is released once out of use; so do the streamed scene parts.
+// The streamed scene parts the player walked away from go to the log.
 void ComposeFxLog() {
-  SoundManager::musicStarted = [](const std::string& music) { Debug::Log("sound: music " + music + " starts"); };
-  SoundManager::hurtRefused = [](int count, float seconds) {
-    Debug::Log(Format("sound: a hurt sound held back, {0} already within {1} s", count, seconds));
-  };
-  SoundManager::assetReleased = [](SoundType type, const std::string& name) {
-    Debug::Log(Format("sound: clip {0} of type {1} released", name, static_cast<int>(type)));
-  };
-  EffectManager::effectRecycled = [](const std::string& bundle, const std::string& name) {
-    Debug::Log("effect: " + bundle + " " + name + " recycled");
-  };
-  EffectManager::effectReleased = [](const std::string& bundle, const std::string& name) {
-    Debug::Log("effect: " + bundle + " " + name + " released");
-  };
-  // The streamed scene parts the player walked away from.
   CustomSceneManager::releaseScheduled = [](const std::string& part, float seconds) {
     Debug::Log(Format("scene: part {0} left the block, released in {1} s", part, seconds));
   };
@@ -550,7 +412,6 @@ void ComposeClient() {
   ComposeServices();
   ComposeActors();
   ComposeWeather();
-  ComposeCameraRig();
   ComposeRendering();
   ComposeMap();
   ComposePlot();

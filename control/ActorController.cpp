@@ -258,18 +258,18 @@ void ActorController::Init(CustomActor* actor) {
       });
     if (GameObject* g = Need(sp, "oImgHorseBg"))
       OnPointer(g, EventTriggerType::PointerClick, [g = Ref<GameObject>(g)](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local(); lp && playerCalls.mountOperate) playerCalls.mountOperate(lp);
+        if (LocalPlayer* lp = Local()) lp->OnMountOperater();
         Show(g.Get(), true);
       });
     if (GameObject* g = Need(sp, "oGrpDoubleRide/oImgHorseBg"))
       OnPointer(g, EventTriggerType::PointerClick, [](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local(); lp && playerCalls.mountOperate) playerCalls.mountOperate(lp);
+        if (LocalPlayer* lp = Local()) lp->OnMountOperater();
       });
   }
   if (Alive(joyPanel))
     if (GameObject* g = Need(joyPanel.Get(), "oImgHorseBg"))
       OnPointer(g, EventTriggerType::PointerClick, [g = Ref<GameObject>(g)](const Ref<Object>&) {
-        if (LocalPlayer* lp = Local(); lp && playerCalls.mountOperate) playerCalls.mountOperate(lp);
+        if (LocalPlayer* lp = Local()) lp->OnMountOperater();
         Show(g.Get(), false);
       });
   if (bp)

@@ -53,15 +53,6 @@ class ActorController final : public BaseComponent {
                                                                         const std::string& name)>
       getPrefabObject;
 
-  // Local-player actions the HUD's buttons and taps start; filled where the player's
-  // movement and mount steps live (unset: the press does nothing).
-  struct PlayerCalls {
-    std::function<void(LocalPlayer*, OvyraEngine::Vector2 screen)> moveByTouch;
-    std::function<void(LocalPlayer*)> mountOperate;
-    std::function<void(LocalPlayer*, float seconds)> followPause;
-  };
-  static inline PlayerCalls playerCalls;
-
   // ----- lifecycle -----
   void Init(CustomActor* actor) override;
   void UpdateController(float time);

@@ -337,7 +337,7 @@ void ActorController::CheckTranfer(bool stopPathing) {
   if (!stopPathing) return;
   if (LocalPlayer* lp = Local()) {
     lp->StopPathing();
-    if (playerCalls.followPause) playerCalls.followPause(lp, 2);
+    lp->SetFollowPlayerCDTime(2);
   }
 }
 

@@ -216,7 +216,7 @@ bool ActorController::_Zoom(float distance) {
 }
 
 void ActorController::OnClick(float x, float y) {
-  if (LocalPlayer* lp = Local(); lp && playerCalls.moveByTouch) playerCalls.moveByTouch(lp, Vector2{x, y});
+  if (LocalPlayer* lp = Local()) lp->MoveByTouch(Vector2{x, y});
 }
 
 void ActorController::TouchMove(float x, float y) {

@@ -25,6 +25,7 @@
 #include "fx/SettingManager.h"
 #include "fx/UIEffectManager.h"
 #include "scene/CustomSceneManager.h"
+#include "scene/SceneDataProvider.h"
 #include "scene/QualityManager.h"
 #include "scene/ShaderManager.h"
 
@@ -137,9 +138,8 @@ void LocalPlayer::OnSwitchScene(int32_t oldSceneId, int32_t newSceneId) {
   mateReady = false;
   readyForRun = false;
   renderForRun = false;
-  const auto& file = LogicManager::sceneWorld.sceneFileName;
-  const std::optional<std::string> oldFile = file ? file(oldSceneId) : std::nullopt;
-  const std::optional<std::string> newFile = file ? file(newSceneId) : std::nullopt;
+  const std::optional<std::string> oldFile = SceneDataProvider::SceneFileOf(oldSceneId);
+  const std::optional<std::string> newFile = SceneDataProvider::SceneFileOf(newSceneId);
   if (!oldFile || !newFile || *oldFile != *newFile) {
     StopMove(false);
     StopSkillAttack();

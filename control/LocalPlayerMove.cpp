@@ -40,10 +40,7 @@ void LocalPlayer::OnConnected() {
 }
 
 void LocalPlayer::SendRaw() {
-  if (sendRawPacket)
-    sendRawPacket(*_sendByteBuffer);
-  else
-    GameConnection::Instance().SendMessage(*_sendByteBuffer, Clt2GateProtocol::eRawPacket);
+  SendRawPacket(*_sendByteBuffer);
 }
 
 ByteBuffer& LocalPlayer::packetBuffer() {

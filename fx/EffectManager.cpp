@@ -1,5 +1,6 @@
 #include "fx/EffectManager.h"
 
+#include "fx/SettingManager.h"
 #include "framework/DataManager.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
@@ -184,7 +185,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
   Ref<EffectInstance> inst;
   if (!effect->free.Empty()) {
     inst = effect->free.PopFront();
-    if (effectRecycled) effectRecycled(effect->path, effect->name);
+    Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
   } else if (effectData.uiEffect) {
     inst = MakeRef<EffectInstance>();
   } else if (effect->used.Count() < MaxInstanceSize) {
@@ -195,7 +196,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
     if (!oldest->IsUnmanaged) {
       inst = effect->used.Remove(oldest);
       inst->__Discard();
-      if (effectRecycled) effectRecycled(effect->path, effect->name);
+      Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
     } else if (effect->used.Count() >= MaxAllocSize) {
       return nullptr;
     } else {
@@ -292,7 +293,7 @@ void EffectManager::Release(Effect& e) {
     e.baseobj.Reset();
     if (unloadBundle) unloadBundle(e.path);
   }
-  if (effectReleased) effectReleased(e.path, e.name);
+  Debug::Log("effect: " + e.path + " " + e.name + " released");
   Ref<DestroyInfo> info = DestroyPool.Get();
   info->Name = e.name;
   info->Path = e.path;

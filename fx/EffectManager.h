@@ -79,10 +79,6 @@ class EffectManager : public Manager {
                      std::function<void(const ResourceManager::Objects&)> done)>
       loadAsset;
   std::function<void(const std::string& bundle)> unloadBundle;
-  // Told when a request reuses an instance (a free one, or the oldest at the cap), and when
-  // an effect out of use is released with its template and bundle; unset, nothing.
-  static inline std::function<void(const std::string& bundle, const std::string& name)> effectRecycled;
-  static inline std::function<void(const std::string& bundle, const std::string& name)> effectReleased;
 
  protected:
   void Awake() override;

@@ -309,7 +309,7 @@ void SoundManager::PlayBGM(const std::string& music, bool forceFullVolume) {
   StopBGM();
   bgmSession =
       PlaySound(SoundType::Music, music, true, nullptr, Vector3(), 0, false, forceFullVolume, SoundFuncType::eCommon);
-  if (bgmSession && musicStarted) musicStarted(music);
+  if (bgmSession) Debug::Log("sound: music " + music + " starts");
 }
 
 void SoundManager::StopBGM() {
@@ -395,7 +395,7 @@ bool SoundManager::GetCurrentPlayHurtState() {
     nPlayHurtCount = 0;
     return true;
   }
-  if (hurtRefused) hurtRefused(maxHurtCount_, hurtTimeTick_);
+  Debug::Log(Format("sound: a hurt sound held back, {0} already within {1} s", maxHurtCount_, hurtTimeTick_));
   return false;
 }
 
@@ -477,7 +477,7 @@ void SoundManager::UpdateNow() {
       auto it = assets.find(*name);
       if (it == assets.end()) continue;
       if (releaseClip && !it->second.LoadError && Alive(it->second.Clip)) releaseClip(it->second.AssetPath);
-      if (assetReleased) assetReleased(static_cast<SoundType>(type), it->second.Name);
+      Debug::Log(Format("sound: clip {0} of type {1} released", it->second.Name, static_cast<int>(type)));
       assets.erase(it);
     }
   }

@@ -169,12 +169,6 @@ class SoundManager : public Manager, public SoundMgrInterFace {
                      std::function<bool(OvyraEngine::Ref<OvyraEngine::AudioClip>)> done)>
       loadClip;
   std::function<void(const std::string& path)> releaseClip;
-  // Told when background music starts, when a hurt sound is held back by the limit (the
-  // limit's count and window), and when a clip out of use is released (its type and
-  // name); unset, nothing.
-  static inline std::function<void(const std::string& music)> musicStarted;
-  static inline std::function<void(int count, float seconds)> hurtRefused;
-  static inline std::function<void(SoundType type, const std::string& name)> assetReleased;
   // Runs the update now, whatever the 0.1 s step (tests).
   void UpdateNow();
 

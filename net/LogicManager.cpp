@@ -51,20 +51,20 @@ void LogicManager::Initialize() {
   const bool first = !registered_;
   RegisterHandlers();
   if (first) SceneListeners(true);
-  if (monDieEvent) monDieEvent(this, true);
+  World().ConnectMonDie(this, true);
   uiEventSystem = OvyraEngine::Ref<OvyraEngine::EventSystem>(OvyraEngine::EventSystem::current());
   uiPointerEventData = OvyraEngine::MakeRef<OvyraEngine::PointerEventData>();
-  // Without a maker the grid the scene loader gave stays.
-  if (newMateScene) MateScene = newMateScene();
+  // The previous connection's map, its area data and mask must not answer for the next one.
+  MateScene = World().NewMateScene();
 }
 
 void LogicManager::Uninitialize() {
   UnRegisterHandlers();
   SceneListeners(false);
-  if (monDieEvent) monDieEvent(this, false);
+  World().ConnectMonDie(this, false);
   const NetworkManager::ActorCounter* counter = NetworkManager::GetActorCounter();
   const int32_t actors = counter ? counter->Count() : 0;
-  if (clearWorld) clearWorld();
+  World().ClearWorld();
   OvyraEngine::Debug::Log(OvyraEngine::Format("LogicManager: connection closed, {0} actors cleared", actors));
   // The rig's objects go with their scene; only the references are dropped.
   cameraRoot = nullptr;
@@ -108,7 +108,7 @@ void LogicManager::RemoveFirstDamageInfo(uint32_t globalId) {
 bool LogicManager::CheckActorFirstDamageInfo(uint32_t playerGlobalId, uint32_t playerTeamId) {
   for (auto it = listDropTargetInfo.end(); it != listDropTargetInfo.begin();) {
     --it;
-    if (!actorExists || !actorExists(it->globalId)) {
+    if (!World().ActorExists(it->globalId)) {
       it = listDropTargetInfo.erase(it);
       continue;
     }
@@ -130,7 +130,7 @@ uint32_t LogicManager::calcAloneAreaEffect() const {
 }
 
 bool LogicManager::CheckPacketInvalid(OvyraEngine::Vector2 pos) const {
-  std::optional<OvyraEngine::Vector2> me = localPlayerPlanePos ? localPlayerPlanePos() : std::nullopt;
+  std::optional<OvyraEngine::Vector2> me = World().LocalPlayerPlanePos();
   if (!me) return true;
   return OvyraEngine::Vector2::Distance(*me, pos) <= packetInvalidDistance;
 }
@@ -169,7 +169,7 @@ void LogicManager::ChangeWeather(int32_t, int32_t nNewWeather) {
   dstWeatherIntensity.y = 0;
   srcWeatherIntensity = curWeatherIntensity;
   weatherStartTime = OvyraEngine::Time::time();
-  if (nNewWeather == 0 || !weatherRains || !weatherRains(nNewWeather)) return;
+  if (nNewWeather == 0 || !World().WeatherRains(nNewWeather)) return;
   dstWeatherIntensity.x = 0.74f;
   dstWeatherIntensity.y = 0.8f;
   if (bStopWeather) return;
@@ -195,7 +195,7 @@ void LogicManager::UpdateWeather() {
 }
 
 void LogicManager::StopWeather(bool bStop) {
-  if (OvyraEngine::Light* light = sceneDirectLight ? sceneDirectLight() : nullptr) light->cullingMask = bStop ? 0 : -1;
+  if (OvyraEngine::Light* light = World().SceneDirectLight()) light->cullingMask = bStop ? 0 : -1;
   bStopWeather = bStop;
   if (bStop)
     RainOff();

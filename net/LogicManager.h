@@ -1,9 +1,8 @@
 #pragma once
-// The manager of the raw synchronisation messages. It owns the handler table of the 59
-// client-logic message ids and the scene-level records the world views share. The handlers
-// that touch actors live in the world tier and are put into `rawMessageTable` by the
-// composition root; this layer only registers and routes them.
-#include <array>
+// The manager of the raw synchronisation messages. It registers the 59 client-logic message
+// ids and owns the scene-level records the world views share. The handlers that touch actors,
+// and everything else it asks of the world, come through the one world interface
+// (net/LogicWorld.h) that the world tier installs; this layer only registers and routes.
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -25,6 +24,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIElements.h"
 #include "net/ByteBuffer.h"
+#include "net/LogicWorld.h"
 #include "net/WWWSpeechManager.h"
 #include "resources/SceneSwitcher.h"
 #include "script_bridge/LuaVar.h"
@@ -41,16 +41,6 @@ struct DropTargetInfo {
   uint32_t targetId = 0;
 };
 
-// The follow camera on the camera rig's root (the local player's control supplies it).
-class IFollowCamera {
- public:
-  virtual ~IFollowCamera() = default;
-  virtual void ResetInitParam() = 0;
-  virtual void SetTargetRootOffY(float y) = 0;
-  virtual void Rotate(OvyraEngine::Vector3 axis, float angle) = 0;
-  virtual void SetTargetRot(OvyraEngine::Vector3 euler, float time) = 0;
-  virtual void ForceFollow() = 0;
-};
 
 // The scene records (`sceneAssetBundle`, `sceneConfigId`, the UI scene list) are the
 // logic manager's own; the scene loader writes them through its services.
@@ -59,7 +49,7 @@ class LogicManager : public Manager, public SceneRecords {
  public:
   using ByteBuffer = Game::Network::ByteBuffer;
   static constexpr uint32_t kRawMessageCount = 59;
-  using RawHandler = void (*)(LogicManager&, ByteBuffer&);
+  using RawHandler = ILogicWorld::RawHandler;
 
   static constexpr uint32_t PlaneDistance = 1;
   static constexpr float nNormalMiddleCameraZ = -15.5f;
@@ -123,24 +113,14 @@ class LogicManager : public Manager, public SceneRecords {
   // A load that keeps the same map.
   static void OnSameSceneChange();
 
-  // What the scene hooks do to the world (the registry and the local player).
-  struct SceneWorld {
-    std::function<void()> clearActors;
-    std::function<void(int32_t oldId, int32_t newId)> localSwitchScene;
-    // Places the local player at the entry point and tells it the walk grid is there.
-    std::function<void(float x, float y)> localMateReady;
-    std::function<void(int32_t sceneId)> loadSceneTriggers;
-    std::function<void()> localReadyForRun;
-    std::function<void()> localRenderForRun;
-    std::function<void()> stopAutoFight;
-    // Keeps the scene objects the scene's helpers use (its main light); runs last.
-    std::function<void()> keepSceneObjects;
-    // The scene file of a map; empty without a row.
-    std::function<std::optional<std::string>(int32_t)> sceneFileName;
-  };
-  static inline SceneWorld sceneWorld;
-  // Told the camera rig's yaw when a scene is ready (the map panel's `cameraAngle`).
-  static inline std::function<void(float yaw)> mapCameraAngle;
+  // ----- the world above (net/LogicWorld.h); the empty world until one is installed -----
+  static ILogicWorld& World() { return world_ ? *world_ : emptyWorld_; }
+  // Installs the world (null: the empty one); answers the one it replaces.
+  static ILogicWorld* SetWorld(ILogicWorld* world) {
+    ILogicWorld* old = world_;
+    world_ = world;
+    return old;
+  }
 
   // ----- UI roots (LogicManagerUI.cpp). Lookups answer the cached object while it exists
   // and look it up again by name when it is gone; the layers are made once each, while the
@@ -179,28 +159,9 @@ class LogicManager : public Manager, public SceneRecords {
   static inline std::vector<OvyraEngine::RaycastResult> uiRaycastResultCache;
 
   // ----- hooks filled by the composition root -----
-  // The float tips read their layout from the new float-tip layer.
-  static inline std::function<void(OvyraEngine::GameObject*)> initFloatTipInfo;
-  // The follow camera of the rig root; with add, one is added when the root has none.
-  static inline std::function<IFollowCamera*(OvyraEngine::GameObject* root, bool add)> followCamera;
-  // Whether a map's scene-table row asks for the camera from the top.
-  static inline std::function<bool(int32_t)> sceneCameraTop;
-  // Whether the weather table's row of an id rains; false without a row.
-  static inline std::function<bool(int32_t)> weatherRains;
-  // A texture of the game manager's list by name; null when it has none.
+  // A texture of the game manager's list by name (its cache lives in app/); null when it
+  // has none.
   static inline std::function<OvyraEngine::Ref<OvyraEngine::Texture2D>(const std::string&)> gameTexture;
-  // The light component of the current scene's directional light; null when it has none.
-  static inline std::function<OvyraEngine::Light*()> sceneDirectLight;
-  // The world tier's handler of each id; an empty slot reads nothing.
-  static inline std::array<RawHandler, kRawMessageCount> rawMessageTable{};
-  // Clears the actor registry and tears the local player down.
-  static inline std::function<void()> clearWorld;
-  // Whether an actor of this global id is registered (the local player included).
-  static inline std::function<bool(uint32_t)> actorExists;
-  // The local player's plane position; empty without a local player.
-  static inline std::function<std::optional<OvyraEngine::Vector2>()> localPlayerPlanePos;
-  // Connects (true) or disconnects the monster class's death event to this manager.
-  static inline std::function<void(LogicManager*, bool)> monDieEvent;
 
   // ----- instance fields -----
   bool bStopWeather = false;
@@ -238,10 +199,9 @@ class LogicManager : public Manager, public SceneRecords {
   static inline float midMinCameraDistance = -5;
   // Largest plane distance from the local player at which a packet's position is accepted.
   static inline float packetInvalidDistance = 0;
-  // The walk grid of the current map; null until a map's grid is there.
+  // The walk grid of the current map: a new, empty one at each connection start, filled by
+  // the map loads that follow.
   static inline std::shared_ptr<OvyraExtend::MateScene> MateScene;
-  // Makes the walk grid of a new connection.
-  static inline std::function<std::shared_ptr<OvyraExtend::MateScene>()> newMateScene;
 
  protected:
   void Update() override;
@@ -252,11 +212,13 @@ class LogicManager : public Manager, public SceneRecords {
   void RainOff();
   template <uint32_t Id>
   void OnRaw(ByteBuffer& b) {
-    if (RawHandler h = rawMessageTable[Id]) h(*this, b);
+    if (RawHandler h = World().HandlerOf(Id)) h(*this, b);
   }
   template <size_t... Ids>
   void ForEachHandler(bool add, std::index_sequence<Ids...>);
   bool registered_ = false;
+  static inline ILogicWorld* world_ = nullptr;
+  static inline EmptyLogicWorld emptyWorld_;
 };
 
 }  // namespace OvyraExtend

@@ -19,9 +19,8 @@ namespace {
 constexpr float kNow = std::numeric_limits<float>::quiet_NaN();
 
 IFollowCamera* Follow() {
-  return LogicManager::followCamera && Alive(LogicManager::cameraRoot)
-             ? LogicManager::followCamera(LogicManager::cameraRoot.Get(), false)
-             : nullptr;
+  return Alive(LogicManager::cameraRoot) ? LogicManager::World().FollowCamera(LogicManager::cameraRoot.Get(), false)
+                                         : nullptr;
 }
 
 float MiddleZ() { return Alive(LogicManager::cameraMiddle) ? LogicManager::cameraMiddle->transform()->localPosition().z : 0; }
@@ -58,11 +57,12 @@ void LogicManager::CreateSceneCameraRoot() {
 }
 
 void LogicManager::TryCreateAndRefreshCamera(int32_t nSceneId) {
-  if (!Alive(cameraRoot) || !followCamera) return;
-  IFollowCamera* follow = followCamera(cameraRoot.Get(), false);
+  if (!Alive(cameraRoot)) return;
+  ILogicWorld& world = World();
+  IFollowCamera* follow = world.FollowCamera(cameraRoot.Get(), false);
   if (!follow) {
-    follow = followCamera(cameraRoot.Get(), true);
-    if (sceneCameraTop && sceneCameraTop(nSceneId)) ZoomMax();
+    follow = world.FollowCamera(cameraRoot.Get(), true);
+    if (world.SceneCameraTop(nSceneId)) ZoomMax();
   }
   const GlobalDataProvider* g = DataManager::globalDataProvider.get();
   const GlobalInfo* off = g ? g->GetGlobalInfo("nCameraRootOffy") : nullptr;

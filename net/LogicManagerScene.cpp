@@ -7,11 +7,6 @@ namespace OvyraExtend {
 
 namespace {
 const SceneEventArgs* Args(EventArgs* a) { return dynamic_cast<const SceneEventArgs*>(a); }
-
-template <class F, class... A>
-void Call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
 }  // namespace
 
 void LogicManager::SceneListeners(bool add) {
@@ -33,43 +28,45 @@ void LogicManager::SceneListeners(bool add) {
 }
 
 void LogicManager::OnSwitchScene(OvyraEngine::Object*, EventArgs* a) {
-  Call(sceneWorld.clearActors);
+  World().ClearActors();
   const SceneEventArgs* args = Args(a);
-  if (args && args->newSceneId != 0) Call(sceneWorld.localSwitchScene, args->oldSceneId, args->newSceneId);
+  if (args && args->newSceneId != 0) World().LocalSwitchScene(args->oldSceneId, args->newSceneId);
 }
 
 void LogicManager::OnMateReady(OvyraEngine::Object*, EventArgs* a) {
   const SceneEventArgs* args = Args(a);
   if (!args || args->newSceneId == 0) return;
+  ILogicWorld& world = World();
   const int32_t previous = sceneId;
   if (previous == 0) {
     nLastMiddleCameraZ = nNormalMiddleCameraZ;
     CreateSceneCameraRoot();
   } else {
-    if (sceneCameraTop && sceneCameraTop(previous)) nLastMiddleCameraZ = nNormalMiddleCameraZ;
-    auto file = [](int32_t id) { return sceneWorld.sceneFileName ? sceneWorld.sceneFileName(id) : std::nullopt; };
-    if (file(previous) != file(args->newSceneId) || !Alive(cameraRoot)) {
+    if (world.SceneCameraTop(previous)) nLastMiddleCameraZ = nNormalMiddleCameraZ;
+    if (world.SceneFileName(previous) != world.SceneFileName(args->newSceneId) || !Alive(cameraRoot)) {
       CreateSceneCameraRoot();
-    } else if (IFollowCamera* f = followCamera ? followCamera(cameraRoot.Get(), false) : nullptr) {
+    } else if (IFollowCamera* f = world.FollowCamera(cameraRoot.Get(), false)) {
       // The same scene file stays loaded, and with it the rig.
       f->ResetInitParam();
     }
   }
   TryCreateAndRefreshCamera(args->newSceneId);
-  Call(sceneWorld.localMateReady, static_cast<float>(args->x), static_cast<float>(args->y));
+  world.LocalMateReady(static_cast<float>(args->x), static_cast<float>(args->y));
 }
 
 void LogicManager::OnSceneReady(OvyraEngine::Object*, EventArgs* a) {
   const SceneEventArgs* args = Args(a);
   sceneId = args ? args->newSceneId : 0;
   if (sceneId == 0) return;
-  Call(sceneWorld.loadSceneTriggers, sceneId);
-  Call(sceneWorld.localReadyForRun);
-  if (mapCameraAngle && Alive(cameraRoot)) mapCameraAngle(cameraRoot->transform()->eulerAngles().y);
-  Call(sceneWorld.localRenderForRun);
-  Call(sceneWorld.keepSceneObjects);
+  // The scene's own objects are kept last, once the local player runs in it.
+  ILogicWorld& world = World();
+  world.LoadSceneTriggers(sceneId);
+  world.LocalReadyForRun();
+  if (Alive(cameraRoot)) world.MapCameraAngle(cameraRoot->transform()->eulerAngles().y);
+  world.LocalRenderForRun();
+  world.KeepSceneObjects();
 }
 
-void LogicManager::OnSameSceneChange() { Call(sceneWorld.stopAutoFight); }
+void LogicManager::OnSameSceneChange() { World().StopAutoFight(); }
 
 }  // namespace OvyraExtend

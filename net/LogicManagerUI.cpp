@@ -76,7 +76,7 @@ GameObject* LogicManager::PanelFloat() {
   GameObject* back = BackLayer();
   if (!back) return nullptr;
   _panelFloat = Layer("PanelFloat", back, kUILayer, true);
-  if (initFloatTipInfo) initFloatTipInfo(_panelFloat.Get());
+  World().InitFloatTipInfo(_panelFloat.Get());
   return _panelFloat.Get();
 }
 

@@ -132,7 +132,8 @@ Routine SceneSwitcher::AsyncLoadScene(std::string bundle, uint32_t configId, std
   Call(svc_.SetSceneName, std::optional<std::string>(sceneName));
   Call(svc_.DestroySceneTriggers);
   std::optional<std::string> current;
-  if (sceneId != 0 && svc_.SceneFileName) current = svc_.SceneFileName(sceneId);
+  if (const int shown = svc_.SceneId ? svc_.SceneId() : 0; shown != 0 && svc_.SceneFileName)
+    current = svc_.SceneFileName(shown);
   const std::string alonePath = Format("configs/block/{0}/{1}.area_alone", mateSceneName, configId);
 
   if (current && *current == sceneName) {

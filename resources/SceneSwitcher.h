@@ -87,7 +87,9 @@ class SceneSwitcher {
     std::function<void(bool)> StopWeather;
     // the scene records (net/, the logic manager); unset or none: the switch's own
     std::function<SceneRecords*()> Records;
-    // the same-scene switch (net/, the logic manager's scene hooks)
+    // the same-scene switch (net/, the logic manager's scene hooks): the scene shown (the
+    // logic manager's `sceneId`, 0 for none; unset, none) and the move within it
+    std::function<int()> SceneId;
     std::function<void()> OnSameSceneChange;
     std::function<void()> DestroySceneTriggers;                       // composition: ActorMgr
     // loader: the event bus; composition: then the ground's report lines
@@ -140,9 +142,6 @@ class SceneSwitcher {
   OvyraEngine::Routine AsyncOriginalScene(std::string sceneName, std::function<void(bool)> func,
                                           Progress progressFunc);
 
-  // ---- logic state of the scene shown; `sceneId` moves to the logic manager (net/) with
-  // the same-scene switch, which then reads and writes it there.
-  static inline int sceneId = 0;  // set when a scene becomes ready
   // Frame time at which the current world scene became ready.
   static float SceneLoadedTime() { return sceneLoadedTime_; }
   // The logic manager's records when it is there; a switch without one keeps its own.

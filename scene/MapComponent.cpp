@@ -450,8 +450,7 @@ void MapComponent::LoadName() {
   HideAllChildren(staticObjectTransform);
   for (auto& n : nameObjectUsePool) nameObjectFreePool.push_back(n);
   nameObjectUsePool.clear();
-  auto place = [this](const NameSources::Source& source, bool spawns) {
-    if (!source) return;
+  auto place = [this](void (*source)(int32_t, std::vector<MapNameRow>&), bool spawns) {
     rows_.clear();
     source(sceneId, rows_);
     for (const MapNameRow& row : rows_) {
@@ -462,9 +461,34 @@ void MapComponent::LoadName() {
       LoadNameAtPos(staticObjectTransform, row.name, x, y);
     }
   };
-  place(nameSources.monsterSpawns, true);
-  place(nameSources.npcs, false);
-  place(nameSources.gates, false);
+  place(&MonsterSpawnNames, true);
+  place(&NpcNames, false);
+  place(&GateNames, false);
+}
+
+void MapComponent::MonsterSpawnNames(int32_t sceneId, std::vector<MapNameRow>& out) {
+  const MonsterDataProvider* monsters = DataManager::monsterDataProvider;
+  const std::vector<MonsterSpawnInfo>* rows = monsters ? monsters->GetMonsterRespawnInfo(sceneId) : nullptr;
+  if (!rows) return;
+  for (const MonsterSpawnInfo& m : *rows) {
+    const MonsterInfo* info = monsters->GetMonsterInfo(static_cast<uint16_t>(m.nMonsterId));
+    out.push_back({info ? info->Name : std::string(), m.nPosX, m.nPosZ, m.bHideInMap, static_cast<int32_t>(m.nIdType),
+                   info != nullptr});
+  }
+}
+
+void MapComponent::NpcNames(int32_t sceneId, std::vector<MapNameRow>& out) {
+  const NPCDataProvider* npcs = DataManager::npcDataProvider;
+  const std::vector<NPCInfo>* rows = npcs ? npcs->GetSceneNpcInfo(sceneId) : nullptr;
+  if (!rows) return;
+  for (const NPCInfo& n : *rows) out.push_back({n.sName, n.nPosX, n.nPosZ, n.bHideInMap});
+}
+
+void MapComponent::GateNames(int32_t sceneId, std::vector<MapNameRow>& out) {
+  const GateDataProvider* gates = DataManager::gateDataProvider;
+  const std::vector<GateInfo>* rows = gates ? gates->GetSceneGateInfo(sceneId) : nullptr;
+  if (!rows) return;
+  for (const GateInfo& g : *rows) out.push_back({g.sName, g.nPosX, g.nPosZ, g.bHideInMap});
 }
 
 void MapComponent::AddExtStaticActor(float nPosX, float nPosY, const std::string& sprite) {

@@ -73,17 +73,17 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   static inline OvyraEngine::Vector3 map2Scene{1, 1, 1};
 
   // Filled by the composition root: the preloaded atlas sprites and object templates of the
-  // game manager, and the scene lists of the name layer, each in table order.
+  // game manager (its cache lives in app/).
   static inline std::function<OvyraEngine::Ref<OvyraEngine::Sprite>(const std::string& bundle, const std::string& name)>
       getSprite;
   static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string& bundle,
                                                                         const std::string& name)>
       getPrefabObject;
-  struct NameSources {
-    using Source = std::function<void(int32_t sceneId, std::vector<MapNameRow>& out)>;
-    Source monsterSpawns, npcs, gates;
-  };
-  static inline NameSources nameSources;
+  // The name layer's rows of a scene, each in table order: the monster spawns with their
+  // monsters' names, the NPCs and the gates.
+  static void MonsterSpawnNames(int32_t sceneId, std::vector<MapNameRow>& out);
+  static void NpcNames(int32_t sceneId, std::vector<MapNameRow>& out);
+  static void GateNames(int32_t sceneId, std::vector<MapNameRow>& out);
   // Loads and releases of the picture files; unset, the resource manager's LoadIcon and
   // UnloadAssetBundle (tests deliver by hand).
   using PictureDone = std::function<void(const OvyraEngine::Ref<OvyraEngine::EngineObject>&)>;

@@ -446,6 +446,13 @@ bool SceneDataProvider::IsSceneTimeNight(int32_t index) const {
   return index >= 0 && static_cast<size_t>(index) < times.size() && times[static_cast<size_t>(index)].IsDark;
 }
 
+std::optional<std::string> SceneDataProvider::SceneFileOf(int32_t sceneId) {
+  const SceneDataProvider* p = DataManager::sceneDataProvider;
+  const SceneInfo* info = p ? p->GetSceneInfo(sceneId) : nullptr;
+  if (!info) return std::nullopt;
+  return info->sSceneFileName;
+}
+
 const SceneWeatherDefine* SceneDataProvider::GetSceneWeatherDefine(int32_t weatherId) const {
   auto it = weathers.find(weatherId);
   return it == weathers.end() ? nullptr : &it->second;

@@ -177,6 +177,8 @@ class SceneDataProvider : public TableProvider {
   void Load() override;
 
   const SceneInfo* GetSceneInfo(int32_t sceneId) const { return sceneInfos.Get(static_cast<uint32_t>(sceneId)); }
+  // The scene file of a map in the loaded table; empty without a table or a row.
+  static std::optional<std::string> SceneFileOf(int32_t sceneId);
   const std::vector<const SceneInfo*>& GetSceneListByLevel() const { return sceneListByLevel; }
   const SceneMapInfo* GetSceneMapInfo(int32_t sceneId) const;
   const SceneAreaData* GetSceneAreaData(int32_t areaId) const { return areaDatas.Get(static_cast<uint32_t>(areaId)); }

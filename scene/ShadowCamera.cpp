@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "actors/ActorMgr.h"
+#include "actors/CustomActor.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "engine/Collider.h"
@@ -230,7 +232,9 @@ void ShadowCamera::ProcessSceneMaterial(Material* mat) {
 
 void ShadowCamera::ShowStaticShadow(bool on) {
   staticShadowShown_ = on;
-  if (showStaticShadow) showStaticShadow(on);
+  // The actors' blob shadows follow at once.
+  for (auto& [id, a] : ActorMgr::_dictActors)
+    if (Alive(a)) ActorMgr::ApplyShadow(a.Get());
 }
 
 void ShadowCamera::OnQualityChangedShadow() {

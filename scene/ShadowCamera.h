@@ -92,12 +92,11 @@ class ShadowCamera final : public OvyraEngine::ScriptBehaviour {
 
   // Whether the actors' blob shadows show; off while projected shadows are on.
   static bool StaticShadowShown() { return staticShadowShown_; }
-  // Hooks filled by the composition root: the game manager's instance of a cached object
-  // template, and the actors' blob shadows shown or hidden.
+  // The game manager's instance of a cached object template (its cache lives in app/);
+  // filled by the composition root.
   static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string& bundle,
                                                                         const std::string& name)>
       templateInstance;
-  static inline std::function<void(bool)> showStaticShadow;
 
 
  protected:

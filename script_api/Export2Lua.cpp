@@ -77,7 +77,7 @@ bool Export2Lua::CheckNodesReady(float x, float z) {
 }
 
 void Export2Lua::SetAloneAreaBlockEffect(uint32_t mask) {
-  SceneAreaAloneBlock::LoadBlocksByMask(SceneSwitcher::sceneId, mask);
+  SceneAreaAloneBlock::LoadBlocksByMask(LogicManager::sceneId, mask);
 }
 
 void Export2Lua::SetDupLimitAreaEffect(float halfWidth, float halfDepth) {

@@ -60,7 +60,7 @@ void Export2Lua::SetAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool mulEf
   lm->areaAloneFlag = flag;
   lm->lastAloneAreaId = lastAreaId;
   lm->areaAloneMulEffect = mulEffect;
-  SceneAreaAloneBlock::ApplyAreaAloneFlags(SceneSwitcher::sceneId, lm->areaAloneFlag | lm->playerAloneFlag,
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(LogicManager::sceneId, lm->areaAloneFlag | lm->playerAloneFlag,
                                            lm->calcAloneAreaEffect());
 }
 
@@ -70,7 +70,7 @@ void Export2Lua::SetActorAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool 
   lm->playerAloneFlag = flag;
   lm->lastPlayerAloneAreaId = lastAreaId;
   lm->playerAreaMulEffect = mulEffect;
-  SceneAreaAloneBlock::ApplyAreaAloneFlags(SceneSwitcher::sceneId, lm->areaAloneFlag | lm->playerAloneFlag,
+  SceneAreaAloneBlock::ApplyAreaAloneFlags(LogicManager::sceneId, lm->areaAloneFlag | lm->playerAloneFlag,
                                            lm->calcAloneAreaEffect());
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "actors/MonsterData.h"
+#include "actors/Monster.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
@@ -19,6 +21,17 @@
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
+
+MonsterBattleFlags BattleModule::MonsterRowFlags(const CustomActor* a) {
+  MonsterBattleFlags f;
+  const auto* m = dynamic_cast<const Monster*>(a);
+  if (const MonsterInfo* row = m ? m->monsterInfo : nullptr) {
+    f.superBody = row->HasFlag(MonsterInfo::eSuperBody);
+    f.invincible = row->HasFlag(MonsterInfo::eInvicibility);
+    f.notBattleDelHp = row->bNotBattleDelHp;
+  }
+  return f;
+}
 
 using namespace OvyraEngine;
 using Game::Skill::PostureSkillShareContext;

@@ -196,8 +196,8 @@ class BattleModule : public ActorModule {
     const Owner* owner = actor_;
     const ActorType kind = owner ? owner->GetActorType() : ActorType::eInValid;
     if (superBody && kind == ActorType::ePlayer) return true;  // see superBodyWith
-    if (kind == ActorType::eMonster && monsterFlags) {
-      const MonsterBattleFlags row = monsterFlags(actor_);
+    if (kind == ActorType::eMonster) {
+      const MonsterBattleFlags row = MonsterRowFlags(actor_);
       if (row.invincible || (superBody && row.superBody)) return true;
     }
     return _postureHeld && ((superBody && postureSuperBody()) || (rigidBody && postureRigid()));
@@ -274,8 +274,8 @@ class BattleModule : public ActorModule {
 
   // Where raw battle packets go; null sends them on the gate connection.
   static inline std::function<void(ByteBuffer&)> sendRaw;
-  // The monster-row flags of an actor (set by the composition root); none: all false.
-  static inline std::function<MonsterBattleFlags(const CustomActor*)> monsterFlags;
+  // The flags of a monster's table row; all false for another actor or one without a row.
+  static MonsterBattleFlags MonsterRowFlags(const CustomActor* a);
   // Bundle names the loader knows (set by the composition root); none: any safe name.
   static inline std::function<bool(const std::string&)> bundleKnown;
 
@@ -320,7 +320,7 @@ class BattleModule : public ActorModule {
   }
   ActorType ownerKind() const;
   MonsterBattleFlags rowFlags(ActorType kind) const {
-    return kind == ActorType::eMonster && monsterFlags ? monsterFlags(actor_) : MonsterBattleFlags{};
+    return kind == ActorType::eMonster ? MonsterRowFlags(actor_) : MonsterBattleFlags{};
   }
   bool superBodyWith(const MonsterBattleFlags& row, ActorType kind) const {
     // Every player counts as super-body (kept as the game has it).

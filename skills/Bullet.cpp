@@ -345,7 +345,7 @@ void Bullet::Release() {
 
 void BattleModule::AddBullet(BulletType type, SkillContext* context, Vector3 startPos, float speed, float acc,
                              float angle, uint32_t effectId, uint32_t exploseEffectId, float time) {
-  // What is fired is told through FightHandle::shown (the running client logs it).
+  // What is fired goes to the log through FightHandle::Shown.
   Ref<Bullet> b = BulletPool::Get();
   b->Setup(actor_, type, context, startPos, speed, acc, angle, effectId, exploseEffectId, time);
   bullets.push_back(std::move(b));

@@ -1,5 +1,7 @@
 #include "skills/FightHandle.h"
 
+#include <cstdio>
+
 #include <cmath>
 #include <string>
 
@@ -75,7 +77,7 @@ EffectInstance::LoadCallback SetOnLoad(float scale, float alpha, float endTime) 
 }
 
 void Tell(const char* what, uint32_t id, const CustomActor* sponsor, Vector3 where, float seconds) {
-  if (FightHandle::shown) FightHandle::shown(what, id, sponsor, where, seconds);
+  FightHandle::Shown(what, id, sponsor, where, seconds);
 }
 
 Vector3 BasePoint(const FightHandle::SkillContext* c, const CustomActor* sponsor, bool atTarget) {
@@ -378,6 +380,13 @@ bool FightHandle::TakeSkillTimePointCondition(SkillContext* context, CustomActor
 bool FightHandle::TakeSkillTimePointGroupCheck(SkillContext*, Game::Skill::BaseSkillTimePoint*, CustomActor*,
                                                CustomActor*) {
   return false;
+}
+
+void FightHandle::Shown(const char* what, uint32_t id, const CustomActor* sponsor, Vector3 where, float seconds) {
+  char line[160];
+  std::snprintf(line, sizeof line, "fight: %s %u of %u at (%.2f, %.2f) for %.2f s", what, id,
+                sponsor ? sponsor->globalId() : 0u, where.x, where.z, seconds);
+  Debug::Log(line);
 }
 
 }  // namespace OvyraExtend

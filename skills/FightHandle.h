@@ -43,11 +43,10 @@ struct FightHandle {
 
   static constexpr float RangeBorderWidth = 0.05f;
 
-  // Told of each thing a time point shows: what (with its id, effect or sound), whose, where
-  // and for how long (seconds, 0 when it sets no time); unset, nothing is told.
-  static inline std::function<void(const char* what, uint32_t id, const CustomActor* sponsor,
-                                   OvyraEngine::Vector3 where, float seconds)>
-      shown;
+  // Logs each thing a time point shows: what (with its id, effect or sound), whose, where
+  // and for how long (seconds, 0 when it sets no time).
+  static void Shown(const char* what, uint32_t id, const CustomActor* sponsor, OvyraEngine::Vector3 where,
+                    float seconds);
 
   // The managers, fetched again from the facade whenever the cached one is gone.
   static EffectManager* effMgr();

@@ -167,7 +167,7 @@ int32_t Finish(const char* what, MeshRenderer* r, CustomActor* sponsor, const Pl
     t->SetRotation(Quaternion::LookRotation(facing, Vector3::up()));
   }
   sponsor->AddDelayDestroy(r->gameObject(), lifetime);
-  if (FightHandle::shown) FightHandle::shown(what, 0, sponsor, at.position, lifetime);
+  FightHandle::Shown(what, 0, sponsor, at.position, lifetime);
   return 0;
 }
 

@@ -1,5 +1,9 @@
 // The head title's and the speech bubble's state: names, bars, cast bar, offsets, timing.
 #include "actors/ActorMgr.h"
+#include "framework/Util.h"
+#include "framework/ManagerName.h"
+#include "framework/Facade.h"
+#include "fx/SoundManager.h"
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
@@ -261,7 +265,10 @@ void TalkController::Say(const std::string& text, float time, float pause, uint8
   showing = true;
   visible = true;
   phaseEnd = Time::time() + showTime;
-  if (soundId != 0 && playSound) playSound(soundId);
+  // The voice is a sound-folder wave named by its five-digit id.
+  if (soundId == 0) return;
+  if (auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound))
+    s->Play2DSound(SoundType::NPC, Util::BuildWaveNameString(soundId));
 }
 
 void TalkController::RefreshPos(HeadTitleController* title) {

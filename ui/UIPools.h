@@ -123,8 +123,6 @@ class HeadTitleController final : public PooledUIObject {
 class TalkController final : public PooledUIObject {
  public:
   static constexpr uint32_t kEndlessCount = 99999;
-  // Plays a voice by sound id; filled by the composition root.
-  static inline std::function<void(uint16_t)> playSound;
 
   void Init(CustomActor* actor);
   void OnDestroy();

@@ -3,6 +3,8 @@
 #include <lua.hpp>
 
 #include "actor_fixture.h"
+#include "framework/DataManager.h"
+#include "scene/SceneDataProvider.h"
 #include "framework/Util.h"
 #include "net/LogicManager.h"
 #include "script_bridge/KorvalithState.h"
@@ -207,19 +209,26 @@ TEST_F(HeadPlace, ColliderSpansTheScaledBody) {
 }
 
 TEST_F(HeadPlace, BattleModeAreaAndAttackRule) {
-  auto saved = CustomActor::areaBattleMode;
-  CustomActor::areaBattleMode = [](int32_t area) -> std::optional<int32_t> {
-    if (area == 2) return 3;
-    if (area == 3) return 0;
-    return std::nullopt;
-  };
+  // Area 2 fights by camp, area 3 leaves the choice to the user.
+  SceneDataProvider scenes;
+  for (auto [area, mode] : {std::pair{2, 3}, {3, 0}}) {
+    SceneAreaData a;
+    a.nId = area;
+    auto prop = std::make_shared<SceneAreaProperty>();
+    prop->nAreaId = area;
+    prop->nPropType = static_cast<int32_t>(SceneAreaPropertyType::eBattleMode);
+    prop->value.n = mode;
+    a.properties[static_cast<size_t>(SceneAreaPropertyType::eBattleMode)] = prop;
+    scenes.areaDatas.Set(static_cast<uint32_t>(area), a);
+  }
+  SceneDataProvider* saved = std::exchange(DataManager::sceneDataProvider, &scenes);
   Monster* m = Make(5);
   m->SetUserBattleMode(BattleMode::ePeace, false);
   m->SetSceneAreaId(2);
   EXPECT_EQ(m->GetRealBattleMode(), BattleMode::eCamp);
   m->SetSceneAreaId(3);
   EXPECT_EQ(m->GetRealBattleMode(), BattleMode::ePeace);
-  CustomActor::areaBattleMode = saved;
+  DataManager::sceneDataProvider = saved;
 
   Monster* dead = Make(6);
   dead->battleModule->IsDie = true;

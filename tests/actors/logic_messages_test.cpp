@@ -13,6 +13,7 @@
 #include "script_bridge/KorvalithState.h"
 #include "actors/ValueModule.h"
 #include "scene/MateScene.h"
+#include "tests/scene/WalkGridFixture.h"
 
 using namespace logic_fixture;
 
@@ -437,15 +438,10 @@ TEST_F(RawMessages, ReconnectLeavesOneHandlerPerId) {
   auto& d = MessageDispatcher::CltLogicDispatcher();
   lm->Uninitialize();
   for (uint32_t id = 0; id < LogicManager::kRawMessageCount; ++id) EXPECT_EQ(d.HandlerCount(id), 0u) << id;
-  // The walk grid the scene loader gave stays across a reconnection.
-  auto grid = std::make_shared<MateScene>();
-  LogicManager::MateScene = grid;
   lm->Initialize();
   lm->Uninitialize();
   lm->Initialize();
   lm->Initialize();
-  EXPECT_EQ(LogicManager::MateScene, grid);
-  LogicManager::MateScene.reset();
   for (uint32_t id = 0; id < LogicManager::kRawMessageCount; ++id) EXPECT_EQ(d.HandlerCount(id), 1u) << id;
   // One message, one effect (the tear-downs took the local player away).
   me = AddLocal(1);
@@ -461,6 +457,42 @@ TEST_F(RawMessages, AnAnnouncementWithoutABufferIsLoggedAndDropped) {
   m.b.SetReadPosition(1);
   OvyraExtend::LogicMessages::syncActorDesc(*lm, &m.b);
   EXPECT_TRUE(ActorMgr::GetActor(62));
+}
+
+// A new connection starts from an empty walk grid: until the next map loads, the old map's
+// cells, area data and mask answer nothing, so a remote move is refused and sends nothing,
+// while the packet-distance test still measures from the local player.
+TEST_F(RawMessages, AReconnectStartsFromAnEmptyWalkGrid) {
+  std::vector<std::vector<uint8_t>> sent;
+  CustomActor::sendRawPacket = [&](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
+  struct Unhook {
+    ~Unhook() { CustomActor::sendRawPacket = nullptr; }
+  } unhook;
+  auto old = OvyraTest::LoadGrid(OvyraTest::FlatPlan(32, 32, 2));
+  ASSERT_TRUE(old);
+  old->SetAreaAloneData(std::vector<uint8_t>(32 * 32, 1));
+  old->SetAreaAloneMaskFlagRaw(0x3);
+  LogicManager::MateScene = old;
+  EXPECT_TRUE(me->RemoteMove(10, 10, 0, false));
+  ASSERT_EQ(sent.size(), 1u);
+
+  lm->Uninitialize();
+  lm->Initialize();
+  const auto& fresh = LogicManager::MateScene;
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(fresh->mateWidth, 0u);
+  EXPECT_FALSE(fresh->areaAloneInfo);
+  EXPECT_EQ(fresh->areaAloneMaskFlag, 0u);
+  me = AddLocal(1);
+  me->CustomActor::SetPosition(Vector3(3, 0, 4));
+  EXPECT_FALSE(me->RemoteMove(10, 10, 0, false));
+  EXPECT_EQ(sent.size(), 1u);
+  LogicManager::packetInvalidDistance = 5;
+  EXPECT_TRUE(lm->CheckPacketInvalid(0, 0));
+  EXPECT_FALSE(lm->CheckPacketInvalid(10, 10));
+  LogicManager::packetInvalidDistance = 0;
+  LogicManager::MateScene.reset();
 }
 
 TEST_F(RawMessages, UninitializeClearsTheWorldAndRecords) {

@@ -9,10 +9,23 @@
 #include "framework/ManagerName.h"
 #include "control/AttachCamera.h"
 #include "engine/Camera.h"
+#include "tests/support/WorldSwap.h"
 
 using namespace logic_fixture;
 
 namespace {
+
+// The client's world with a small scene table: file names by map, one map seen from the top.
+struct TableWorld : LogicMessages::World {
+  std::optional<std::string> SceneFileName(int32_t id) const override {
+    auto it = files.find(id);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  bool SceneCameraTop(int32_t id) const override { return id == topMap; }
+  std::map<int32_t, std::string> files = {{1001, "City01"}, {1002, "City01"}, {1003, "Field01"}};
+  int32_t topMap = 0;
+};
 
 class SceneHooks : public LogicFixture {
  protected:
@@ -20,21 +33,15 @@ class SceneHooks : public LogicFixture {
     LogicFixture::SetUp();
     LogicManager::sceneId = 0;
     LogicManager::cameraRoot = LogicManager::cameraMiddle = nullptr;
-    LogicManager::sceneWorld.sceneFileName = [this](int32_t id) -> std::optional<std::string> {
-      auto it = files.find(id);
-      if (it == files.end()) return std::nullopt;
-      return it->second;
-    };
-    top = LogicManager::sceneCameraTop;
-    LogicManager::sceneCameraTop = [this](int32_t id) { return id == topMap; };
+    swap.emplace(world);
     MainCamera();
     me = AddLocal(1);
     Add<Monster>(3, ActorType::eMonster);
   }
   void TearDown() override {
-    LogicManager::sceneCameraTop = top;
     LogicManager::sceneId = 0;
     LogicFixture::TearDown();
+    swap.reset();
   }
   static void MainCamera() {
     Ref<GameObject> cam = GameObject::Create("Main Camera");
@@ -46,9 +53,9 @@ class SceneHooks : public LogicFixture {
     ((*lm).*hook)(nullptr, args.Get());
   }
 
-  std::map<int32_t, std::string> files = {{1001, "City01"}, {1002, "City01"}, {1003, "Field01"}};
-  int32_t topMap = 0;
-  std::function<bool(int32_t)> top;
+  TableWorld world;
+  std::optional<OvyraTest::WorldSwap> swap;
+  int32_t& topMap = world.topMap;
   Rec<LocalPlayer>* me = nullptr;
 };
 
@@ -108,18 +115,19 @@ TEST_F(SceneHooks, SceneReadyWithNoMapOnlyResetsTheSceneId) {
 // Triggers, the ready step, the map's camera angle, the render step, then the light.
 TEST_F(SceneHooks, SceneReadyRunsItsStepsInOrder) {
   Fire(&LogicManager::OnMateReady, 0, 1001);
-  const LogicManager::SceneWorld saved = LogicManager::sceneWorld;
-  const auto savedAngle = LogicManager::mapCameraAngle;
-  std::vector<std::string> steps;
-  LogicManager::SceneWorld& w = LogicManager::sceneWorld;
-  w.loadSceneTriggers = [&](int32_t id) { steps.push_back("triggers " + std::to_string(id)); };
-  w.localReadyForRun = [&] { steps.push_back("ready"); };
-  LogicManager::mapCameraAngle = [&](float) { steps.push_back("angle"); };
-  w.localRenderForRun = [&] { steps.push_back("render"); };
-  w.keepSceneObjects = [&] { steps.push_back("light"); };
-  Fire(&LogicManager::OnSceneReady, 0, 1001);
-  LogicManager::sceneWorld = saved;
-  LogicManager::mapCameraAngle = savedAngle;
+  struct Steps : TableWorld {
+    void LoadSceneTriggers(int32_t id) override { steps.push_back("triggers " + std::to_string(id)); }
+    void LocalReadyForRun() override { steps.push_back("ready"); }
+    void MapCameraAngle(float) override { steps.push_back("angle"); }
+    void LocalRenderForRun() override { steps.push_back("render"); }
+    void KeepSceneObjects() override { steps.push_back("light"); }
+    std::vector<std::string> steps;
+  } recording;
+  {
+    OvyraTest::WorldSwap swap(recording);
+    Fire(&LogicManager::OnSceneReady, 0, 1001);
+  }
+  const std::vector<std::string>& steps = recording.steps;
   EXPECT_EQ(steps, (std::vector<std::string>{"triggers 1001", "ready", "angle", "render", "light"}));
 }
 

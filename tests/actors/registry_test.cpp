@@ -59,7 +59,6 @@ TEST_F(Registry, TriggerSendsOnEntryFiresEveryTwentySecondsAndResetsOutside) {
   lp->SetPosition(Vector3(10, 0, 10));
   EXPECT_EQ(ActorMgr::lastTriggerId, 0);  // placed without firing
   int fired = 0;
-  ActorMgr::turnCamera = nullptr;
   // Type 9 fires nothing visible; count through the send list and the fire time.
   auto step = [&](Vector3 p, float dt) {
     lp->SetPosition(p);

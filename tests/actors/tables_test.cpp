@@ -89,7 +89,6 @@ TEST_F(Tables, AnActorTakesTheSkillEffectsOfItsKeyAtInit) {
         "ActorId:UInteger16,Id:UInteger16,AssetBundleName,AssetName\n"
         "5,201,fx/a.prefab,Attack1\n5,202,fx/b.prefab,Born\n6,203,fx/c.prefab,Attack1\n");
   LoadEffectTables();
-  ASSERT_TRUE(CustomActor::skillEffects);
   // A monster's key is its row's model.
   MonsterInfo row;
   row.Id = 3;
@@ -178,6 +177,21 @@ TEST_F(Tables, ActionPlaysItsSkillRowWhetherOrNotTheEffectTableHasItsId) {
   m->SetAction(CustomActor::ActionType::Run, 0, 0, 0, false, false);
   ASSERT_EQ(m->m_effectInstances.size(), 1u);
   EXPECT_EQ(m->m_effectInstances[0]->EffectData.Id, 902u);
+}
+
+// An actor asks each of its effect instances whether it still plays: one loading is kept, one
+// loaded whose particles are gone is destroyed and dropped at the actor's next update.
+TEST_F(Tables, AnActorDropsTheEffectsThatNoLongerPlay) {
+  Monster* m = Make(5);
+  ASSERT_TRUE(m);
+  Ref<EffectInstance> loading = MakeRef<EffectInstance>();
+  loading->state = static_cast<int32_t>(LoadState::Loading);
+  Ref<EffectInstance> ended = MakeRef<EffectInstance>();
+  m->m_effectInstances = {loading, ended};
+  Frame();
+  ASSERT_EQ(m->m_effectInstances.size(), 1u);
+  EXPECT_EQ(m->m_effectInstances[0].Get(), loading.Get());
+  EXPECT_EQ(ended->State(), LoadState::Destoryed);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
 #include "actors/CustomActor.h"
+#include "actors/LogicMessages.h"
 #include "app/Composition.h"
 #include "app/GameManager.h"
 #include "tests/client/FirstScene.h"
@@ -51,6 +52,9 @@
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
 #include "scene/MapComponent.h"
+#include "scene/SceneDataProvider.h"
+#include "script_api/Export2Lua.h"
+#include "tests/support/WorldSwap.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -87,28 +91,18 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(Util::deviceHooks.manifestText);
   EXPECT_TRUE(SoundManager::prefabSource);
   for (bool installed : {bool(ShaderManager::loadObjects), bool(GlobalDataProvider::HasQualityLevel),
-                         bool(GlobalDataProvider::BuildQualityLevel), bool(ActorMgr::applyActorQuality),
-                         bool(ActorMgr::staticShadowOn), bool(ShadowCamera::showStaticShadow),
-                         bool(ShadowCamera::templateInstance)})
+                         bool(GlobalDataProvider::BuildQualityLevel), bool(ShadowCamera::templateInstance)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
-                         bool(MapComponent::nameSources.gates), bool(MapComponent::nameSources.npcs),
-                         bool(LogicManager::mapCameraAngle), bool(LogicManager::initFloatTipInfo),
                          bool(PanelFloatTip::getSprite)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
-                         bool(Wujiang::onUpdateSpecialSkillId), bool(ActorController::playerCalls.moveByTouch),
-                         bool(ActorController::playerCalls.followPause),
-                         bool(ActorController::playerCalls.mountOperate), bool(BattleModule::routes().changeShowWaitCD),
+                         bool(Wujiang::onUpdateSpecialSkillId), bool(BattleModule::routes().changeShowWaitCD),
                          bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill),
                          bool(LocalPlayer::footfallShown)})
     EXPECT_TRUE(installed);
-  // The sound and effect managers' life cycle goes to the log, and so do the streamed parts.
-  for (bool installed : {bool(SoundManager::musicStarted), bool(SoundManager::hurtRefused),
-                         bool(SoundManager::assetReleased), bool(EffectManager::effectRecycled),
-                         bool(EffectManager::effectReleased), bool(CustomSceneManager::releaseScheduled),
-                         bool(CustomSceneManager::partReleased)})
-    EXPECT_TRUE(installed);
+  // The streamed parts go to the log.
+  EXPECT_TRUE(CustomSceneManager::releaseScheduled && CustomSceneManager::partReleased);
   // The client runs as a desktop build: a click (or a tap reported as one) walks.
   EXPECT_TRUE(TouchControl::runMouseForm);
 
@@ -126,33 +120,23 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   // Language variants come from the device layer's query.
   // The network manager's actor budget counts the registry's actors.
   EXPECT_EQ(NetworkManager::GetActorCounter(), &ActorMgr::Counter());
-  EXPECT_TRUE(ActorMgr::playerNumSetting);
   EXPECT_TRUE(CustomActor::putPoolObject);
   EXPECT_TRUE(CustomActor::globalNumber);
-  for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::areaBattleMode), bool(CustomActor::langText),
-                         bool(CustomActor::globalText), bool(CustomActor::effectIsPlaying),
-                         bool(CustomActor::sendRawPacket), bool(HeadTitleController::globalNumber),
-                         bool(CustomActor::skillEffects), bool(ActorMgr::applyActorQuality),
-                         bool(ActorMgr::privateToggleSetting), bool(CustomActor::showFloatTip),
-                         bool(TalkController::playSound), bool(BattleModule::monsterFlags),
+  for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::langText),
+                         bool(CustomActor::globalText), bool(HeadTitleController::globalNumber),
+                         bool(CustomActor::showFloatTip), bool(ActorMgr::privateToggleSetting),
                          bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
                          bool(BattleModule::routes().bigJump), bool(BattleModule::routes().noTargetTip),
                          bool(BattleModule::routes().changeCD), bool(BattleModule::routes().syncTarget)})
     EXPECT_TRUE(installed);
   // The server's world and trace effects reach the time-point presentation.
   EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);
-  EXPECT_TRUE(FightHandle::shown);
-  // The raw client-logic messages reach the world's handlers.
-  EXPECT_TRUE(LogicManager::rawMessageTable[13] && LogicManager::rawMessageTable[0]);
-  for (bool installed : {bool(LogicManager::clearWorld), bool(LogicManager::actorExists),
-                         bool(LogicManager::localPlayerPlanePos), bool(LogicManager::monDieEvent),
-                         bool(LogicManager::weatherRains), bool(LogicManager::gameTexture),
-                         bool(LogicManager::sceneDirectLight), bool(LogicManager::followCamera),
-                         bool(LogicManager::sceneCameraTop), bool(LogicManager::sceneWorld.clearActors),
-                         bool(LogicManager::sceneWorld.localMateReady), bool(LogicManager::sceneWorld.sceneFileName),
-                         bool(LogicManager::sceneWorld.keepSceneObjects), bool(ActorMgr::turnCamera),
-                         bool(BattleModule::bundleKnown), bool(MapComponent::nameSources.monsterSpawns)})
-    EXPECT_TRUE(installed);
+  // The logic manager reaches the world, and the raw client-logic messages its handlers.
+  EXPECT_TRUE(dynamic_cast<LogicMessages::World*>(&LogicManager::World()));
+  EXPECT_TRUE(LogicManager::World().HandlerOf(13) && LogicManager::World().HandlerOf(0));
+  EXPECT_TRUE(LogicManager::gameTexture && BattleModule::bundleKnown);
+  // Packets go to the gate connection unless a test takes them.
+  EXPECT_FALSE(CustomActor::sendRawPacket);
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
   EXPECT_TRUE(PlotManager::rig);
@@ -167,7 +151,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(s.LoadLevelAsync), bool(s.PreloadResource), bool(s.PreloadSetCount),
                          bool(s.UnloadAssetBundle), bool(s.ChangeLangResName), bool(s.FrameClock), bool(s.RealTime),
                          bool(s.DestroySceneTriggers), bool(s.SceneFileName), bool(s.ClearMemory),
-                         bool(s.StopWeather), bool(s.OnSameSceneChange),
+                         bool(s.StopWeather), bool(s.SceneId), bool(s.OnSameSceneChange),
                          bool(s.LoadMateInfo), bool(s.SetAreaAloneData), bool(s.SetAreaAloneMaskFlag),
                          bool(s.SetSceneName), bool(s.GetSceneName), bool(s.SetPosition), bool(s.CheckNodesReady),
                          bool(s.ReleaseStreaming), bool(s.UnloadBlocks)})
@@ -196,6 +180,86 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(photos->IsPersistent());
   EXPECT_EQ(photos->GetComponent<PhotoControl>().Get(), PhotoControl::Existing());
   EXPECT_FALSE(Caching::compressionEnabled);
+}
+
+// A level that is there at once.
+class ReadyLevel final : public LevelLoad {
+ public:
+  bool IsDone() const override { return true; }
+  float GetProgress() const override { return 1; }
+  bool Loaded() const override { return true; }
+};
+
+// The client's world, counting the auto-fight stops that reach it.
+struct StopCounting : LogicMessages::World {
+  void StopAutoFight() override {
+    ++stops;
+    World::StopAutoFight();
+  }
+  int stops = 0;
+};
+
+// The scene the scripts report ready is the one a switch compares with: a load of another map
+// with the same scene file only moves within it, and stops auto-fight once.
+TEST_F(Composition, ALoadOfTheSceneFileShownMovesWithinIt) {
+  SceneDataProvider scenes;
+  for (int32_t id : {1001, 1002}) {
+    SceneInfo row;
+    row.nId = id;
+    row.sSceneFileName = "City01";
+    scenes.sceneInfos.Set(static_cast<uint32_t>(id), row);
+  }
+  SceneDataProvider* savedScenes = std::exchange(DataManager::sceneDataProvider, &scenes);
+  StopCounting world;
+  OvyraTest::WorldSwap swap{world};
+  auto lm = AppFacade::Instance()->GetManager<LogicManager>(ManagerName::Logic);
+  ASSERT_TRUE(Alive(lm));
+  lm->Initialize();
+  ActorMgr::localPlayerId = 5;
+  auto* me = dynamic_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 5, 1, 0, 0, 0));
+  ASSERT_TRUE(me);
+  me->m_bIsOnAutoFight = true;
+
+  // The client's services; only the level and the streamed parts are the test's.
+  auto rm = AppFacade::Instance()->GetManager<ResourceManager>(ManagerName::Resource);
+  SceneSwitcher::Services s = SceneSwitcher::DefaultServices(rm.Get());
+  int levels = 0;
+  s.LoadLevelAsync = [&](const std::string&, const std::string&, bool, SceneSwitcher::Notify) -> Ref<LevelLoad> {
+    ++levels;
+    return MakeRef<ReadyLevel>();
+  };
+  std::optional<std::string> streamed;
+  s.SetSceneName = [&](const std::optional<std::string>& n) { streamed = n; };
+  s.GetSceneName = [&] { return streamed; };
+  s.SetPosition = [](float, float) {};
+  s.CheckNodesReady = [](float, float) { return true; };
+  SceneSwitcher sw(rm.Get(), std::move(s));
+  std::vector<std::pair<bool, bool>> done;
+  auto load = [&](uint32_t config, float x) {
+    const size_t before = done.size();
+    sw.LoadScene("scene/city01", config, "City01", "City01", x, x,
+                 [&](bool ok, bool same) { done.emplace_back(ok, same); }, nullptr);
+    for (int i = 0; i < 100 && done.size() == before; ++i) Engine::Frame(0.1f);
+    return done.size() > before;
+  };
+
+  ASSERT_TRUE(load(1001, 10));
+  EXPECT_EQ(done.back(), std::make_pair(true, false));
+  EXPECT_EQ(levels, 1);
+  Export2Lua::OnSceneReady(0, 1001, 10, 10);
+  EXPECT_EQ(LogicManager::sceneId, 1001);
+  EXPECT_EQ(world.stops, 0);
+
+  ASSERT_TRUE(load(1002, 20));
+  EXPECT_EQ(done.back(), std::make_pair(true, true));
+  EXPECT_EQ(levels, 1);
+  EXPECT_EQ(world.stops, 1);
+  EXPECT_FALSE(me->IsOnAutoFight());
+
+  lm->Uninitialize();
+  ActorMgr::ResetAll();
+  ActorMgr::localPlayerId = 0;
+  DataManager::sceneDataProvider = savedScenes;
 }
 
 // The map's name layer takes a scene's NPC rows in table order, each with its hide flag;
@@ -235,8 +299,8 @@ TEST_F(Composition, TheMapsNpcNamesAreTheScenesNpcRows) {
   NPCDataProvider* saved = DataManager::npcDataProvider;
   DataManager::npcDataProvider = &npcs;
   std::vector<MapNameRow> out;
-  MapComponent::nameSources.npcs(1, out);
-  MapComponent::nameSources.npcs(2, out);
+  MapComponent::NpcNames(1, out);
+  MapComponent::NpcNames(2, out);
   DataManager::npcDataProvider = saved;
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].name, "Courier");

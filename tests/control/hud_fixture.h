@@ -121,7 +121,6 @@ class Hud : public ::testing::Test {
     HudServices::unloadIcon = nullptr;
     HudServices::playEffect = nullptr;
     HudServices::destroyEffect = nullptr;
-    ActorController::playerCalls = {};
     if (DataManager::skillDataProvider == &skills) DataManager::skillDataProvider = nullptr;
     if (DataManager::langDataProvider == &langs) DataManager::langDataProvider = nullptr;
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();

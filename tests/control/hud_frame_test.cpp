@@ -6,6 +6,8 @@
 #include "actors/Monster.h"
 #include "control/AttachCamera.h"
 #include "skills/SkillModule.h"
+#include "actors/LogicMessages.h"
+#include "tests/support/WorldSwap.h"
 #include "tests/actors/actor_fixture.h"
 #include "tests/control/hud_fixture.h"
 #include "ui/PanelFloatTip.h"
@@ -44,17 +46,23 @@ int HudStep(lua_State* L) {
   return 0;
 }
 
+// The client's world whose rig root answers the test's follow camera.
+struct ZoomWorld : LogicMessages::World {
+  IFollowCamera* FollowCamera(GameObject*, bool) override { return follow; }
+  IFollowCamera* follow = nullptr;
+};
+
 class HudFrame : public Hud {
  protected:
   void TearDown() override {
     g_note = nullptr;
     Util::plotPlaying = nullptr;
-    LogicManager::followCamera = savedFollow;
     LogicManager::cameraRoot.Reset();
     LogicManager::cameraMiddle.Reset();
     Hud::TearDown();
   }
-  std::function<IFollowCamera*(GameObject*, bool)> savedFollow = LogicManager::followCamera;
+  ZoomWorld world;
+  OvyraTest::WorldSwap swap{world};
 };
 
 // Each hook writes its step's name; the two steps without a call out of the HUD (jump and map
@@ -110,7 +118,7 @@ TEST_F(HudFrame, TheEightStepsRunInTheirOrder) {
   LogicManager::cameraMiddle = middle;
   ZoomListener zoom;
   zoom.onRotate = [&] { note("zoom"); };
-  LogicManager::followCamera = [&zoom](GameObject*, bool) -> IFollowCamera* { return &zoom; };
+  world.follow = &zoom;
   hud->_zoomStartTime = now - 0.1f;
   hud->_zoomDir = 1;
   // 8. a held stick with no finger left

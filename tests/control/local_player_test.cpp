@@ -11,6 +11,7 @@
 #include "engine/Material.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "scene/SceneDataProvider.h"
 #include "tests/actors/world_scripts.h"
 
 using namespace actor_fixture;
@@ -36,7 +37,6 @@ class LocalLife : public WorldScripts {
     CustomActor::sendRawPacket = nullptr;
     LocalPlayer::currentConnId = nullptr;
     LogicManager::sceneMemId = 0;
-    LogicManager::sceneWorld.sceneFileName = nullptr;
     ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
@@ -145,11 +145,19 @@ TEST_F(LocalLife, ControlCountersOnlyTheFirstDisableStops) {
 }
 
 TEST_F(LocalLife, NothingRunsBetweenASwitchAndItsReadyNotice) {
-  LogicManager::sceneWorld.sceneFileName = [](int32_t id) -> std::optional<std::string> {
-    if (id == 1001 || id == 1002) return std::string("map_a");
-    if (id == 2001) return std::string("map_b");
-    return std::nullopt;
-  };
+  struct Scenes : SceneDataProvider {
+    Scenes() {
+      for (auto [id, file] : {std::pair{1001, "map_a"}, {1002, "map_a"}, {2001, "map_b"}}) {
+        SceneInfo row;
+        row.nId = id;
+        row.sSceneFileName = file;
+        sceneInfos.Set(static_cast<uint32_t>(id), row);
+      }
+      saved = std::exchange(DataManager::sceneDataProvider, this);
+    }
+    ~Scenes() { DataManager::sceneDataProvider = saved; }
+    SceneDataProvider* saved;
+  } scenes;
   int waits = 0;
   me->InputWaitAction = [&] { return ++waits, true; };
   me->skillTargetId = 5;

@@ -167,20 +167,23 @@ TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
   EXPECT_EQ(loads["fx/loop:loop_h"], 2);
 }
 
-// The log hooks hear each reuse of a free instance and the one release, the release only
-// once the recovery time after the last use has passed.
-TEST_F(EffectManagerTest, TheLifeCycleHooksHearEachReuseAndTheRelease) {
-  const auto savedRecycled = EffectManager::effectRecycled;
-  const auto savedReleased = EffectManager::effectReleased;
-  std::vector<std::string> heard;
-  EffectManager::effectRecycled = [&](const std::string& b, const std::string& n) { heard.push_back("recycled " + b + " " + n); };
-  EffectManager::effectReleased = [&](const std::string& b, const std::string& n) { heard.push_back("released " + b + " " + n); };
+// The log tells each reuse of a free instance and the one release, the release only once the
+// recovery time after the last use has passed.
+TEST_F(EffectManagerTest, TheLogTellsEachReuseAndTheRelease) {
+  OvyraTest::LogCapture log;
+  auto heard = [&] {
+    std::vector<std::string> out;
+    for (const std::string& t : log.Texts(LogType::Log))
+      for (const char* p : {"effect: "})
+        if (t.rfind(p, 0) == 0) out.push_back(t);
+    return out;
+  };
   Ref<EffectInstance> i = Play(1, true);
   Arrive(Template(true));
   Frame();
   i->Destory();
   Frame();
-  EXPECT_TRUE(heard.empty()) << "an instance that ends is kept, not yet reused";
+  EXPECT_TRUE(heard().empty()) << "an instance that ends is kept, not yet reused";
   Ref<EffectInstance> again = Play(1, true);
   EXPECT_EQ(again.Get(), i.Get());
   Frame();
@@ -188,12 +191,10 @@ TEST_F(EffectManagerTest, TheLifeCycleHooksHearEachReuseAndTheRelease) {
   Frame();
   const float T = Time::time();
   FramesTo(T + 19);
-  EXPECT_EQ(heard, (std::vector<std::string>{"recycled fx/loop loop_h"}));
+  EXPECT_EQ(heard(), (std::vector<std::string>{"effect: fx/loop loop_h recycled"}));
   FramesTo(T + 20);
   Frame();
-  EXPECT_EQ(heard, (std::vector<std::string>{"recycled fx/loop loop_h", "released fx/loop loop_h"}));
-  EffectManager::effectRecycled = savedRecycled;
-  EffectManager::effectReleased = savedReleased;
+  EXPECT_EQ(heard(), (std::vector<std::string>{"effect: fx/loop loop_h recycled", "effect: fx/loop loop_h released"}));
 }
 
 TEST_F(EffectManagerTest, OnlyCheckReleasesAtOnceButMovesNothingAndPreloadsStay) {

@@ -244,17 +244,16 @@ TEST_F(Sounds, AnEffectClipIsReleasedThirtySecondsAfterItsLastSound) {
   EXPECT_FALSE(mgr->FindAsset(SoundType::UI, "click"));
 }
 
-// The log hooks hear a music start (not the same music again), a hurt sound held back with
-// the limit that held it, and the release of a clip with its type and name.
-TEST_F(Sounds, TheLifeCycleHooksHearMusicTheHurtLimitAndReleases) {
-  const auto savedMusic = SoundManager::musicStarted;
-  const auto savedHurt = SoundManager::hurtRefused;
-  const auto savedReleased = SoundManager::assetReleased;
-  std::vector<std::string> heard;
-  SoundManager::musicStarted = [&](const std::string& m) { heard.push_back("music " + m); };
-  SoundManager::hurtRefused = [&](int n, float s) { heard.push_back(fmt::format("hurt {} {}", n, s)); };
-  SoundManager::assetReleased = [&](SoundType t, const std::string& n) {
-    heard.push_back(fmt::format("released {} {}", static_cast<int>(t), n));
+// The log tells a music start (not the same music again), a hurt sound held back with the
+// limit that held it, and the release of a clip with its type and name.
+TEST_F(Sounds, TheLogTellsMusicTheHurtLimitAndReleases) {
+  OvyraTest::LogCapture log;
+  auto heard = [&] {
+    std::vector<std::string> out;
+    for (const std::string& t : log.Texts(LogType::Log))
+      for (const char* p : {"sound: "})
+        if (t.rfind(p, 0) == 0) out.push_back(t);
+    return out;
   };
   mgr->PlayBGM("town", false);
   Arrive(100);
@@ -267,10 +266,8 @@ TEST_F(Sounds, TheLifeCycleHooksHearMusicTheHurtLimitAndReleases) {
   Arrive(0.2f);
   Arrive(0.2f);
   FramesTo(Time::time() + 31);
-  EXPECT_EQ(heard, (std::vector<std::string>{"music town", "hurt 1 1", "released 2 click", "released 3 hit"}));
-  SoundManager::musicStarted = savedMusic;
-  SoundManager::hurtRefused = savedHurt;
-  SoundManager::assetReleased = savedReleased;
+  EXPECT_EQ(heard(), (std::vector<std::string>{"sound: music town starts", "sound: a hurt sound held back, 1 already within 1 s",
+                                               "sound: clip click of type 2 released", "sound: clip hit of type 3 released"}));
 }
 
 TEST_F(Sounds, VolumeSettersReachOutsideSourcesOnlyOnAChange) {

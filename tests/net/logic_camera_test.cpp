@@ -178,16 +178,15 @@ TEST_F(CameraRig, HandBackFromAnotherCamera) {
 
 TEST_F(CameraRig, TurnTriggerTurnsTheFollowCamera) {
   Build();
-  ASSERT_TRUE(ActorMgr::turnCamera);
   TriggerInfo turn;
   turn.SetData("1;20;135;0.5");
-  ActorMgr::turnCamera(turn);
+  ActorMgr::TurnCamera(turn);
   for (int i = 0; i < 12; ++i) Engine::Frame(0.05f);
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().y, 135, 1e-2);
   EXPECT_NEAR(LogicManager::GetCameraEulerAngles().x, 20, 1e-2);
   TriggerInfo now;
   now.SetData("1;0;10");  // no time: 45 degrees a second
-  ActorMgr::turnCamera(now);
+  ActorMgr::TurnCamera(now);
   Engine::Frame(0.05f);
   EXPECT_GT(LogicManager::GetCameraEulerAngles().y, 100);
   for (int i = 0; i < 120; ++i) Engine::Frame(0.05f);

@@ -8,24 +8,28 @@
 #include "engine/Transform.h"
 #include "engine/ui/UIElements.h"
 #include "net/LogicManager.h"
+#include "tests/support/WorldSwap.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
 
 namespace {
 
+// Counts the float tips' layout reads.
+struct TipWorld : EmptyLogicWorld {
+  void InitFloatTipInfo(GameObject*) override { ++initCalls; }
+  int initCalls = 0;
+};
+
 class UIRoots : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
     Forget();
-    initCalls = 0;
-    LogicManager::initFloatTipInfo = [this](GameObject*) { ++initCalls; };
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<RectTransform>();
   }
   void TearDown() override {
-    LogicManager::initFloatTipInfo = nullptr;
     Forget();
     Engine::Reset();
   }
@@ -49,7 +53,9 @@ class UIRoots : public ::testing::Test {
   }
 
   Ref<GameObject> canvas;
-  int initCalls = 0;
+  TipWorld world;
+  OvyraTest::WorldSwap swap{world};
+  int& initCalls = world.initCalls;
 };
 
 TEST_F(UIRoots, HeadTitleWaitsForTheBackLayerAndIsMadeOnce) {

@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "net/LogicManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WorldSwap.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -17,23 +18,27 @@ namespace {
 
 constexpr int kRain = 2;
 
+// Weather id 2 rains; the scene's light is the test's.
+struct RainyWorld : EmptyLogicWorld {
+  bool WeatherRains(int32_t id) const override { return id == kRain; }
+  Light* SceneDirectLight() const override { return light; }
+  Light* light = nullptr;
+};
+
 class Weather : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
     LogicManager::curWeatherIntensity = LogicManager::srcWeatherIntensity = LogicManager::dstWeatherIntensity = {};
     LogicManager::weatherStartTime = 0;
-    LogicManager::weatherRains = [](int32_t id) { return id == kRain; };
     LogicManager::gameTexture = [this](const std::string& name) { return name == "_Level0" ? level : nullptr; };
-    LogicManager::sceneDirectLight = [this] { return light.Get(); };
     lm = GameObject::Create("GameManager")->AddComponent<LogicManager>();
     light = GameObject::Create("Directional light")->AddComponent<Light>();
+    world.light = light.Get();
     Engine::Frame(0.5f);  // game time 0 means "no blend"
   }
   void TearDown() override {
-    LogicManager::weatherRains = nullptr;
     LogicManager::gameTexture = nullptr;
-    LogicManager::sceneDirectLight = nullptr;
     Engine::Reset();
   }
   static float X() { return Shader::GetGlobalVector("weather_intensity").x; }
@@ -43,6 +48,8 @@ class Weather : public ::testing::Test {
   Ref<Texture2D> level = MakeRef<Texture2D>("_Level0", 4, 4, std::vector<uint8_t>{});
   Ref<LogicManager> lm;
   Ref<Light> light;
+  RainyWorld world;
+  OvyraTest::WorldSwap swap{world};
 };
 
 TEST_F(Weather, RainBlendsInOverOneSecondAndStaysOn) {

@@ -39,6 +39,7 @@
 #include "net/MessageDispatcher.h"
 #include "net/rpc/LuaRpc.h"
 #include "script_bridge/LuaTimer.h"
+#include "tests/support/WatchedWorld.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/ScriptFrames.h"
 #include "net/pb/LuaProtobuf.h"
@@ -212,8 +213,9 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   // What the registry holds when the connection ends, just before the world is cleared.
   std::vector<std::string> atClose;
   int closes = 0;
-  auto clear = LogicManager::clearWorld;
-  LogicManager::clearWorld = [&] {
+  OvyraTest::WatchedWorld watched;
+  OvyraTest::WorldSwap swap{watched};
+  watched.beforeClear = [&] {
     ++closes;
     for (auto& [id, a] : ActorMgr::_dictActors)
       atClose.push_back(fmt::format("{} {} {}", id, static_cast<int>(a->actorType), a->configId));
@@ -226,7 +228,6 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
       atClose.push_back(fmt::format("dummy {}, {}", dummy->IsDead() ? "dead" : "alive",
                                     dummy->dissolve >= 0 ? "dissolving" : "whole"));
     if (auto* fox = ActorMgr::GetActor(2004)) atClose.push_back(fmt::format("fox owned by {}", fox->ownGlobalId));
-    clear();
   };
 
   GateSim gate;
@@ -238,7 +239,6 @@ TEST_F(NetDemoLogin, TheWorldAfterTheLoginIsMadeMovedAndClearedWithTheConnection
   ASSERT_EQ(Eval("(function() function GetSceneShowName() return 1 end return true end)()"), "true");
   ASSERT_EQ(Eval("NetDemo.Run('" + Address(gate) + "')"), "true");
   ASSERT_TRUE(FramesUntil("NetDemo.closed"));
-  LogicManager::clearWorld = clear;
 
   EXPECT_EQ(Eval("NetDemo.result"), "answered");
   EXPECT_TRUE(Info("network demo: notice from the gate: world sent"));

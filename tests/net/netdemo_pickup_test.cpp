@@ -27,6 +27,7 @@
 #include "net/LogicManager.h"
 #include "net/NetworkManager.h"
 #include "net/pb/LuaProtobuf.h"
+#include "tests/support/WatchedWorld.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/ScriptFrames.h"
 #include "tests/support/LogCapture.h"
@@ -129,17 +130,16 @@ TEST_F(NetDemoPickUp, AHeldNpcACollectionPointAndADropThatIsPickedAndRemoved) {
 
   // What the world holds just before the connection's end clears it.
   std::vector<std::string> atClose;
-  auto clear = LogicManager::clearWorld;
-  LogicManager::clearWorld = [&] {
+  OvyraTest::WatchedWorld watched;
+  OvyraTest::WorldSwap swap{watched};
+  watched.beforeClear = [&] {
     for (auto& [id, a] : ActorMgr::_dictActors) atClose.push_back(std::to_string(id));
     for (auto& [id, r] : ActorMgr::_dictDelayCreateActors)
       atClose.push_back("held " + std::to_string(id) + " facing " + std::to_string(static_cast<int>(r->dirX)) + " " +
                          std::to_string(static_cast<int>(r->dirY)));
-    clear();
   };
   ASSERT_EQ(Eval("NetDemo.Run('127.0.0.1:" + std::to_string(gate.Port()) + "')"), "true");
   ASSERT_TRUE(FramesUntil("NetDemo.closed"));
-  LogicManager::clearWorld = clear;
 
   EXPECT_EQ(Eval("NetDemo.result"), "answered");
   // The shown collection point (the local player is kept apart); the drop went at the gate's

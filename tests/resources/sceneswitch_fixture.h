@@ -49,7 +49,6 @@ class SceneSwitchTest : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     OvyraEngine::ProcessState::ResetAll();
-    SceneSwitcher::sceneId = 0;
     auto host = GameObject::Create("GameManager");
     EngineObject::DontDestroyOnLoad(host.Get());  // as the managers' object is
     rm = host->AddComponent<ResourceManager>();
@@ -72,6 +71,7 @@ class SceneSwitchTest : public ::testing::Test {
     s.SetAreaAloneMaskFlag = [this](int f) { calls.push_back(Format("Mask {0}", f)); };
     s.UnloadBlocks = [this] { calls.push_back("UnloadBlocks"); };
     s.StopWeather = [this](bool b) { calls.push_back(b ? "StopWeather true" : "StopWeather false"); };
+    s.SceneId = [this] { return shownScene; };
     s.OnSameSceneChange = [this] { calls.push_back("OnSameSceneChange"); };
     s.DestroySceneTriggers = [this] { calls.push_back("DestroySceneTriggers"); };
     s.FireMateReady = [this](SceneEventArgs& a) { calls.push_back(Format("OnMateReady {0} {1} {2} {3}", a.oldSceneId, a.newSceneId, a.x, a.y)); };
@@ -106,7 +106,6 @@ class SceneSwitchTest : public ::testing::Test {
   void TearDown() override {
     sw.reset();
     OvyraEngine::ProcessState::ResetAll();
-    SceneSwitcher::sceneId = 0;
   }
   // One frame: the fake level load advances first, as the loader's own update would.
   void Frame(float dt = 0.1f) {
@@ -122,6 +121,8 @@ class SceneSwitchTest : public ::testing::Test {
   std::vector<std::string> reads;
   std::optional<std::string> streamed;
   std::map<int, std::string> sceneFiles;
+  // The scene shown, as the logic manager holds it; 0 for none.
+  int shownScene = 0;
   std::map<std::string, GlobalInfo> globals;
   int nodesReadyAfter = 0;  // CheckNodesReady answers false this many times first
   int streamLoads = 0;      // bundle loads a SetPosition starts

@@ -41,7 +41,7 @@ class ScriptScenes : public SceneSwitchTest {
 };
 
 TEST_F(ScriptScenes, SwitchReportsToScriptFunctions) {
-  SceneSwitcher::sceneId = 1001;
+  shownScene = 1001;
   sceneFiles[1001] = "City01";
   rm->LoadScene("scene/city.ovyra", 0, "City01", "city", 1, 2, state->getFunction("onDone"),
                 state->getFunction("onProgress"));
@@ -50,7 +50,7 @@ TEST_F(ScriptScenes, SwitchReportsToScriptFunctions) {
   EXPECT_EQ(Global("last"), "1");
   EXPECT_EQ(Global("reports"), "1");
   // Without a progress function only the completion goes out.
-  SceneSwitcher::sceneId = 0;
+  shownScene = 0;
   state->doString("done = nil reports = 0");
   rm->LoadScene("scene/field.ovyra", 3, "Field01", "field", 1, 2, state->getFunction("onDone"), nullptr);
   for (int i = 0; i < 20 && Global("done").empty(); ++i) Frame();

@@ -89,7 +89,7 @@ TEST_F(SceneSwitchTest, FailedSceneLoadStillRunsTheRestAndReportsFailure) {
 }
 
 TEST_F(SceneSwitchTest, SameSceneWithNewConfigRefreshesAloneAreaAndAnswersTrueTrue) {
-  SceneSwitcher::sceneId = 1001;
+  shownScene = 1001;
   sceneFiles[1001] = "City01";
   sw->records().sceneConfigId = 5;
   sw->LoadScene("scene/city.ovyra", 6, "City01", "city", 3, 4, Func(), Prog());
@@ -106,7 +106,7 @@ TEST_F(SceneSwitchTest, SameSceneWithNewConfigRefreshesAloneAreaAndAnswersTrueTr
 }
 
 TEST_F(SceneSwitchTest, SameSceneRampsWhileStreamingAndWaitsForCountedLoads) {
-  SceneSwitcher::sceneId = 1001;
+  shownScene = 1001;
   sceneFiles[1001] = "City01";
   nodesReadyAfter = 3;  // the first check and two frames
   streamLoads = 2;
@@ -131,7 +131,7 @@ TEST_F(SceneSwitchTest, SameSceneRampsWhileStreamingAndWaitsForCountedLoads) {
 }
 
 TEST_F(SceneSwitchTest, SameSceneGivesUpWaitingForBundlesAfterTheBlockTime) {
-  SceneSwitcher::sceneId = 1001;
+  shownScene = 1001;
   sceneFiles[1001] = "City01";
   streamLoads = 1;  // never arrives
   sw->LoadScene("b", 0, "City01", "city", 0, 0, Func(), nullptr);

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
@@ -76,7 +78,6 @@ class Map : public ::testing::Test {
       pending = std::move(done);
     };
     MapComponent::unloadPicture = [this](const std::string& path) { unloaded.push_back(path); };
-    MapComponent::nameSources = {};
     LocalPlayer::pathDriver = [this](const LocalPlayer::PathRequest& r) {
       walks.push_back(r);
       auto* grid = LogicManager::MateScene.get();
@@ -102,7 +103,6 @@ class Map : public ::testing::Test {
     MapComponent::getPrefabObject = nullptr;
     MapComponent::loadPicture = nullptr;
     MapComponent::unloadPicture = nullptr;
-    MapComponent::nameSources = {};
     LocalPlayer::pathDriver = nullptr;
     LogicManager::MateScene.reset();
     LogicManager::sceneId = 0;
@@ -321,19 +321,59 @@ TEST_F(Map, PicturePathsThatCouldLeaveThePackageAreRefused) {
   EXPECT_EQ(requested.size(), 1u);
 }
 
+// The scene's spawns (a hidden one, a collection point and one whose monster has no row are
+// left out), NPCs and gates, each table in its order; another scene's rows stay out.
 TEST_F(Map, NameLayerTakesSpawnsNpcsAndGatesInOrder) {
-  MapComponent::nameSources.monsterSpawns = [](int32_t scene, std::vector<MapNameRow>& out) {
-    ASSERT_EQ(scene, 1001);
-    out.push_back({"Wolf", 10, 10, false, 0, true});
-    out.push_back({"Hidden wolf", 11, 11, true, 0, true});
-    out.push_back({"Boss spawn", 12, 12, false, 1, true});
-    out.push_back({"", 13, 13, false, 0, false});
+  MonsterDataProvider monsters;
+  for (auto [id, name] : {std::pair<uint16_t, const char*>{1, "Wolf"}, {2, "Hidden wolf"}, {3, "Boss spawn"}}) {
+    MonsterInfo m;
+    m.Id = id;
+    m.Name = name;
+    monsters.AddMonsterInfo(m);
+  }
+  auto spawn = [](int32_t scene, int32_t monster, float at, bool hide, MonsterSpawnInfo::IdType type) {
+    MonsterSpawnInfo s;
+    s.nSceneId = scene;
+    s.nMonsterId = monster;
+    s.nPosX = s.nPosZ = at;
+    s.bHideInMap = hide;
+    s.nIdType = type;
+    return s;
   };
-  MapComponent::nameSources.npcs = [](int32_t, std::vector<MapNameRow>& out) {
-    out.push_back({"Elder", 20, 5, false});
-    out.push_back({"Spy", 21, 5, true});
-  };
-  MapComponent::nameSources.gates = [](int32_t, std::vector<MapNameRow>& out) { out.push_back({"To the field", -4, 2, false}); };
+  using T = MonsterSpawnInfo::IdType;
+  monsters.monsterSpawnInfos[1001] = {spawn(1001, 1, 10, false, T::eMon), spawn(1001, 2, 11, true, T::eMon),
+                                      spawn(1001, 3, 12, false, T::eCollect), spawn(1001, 9, 13, false, T::eMon)};
+  monsters.monsterSpawnInfos[1002] = {spawn(1002, 1, 30, false, T::eMon)};
+  NPCDataProvider npcs;
+  for (auto [name, x, hide] : {std::tuple{"Elder", 20.0f, false}, {"Spy", 21.0f, true}}) {
+    NPCInfo n;
+    n.sName = name;
+    n.nSceneId = 1001;
+    n.nPosX = x;
+    n.nPosZ = 5;
+    n.bHideInMap = hide;
+    npcs.sceneNpcInfos[1001].push_back(n);
+  }
+  GateDataProvider gates;
+  GateInfo g;
+  g.nId = 1;
+  g.sName = "To the field";
+  g.nSceneId = 1001;
+  g.nPosX = -4;
+  g.nPosZ = 2;
+  g.bHideInMap = false;
+  gates.Add(g);
+  struct Tables {
+    MonsterDataProvider* m;
+    NPCDataProvider* n;
+    GateDataProvider* g;
+    ~Tables() {
+      DataManager::monsterDataProvider = m;
+      DataManager::npcDataProvider = n;
+      DataManager::gateDataProvider = g;
+    }
+  } restore{std::exchange(DataManager::monsterDataProvider, &monsters), std::exchange(DataManager::npcDataProvider, &npcs),
+            std::exchange(DataManager::gateDataProvider, &gates)};
   map->SetSceneId(1001);
   Ready();
   ASSERT_EQ(map->nameObjectUsePool.size(), 3u);

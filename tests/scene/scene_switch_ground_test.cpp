@@ -54,7 +54,7 @@ class SceneSwitchGround : public ::testing::Test {
     Debug::SetEcho(false);
     ProcessState::ResetAll();
     LogicManager::MateScene.reset();
-    SceneSwitcher::sceneId = 0;
+    LogicManager::sceneId = 0;
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> words;
     OvyraTools::PackageWriter pkg;
@@ -94,7 +94,7 @@ class SceneSwitchGround : public ::testing::Test {
     sw.reset();
     NavMesh::ReleaseNav();
     LogicManager::MateScene.reset();
-    SceneSwitcher::sceneId = 0;
+    LogicManager::sceneId = 0;
     ProcessState::ResetAll();
   }
   // Frames until the switch reports, at most 600.
@@ -133,7 +133,7 @@ TEST_F(SceneSwitchGround, WorldSwitchThenSameSceneSwitchWithANewConfiguration) {
 
   // The same scene with configuration 2: area 3 everywhere. A flag the scripts set when the
   // switch reports survives the data that the switch applied.
-  SceneSwitcher::sceneId = 1001;
+  LogicManager::sceneId = 1001;
   done.clear();
   grid->SetAreaAloneMaskFlag(1);
   sw->LoadScene("scene/city01", 2, "City01", "City01", 50, 50,

@@ -98,7 +98,6 @@ class BattleFixture : public ActorFixture {
     fx = fxHost->AddComponent<EffectManager>();
     BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
     BattleModule::routes() = {};
-    BattleModule::monsterFlags = nullptr;
     // The client's version list knows the bundles these tests name.
     savedBundleKnown = BattleModule::bundleKnown;
     BattleModule::bundleKnown = [](const std::string& b) { return b != "Props/Unknown/x"; };
@@ -108,7 +107,6 @@ class BattleFixture : public ActorFixture {
     BattleModule::bundleKnown = savedBundleKnown;
     BattleModule::sendRaw = nullptr;
     BattleModule::routes() = {};
-    BattleModule::monsterFlags = nullptr;
     ActorMgr::localPlayer = nullptr;
     ActorMgr::localPlayerId = 0;
     DataManager::effectDataProvider = savedEffects;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "actors/MonsterData.h"
 #include "tests/skills/battle_fixture.h"
 
 namespace {
@@ -73,10 +74,13 @@ TEST_F(Battle, StateQuestions) {
   // Kept as the game has it: every player counts as super-body.
   EXPECT_TRUE(p->battleModule->IsSuperBody());
   // The monster row's flags.
-  BattleModule::monsterFlags = [](const CustomActor*) { return MonsterBattleFlags{true, true, false}; };
+  MonsterInfo row;
+  row.flag = (1u << MonsterInfo::eSuperBody) | (1u << MonsterInfo::eInvicibility);
+  m->monsterInfo = &row;
   b.ClearState();
   EXPECT_TRUE(b.IsSuperBody());
   EXPECT_TRUE(b.IsInvicibility());
+  m->monsterInfo = nullptr;
 }
 
 TEST_F(Battle, ForbiddenGroups) {
@@ -119,14 +123,19 @@ TEST_F(Battle, HitPointsAndRevival) {
   EXPECT_EQ(b.CurrentHP(), 100);
   EXPECT_EQ(a->calls, (std::vector<std::string>{"die 9", "revive"}));
   // A row with bNotBattleDelHp ignores the server's hit points.
-  BattleModule::monsterFlags = [](const CustomActor*) { return MonsterBattleFlags{false, false, true}; };
+  MonsterInfo row;
+  row.bNotBattleDelHp = true;
+  a->monsterInfo = &row;
   b.SetCurrentHp(1, 100);
   EXPECT_EQ(b.CurrentHP(), 100);
+  a->monsterInfo = nullptr;
 }
 
 TEST_F(Battle, TimedLossStepsOncePerMoreThanASecond) {
   auto* a = Add(1);
-  BattleModule::monsterFlags = [](const CustomActor*) { return MonsterBattleFlags{false, false, true}; };
+  MonsterInfo row;
+  row.bNotBattleDelHp = true;
+  a->monsterInfo = &row;
   BattleModule& b = *a->battleModule;
   b.SetCurHpInfoWithTime(10, 100, 0, 1000);
   std::vector<int64_t> seen;
@@ -141,6 +150,7 @@ TEST_F(Battle, TimedLossStepsOncePerMoreThanASecond) {
   b.SetCurHpInfoWithTime(2000000, 2000000, 0, 1);
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(b.CurrentHP(), int64_t{1999999} * 2000000);
+  a->monsterInfo = nullptr;
 }
 
 TEST_F(Battle, BuffsShareOneEffectAndFollowTheirEvents) {

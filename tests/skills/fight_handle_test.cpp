@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Facade.h"
+#include "tests/support/LogCapture.h"
 #include "framework/ManagerName.h"
 #include "control/AttachCamera.h"
 #include "engine/Animation.h"
@@ -72,7 +73,6 @@ class Presentation : public BattleFixture {
     Frame();
   }
   void TearDown() override {
-    FightHandle::shown = nullptr;
     LogicManager::cameraRoot = nullptr;
     LogicManager::MateScene = nullptr;
     loads.clear();
@@ -475,10 +475,13 @@ namespace {
 
 TEST_F(Presentation, WhatIsShownIsToldWithWhereAndHowLong) {
   Shader::AddKnown("Ombervale/UnlitTransparent");
-  std::vector<std::string> told;
-  FightHandle::shown = [&](const char* what, uint32_t id, const CustomActor* sponsor, Vector3 at, float s) {
-    told.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(sponsor->globalId()) + " " +
-                   F(at.x) + " " + F(at.z) + " " + F(s));
+  OvyraTest::LogCapture log;
+  auto told = [&] {
+    std::vector<std::string> out;
+    for (const std::string& t : log.Texts(LogType::Log))
+      for (const char* p : {"fight: "})
+        if (t.rfind(p, 0) == 0) out.push_back(t);
+    return out;
   };
   auto* a = Add(2, ActorType::eMonster, Vector3(3, 0, 4));
   share->StartPos = Vector3(3, 0, 4);
@@ -486,7 +489,8 @@ TEST_F(Presentation, WhatIsShownIsToldWithWhereAndHowLong) {
   Run("WC", {"1.5", "0", "0", "2", "3"}, a);
   Run("ES", {"50", "0", "0", "1", "1", "2"}, a);
   Run("EE", {}, a);
-  EXPECT_EQ(told, (std::vector<std::string>{"warning circle 0 2 3 6 1.5", "self effect 50 2 3 4 2"}));
+  EXPECT_EQ(told(), (std::vector<std::string>{"fight: warning circle 0 of 2 at (3.00, 6.00) for 1.50 s",
+                                              "fight: self effect 50 of 2 at (3.00, 4.00) for 2.00 s"}));
 }
 
 }  // namespace

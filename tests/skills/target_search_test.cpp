@@ -4,10 +4,12 @@
 // a faster search that finds anything else, or in another order, fails here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "actors/MonsterData.h"
 #include "skills/FightUtil.h"
 #include "tests/skills/battle_fixture.h"
 
@@ -31,12 +33,10 @@ class TargetSearch : public BattleFixture {
     for (uint8_t a = 0; a < 4; ++a)
       for (uint8_t b = 0; b < 4; ++b) attr->campInfo[AttrDataProvider::GetCampKey(a, b)] = table[a][b];
     // Some monster rows are super-body or invincible.
-    BattleModule::monsterFlags = [](const CustomActor* a) {
-      MonsterBattleFlags f;
-      f.superBody = a->globalId() % 9 == 4;
-      f.invincible = a->globalId() % 23 == 5;
-      return f;
-    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i & 1) rows[i].flag |= 1u << MonsterInfo::eSuperBody;
+      if (i & 2) rows[i].flag |= 1u << MonsterInfo::eInvicibility;
+    }
     local = AddLocal(1, Vector3(0.5f, 0, -0.5f));
     local->SetCampId(CampDefine::Player);
     // 60 actors on a jittered grid of 8 by 8 around the origin, 1.5 apart.
@@ -53,7 +53,10 @@ class TargetSearch : public BattleFixture {
         a = Add<Pet>(id, ActorType::ePet, at);
         a->ownGlobalId = k % 10 == 4 ? 13 : 1;  // a player's pet, or the local player's
       } else {
-        a = Add(id, ActorType::eMonster, at);
+        auto* m = Add(id, ActorType::eMonster, at);
+        const size_t row = (id % 9 == 4 ? 1 : 0) | (id % 23 == 5 ? 2 : 0);
+        if (row != 0) m->monsterInfo = &rows[row];
+        a = m;
       }
       a->SetCampId(static_cast<CampDefine>(1 + k % 3));
       BattleModule* b = a->battleModule.Get();
@@ -110,6 +113,8 @@ class TargetSearch : public BattleFixture {
   void ExpectEveryCase();
 
   Fighter<LocalPlayer>* local = nullptr;
+  // Monster rows by flags: super-body (1), invincible (2), both (3).
+  std::array<MonsterInfo, 4> rows{};
 };
 
 // The cases and their answers over the crowd.
