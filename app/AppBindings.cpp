@@ -82,8 +82,7 @@ constexpr Class kShadowUISceneCamera{"ShadowUISceneCamera", &TypeOf<ShadowUIScen
     Kit::Fn<&ShadowUISceneCamera::OnCameraUpdate>("OnCameraUpdate"),
 }};
 
-// Classes scripts know by name and parent only so far; a class's rows go to its binding
-// file when it gets members.
+// Classes scripts know by name and parent only: they register no members.
 constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
 constexpr Class kGameManager{"GameManager", &TypeOf<GameManager>};
 constexpr Class kLogicManager{"LogicManager", &TypeOf<LogicManager>};
