@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := true
 endif
 GCC_FLAGS = $(LAUNCHER) -DOVYRA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build test demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
+.PHONY: all deps configure build test test-repeat demo asan-test tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
 
 all: build
 
@@ -27,6 +27,10 @@ build: configure
 test: build
 	@scripts/check-layers
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
+
+# Each folder's test executable once as a whole, shuffled and twice over (see the script).
+test-repeat: build
+	@scripts/test-repeat $(BUILD) $(JOBS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(GCC_FLAGS) $(CMAKE_FLAGS) >/dev/null

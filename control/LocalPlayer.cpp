@@ -3,7 +3,6 @@
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
 
-#include <set>
 
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
@@ -17,6 +16,7 @@
 #include "control/ActorController.h"
 #include "engine/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "engine/Material.h"
 #include "engine/Renderer.h"
@@ -34,13 +34,14 @@ using namespace OvyraEngine;
 
 namespace {
 // The rows every local player reads; a missing one reads as 0, reported once per row.
+LogOnce<std::string> gMissingRows("local player's missing global rows", ProcessState::Layer::World);
+
 int32_t FireSkillRow(const char* name) {
   // Without the global table at all its loader has already said so.
   if (!DataManager::globalDataProvider) return 0;
   const GlobalInfo* g = DataManager::globalDataProvider->GetGlobalInfo(name);
   if (g) return g->IntegerValue;
-  static std::set<std::string> reported;
-  if (reported.insert(name).second) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
+  if (gMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/LuaVar.h"
 
@@ -99,13 +100,16 @@ bool AudioSession::LoadExpireReached() const {
 
 // ----- SoundManager -----
 
+namespace {
+LogOnce<std::string> gUnsafeNames("unsafe sound names", ProcessState::Layer::World);
+}  // namespace
+
 std::optional<std::string> SoundManager::GetSoundName(SoundType type, const std::string& name, bool& isAb) {
   isAb = false;
   const PathRule* rule = RuleOf(type);
   if (!rule) return std::nullopt;
   if (!SafeName(name)) {
-    static std::set<std::string> reported;
-    if (!name.empty() && reported.insert(name).second)
+    if (!name.empty() && gUnsafeNames.First(name))
       Debug::LogError(Format("SoundManager: the sound name \"{0}\" could leave the sound folders; it plays nothing",
                              Printable(name)));
     return std::nullopt;
