@@ -14,6 +14,7 @@
 #include "framework/Facade.h"
 #include "framework/Util.h"
 #include "control/ActorController.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogOnce.h"
@@ -456,4 +457,14 @@ void LocalPlayer::Dispose() {
   DestroyGameObject();
 }
 
+
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("local player tunings", OvyraEngine::ProcessState::Layer::World,
+    LocalPlayer::AutoMountDist,
+    LocalPlayer::nPlayerJob,
+    LocalPlayer::OpenToFightAction,
+    LocalPlayer::MaxAutoFighDist,
+    LocalPlayer::FollowPlayerDist,
+    LocalPlayer::QueryFollowPlayerTime,
+    LocalPlayer::FollowPlayerTime,
+    LocalPlayer::fFollowActorTime);
 }  // namespace OvyraExtend

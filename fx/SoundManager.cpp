@@ -7,6 +7,7 @@
 #include "framework/DataManager.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -487,4 +488,9 @@ void SoundManager::UpdateNow() {
   }
 }
 
+
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("sound manager", OvyraEngine::ProcessState::Layer::World,
+    SoundManager::ExpireLimitTime,
+    SoundManager::CommonLoadExpireTime,
+    SoundSourceMgr::SoundMgr);
 }  // namespace OvyraExtend

@@ -8,6 +8,7 @@
 #include "skills/FightUtil.h"
 #include "framework/DataManager.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
@@ -557,4 +558,7 @@ int64_t AttrModule::GetPower() const {
   return static_cast<int64_t>(sum);
 }
 
+
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("battle commands logged", OvyraEngine::ProcessState::Layer::World,
+    BattleModule::loggedCommands);
 }  // namespace OvyraExtend
