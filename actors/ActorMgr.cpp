@@ -323,7 +323,10 @@ void ActorMgr::ResetAll() {
   if (Alive(_actorMgrRoot)) EngineObject::DestroyImmediate(_actorMgrRoot.Get());
   if (Alive(_modelCacheRoot)) EngineObject::DestroyImmediate(_modelCacheRoot.Get());
   ForgetLiveList();
+  // The version goes on counting: caches of the registry elsewhere compare against it.
+  const uint64_t version = registryVersion;
   state_ = State{};
+  registryVersion = version + 1;
 }
 
 }  // namespace OvyraExtend

@@ -21,7 +21,6 @@ class Delayed : public WorldScripts {
     DataManager::npcDataProvider->Load();
   }
   void TearDown() override {
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   static CustomActor* Announce(ActorType type, uint8_t sub, uint32_t gid, uint16_t row) {

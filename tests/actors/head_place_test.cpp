@@ -8,6 +8,7 @@
 #include "script_bridge/KorvalithState.h"
 #include "scene/MateScene.h"
 #include "tests/scene/WalkGridFixture.h"
+#include "tests/support/Scoped.h"
 
 namespace {
 
@@ -207,19 +208,20 @@ TEST_F(HeadPlace, ColliderSpansTheScaledBody) {
 }
 
 TEST_F(HeadPlace, BattleModeAreaAndAttackRule) {
-  auto saved = CustomActor::areaBattleMode;
-  CustomActor::areaBattleMode = [](int32_t area) -> std::optional<int32_t> {
-    if (area == 2) return 3;
-    if (area == 3) return 0;
-    return std::nullopt;
-  };
-  Monster* m = Make(5);
-  m->SetUserBattleMode(BattleMode::ePeace, false);
-  m->SetSceneAreaId(2);
-  EXPECT_EQ(m->GetRealBattleMode(), BattleMode::eCamp);
-  m->SetSceneAreaId(3);
-  EXPECT_EQ(m->GetRealBattleMode(), BattleMode::ePeace);
-  CustomActor::areaBattleMode = saved;
+  Monster* m = nullptr;
+  {
+    OvyraTest::ScopedHook areas(CustomActor::areaBattleMode, [](int32_t area) -> std::optional<int32_t> {
+      if (area == 2) return 3;
+      if (area == 3) return 0;
+      return std::nullopt;
+    });
+    m = Make(5);
+    m->SetUserBattleMode(BattleMode::ePeace, false);
+    m->SetSceneAreaId(2);
+    EXPECT_EQ(m->GetRealBattleMode(), BattleMode::eCamp);
+    m->SetSceneAreaId(3);
+    EXPECT_EQ(m->GetRealBattleMode(), BattleMode::ePeace);
+  }
 
   Monster* dead = Make(6);
   dead->battleModule->IsDie = true;
@@ -232,8 +234,7 @@ TEST_F(HeadPlace, BattleModeAreaAndAttackRule) {
 
 TEST_F(HeadPlace, ModeAndAreaChangesReachTheScriptOnceEach) {
   Ref<Korvalith::KorvalithState> host = MakeRef<Korvalith::KorvalithState>();
-  auto savedHost = Util::scriptState;
-  Util::scriptState = [&host] { return host.Get(); };
+  OvyraTest::ScopedHook hostHook(Util::scriptState, [&host] { return host.Get(); });
   lua_State* L = host->L();
   ASSERT_EQ(luaL_dostring(L, "calls = 0 CBattleModule = {} function CBattleModule.RefreshBattleModeFromCS() "
                              "calls = calls + 1 end"),
@@ -261,7 +262,6 @@ TEST_F(HeadPlace, ModeAndAreaChangesReachTheScriptOnceEach) {
     s.run();
     EXPECT_EQ(calls(), s.calls) << s.what;
   }
-  Util::scriptState = savedHost;
 }
 
 TEST_F(HeadPlace, BonesDepthFirstAndDelayedDestroys) {

@@ -18,7 +18,6 @@ class SceneHooks : public LogicFixture {
  protected:
   void SetUp() override {
     LogicFixture::SetUp();
-    LogicManager::sceneId = 0;
     LogicManager::cameraRoot = LogicManager::cameraMiddle = nullptr;
     LogicManager::sceneWorld.sceneFileName = [this](int32_t id) -> std::optional<std::string> {
       auto it = files.find(id);
@@ -33,7 +32,6 @@ class SceneHooks : public LogicFixture {
   }
   void TearDown() override {
     LogicManager::sceneCameraTop = top;
-    LogicManager::sceneId = 0;
     LogicFixture::TearDown();
   }
   static void MainCamera() {

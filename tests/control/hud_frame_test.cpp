@@ -50,8 +50,6 @@ class HudFrame : public Hud {
     g_note = nullptr;
     Util::plotPlaying = nullptr;
     LogicManager::followCamera = savedFollow;
-    LogicManager::cameraRoot.Reset();
-    LogicManager::cameraMiddle.Reset();
     Hud::TearDown();
   }
   std::function<IFollowCamera*(GameObject*, bool)> savedFollow = LogicManager::followCamera;

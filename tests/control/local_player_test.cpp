@@ -35,9 +35,7 @@ class LocalLife : public WorldScripts {
   void TearDown() override {
     CustomActor::sendRawPacket = nullptr;
     LocalPlayer::currentConnId = nullptr;
-    LogicManager::sceneMemId = 0;
     LogicManager::sceneWorld.sceneFileName = nullptr;
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   LocalPlayer* MakeLocal() {

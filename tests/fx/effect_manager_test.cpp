@@ -8,6 +8,7 @@
 #include "framework/Util.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Scoped.h"
 
 using namespace fx_fixture;
 
@@ -170,11 +171,11 @@ TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
 // The log hooks hear each reuse of a free instance and the one release, the release only
 // once the recovery time after the last use has passed.
 TEST_F(EffectManagerTest, TheLifeCycleHooksHearEachReuseAndTheRelease) {
-  const auto savedRecycled = EffectManager::effectRecycled;
-  const auto savedReleased = EffectManager::effectReleased;
   std::vector<std::string> heard;
-  EffectManager::effectRecycled = [&](const std::string& b, const std::string& n) { heard.push_back("recycled " + b + " " + n); };
-  EffectManager::effectReleased = [&](const std::string& b, const std::string& n) { heard.push_back("released " + b + " " + n); };
+  OvyraTest::ScopedHook recycled(EffectManager::effectRecycled,
+                                 [&](const std::string& b, const std::string& n) { heard.push_back("recycled " + b + " " + n); });
+  OvyraTest::ScopedHook released(EffectManager::effectReleased,
+                                 [&](const std::string& b, const std::string& n) { heard.push_back("released " + b + " " + n); });
   Ref<EffectInstance> i = Play(1, true);
   Arrive(Template(true));
   Frame();
@@ -192,8 +193,6 @@ TEST_F(EffectManagerTest, TheLifeCycleHooksHearEachReuseAndTheRelease) {
   FramesTo(T + 20);
   Frame();
   EXPECT_EQ(heard, (std::vector<std::string>{"recycled fx/loop loop_h", "released fx/loop loop_h"}));
-  EffectManager::effectRecycled = savedRecycled;
-  EffectManager::effectReleased = savedReleased;
 }
 
 TEST_F(EffectManagerTest, OnlyCheckReleasesAtOnceButMovesNothingAndPreloadsStay) {

@@ -13,6 +13,7 @@
 #include "fx/SoundManager.h"
 #include "scene/SceneComponents.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Scoped.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -39,13 +40,11 @@ class Sounds : public ::testing::Test {
       loads.push_back({path, isAb, isWAV, std::move(done)});
     };
     mgr->releaseClip = [this](const std::string& path) { released.push_back(path); };
-    SoundManager::CommonLoadExpireTime = 0;
   }
   void TearDown() override {
     loads.clear();
     Engine::Reset();
     DataManager::globalDataProvider = std::move(savedGlobal);
-    SoundManager::CommonLoadExpireTime = 0;
   }
   // Completes the oldest clip load with a clip of that length (0: fails it).
   bool Arrive(float length = 1) {
@@ -247,15 +246,13 @@ TEST_F(Sounds, AnEffectClipIsReleasedThirtySecondsAfterItsLastSound) {
 // The log hooks hear a music start (not the same music again), a hurt sound held back with
 // the limit that held it, and the release of a clip with its type and name.
 TEST_F(Sounds, TheLifeCycleHooksHearMusicTheHurtLimitAndReleases) {
-  const auto savedMusic = SoundManager::musicStarted;
-  const auto savedHurt = SoundManager::hurtRefused;
-  const auto savedReleased = SoundManager::assetReleased;
   std::vector<std::string> heard;
-  SoundManager::musicStarted = [&](const std::string& m) { heard.push_back("music " + m); };
-  SoundManager::hurtRefused = [&](int n, float s) { heard.push_back(fmt::format("hurt {} {}", n, s)); };
-  SoundManager::assetReleased = [&](SoundType t, const std::string& n) {
+  OvyraTest::ScopedHook music(SoundManager::musicStarted, [&](const std::string& m) { heard.push_back("music " + m); });
+  OvyraTest::ScopedHook hurt(SoundManager::hurtRefused,
+                             [&](int n, float s) { heard.push_back(fmt::format("hurt {} {}", n, s)); });
+  OvyraTest::ScopedHook released(SoundManager::assetReleased, [&](SoundType t, const std::string& n) {
     heard.push_back(fmt::format("released {} {}", static_cast<int>(t), n));
-  };
+  });
   mgr->PlayBGM("town", false);
   Arrive(100);
   mgr->PlayBGM("town", false);
@@ -268,9 +265,6 @@ TEST_F(Sounds, TheLifeCycleHooksHearMusicTheHurtLimitAndReleases) {
   Arrive(0.2f);
   FramesTo(Time::time() + 31);
   EXPECT_EQ(heard, (std::vector<std::string>{"music town", "hurt 1 1", "released 2 click", "released 3 hit"}));
-  SoundManager::musicStarted = savedMusic;
-  SoundManager::hurtRefused = savedHurt;
-  SoundManager::assetReleased = savedReleased;
 }
 
 TEST_F(Sounds, VolumeSettersReachOutsideSourcesOnlyOnAChange) {

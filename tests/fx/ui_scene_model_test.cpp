@@ -38,8 +38,6 @@ class Stage : public PortraitFixture {
     camGo->transform()->SetPosition(Vector3(0, 0, -10));
   }
   void TearDown() override {
-    LogicManager::uiEventSystem = nullptr;
-    LogicManager::uiPointerEventData = nullptr;
     PortraitFixture::TearDown();
   }
   Ref<UISceneModel> Make(uint16_t id, float scale = 1, const std::string& anim = "Idle") {
@@ -94,7 +92,6 @@ TEST_F(Stage, PlacementKeepsAZeroScaleAndLoadsOnTheFirstFrame) {
   EXPECT_EQ(m->model->transform()->parent(), m->transform());
   EXPECT_EQ(m->model->transform()->Find("body")->gameObject()->layer(), 23);
   EXPECT_EQ(loaded, 1);
-  UISceneModel::pos_y = 0;
 }
 
 TEST_F(Stage, ChangeShowWithTheCurrentIdsStillReloads) {

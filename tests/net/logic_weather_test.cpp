@@ -22,7 +22,6 @@ class Weather : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     LogicManager::curWeatherIntensity = LogicManager::srcWeatherIntensity = LogicManager::dstWeatherIntensity = {};
-    LogicManager::weatherStartTime = 0;
     LogicManager::weatherRains = [](int32_t id) { return id == kRain; };
     LogicManager::gameTexture = [this](const std::string& name) { return name == "_Level0" ? level : nullptr; };
     LogicManager::sceneDirectLight = [this] { return light.Get(); };

@@ -29,7 +29,6 @@ class AreaFlags : public ::testing::Test {
     DataManager::sceneDataProvider = &tables;
     SceneSwitcher::sceneId = 7;
     SceneAreaAloneBlock::barrierSource = [] { return GameObject::Create("wall"); };
-    SceneAreaAloneBlock::sEffectMask = 0;
   }
   void TearDown() override {
     SceneAreaAloneBlock::UnloadBlocks();

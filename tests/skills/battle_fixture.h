@@ -109,8 +109,6 @@ class BattleFixture : public ActorFixture {
     BattleModule::sendRaw = nullptr;
     BattleModule::routes() = {};
     BattleModule::monsterFlags = nullptr;
-    ActorMgr::localPlayer = nullptr;
-    ActorMgr::localPlayerId = 0;
     DataManager::effectDataProvider = savedEffects;
     DataManager::Reset();
     DataManager::localCSV = savedLocal;

@@ -73,8 +73,6 @@ class Presentation : public BattleFixture {
   }
   void TearDown() override {
     FightHandle::shown = nullptr;
-    LogicManager::cameraRoot = nullptr;
-    LogicManager::MateScene = nullptr;
     loads.clear();
     BattleFixture::TearDown();
   }
