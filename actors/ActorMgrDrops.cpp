@@ -14,7 +14,6 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-
 namespace {
 // A snapshot: a drop's pick-up may call scripts that add or remove actors.
 std::vector<Ref<DropObj>> Drops() {

@@ -188,19 +188,10 @@ void CustomActor::RefreshAction() {
   actionCompleteTime = saved;
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("actor statics", OvyraEngine::ProcessState::Layer::World,
-    CustomActor::s_CrossTime,
-    CustomActor::bCheckRideRun,
-    CustomActor::rideRunActionNames,
-    CustomActor::bCheckRideIdle,
-    CustomActor::rideIdleActionNames,
-    CustomActor::rideBornActionNames,
-    CustomActor::bCheckLoadRideAction,
-    CustomActor::rideLoadActionNames,
-    CustomActor::_flySmoothTime,
-    CustomActor::GridScals,
-    CustomActor::PixelScals,
-    CustomActor::sb,
-    CustomActor::smapShow,
-    CustomActor::_flyRootTf);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "actor statics", OvyraEngine::ProcessState::Layer::World, CustomActor::s_CrossTime, CustomActor::bCheckRideRun,
+    CustomActor::rideRunActionNames, CustomActor::bCheckRideIdle, CustomActor::rideIdleActionNames,
+    CustomActor::rideBornActionNames, CustomActor::bCheckLoadRideAction, CustomActor::rideLoadActionNames,
+    CustomActor::_flySmoothTime, CustomActor::GridScals, CustomActor::PixelScals, CustomActor::sb,
+    CustomActor::smapShow, CustomActor::_flyRootTf);
 }  // namespace OvyraExtend

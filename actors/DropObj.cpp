@@ -329,9 +329,7 @@ void DropObj::ResetCacheData() {
   if (Alive(gameObject) && !gameObject->activeSelf()) gameObject->SetActive(true);
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("drop statics", OvyraEngine::ProcessState::Layer::World,
-    DropObj::_dropDistance,
-    DropObj::nCanShowModelNum,
-    DropObj::nModelDrop);
+static const bool kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("drop statics", OvyraEngine::ProcessState::Layer::World,
+                                            DropObj::_dropDistance, DropObj::nCanShowModelNum, DropObj::nModelDrop);
 }  // namespace OvyraExtend

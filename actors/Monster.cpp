@@ -266,7 +266,6 @@ void Monster::OnDestroy() {
   CustomActor::OnDestroy();
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("monster death event", OvyraEngine::ProcessState::Layer::World,
-    Monster::OnMonDie);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "monster death event", OvyraEngine::ProcessState::Layer::World, Monster::OnMonDie);
 }  // namespace OvyraExtend

@@ -51,7 +51,8 @@ void ApplyScale(CustomActor& a, const MonsterInfo& row) {
 }
 
 namespace {
-OvyraEngine::LogOnce<std::pair<uint32_t, uint32_t>> gReported("monster look reports", OvyraEngine::ProcessState::Layer::World);
+OvyraEngine::LogOnce<std::pair<uint32_t, uint32_t>> gReported("monster look reports",
+                                                              OvyraEngine::ProcessState::Layer::World);
 }  // namespace
 
 bool FirstReport(uint32_t file, uint32_t index) { return gReported.First({file, index}); }

@@ -518,9 +518,7 @@ void Player::OnDestroy() {
   modelChange = nullptr;
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("player jump tunings", OvyraEngine::ProcessState::Layer::World,
-    Player::MoveAcceleratorTime,
-    Player::BigJumpV0,
-    Player::fJumpAccelerator);
+static const bool kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("player jump tunings", OvyraEngine::ProcessState::Layer::World,
+                                            Player::MoveAcceleratorTime, Player::BigJumpV0, Player::fJumpAccelerator);
 }  // namespace OvyraExtend

@@ -138,7 +138,6 @@ void JoyControl::UpdatePCControl() {
   }
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("joystick position", OvyraEngine::ProcessState::Layer::World,
-    JoyControl::joyPos);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "joystick position", OvyraEngine::ProcessState::Layer::World, JoyControl::joyPos);
 }  // namespace OvyraExtend

@@ -3,7 +3,6 @@
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
 
-
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorShowTables.h"
@@ -457,14 +456,9 @@ void LocalPlayer::Dispose() {
   DestroyGameObject();
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("local player tunings", OvyraEngine::ProcessState::Layer::World,
-    LocalPlayer::AutoMountDist,
-    LocalPlayer::nPlayerJob,
-    LocalPlayer::OpenToFightAction,
-    LocalPlayer::MaxAutoFighDist,
-    LocalPlayer::FollowPlayerDist,
-    LocalPlayer::QueryFollowPlayerTime,
-    LocalPlayer::FollowPlayerTime,
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "local player tunings", OvyraEngine::ProcessState::Layer::World, LocalPlayer::AutoMountDist,
+    LocalPlayer::nPlayerJob, LocalPlayer::OpenToFightAction, LocalPlayer::MaxAutoFighDist,
+    LocalPlayer::FollowPlayerDist, LocalPlayer::QueryFollowPlayerTime, LocalPlayer::FollowPlayerTime,
     LocalPlayer::fFollowActorTime);
 }  // namespace OvyraExtend

@@ -645,8 +645,6 @@ bool ActorShowImage::SetDontDesotryOnLoaded() {
   return true;
 }
 
-
-const bool ActorShowImage::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("actor show images", OvyraEngine::ProcessState::Layer::World,
-    ActorShowImage::pos_y,
-    ActorShowImage::freeHeights_);
+const bool ActorShowImage::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "actor show images", OvyraEngine::ProcessState::Layer::World, ActorShowImage::pos_y, ActorShowImage::freeHeights_);
 }  // namespace OvyraExtend

@@ -421,12 +421,8 @@ void EffectManager::ClearMemory() {
   if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("effect manager limits", OvyraEngine::ProcessState::Layer::World,
-    EffectManager::MaxCacheSize,
-    EffectManager::MaxInstanceSize,
-    EffectManager::RecoveryTime,
-    EffectManager::nUseTotolEffect,
-    EffectManager::nMaxUseTotolEffect,
-    EffectManager::MaxAllocSize);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "effect manager limits", OvyraEngine::ProcessState::Layer::World, EffectManager::MaxCacheSize,
+    EffectManager::MaxInstanceSize, EffectManager::RecoveryTime, EffectManager::nUseTotolEffect,
+    EffectManager::nMaxUseTotolEffect, EffectManager::MaxAllocSize);
 }  // namespace OvyraExtend

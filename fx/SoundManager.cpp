@@ -488,9 +488,7 @@ void SoundManager::UpdateNow() {
   }
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("sound manager", OvyraEngine::ProcessState::Layer::World,
-    SoundManager::ExpireLimitTime,
-    SoundManager::CommonLoadExpireTime,
-    SoundSourceMgr::SoundMgr);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "sound manager", OvyraEngine::ProcessState::Layer::World, SoundManager::ExpireLimitTime,
+    SoundManager::CommonLoadExpireTime, SoundSourceMgr::SoundMgr);
 }  // namespace OvyraExtend

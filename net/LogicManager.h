@@ -206,9 +206,11 @@ class LogicManager : public Manager, public SceneRecords {
   static inline auto &_canvas = state_._canvas, &_backLayer = state_._backLayer, &_topLayer = state_._topLayer;
   static inline auto& _uiCamera = state_._uiCamera;
   static inline auto& _sceneImage = state_._sceneImage;
-  static inline auto &_panelFloat = state_._panelFloat, &_headTitle = state_._headTitle, &_talkPanel = state_._talkPanel;
-  static inline auto &_hideTrans = state_._hideTrans, &_textTrans = state_._textTrans, &_imageTrans = state_._imageTrans,
-                     &_effectTrans = state_._effectTrans, &_hideTalkPanelTrans = state_._hideTalkPanelTrans;
+  static inline auto &_panelFloat = state_._panelFloat, &_headTitle = state_._headTitle,
+                     &_talkPanel = state_._talkPanel;
+  static inline auto &_hideTrans = state_._hideTrans, &_textTrans = state_._textTrans,
+                     &_imageTrans = state_._imageTrans, &_effectTrans = state_._effectTrans,
+                     &_hideTalkPanelTrans = state_._hideTalkPanelTrans;
 
   // ----- screen-position tests: both fill the one shared hit list, which the next call of
   // either overwrites. Without an event system nothing is over the UI. -----

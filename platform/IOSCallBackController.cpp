@@ -36,7 +36,6 @@ bool IOSCallBackController::OnAndroidMessage(std::string_view method, const std:
   return true;
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("ios callback", OvyraEngine::ProcessState::Layer::World,
-    IOSCallBackController::iosisInCheck);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "ios callback", OvyraEngine::ProcessState::Layer::World, IOSCallBackController::iosisInCheck);
 }  // namespace OvyraExtend

@@ -79,11 +79,7 @@ void CrashReporter::EnableUnhandledExceptionHandler() { handlesUnhandled = start
 
 void NotifyPushMono::Start() { boundName = gameObject()->name(); }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("platform receivers", OvyraEngine::ProcessState::Layer::World,
-    ZubrSDKCallback::bInitComplete,
-    NewAdManager::isUsed,
-    CrashReporter::started,
-    CrashReporter::handlesUnhandled,
-    NotifyPushMono::boundName);
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "platform receivers", OvyraEngine::ProcessState::Layer::World, ZubrSDKCallback::bInitComplete, NewAdManager::isUsed,
+    CrashReporter::started, CrashReporter::handlesUnhandled, NotifyPushMono::boundName);
 }  // namespace OvyraExtend

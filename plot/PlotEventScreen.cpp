@@ -201,7 +201,6 @@ void PlotEventMultiCharacterShowHide::OnFire() {
   DestroySelf(this);
 }
 
-
-const bool PlotEventSceneLoad::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("plot scene loads", OvyraEngine::ProcessState::Layer::World,
-    PlotEventSceneLoad::s_loaded);
+const bool PlotEventSceneLoad::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "plot scene loads", OvyraEngine::ProcessState::Layer::World, PlotEventSceneLoad::s_loaded);
 }  // namespace OvyraExtend

@@ -613,7 +613,6 @@ void PlotManager::RestoreChars() {
   }
 }
 
-
-const bool PlotManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("plot manager", OvyraEngine::ProcessState::Layer::World,
-    PlotManager::m_instance);
+const bool PlotManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "plot manager", OvyraEngine::ProcessState::Layer::World, PlotManager::m_instance);
 }  // namespace OvyraExtend

@@ -456,7 +456,6 @@ bool CustomSceneManager::CheckNodesReady(float x, float z) {
   return true;
 }
 
-
-const bool CustomSceneManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("custom scene manager", OvyraEngine::ProcessState::Layer::World,
-    CustomSceneManager::registered_);
+const bool CustomSceneManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "custom scene manager", OvyraEngine::ProcessState::Layer::World, CustomSceneManager::registered_);
 }  // namespace OvyraExtend

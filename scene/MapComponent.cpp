@@ -774,12 +774,7 @@ GameObject* MapComponent::GetFreeIconObjCache() {
   return freeIconObjCache_.Get();
 }
 
-
-const bool MapComponent::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("map component", OvyraEngine::ProcessState::Layer::World,
-    MapComponent::iconPaths,
-    MapComponent::cameraAngle,
-    MapComponent::scene2Map,
-    MapComponent::map2Scene,
-    MapComponent::freeNameObjCache_,
-    MapComponent::freeIconObjCache_);
+const bool MapComponent::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "map component", OvyraEngine::ProcessState::Layer::World, MapComponent::iconPaths, MapComponent::cameraAngle,
+    MapComponent::scene2Map, MapComponent::map2Scene, MapComponent::freeNameObjCache_, MapComponent::freeIconObjCache_);
 }  // namespace OvyraExtend

@@ -539,7 +539,6 @@ Vector3 TerrainUtil::GetTerrainPosition(float x, float y, float defaultHeight) {
   return Vector3(x, h, y);
 }
 
-
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("walk grid", OvyraEngine::ProcessState::Layer::World,
-    MateScene::HightDiff);
+static const bool kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("walk grid", OvyraEngine::ProcessState::Layer::World, MateScene::HightDiff);
 }  // namespace OvyraExtend

@@ -140,7 +140,6 @@ void ShaderManager::Update() {
   Shader::SetGlobalFloat("FrameTime", Time::time());
 }
 
-
-const bool ShaderManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("shader lowers", OvyraEngine::ProcessState::Layer::World,
-    ShaderManager::ShaderLowers);
+const bool ShaderManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "shader lowers", OvyraEngine::ProcessState::Layer::World, ShaderManager::ShaderLowers);
 }  // namespace OvyraExtend

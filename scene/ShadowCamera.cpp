@@ -444,11 +444,10 @@ void ShadowCamera::ResetLoadObjects() {
   mWaitingReplaceMats.clear();
 }
 
-
-const bool ShadowCamera::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("shadow camera", OvyraEngine::ProcessState::Layer::World,
-    ShadowCamera::s_LoadPF,
-    ShadowCamera::instance_,
-    ShadowCamera::staticShadowShown_) &&
+const bool ShadowCamera::kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("shadow camera", OvyraEngine::ProcessState::Layer::World,
+                                            ShadowCamera::s_LoadPF, ShadowCamera::instance_,
+                                            ShadowCamera::staticShadowShown_) &&
     OvyraEngine::ProcessState::OnReset("shadow camera groups", OvyraEngine::ProcessState::Layer::World, [] {
       mSubShadowMats.clear();
       mSubReplaceMats.clear();

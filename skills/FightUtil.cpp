@@ -543,11 +543,7 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
   searching_ = false;
 }
 
-
-const bool FightUtil::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("fight search", OvyraEngine::ProcessState::Layer::World,
-    FightUtil::nextCandidates,
-    FightUtil::obb,
-    FightUtil::campRow_,
-    FightUtil::searching_,
-    FightUtil::skipSelf_);
+const bool FightUtil::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "fight search", OvyraEngine::ProcessState::Layer::World, FightUtil::nextCandidates, FightUtil::obb,
+    FightUtil::campRow_, FightUtil::searching_, FightUtil::skipSelf_);
 }  // namespace OvyraExtend

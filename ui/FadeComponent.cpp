@@ -91,7 +91,6 @@ void FadeComponent::Update() {
   }
 }
 
-
-const bool FadeComponent::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults("fade component", OvyraEngine::ProcessState::Layer::World,
-    FadeComponent::instance_);
+const bool FadeComponent::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "fade component", OvyraEngine::ProcessState::Layer::World, FadeComponent::instance_);
 }  // namespace OvyraExtend

@@ -31,9 +31,7 @@ class ProcessState {
   template <class... T>
   static bool KeepDefaults(std::string_view name, Layer layer, T&... values) {
     return OnReset(name, layer, [where = std::tuple<T*...>(&values...), defaults = std::tuple<T...>(values...)] {
-      [&]<size_t... I>(std::index_sequence<I...>) {
-        ((*std::get<I>(where) = std::get<I>(defaults)), ...);
-      }(std::index_sequence_for<T...>{});
+      PutBack(where, defaults, std::index_sequence_for<T...>{});
     });
   }
   // Runs every registered reset in order (upper layers first). A reset that throws is
@@ -41,6 +39,12 @@ class ProcessState {
   static void ResetAll();
   // The names in the order ResetAll runs them.
   static std::vector<std::string> Names();
+
+ private:
+  template <class W, class D, size_t... I>
+  static void PutBack(const W& where, const D& defaults, std::index_sequence<I...>) {
+    ((*std::get<I>(where) = std::get<I>(defaults)), ...);
+  }
 };
 
 }  // namespace OvyraEngine

@@ -33,8 +33,8 @@ TEST(LogOnce, PerSecondFormAnswersOncePerKeyAndSecond) {
     bool due;
   };
   const Case cases[] = {
-      {1, 10.0f, true},  {1, 10.5f, false}, {2, 10.5f, true}, {1, 10.99f, false},
-      {1, 11.0f, true},  {1, 11.5f, false}, {2, 11.6f, true}, {1, 30.0f, true},
+      {1, 10.0f, true}, {1, 10.5f, false}, {2, 10.5f, true}, {1, 10.99f, false},
+      {1, 11.0f, true}, {1, 11.5f, false}, {2, 11.6f, true}, {1, 30.0f, true},
   };
   for (const Case& c : cases) EXPECT_EQ(gPerSecond.Due(c.key, c.now), c.due) << c.key << " at " << c.now;
   ProcessState::ResetAll();

@@ -172,10 +172,12 @@ TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
 // once the recovery time after the last use has passed.
 TEST_F(EffectManagerTest, TheLifeCycleHooksHearEachReuseAndTheRelease) {
   std::vector<std::string> heard;
-  OvyraTest::ScopedHook recycled(EffectManager::effectRecycled,
-                                 [&](const std::string& b, const std::string& n) { heard.push_back("recycled " + b + " " + n); });
-  OvyraTest::ScopedHook released(EffectManager::effectReleased,
-                                 [&](const std::string& b, const std::string& n) { heard.push_back("released " + b + " " + n); });
+  OvyraTest::ScopedHook recycled(EffectManager::effectRecycled, [&](const std::string& b, const std::string& n) {
+    heard.push_back("recycled " + b + " " + n);
+  });
+  OvyraTest::ScopedHook released(EffectManager::effectReleased, [&](const std::string& b, const std::string& n) {
+    heard.push_back("released " + b + " " + n);
+  });
   Ref<EffectInstance> i = Play(1, true);
   Arrive(Template(true));
   Frame();

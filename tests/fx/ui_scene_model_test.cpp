@@ -37,9 +37,7 @@ class Stage : public PortraitFixture {
     cam = camGo->AddComponent<Camera>();
     camGo->transform()->SetPosition(Vector3(0, 0, -10));
   }
-  void TearDown() override {
-    PortraitFixture::TearDown();
-  }
+  void TearDown() override { PortraitFixture::TearDown(); }
   Ref<UISceneModel> Make(uint16_t id, float scale = 1, const std::string& anim = "Idle") {
     GameObject* go = UISceneModelUitl::CreateUISceneModel(0, id, -1, -1, -1, -1, root->transform(), Vector3(0, 0, 0),
                                                           scale, anim, nullptr, 23);

@@ -14,7 +14,8 @@ namespace OvyraTest {
 template <class T>
 class ScopedValue {
  public:
-  ScopedValue(T& where, std::type_identity_t<T> value) : where_(where), saved_(std::exchange(where, std::move(value))) {}
+  ScopedValue(T& where, std::type_identity_t<T> value)
+      : where_(where), saved_(std::exchange(where, std::move(value))) {}
   ~ScopedValue() { where_ = std::move(saved_); }
   ScopedValue(const ScopedValue&) = delete;
   ScopedValue& operator=(const ScopedValue&) = delete;
