@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := true
 endif
 GCC_FLAGS = $(LAUNCHER) -DOVYRA_WERROR=$(WERROR)
 
-.PHONY: all deps configure build test demo asan-configure asan-test asan-demo tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
+.PHONY: all deps configure build test test-repeat demo asan-configure asan-test asan-demo tsan-test bench bench-smoke fuzz fuzz-smoke check-layers clean
 
 all: build
 
@@ -27,6 +27,10 @@ build: configure
 test: build
 	@scripts/check-layers
 	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:2
+
+# Each folder's test executable once as a whole, shuffled and twice over (see the script).
+test-repeat: build
+	@scripts/test-repeat $(BUILD) $(JOBS)
 
 # Line tables only: nothing reads more than file, line and function, and full debug info of
 # the template-heavy world costs a fifth of each compile and most of each link.

@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "resources/ResHelper.h"
 #include "scene/MateScene.h"
@@ -20,10 +21,12 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(ActorMgr, Behaviour, "OvyraExtend", kGameModule, kTypeNone)
 
-OrderedIdMap<uint32_t, Ref<CustomActor>> ActorMgr::_dictActors;
-std::vector<Ref<CustomActor>> ActorMgr::tempDestroyActors;
-Ref<LocalPlayer> ActorMgr::localPlayer;
-std::unique_ptr<PoolEx<Monster>> ActorMgr::monsterPool;
+ActorMgr::State::State() = default;
+ActorMgr::State::~State() = default;
+ActorMgr::State& ActorMgr::State::operator=(State&&) = default;
+ActorMgr::State ActorMgr::state_;
+static const bool kResetRegistered =
+    ProcessState::OnReset("actor registry", ProcessState::Layer::World, &ActorMgr::ResetAll);
 
 ActorMgr* ActorMgr::Instance() {
   if (!_instance || !_instance->IsAlive()) {
@@ -84,37 +87,47 @@ CustomActor* ActorMgr::GetActor(uint32_t globalId) {
 }
 
 namespace {
-std::vector<ActorMgr::LiveActor> liveActors;
-std::vector<TransformMirror> liveMirrors;
-std::vector<Ref<Transform>> mirrored;
-uint64_t liveVersion = 0;
-bool liveMade = false;
-const CustomActor* liveLocal = nullptr;
+// The flat list of the registry and the mirrors of its roots, made again when it changed.
+struct LiveList {
+  std::vector<ActorMgr::LiveActor> actors;
+  std::vector<TransformMirror> mirrors;
+  std::vector<Ref<Transform>> mirrored;
+  uint64_t version = 0;
+  bool made = false;
+  const CustomActor* local = nullptr;
+};
+LiveList live;
+
+void ForgetLiveList() {
+  for (auto& t : live.mirrored)
+    if (Alive(t)) t->SetMirror(nullptr);
+  live = LiveList{};
+}
 }  // namespace
 
 const std::vector<ActorMgr::LiveActor>& ActorMgr::LiveActors() {
-  if (liveMade && liveVersion == registryVersion && liveLocal == localPlayer.Get()) return liveActors;
-  liveActors.clear();
+  if (live.made && live.version == registryVersion && live.local == localPlayer.Get()) return live.actors;
+  live.actors.clear();
   for (auto& [id, a] : _dictActors) {
     if (a.Get() == localPlayer.Get()) continue;
     Transform* tf = a->TF;
     if (tf && dynamic_cast<RectTransform*>(tf)) tf = nullptr;
-    liveActors.push_back({a.Get(), tf, a->actorType});
+    live.actors.push_back({a.Get(), tf, a->actorType});
   }
   // The old slots go before the array is made again; the roots are held while they
   // write into it.
-  for (auto& t : mirrored) t->SetMirror(nullptr);
-  mirrored.clear();
-  liveMirrors.assign(liveActors.size(), TransformMirror{});
-  for (size_t k = 0; k < liveActors.size(); ++k)
-    if (Transform* tf = liveActors[k].tf) {
-      tf->SetMirror(&liveMirrors[k]);
-      mirrored.emplace_back(tf);
+  for (auto& t : live.mirrored) t->SetMirror(nullptr);
+  live.mirrored.clear();
+  live.mirrors.assign(live.actors.size(), TransformMirror{});
+  for (size_t k = 0; k < live.actors.size(); ++k)
+    if (Transform* tf = live.actors[k].tf) {
+      tf->SetMirror(&live.mirrors[k]);
+      live.mirrored.emplace_back(tf);
     }
-  liveVersion = registryVersion;
-  liveLocal = localPlayer.Get();
-  liveMade = true;
-  return liveActors;
+  live.version = registryVersion;
+  live.local = localPlayer.Get();
+  live.made = true;
+  return live.actors;
 }
 
 namespace {
@@ -125,7 +138,7 @@ struct RegistryCounter final : NetworkManager::ActorCounter {
 
 const std::vector<TransformMirror>& ActorMgr::LiveMirrors() {
   LiveActors();
-  return liveMirrors;
+  return live.mirrors;
 }
 
 const NetworkManager::ActorCounter& ActorMgr::Counter() {
@@ -303,30 +316,18 @@ void ActorMgr::ResetAll() {
     localPlayer->DestroyGameObject();
   }
   localPlayer = nullptr;
-  localPlayerId = 0;
   monsterPool.reset();
   DestroySceneTriggers();
   dropPool.reset();
-  lastTriggerId = -1;
-  lastTriggerTime = 0;
-  SelectedTarget = CurrentSelectTurns = 0;
-  visibleGlobalIdInfos.clear();
-  actorEvents.clear();
-  bHidePet = false;
-  autoChangeShow = autoSpecialSkill = false;
-  bDisableCameraRotateCache = false;
-  showStaticShadow = true;
-  bIsWorld = false;
-  useMonPool = useDropPool = false;
-  nextUpdatePlayerVisibilityTime = 0;
-  bFroceUpdatePlayerVisible = false;
   ActorItor::Reset();
   if (_instance && _instance->IsAlive()) EngineObject::DestroyImmediate(_instance->gameObject());
-  _instance = nullptr;
   if (Alive(_actorMgrRoot)) EngineObject::DestroyImmediate(_actorMgrRoot.Get());
-  _actorMgrRoot = nullptr;
   if (Alive(_modelCacheRoot)) EngineObject::DestroyImmediate(_modelCacheRoot.Get());
-  _modelCacheRoot = nullptr;
+  ForgetLiveList();
+  // The version goes on counting: caches of the registry elsewhere compare against it.
+  const uint64_t version = registryVersion;
+  state_ = State{};
+  registryVersion = version + 1;
 }
 
 }  // namespace OvyraExtend

@@ -115,47 +115,109 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static OvyraEngine::GameObject* ModelCacheRoot();
 
   // ----- class-level state -----
-  static inline std::string sAccountId;
-  static inline std::string sCharID = "0";  // "0": no character yet
-  // In order of announcement: searches by table id and the update passes go by it.
-  static OrderedIdMap<uint32_t, OvyraEngine::Ref<CustomActor>> _dictActors;
-  // Bumped by every filing and removal and when an actor lets its root go, so that a walk can
-  // tell the registry changed under it.
-  static inline uint64_t registryVersion = 0;
-  static std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
-  static inline uint32_t localPlayerId = 0;
-  // A rotation switch-off asked for before the follow camera exists; the next one takes it.
-  static inline bool bDisableCameraRotateCache = false;
-  // Live follow cameras: while there is one, its late step runs the actors' late pass.
-  static inline int32_t lateDrivers = 0;
-  static OvyraEngine::Ref<LocalPlayer> localPlayer;
-  static inline int32_t MaxViewPlayer = 0;
-  static inline int32_t LeftViewPlayer = 0;
-  static inline bool bHidePet = false;
-  // Whether the local player may change show and use its special skill on its own (the
-  // privacy toggles).
-  static inline bool autoChangeShow = false;
-  static inline bool autoSpecialSkill = false;
-  static inline int32_t nMaxReadyModelTick = 5;
-  static inline float nextUpdatePlayerVisibilityTime = 0;
-  static inline float nextUpdatePlayerVisibilityTick = 0.1f;
-  static inline bool bFroceUpdatePlayerVisible = false;
-  static inline std::optional<std::vector<TriggerObject>> sceneTriggers;
-  static inline int32_t lastTriggerId = -1;
-  static inline float lastTriggerTime = 0;
-  static inline uint32_t SelectedTarget = 0;
-  static inline uint32_t CurrentSelectTurns = 0;
-  static inline bool useMonPool = false;
-  static inline bool useDropPool = false;
-  static std::unique_ptr<PoolEx<Monster>> monsterPool;
-  static std::unique_ptr<PoolEx<DropObj>> dropPool;
-  static inline std::map<uint64_t, std::vector<std::pair<size_t, OnActorEvent>>> actorEvents;
-  static inline std::map<uint32_t, bool> visibleGlobalIdInfos;
-  // In order of announcement, as the scripts get the NPC list.
-  static inline OrderedIdMap<uint32_t, CustomActor*> dictNpcs;
-  static inline OrderedIdMap<uint32_t, CustomActor*> dictGates;
-  static inline bool showStaticShadow = true;
-  static inline bool bIsWorld = false;
+  // Everything the registry keeps between frames, in one place: ResetAll takes the actors,
+  // the pools and the roots down and then puts these defaults back. The client and the
+  // scripts' calls know the fields by the names below, which stand for them.
+  struct State {
+    State();
+    ~State();
+    State& operator=(State&&);  // out of line: the actor types are complete only there
+
+    std::string sAccountId;
+    std::string sCharID = "0";  // "0": no character yet
+    // In order of announcement: searches by table id and the update passes go by it.
+    OrderedIdMap<uint32_t, OvyraEngine::Ref<CustomActor>> _dictActors;
+    // Bumped by every filing and removal and when an actor lets its root go, so that a walk
+    // can tell the registry changed under it.
+    uint64_t registryVersion = 0;
+    std::vector<OvyraEngine::Ref<CustomActor>> tempDestroyActors;
+    uint32_t localPlayerId = 0;
+    // A rotation switch-off asked for before the follow camera exists; the next one takes it.
+    bool bDisableCameraRotateCache = false;
+    // Live follow cameras: while there is one, its late step runs the actors' late pass.
+    int32_t lateDrivers = 0;
+    OvyraEngine::Ref<LocalPlayer> localPlayer;
+    int32_t MaxViewPlayer = 0;
+    int32_t LeftViewPlayer = 0;
+    bool bHidePet = false;
+    // Whether the local player may change show and use its special skill on its own (the
+    // privacy toggles).
+    bool autoChangeShow = false;
+    bool autoSpecialSkill = false;
+    int32_t nMaxReadyModelTick = 5;
+    float nextUpdatePlayerVisibilityTime = 0;
+    float nextUpdatePlayerVisibilityTick = 0.1f;
+    bool bFroceUpdatePlayerVisible = false;
+    std::optional<std::vector<TriggerObject>> sceneTriggers;
+    int32_t lastTriggerId = -1;
+    float lastTriggerTime = 0;
+    uint32_t SelectedTarget = 0;
+    uint32_t CurrentSelectTurns = 0;
+    bool useMonPool = false;
+    bool useDropPool = false;
+    std::unique_ptr<PoolEx<Monster>> monsterPool;
+    std::unique_ptr<PoolEx<DropObj>> dropPool;
+    std::map<uint64_t, std::vector<std::pair<size_t, OnActorEvent>>> actorEvents;
+    std::map<uint32_t, bool> visibleGlobalIdInfos;
+    // In order of announcement, as the scripts get the NPC list.
+    OrderedIdMap<uint32_t, CustomActor*> dictNpcs;
+    OrderedIdMap<uint32_t, CustomActor*> dictGates;
+    bool showStaticShadow = true;
+    bool bIsWorld = false;
+    // The registered drops in order of announcement, so that drop searches skip the other actors.
+    OrderedIdMap<uint32_t, DropObj*> _dictDrops;
+    // In order of filing: a clear tells the scripts of the records in that order.
+    OrderedIdMap<uint32_t, OvyraEngine::Ref<DelayCreateActor>> _dictDelayCreateActors;
+    OrderedIdMap<int32_t, OrderedIdMap<uint32_t, DelayCreateActor*>> _dictTaskDelayCollections;
+    // The registered points by shown task, the tasks and each task's points in order of
+    // announcement: the nearest-point searches take the first task that has a candidate.
+    OrderedIdMap<int32_t, OrderedIdMap<uint32_t, CollectionObj*>> _dictCollections;
+    std::vector<OvyraEngine::GameObject*> weapon_0;
+    std::vector<OvyraEngine::GameObject*> weapon_1;
+    // Ids whose removal is under way.
+    std::vector<uint32_t> removing_;
+    ActorMgr* _instance = nullptr;
+    OvyraEngine::Ref<OvyraEngine::GameObject> _actorMgrRoot;
+    OvyraEngine::Ref<OvyraEngine::GameObject> _modelCacheRoot;
+  };
+
+ private:
+  static State state_;
+
+ public:
+  static inline std::string& sAccountId = state_.sAccountId;
+  static inline std::string& sCharID = state_.sCharID;
+  static inline auto& _dictActors = state_._dictActors;
+  static inline uint64_t& registryVersion = state_.registryVersion;
+  static inline auto& tempDestroyActors = state_.tempDestroyActors;
+  static inline uint32_t& localPlayerId = state_.localPlayerId;
+  static inline bool& bDisableCameraRotateCache = state_.bDisableCameraRotateCache;
+  static inline int32_t& lateDrivers = state_.lateDrivers;
+  static inline OvyraEngine::Ref<LocalPlayer>& localPlayer = state_.localPlayer;
+  static inline int32_t& MaxViewPlayer = state_.MaxViewPlayer;
+  static inline int32_t& LeftViewPlayer = state_.LeftViewPlayer;
+  static inline bool& bHidePet = state_.bHidePet;
+  static inline bool& autoChangeShow = state_.autoChangeShow;
+  static inline bool& autoSpecialSkill = state_.autoSpecialSkill;
+  static inline int32_t& nMaxReadyModelTick = state_.nMaxReadyModelTick;
+  static inline float& nextUpdatePlayerVisibilityTime = state_.nextUpdatePlayerVisibilityTime;
+  static inline float& nextUpdatePlayerVisibilityTick = state_.nextUpdatePlayerVisibilityTick;
+  static inline bool& bFroceUpdatePlayerVisible = state_.bFroceUpdatePlayerVisible;
+  static inline auto& sceneTriggers = state_.sceneTriggers;
+  static inline int32_t& lastTriggerId = state_.lastTriggerId;
+  static inline float& lastTriggerTime = state_.lastTriggerTime;
+  static inline uint32_t& SelectedTarget = state_.SelectedTarget;
+  static inline uint32_t& CurrentSelectTurns = state_.CurrentSelectTurns;
+  static inline bool& useMonPool = state_.useMonPool;
+  static inline bool& useDropPool = state_.useDropPool;
+  static inline auto& monsterPool = state_.monsterPool;
+  static inline auto& dropPool = state_.dropPool;
+  static inline auto& actorEvents = state_.actorEvents;
+  static inline auto& visibleGlobalIdInfos = state_.visibleGlobalIdInfos;
+  static inline auto& dictNpcs = state_.dictNpcs;
+  static inline auto& dictGates = state_.dictGates;
+  static inline bool& showStaticShadow = state_.showStaticShadow;
+  static inline bool& bIsWorld = state_.bIsWorld;
   // The user's "SETTING_PRIVATE_TOGGLE_OTHER" flags, read when the registry is made.
   static inline std::function<std::string()> privateToggleSetting;
   // Takes the privacy flags: a '1' in the third place hides pets and generals, in the sixth
@@ -266,12 +328,10 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void GetDrops(const std::set<int32_t>& qualities, std::vector<DropObj*>& out, float distance);
   static void ChangeDropsDistance();
   static void ChangePickUpState(bool bCanPick);
-  // The registered drops in order of announcement, so that drop searches skip the other actors.
-  static inline OrderedIdMap<uint32_t, DropObj*> _dictDrops;
+  static inline auto& _dictDrops = state_._dictDrops;
   // ----- delayed creation (ActorMgrDelayed.cpp) -----
-  // In order of filing: a clear tells the scripts of the records in that order.
-  static inline OrderedIdMap<uint32_t, OvyraEngine::Ref<DelayCreateActor>> _dictDelayCreateActors;
-  static inline OrderedIdMap<int32_t, OrderedIdMap<uint32_t, DelayCreateActor*>> _dictTaskDelayCollections;
+  static inline auto& _dictDelayCreateActors = state_._dictDelayCreateActors;
+  static inline auto& _dictTaskDelayCollections = state_._dictTaskDelayCollections;
   // Files a record for a task-bound NPC or collection point unless extra is 1; answers
   // whether the actor is held back.
   static bool HoldBack(ActorType type, uint8_t subType, uint32_t globalId, uint16_t configId, uint32_t extra);
@@ -288,9 +348,7 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void ClearDelayCreateActors();
 
   // ----- collection points (ActorMgrCollections.cpp) -----
-  // The registered points by shown task, the tasks and each task's points in order of
-  // announcement: the nearest-point searches take the first task that has a candidate.
-  static inline OrderedIdMap<int32_t, OrderedIdMap<uint32_t, CollectionObj*>> _dictCollections;
+  static inline auto& _dictCollections = state_._dictCollections;
   // That task's points by global id, or null.
   static const OrderedIdMap<uint32_t, CollectionObj*>* GetCollectionDic(int32_t taskId);
   // The nearest undisposed point of that table id, from the first task that has one.
@@ -340,8 +398,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   // False when the body or weapon rows are missing; back and wing ids without rows are left out.
   static bool LoadPlayerModel(uint16_t modelId, uint16_t bodyId, uint16_t weaponId, uint16_t backId, uint16_t wingId,
                               PlayerModelFinish finish);
-  static inline std::vector<OvyraEngine::GameObject*> weapon_0;
-  static inline std::vector<OvyraEngine::GameObject*> weapon_1;
+  static inline auto& weapon_0 = state_.weapon_0;
+  static inline auto& weapon_1 = state_.weapon_1;
   const ModelCache* GetModelCache(const std::string& abName) const {
     auto it = _dictCacheCommonModel.find(abName);
     return it == _dictCacheCommonModel.end() ? nullptr : &it->second;
@@ -351,7 +409,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   using AssetLoader = std::function<void(const std::string& abName, const std::string& assetName,
                                          std::function<void(const ResourceManager::Objects&)> done)>;
   AssetLoader loadAsset;
-  // Clears every class-level table and destroys the component (tests, restarts).
+  // Takes every actor, pool and root down and puts the class-level state back to its
+  // defaults (tests, restarts); registered with the process state.
   static void ResetAll();
 
   std::map<std::string, ModelCache> _dictCacheCommonModel;
@@ -376,11 +435,10 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void Unlink(CustomActor* a);
   // The drop and collection tables only.
   static void UnlinkKind(CustomActor* a);
-  // Ids whose removal is under way.
-  static inline std::vector<uint32_t> removing_;
-  static inline ActorMgr* _instance = nullptr;
-  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _actorMgrRoot;
-  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _modelCacheRoot;
+  static inline auto& removing_ = state_.removing_;
+  static inline ActorMgr*& _instance = state_._instance;
+  static inline auto& _actorMgrRoot = state_._actorMgrRoot;
+  static inline auto& _modelCacheRoot = state_._modelCacheRoot;
 };
 
 }  // namespace OvyraExtend

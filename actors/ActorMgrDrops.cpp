@@ -14,8 +14,6 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-std::unique_ptr<PoolEx<DropObj>> ActorMgr::dropPool;
-
 namespace {
 // A snapshot: a drop's pick-up may call scripts that add or remove actors.
 std::vector<Ref<DropObj>> Drops() {

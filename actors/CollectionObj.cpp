@@ -6,6 +6,7 @@
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ParticleSystem.h"
 #include "engine/core/TextFormat.h"
 #include "net/LogicManager.h"
@@ -180,4 +181,7 @@ void CollectionObj::OnDestroy() {
   if (CanCollectionIds.size() > 10) CanCollectionIds.clear();
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "collection points", OvyraEngine::ProcessState::Layer::World, CollectionObj::Collection_CHECK_DISTANCE,
+    CollectionObj::CollectionObjIndex, CollectionObj::CanCollectionIds);
 }  // namespace OvyraExtend

@@ -6,6 +6,7 @@
 #include "actors/ActorMgr.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -193,4 +194,10 @@ void CustomActor::RefreshAction() {
   actionCompleteTime = saved;
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "actor statics", OvyraEngine::ProcessState::Layer::World, CustomActor::s_CrossTime, CustomActor::bCheckRideRun,
+    CustomActor::rideRunActionNames, CustomActor::bCheckRideIdle, CustomActor::rideIdleActionNames,
+    CustomActor::rideBornActionNames, CustomActor::bCheckLoadRideAction, CustomActor::rideLoadActionNames,
+    CustomActor::_flySmoothTime, CustomActor::GridScals, CustomActor::PixelScals, CustomActor::sb,
+    CustomActor::smapShow, CustomActor::_flyRootTf);
 }  // namespace OvyraExtend

@@ -5,6 +5,7 @@
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
@@ -12,6 +13,9 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
+// Reported once per row: the offset then stays 0 on that axis.
+LogOnce<std::string> gMissingFlyBackRows("missing fly-back rows", ProcessState::Layer::World);
+
 GameObject* DirectChild(GameObject* go, const std::string& name) {
   if (!Alive(go)) return nullptr;
   for (Transform* c : go->transform()->children())
@@ -210,9 +214,7 @@ void CustomActor::SetFlyBackId(uint16_t id) {
   auto row = [](const char* key) {
     std::optional<double> v = globalNumber ? globalNumber(key) : std::nullopt;
     if (!v) {
-      // Reported once per row: the offset then stays 0 on that axis.
-      static std::set<std::string> reported;
-      if (reported.insert(key).second) Debug::LogError(Format("SetFlyBackId: the global table has no {0}", key));
+      if (gMissingFlyBackRows.First(key)) Debug::LogError(Format("SetFlyBackId: the global table has no {0}", key));
       return 0.0;
     }
     return *v;

@@ -7,6 +7,7 @@
 #include "framework/GlobalDataProvider.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -328,4 +329,7 @@ void DropObj::ResetCacheData() {
   if (Alive(gameObject) && !gameObject->activeSelf()) gameObject->SetActive(true);
 }
 
+static const bool kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("drop statics", OvyraEngine::ProcessState::Layer::World,
+                                            DropObj::_dropDistance, DropObj::nCanShowModelNum, DropObj::nModelDrop);
 }  // namespace OvyraExtend

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -18,6 +17,7 @@
 #include "scene/SceneProviders.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "net/RawText.h"
 
@@ -31,16 +31,16 @@ using Game::Network::ReadRawShortText;
 namespace {
 
 uint64_t g_dropped = 0;
+const bool kResetRegistered =
+    ProcessState::OnReset("dropped logic messages", ProcessState::Layer::World, [] { g_dropped = 0; });
 
 // A message naming an actor of a kind it does not address is dropped; a forged or
 // confused stream would otherwise fill the log, so each id reports at most once a second.
+LogPerSecond<uint32_t> gWrongKinds("wrong-kind logic messages", ProcessState::Layer::World);
+
 void WrongKind(uint32_t id, uint32_t globalId, const char* wanted) {
   ++g_dropped;
-  static std::map<uint32_t, float> lastLogged;
-  const float now = Time::realtimeSinceStartup();
-  auto it = lastLogged.find(id);
-  if (it != lastLogged.end() && now - it->second < 1.0f) return;
-  lastLogged[id] = now;
+  if (!gWrongKinds.Due(id, Time::realtimeSinceStartup())) return;
   Debug::LogError(Format("raw message {0}: actor {1} is not {2}, message dropped", id, globalId, wanted));
 }
 

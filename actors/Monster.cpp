@@ -8,6 +8,7 @@
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Camera.h"
 #include "engine/ParticleSystem.h"
 #include "engine/core/Log.h"
@@ -265,4 +266,6 @@ void Monster::OnDestroy() {
   CustomActor::OnDestroy();
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "monster death event", OvyraEngine::ProcessState::Layer::World, Monster::OnMonDie);
 }  // namespace OvyraExtend

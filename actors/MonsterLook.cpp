@@ -1,12 +1,12 @@
 #include "actors/MonsterLook.h"
 
 #include <limits>
-#include <set>
 #include <utility>
 
 #include "actors/ActorMgr.h"
 #include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/LogOnce.h"
 
 namespace OvyraExtend {
 
@@ -50,10 +50,12 @@ void ApplyScale(CustomActor& a, const MonsterInfo& row) {
   a.TF->SetLocalScale(OvyraEngine::Vector3(s, s, s));
 }
 
-bool FirstReport(uint32_t file, uint32_t index) {
-  static std::set<std::pair<uint32_t, uint32_t>> reported;
-  return reported.insert({file, index}).second;
-}
+namespace {
+OvyraEngine::LogOnce<std::pair<uint32_t, uint32_t>> gReported("monster look reports",
+                                                              OvyraEngine::ProcessState::Layer::World);
+}  // namespace
+
+bool FirstReport(uint32_t file, uint32_t index) { return gReported.First({file, index}); }
 
 }  // namespace MonsterLook
 

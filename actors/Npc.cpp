@@ -10,6 +10,7 @@
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Random.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
@@ -339,4 +340,7 @@ void TaskNpc::updateHeadInfo() {
   if (const TaskNPCInfo* row = Info()) SetHeaderName(row->sName, "", "");
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "npc distances", OvyraEngine::ProcessState::Layer::World, NPC::NPC_CHECK_DISTANCE, NPC::NPC_SOUND_DISTANCE,
+    TaskNpc::TaskNpc_CHECK_DISTANCE);
 }  // namespace OvyraExtend

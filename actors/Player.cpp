@@ -13,6 +13,7 @@
 #include "framework/DataManager.h"
 #include "framework/SystemDefine.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "engine/core/TextFormat.h"
@@ -517,4 +518,7 @@ void Player::OnDestroy() {
   modelChange = nullptr;
 }
 
+static const bool kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("player jump tunings", OvyraEngine::ProcessState::Layer::World,
+                                            Player::MoveAcceleratorTime, Player::BigJumpV0, Player::fJumpAccelerator);
 }  // namespace OvyraExtend

@@ -7,6 +7,7 @@
 #include "framework/Util.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
@@ -29,14 +30,11 @@ float BigJumpSpeed() {
 
 // An arc needs a positive, finite duration: a zero distance or speed would divide by zero,
 // and the server can send both. Each reason is logged once.
+LogOnce<std::string> gRefusedArcs("refused jump arcs", ProcessState::Layer::World);
+
 bool UsableTime(float seconds, const char* what) {
   if (std::isfinite(seconds) && seconds > 0) return true;
-  static bool loggedHop = false, loggedBig = false;
-  bool& logged = what[0] == 'h' ? loggedHop : loggedBig;
-  if (!logged) {
-    logged = true;
-    Debug::LogError(std::string("refused a ") + what + " without distance or speed");
-  }
+  if (gRefusedArcs.First(what)) Debug::LogError(std::string("refused a ") + what + " without distance or speed");
   return false;
 }
 

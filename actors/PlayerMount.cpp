@@ -1,6 +1,5 @@
 // The player's equipped mount, mounting and dismounting, the user's mount checks and the
 // riding-along relation, in which a guest borrows its master's mount model.
-#include <set>
 
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -12,6 +11,7 @@
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
@@ -39,10 +39,13 @@ const MountFacadeInfo* Player::MountRow(int32_t id) {
   return p ? p->GetMountFacadeInfoById(id) : nullptr;
 }
 
+namespace {
+LogOnce<int32_t> gMountsWithoutRow("mounts without a facade row", ProcessState::Layer::World);
+}  // namespace
+
 uint16_t Player::equippedMountModel() {
   if (const MountFacadeInfo* row = MountRow(equipMountId)) return static_cast<uint16_t>(row->nModel);
-  static std::set<int32_t> logged;
-  if (logged.insert(equipMountId).second)
+  if (gMountsWithoutRow.First(equipMountId))
     Debug::LogError(Format("Player: mount {0} has no mount-facade row; not mounted", equipMountId));
   return 0;
 }

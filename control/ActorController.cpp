@@ -16,6 +16,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "fx/SettingManager.h"
 #include "net/LogicManager.h"
 #include "skills/BattleModule.h"
@@ -297,5 +298,8 @@ void ActorController::Init(CustomActor* actor) {
   arenaTopHead = MakeRef<ArenaTopHead>();
 }
 
-
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "hud panels", OvyraEngine::ProcessState::Layer::World, ActorController::battlePanel, ActorController::joyPanel,
+    ActorController::skillPanel, ActorController::headPanel, ActorController::rightTopPanel,
+    ActorController::recmButton, ActorController::resetRecmButton, ActorController::oScreenRecordJoyGo);
 }  // namespace OvyraExtend

@@ -1,6 +1,7 @@
 #include "control/JoyControl.h"
 
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -137,4 +138,6 @@ void JoyControl::UpdatePCControl() {
   }
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "joystick position", OvyraEngine::ProcessState::Layer::World, JoyControl::joyPos);
 }  // namespace OvyraExtend

@@ -3,8 +3,6 @@
 #include "control/LocalPlayer.h"
 #include "skills/SkillModule.h"
 
-#include <set>
-
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorShowTables.h"
@@ -15,8 +13,10 @@
 #include "framework/Facade.h"
 #include "framework/Util.h"
 #include "control/ActorController.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "engine/Material.h"
 #include "engine/Renderer.h"
@@ -35,13 +35,14 @@ using namespace OvyraEngine;
 
 namespace {
 // The rows every local player reads; a missing one reads as 0, reported once per row.
+LogOnce<std::string> gMissingRows("local player's missing global rows", ProcessState::Layer::World);
+
 int32_t FireSkillRow(const char* name) {
   // Without the global table at all its loader has already said so.
   if (!DataManager::globalDataProvider) return 0;
   const GlobalInfo* g = DataManager::globalDataProvider->GetGlobalInfo(name);
   if (g) return g->IntegerValue;
-  static std::set<std::string> reported;
-  if (reported.insert(name).second) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
+  if (gMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
   return 0;
 }
 
@@ -455,4 +456,9 @@ void LocalPlayer::Dispose() {
   DestroyGameObject();
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "local player tunings", OvyraEngine::ProcessState::Layer::World, LocalPlayer::AutoMountDist,
+    LocalPlayer::nPlayerJob, LocalPlayer::OpenToFightAction, LocalPlayer::MaxAutoFighDist,
+    LocalPlayer::FollowPlayerDist, LocalPlayer::QueryFollowPlayerTime, LocalPlayer::FollowPlayerTime,
+    LocalPlayer::fFollowActorTime);
 }  // namespace OvyraExtend

@@ -3,7 +3,6 @@
 // the player stops giving commands, the idle-long-time notice, and the auto-fight,
 // automatic-dig and trustee badges.
 #include <exception>
-#include <set>
 
 #include "actors/ActorMgr.h"
 #include "framework/DataManager.h"
@@ -12,6 +11,7 @@
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "fx/UIEffectManager.h"
 
@@ -20,6 +20,8 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
+LogOnce<std::string> gMissingRows("auto play's missing global rows", ProcessState::Layer::World);
+
 // A lazily read global row: read while the stored value is negative; a missing or negative
 // row counts as 0 seconds for its user.
 int32_t LazyGlobal(int32_t& field, const char* name) {
@@ -28,8 +30,7 @@ int32_t LazyGlobal(int32_t& field, const char* name) {
     if (g) {
       field = g->IntegerValue;
     } else {
-      static std::set<std::string> reported;
-      if (reported.insert(name).second) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
+      if (gMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
     }
   }
   return field < 0 ? 0 : field;

@@ -1,7 +1,6 @@
 // The local player's change show, special skill, mount operations and status display.
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "actors/ActorItor.h"
 #include "actors/ActorMgr.h"
@@ -18,6 +17,7 @@
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "skills/SkillModule.h"
 
@@ -28,12 +28,13 @@ using namespace OvyraEngine;
 namespace {
 // A missing row reads as 0 and is reported once; a negative one as 0 too, so that the
 // seconds handed on never wrap.
+LogOnce<std::string> gMissingRows("change show's missing global rows", ProcessState::Layer::World);
+
 int32_t LazyRow(int32_t& cache, const char* name) {
   if (cache >= 0) return cache;
   const GlobalInfo* g = DataManager::globalDataProvider ? DataManager::globalDataProvider->GetGlobalInfo(name) : nullptr;
   if (!g) {
-    static std::set<std::string> reported;
-    if (reported.insert(name).second) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
+    if (gMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
   }
   cache = g ? std::max(g->IntegerValue, 0) : 0;
   return cache;

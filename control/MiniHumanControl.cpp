@@ -6,6 +6,7 @@
 
 #include "actors/ActorProviders.h"
 #include "framework/DataManager.h"
+#include "engine/core/ProcessState.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -508,4 +509,9 @@ void MiniHumanControl::SetMiniHumanGameState(int32_t stateType) {
   }
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "mini human control", OvyraEngine::ProcessState::Layer::World, MiniHumanControl::nSceneHeight,
+    MiniHumanControl::tempDestroyHumans, MiniHumanControl::tempCloneHumans, MiniHumanControl::miniHumanRoot,
+    MiniHumanControl::posBlock, MiniHumanControl::halflen, MiniHumanControl::halfZMin, MiniHumanControl::halfZMax,
+    MiniHumanControl::cellSize);
 }  // namespace OvyraExtend

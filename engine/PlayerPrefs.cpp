@@ -18,6 +18,7 @@
 
 #include "engine/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraEngine {
@@ -40,6 +41,18 @@ Store& St() {
   static Store* s = new Store();
   return *s;
 }
+
+// As in a fresh process: nothing read yet, the file opened again on the next use.
+const bool kResetRegistered = ProcessState::OnReset("preferences", ProcessState::Layer::Engine, [] {
+  Store& s = St();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    s.path.clear();
+    s.opened = s.dirty = false;
+    s.values.clear();
+  }
+  Changed();
+});
 
 // Body: JSON {"key": {"i": 1} | {"f": 1.5} | {"s": "text"}}; header: magic, version, crc32, length.
 std::string Encode(const std::map<std::string, Value, std::less<>>& values) {

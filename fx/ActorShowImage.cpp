@@ -10,6 +10,7 @@
 #include "framework/ManagerName.h"
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/Physics.h"
 #include "engine/SpriteRenderer.h"
@@ -644,4 +645,6 @@ bool ActorShowImage::SetDontDesotryOnLoaded() {
   return true;
 }
 
+const bool ActorShowImage::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "actor show images", OvyraEngine::ProcessState::Layer::World, ActorShowImage::pos_y, ActorShowImage::freeHeights_);
 }  // namespace OvyraExtend

@@ -72,6 +72,8 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
 
   // The height base of the next portrait camera. Heights of destroyed images are given
   // back and taken again before a new one is made, so the base does not sink for ever.
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline int32_t pos_y = 0;
   // Heights given back by destroyed images (tests, restarts clear it with pos_y).
   static void ResetHeights();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -287,4 +288,6 @@ void ActorShowImageUtil::RegisterFunc(lua_State* L, const std::string& tableName
 
 void ActorShowImageUtil::Export(lua_State* L) { RegisterFunc(L, _imageUtilName, "CreateImage", &CreateImage); }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "actor show image util", OvyraEngine::ProcessState::Layer::World, ActorShowImageUtil::_funcList);
 }  // namespace OvyraExtend

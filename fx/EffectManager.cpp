@@ -5,6 +5,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
@@ -421,4 +422,8 @@ void EffectManager::ClearMemory() {
   if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "effect manager limits", OvyraEngine::ProcessState::Layer::World, EffectManager::MaxCacheSize,
+    EffectManager::MaxInstanceSize, EffectManager::RecoveryTime, EffectManager::nUseTotolEffect,
+    EffectManager::nMaxUseTotolEffect, EffectManager::MaxAllocSize);
 }  // namespace OvyraExtend

@@ -7,10 +7,12 @@
 #include "framework/DataManager.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/LuaVar.h"
 
@@ -99,13 +101,16 @@ bool AudioSession::LoadExpireReached() const {
 
 // ----- SoundManager -----
 
+namespace {
+LogOnce<std::string> gUnsafeNames("unsafe sound names", ProcessState::Layer::World);
+}  // namespace
+
 std::optional<std::string> SoundManager::GetSoundName(SoundType type, const std::string& name, bool& isAb) {
   isAb = false;
   const PathRule* rule = RuleOf(type);
   if (!rule) return std::nullopt;
   if (!SafeName(name)) {
-    static std::set<std::string> reported;
-    if (!name.empty() && reported.insert(name).second)
+    if (!name.empty() && gUnsafeNames.First(name))
       Debug::LogError(Format("SoundManager: the sound name \"{0}\" could leave the sound folders; it plays nothing",
                              Printable(name)));
     return std::nullopt;
@@ -483,4 +488,7 @@ void SoundManager::UpdateNow() {
   }
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "sound manager", OvyraEngine::ProcessState::Layer::World, SoundManager::ExpireLimitTime,
+    SoundManager::CommonLoadExpireTime, SoundSourceMgr::SoundMgr);
 }  // namespace OvyraExtend

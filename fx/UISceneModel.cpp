@@ -9,6 +9,7 @@
 #include "framework/ManagerName.h"
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/Input.h"
 #include "engine/ParticleSystem.h"
@@ -380,4 +381,6 @@ bool UISceneModelUitl::SetCollider(GameObject* obj, GameObject* cameraGo, Ref<St
                        std::move(mouseSubDown));
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "ui scene models", OvyraEngine::ProcessState::Layer::World, UISceneModel::pos_y);
 }  // namespace OvyraExtend

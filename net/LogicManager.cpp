@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "net/MessageDispatcher.h"
 #include "net/NetworkManager.h"
@@ -15,6 +16,9 @@
 namespace OvyraExtend {
 
 OVYRA_TYPE_IMPL(LogicManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
+
+static const bool kResetRegistered = OvyraEngine::ProcessState::OnReset(
+    "logic manager", OvyraEngine::ProcessState::Layer::Services, [] { LogicManager::state_ = LogicManager::State{}; });
 
 using Game::Network::MessageDispatcher;
 using OvyraEngine::Vector4;

@@ -54,6 +54,46 @@ class LogicManager : public Manager, public SceneRecords {
   static constexpr uint32_t PlaneDistance = 1;
   static constexpr float nNormalMiddleCameraZ = -15.5f;
 
+  // The class-wide state in one place, put back to these defaults by the process-state
+  // reset (after the scene's objects, the rig and the UI roots among them, are gone). The
+  // names below stand for the fields.
+  struct State {
+    OvyraEngine::Ref<OvyraEngine::GameObject> cameraRoot;
+    OvyraEngine::Ref<OvyraEngine::GameObject> cameraMiddle;
+    OvyraEngine::Ref<WWWSpeechManager> _speechManager;
+    OvyraEngine::Ref<OvyraEngine::GameObject> _canvas, _backLayer, _topLayer;
+    OvyraEngine::Ref<OvyraEngine::Camera> _uiCamera;
+    OvyraEngine::Ref<OvyraEngine::RawImage> _sceneImage;
+    OvyraEngine::Ref<OvyraEngine::GameObject> _panelFloat, _headTitle, _talkPanel;
+    OvyraEngine::Ref<OvyraEngine::Transform> _hideTrans, _textTrans, _imageTrans, _effectTrans, _hideTalkPanelTrans;
+    OvyraEngine::Ref<OvyraEngine::EventSystem> uiEventSystem;
+    OvyraEngine::Ref<OvyraEngine::PointerEventData> uiPointerEventData;
+    std::vector<OvyraEngine::RaycastResult> uiRaycastResultCache;
+    int32_t sceneId = 0;
+    uint32_t sceneMemId = 0;
+    int32_t nMainPanelOrder = 10188;
+    OvyraEngine::Vector4 curWeatherIntensity{};
+    OvyraEngine::Vector4 srcWeatherIntensity{};
+    OvyraEngine::Vector4 dstWeatherIntensity{};
+    float weatherStartTime = 0;
+    OvyraEngine::Ref<Callables::AutoFightAction> fActionAutoFight;
+    OvyraEngine::Ref<Callables::AutoDoAction> fLongIdleAutoHangup;
+    OvyraEngine::Ref<Callables::AutoDoAction> fAutoDoAction;
+    OvyraEngine::Vector3 middleVec{};
+    float destMiddleCameraZ = 0;
+    float destMiddleCameraZTime = 0;
+    float middleCameraDiff = 0;
+    OvyraEngine::Vector3 destMiddleCameraVelocity{};
+    float nLastMiddleCameraZ = nNormalMiddleCameraZ;
+    float midMaxCameraDistance = -20;
+    float midMinCameraDistance = -5;
+    // Largest plane distance from the local player at which a packet's position is accepted.
+    float packetInvalidDistance = 0;
+    // The walk grid of the current map; null until a map's grid is there.
+    std::shared_ptr<OvyraExtend::MateScene> MateScene;
+  };
+  static State state_;
+
   LogicManager();
 
   void Initialize() override;
@@ -101,8 +141,8 @@ class LogicManager : public Manager, public SceneRecords {
   // Hands the view back from another camera (a plot's) to the rig.
   static void SetCameraFadeBack(OvyraEngine::Camera* from, float fRotTime);
   static void SetCameraTransformImmediate(OvyraEngine::Transform* t);
-  static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraRoot;
-  static inline OvyraEngine::Ref<OvyraEngine::GameObject> cameraMiddle;
+  static inline auto& cameraRoot = state_.cameraRoot;
+  static inline auto& cameraMiddle = state_.cameraMiddle;
 
   // ----- scene hooks (LogicManagerScene.cpp), listeners of the event manager while
   // connected; the events carry SceneEventArgs -----
@@ -131,7 +171,7 @@ class LogicManager : public Manager, public SceneRecords {
   static OvyraEngine::Camera* UiCamera();
   // The voice service, made on first use with its "Speech" object, kept across map loads.
   static WWWSpeechManager* SpeechManager();
-  static inline OvyraEngine::Ref<WWWSpeechManager> _speechManager;
+  static inline auto& _speechManager = state_._speechManager;
   // A raw image on the back layer that takes no pointer hits.
   static OvyraEngine::RawImage* SceneImg();
   static void RemoveSceneImg();
@@ -143,20 +183,22 @@ class LogicManager : public Manager, public SceneRecords {
   static OvyraEngine::Transform* HeadTitleHideTrans() { return _hideTrans.Get(); }
   static OvyraEngine::GameObject* TalkPanel();
   static OvyraEngine::Transform* HideTalkPanel() { return _hideTalkPanelTrans.Get(); }
-  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _canvas, _backLayer, _topLayer;
-  static inline OvyraEngine::Ref<OvyraEngine::Camera> _uiCamera;
-  static inline OvyraEngine::Ref<OvyraEngine::RawImage> _sceneImage;
-  static inline OvyraEngine::Ref<OvyraEngine::GameObject> _panelFloat, _headTitle, _talkPanel;
-  static inline OvyraEngine::Ref<OvyraEngine::Transform> _hideTrans, _textTrans, _imageTrans, _effectTrans,
-      _hideTalkPanelTrans;
+  static inline auto &_canvas = state_._canvas, &_backLayer = state_._backLayer, &_topLayer = state_._topLayer;
+  static inline auto& _uiCamera = state_._uiCamera;
+  static inline auto& _sceneImage = state_._sceneImage;
+  static inline auto &_panelFloat = state_._panelFloat, &_headTitle = state_._headTitle,
+                     &_talkPanel = state_._talkPanel;
+  static inline auto &_hideTrans = state_._hideTrans, &_textTrans = state_._textTrans,
+                     &_imageTrans = state_._imageTrans, &_effectTrans = state_._effectTrans,
+                     &_hideTalkPanelTrans = state_._hideTalkPanelTrans;
 
   // ----- screen-position tests: both fill the one shared hit list, which the next call of
   // either overwrites. Without an event system nothing is over the UI. -----
   static bool IsScreenPositionOverUI(OvyraEngine::Vector2 position);
   static const std::vector<OvyraEngine::RaycastResult>& GetScreenPositionOverUIObjects(OvyraEngine::Vector2 position);
-  static inline OvyraEngine::Ref<OvyraEngine::EventSystem> uiEventSystem;
-  static inline OvyraEngine::Ref<OvyraEngine::PointerEventData> uiPointerEventData;
-  static inline std::vector<OvyraEngine::RaycastResult> uiRaycastResultCache;
+  static inline auto& uiEventSystem = state_.uiEventSystem;
+  static inline auto& uiPointerEventData = state_.uiPointerEventData;
+  static inline auto& uiRaycastResultCache = state_.uiRaycastResultCache;
 
   // ----- hooks filled by the composition root -----
   // A texture of the game manager's list by name (its cache lives in app/); null when it
@@ -178,30 +220,27 @@ class LogicManager : public Manager, public SceneRecords {
   OvyraEngine::Ref<Korvalith::LuaFunction> monDieCallBack;
 
   // ----- class-wide fields -----
-  static inline int32_t sceneId = 0;
-  static inline uint32_t sceneMemId = 0;
-  static inline int32_t nMainPanelOrder = 10188;
-  static inline OvyraEngine::Vector4 curWeatherIntensity{};
-  static inline OvyraEngine::Vector4 srcWeatherIntensity{};
-  static inline OvyraEngine::Vector4 dstWeatherIntensity{};
-  static inline float weatherStartTime = 0;
+  static inline int32_t& sceneId = state_.sceneId;
+  static inline uint32_t& sceneMemId = state_.sceneMemId;
+  static inline int32_t& nMainPanelOrder = state_.nMainPanelOrder;
+  static inline OvyraEngine::Vector4& curWeatherIntensity = state_.curWeatherIntensity;
+  static inline OvyraEngine::Vector4& srcWeatherIntensity = state_.srcWeatherIntensity;
+  static inline OvyraEngine::Vector4& dstWeatherIntensity = state_.dstWeatherIntensity;
+  static inline float& weatherStartTime = state_.weatherStartTime;
   // Script callbacks of the local player's automatic play.
-  static inline OvyraEngine::Ref<Callables::AutoFightAction> fActionAutoFight;
-  static inline OvyraEngine::Ref<Callables::AutoDoAction> fLongIdleAutoHangup;
-  static inline OvyraEngine::Ref<Callables::AutoDoAction> fAutoDoAction;
-  static inline OvyraEngine::Vector3 middleVec{};
-  static inline float destMiddleCameraZ = 0;
-  static inline float destMiddleCameraZTime = 0;
-  static inline float middleCameraDiff = 0;
-  static inline OvyraEngine::Vector3 destMiddleCameraVelocity{};
-  static inline float nLastMiddleCameraZ = nNormalMiddleCameraZ;
-  static inline float midMaxCameraDistance = -20;
-  static inline float midMinCameraDistance = -5;
-  // Largest plane distance from the local player at which a packet's position is accepted.
-  static inline float packetInvalidDistance = 0;
-  // The walk grid of the current map: a new, empty one at each connection start, filled by
-  // the map loads that follow.
-  static inline std::shared_ptr<OvyraExtend::MateScene> MateScene;
+  static inline auto& fActionAutoFight = state_.fActionAutoFight;
+  static inline auto& fLongIdleAutoHangup = state_.fLongIdleAutoHangup;
+  static inline auto& fAutoDoAction = state_.fAutoDoAction;
+  static inline OvyraEngine::Vector3& middleVec = state_.middleVec;
+  static inline float& destMiddleCameraZ = state_.destMiddleCameraZ;
+  static inline float& destMiddleCameraZTime = state_.destMiddleCameraZTime;
+  static inline float& middleCameraDiff = state_.middleCameraDiff;
+  static inline OvyraEngine::Vector3& destMiddleCameraVelocity = state_.destMiddleCameraVelocity;
+  static inline float& nLastMiddleCameraZ = state_.nLastMiddleCameraZ;
+  static inline float& midMaxCameraDistance = state_.midMaxCameraDistance;
+  static inline float& midMinCameraDistance = state_.midMinCameraDistance;
+  static inline float& packetInvalidDistance = state_.packetInvalidDistance;
+  static inline auto& MateScene = state_.MateScene;
 
  protected:
   void Update() override;
@@ -220,5 +259,7 @@ class LogicManager : public Manager, public SceneRecords {
   static inline ILogicWorld* world_ = nullptr;
   static inline EmptyLogicWorld emptyWorld_;
 };
+
+inline LogicManager::State LogicManager::state_;
 
 }  // namespace OvyraExtend

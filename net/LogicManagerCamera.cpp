@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "net/LogicManager.h"
 
 namespace OvyraExtend {
@@ -17,6 +18,8 @@ using namespace OvyraEngine;
 
 namespace {
 constexpr float kNow = std::numeric_limits<float>::quiet_NaN();
+
+LogOnce<> gNoMainCamera("scenes without a main camera", ProcessState::Layer::Services);
 
 IFollowCamera* Follow() {
   return Alive(LogicManager::cameraRoot) ? LogicManager::World().FollowCamera(LogicManager::cameraRoot.Get(), false)
@@ -35,9 +38,7 @@ void LogicManager::CreateSceneCameraRoot() {
   Camera* main = Camera::main();
   if (!main) {
     // Scenes are expected to bring their camera; one without gets no rig.
-    static bool logged = false;
-    if (!logged) Debug::LogError("LogicManager: the scene has no main camera, no camera rig is made");
-    logged = true;
+    if (gNoMainCamera.First()) Debug::LogError("LogicManager: the scene has no main camera, no camera rig is made");
     return;
   }
   cameraRoot = GameObject::Create("CameraRoot");

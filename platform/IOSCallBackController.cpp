@@ -2,6 +2,7 @@
 
 #include "framework/Util.h"
 #include "platform/ReceiverObject.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 
 namespace OvyraExtend {
@@ -35,4 +36,6 @@ bool IOSCallBackController::OnAndroidMessage(std::string_view method, const std:
   return true;
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "ios callback", OvyraEngine::ProcessState::Layer::World, IOSCallBackController::iosisInCheck);
 }  // namespace OvyraExtend

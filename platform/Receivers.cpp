@@ -3,6 +3,7 @@
 #include "platform/AndroidTool.h"
 #include "platform/HWUtil.h"
 #include "framework/ZubrSDKInterface.h"
+#include "engine/core/ProcessState.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -78,4 +79,7 @@ void CrashReporter::EnableUnhandledExceptionHandler() { handlesUnhandled = start
 
 void NotifyPushMono::Start() { boundName = gameObject()->name(); }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "platform receivers", OvyraEngine::ProcessState::Layer::World, ZubrSDKCallback::bInitComplete, NewAdManager::isUsed,
+    CrashReporter::started, CrashReporter::handlesUnhandled, NotifyPushMono::boundName);
 }  // namespace OvyraExtend

@@ -5,6 +5,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -443,4 +444,6 @@ void PlotEventCharacterAnimate::OnRelease() {
   StartAction(actor, ActionType::Idle, 0);
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "plot fade time", OvyraEngine::ProcessState::Layer::World, PlotEventCharacterAnimate::PlotFadeTime);
 }  // namespace OvyraExtend

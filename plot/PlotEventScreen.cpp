@@ -6,6 +6,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Animation.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -200,4 +201,6 @@ void PlotEventMultiCharacterShowHide::OnFire() {
   DestroySelf(this);
 }
 
+const bool PlotEventSceneLoad::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "plot scene loads", OvyraEngine::ProcessState::Layer::World, PlotEventSceneLoad::s_loaded);
 }  // namespace OvyraExtend

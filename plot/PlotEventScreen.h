@@ -21,6 +21,8 @@ class PlotEventSceneLoad final : public PlotEventBase {
   static void LoadSceneById(int32_t, const SceneLoaded&) {}
 
  private:
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline SceneLoaded s_loaded;
 };
 

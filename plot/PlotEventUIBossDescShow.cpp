@@ -2,6 +2,7 @@
 
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Transform.h"
 #include "engine/ui/UIElements.h"
 #include "plot/PlotEventCameraLoad.h"
@@ -124,4 +125,6 @@ void PlotEventUIBossDescShow::OnUpdate() {
 
 void PlotEventUIBossDescShow::OnRelease() { DestroyEffects(); }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "plot boss desc", OvyraEngine::ProcessState::Layer::World, PlotEventUIBossDescShow::m_ouiEffectManager);
 }  // namespace OvyraExtend

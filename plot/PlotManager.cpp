@@ -9,6 +9,7 @@
 #include "framework/EventName.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -612,4 +613,6 @@ void PlotManager::RestoreChars() {
   }
 }
 
+const bool PlotManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "plot manager", OvyraEngine::ProcessState::Layer::World, PlotManager::m_instance);
 }  // namespace OvyraExtend

@@ -135,6 +135,8 @@ class PlotManager : public Manager {
   bool m_bAddGray = false;
   OvyraEngine::Ref<ResHelper> resCache;
   bool m_auto_fight_state = false;
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline PlotManager* m_instance = nullptr;
   int32_t playingId = -1;
   OvyraEngine::Ref<PlotScript> m_playing;

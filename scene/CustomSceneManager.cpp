@@ -6,6 +6,7 @@
 #include "framework/GlobalDataProvider.h"
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Mesh.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -455,4 +456,6 @@ bool CustomSceneManager::CheckNodesReady(float x, float z) {
   return true;
 }
 
+const bool CustomSceneManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "custom scene manager", OvyraEngine::ProcessState::Layer::World, CustomSceneManager::registered_);
 }  // namespace OvyraExtend

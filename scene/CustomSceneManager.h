@@ -159,6 +159,8 @@ class CustomSceneManager : public Manager {
   bool mapMissingLogged_ = false;
   // Callbacks that outlive the manager find this cleared.
   std::shared_ptr<CustomSceneManager*> self_;
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline CustomSceneManager* registered_ = nullptr;
 };
 

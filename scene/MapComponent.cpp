@@ -15,6 +15,7 @@
 #include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/EventSystem.h"
@@ -797,4 +798,7 @@ GameObject* MapComponent::GetFreeIconObjCache() {
   return freeIconObjCache_.Get();
 }
 
+const bool MapComponent::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "map component", OvyraEngine::ProcessState::Layer::World, MapComponent::iconPaths, MapComponent::cameraAngle,
+    MapComponent::scene2Map, MapComponent::map2Scene, MapComponent::freeNameObjCache_, MapComponent::freeIconObjCache_);
 }  // namespace OvyraExtend

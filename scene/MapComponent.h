@@ -67,6 +67,8 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(MapComponent)
  public:
   static constexpr const char* kAtlas = "UI/Textures/Shared2";
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline std::array<std::string, 6> iconPaths{"0392", "0393", "0391", "0152", "0153", "0396"};
   static inline float cameraAngle = 0;
   static inline OvyraEngine::Vector3 scene2Map{1, 1, 1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "native/walkgrid/WalkGridNative.h"
@@ -573,4 +574,6 @@ Vector3 TerrainUtil::GetTerrainPosition(float x, float y, float defaultHeight) {
   return Vector3(x, h, y);
 }
 
+static const bool kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("walk grid", OvyraEngine::ProcessState::Layer::World, MateScene::HightDiff);
 }  // namespace OvyraExtend

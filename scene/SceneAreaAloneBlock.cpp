@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/DataManager.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Transform.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
@@ -107,4 +108,7 @@ void SceneAreaAloneBlock::CreateBlockEffect(Vector3 c, float l, float ox, float 
   mLimits.push_back(b);
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "separate area blocks", OvyraEngine::ProcessState::Layer::World, SceneAreaAloneBlock::mBlocks,
+    SceneAreaAloneBlock::sEffectMask, SceneAreaAloneBlock::mLimits);
 }  // namespace OvyraExtend

@@ -1,6 +1,7 @@
 #include "scene/SceneWeatherUtil.h"
 
 #include "framework/DataManager.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Material.h"
 #include "engine/core/Log.h"
 #include "net/LogicManager.h"
@@ -35,4 +36,6 @@ void SceneWeatherUtil::EnterRainWeather() {
   Shader::SetGlobalTexture("_WeatherCtrlTex0", t.Get());
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "scene weather", OvyraEngine::ProcessState::Layer::World, SceneWeatherUtil::sceneDirectLight);
 }  // namespace OvyraExtend

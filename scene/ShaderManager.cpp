@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/ProcessState.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -139,4 +140,6 @@ void ShaderManager::Update() {
   Shader::SetGlobalFloat("FrameTime", Time::time());
 }
 
+const bool ShaderManager::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "shader lowers", OvyraEngine::ProcessState::Layer::World, ShaderManager::ShaderLowers);
 }  // namespace OvyraExtend

@@ -104,6 +104,8 @@ class ShaderManager : public Manager {
   OvyraEngine::Color m_brightness = OvyraEngine::Color::white();
   OvyraEngine::Color m_brightness_target = OvyraEngine::Color::white();
   float m_brightness_t = -1;
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline std::map<std::string, bool> ShaderLowers;
 };
 

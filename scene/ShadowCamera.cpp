@@ -8,6 +8,7 @@
 #include "actors/CustomActor.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Collider.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -447,4 +448,14 @@ void ShadowCamera::ResetLoadObjects() {
   mWaitingReplaceMats.clear();
 }
 
+const bool ShadowCamera::kDefaultsKept =
+    OvyraEngine::ProcessState::KeepDefaults("shadow camera", OvyraEngine::ProcessState::Layer::World,
+                                            ShadowCamera::s_LoadPF, ShadowCamera::instance_,
+                                            ShadowCamera::staticShadowShown_) &&
+    OvyraEngine::ProcessState::OnReset("shadow camera groups", OvyraEngine::ProcessState::Layer::World, [] {
+      mSubShadowMats.clear();
+      mSubReplaceMats.clear();
+      mWaitingShadowMats.clear();
+      mWaitingReplaceMats.clear();
+    });
 }  // namespace OvyraExtend

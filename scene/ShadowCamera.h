@@ -53,6 +53,8 @@ class ShadowCamera final : public OvyraEngine::ScriptBehaviour {
   OvyraEngine::RenderTexture* rt() const { return rt_.Get(); }
   OvyraEngine::Ref<OvyraEngine::Transform> followTarget;
   float mShadowStrength = 0.4f;
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline uint32_t s_LoadPF = 10;
 
   void Push(OvyraEngine::Transform* target, int32_t camCullingMask);

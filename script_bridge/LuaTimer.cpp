@@ -317,7 +317,13 @@ void LuaTimer::reg(lua_State* L) {
   KorvalithObject::createTypeMetatable(L, nullptr, LuaTimerType(), nullptr);
 }
 
+void LuaTimer::Reset() {
+  init();
+  nextSn = 0;
+  nowNs = pileNs = nowMs = 0;
+}
+
 static const bool kResetRegistered =
-    OvyraEngine::ProcessState::OnReset("lua timer", OvyraEngine::ProcessState::Layer::Bridge, &LuaTimer::init);
+    OvyraEngine::ProcessState::OnReset("lua timer", OvyraEngine::ProcessState::Layer::Bridge, &LuaTimer::Reset);
 
 }  // namespace Korvalith

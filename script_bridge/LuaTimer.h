@@ -60,6 +60,8 @@ class LuaTimer {
   static void reg(lua_State* L);
   // New wheels, id map and due list; ids and the clock go on.
   static void init();
+  // As a fresh process: init, and the ids and the clock from zero (the process-state reset).
+  static void Reset();
   static void tick(float deltaTime);
   static int add(int delay, int cycle, Handler handler);
   static int add(int delay, std::function<void(int sn)> oneShot);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "actors/TableRows.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 
@@ -89,4 +90,6 @@ CampInfo AttrDataProvider::GetCampInfo(uint8_t a, uint8_t b) const {
   return CampInfo::Peace;
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "jump table", OvyraEngine::ProcessState::Layer::World, AttrDataProvider::JumpCfg);
 }  // namespace OvyraExtend

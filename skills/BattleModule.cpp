@@ -10,6 +10,7 @@
 #include "skills/FightUtil.h"
 #include "framework/DataManager.h"
 #include "framework/Util.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
@@ -570,4 +571,6 @@ int64_t AttrModule::GetPower() const {
   return static_cast<int64_t>(sum);
 }
 
+static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "battle commands logged", OvyraEngine::ProcessState::Layer::World, BattleModule::loggedCommands);
 }  // namespace OvyraExtend

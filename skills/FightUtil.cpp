@@ -17,6 +17,7 @@
 #include "framework/DataManager.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 #include "skills/SkillTimePoint.h"
 
@@ -542,4 +543,7 @@ void FightUtil::GetSkillTarget(Game::Skill::SkillContext* context, CustomActor* 
   searching_ = false;
 }
 
+const bool FightUtil::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "fight search", OvyraEngine::ProcessState::Layer::World, FightUtil::nextCandidates, FightUtil::obb,
+    FightUtil::campRow_, FightUtil::searching_, FightUtil::skipSelf_);
 }  // namespace OvyraExtend

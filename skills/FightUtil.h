@@ -78,6 +78,8 @@ struct FightUtil {
   // For the next circle or sector search only: the entries of the registry's flat list that
   // may lie in its area, in list order, every other entry being known to lie outside (a caller
   // that has just checked the reach, as a bullet does). The search then looks at those alone.
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline const std::vector<uint32_t>* nextCandidates = nullptr;
 
   // The camp table's relation of a's camp to b's; Peace without a table or an actor.

@@ -12,6 +12,7 @@
 #include "framework/Facade.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
 #include "skills/SkillProviders.h"
@@ -396,4 +397,9 @@ void SkillModule::updatePendingSkill() {
     actor_->StartMove(PosOf(target), 0.2f, true, false, false, true);
 }
 
+const bool SkillModule::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "skill search", OvyraEngine::ProcessState::Layer::World, SkillModule::MAX_SEARCH_TARGET_DISTANCE,
+    SkillModule::s_local, SkillModule::s_dir, SkillModule::s_pos, SkillModule::s_sector, SkillModule::s_sectorDist,
+    SkillModule::s_circle, SkillModule::s_circleDist, SkillModule::s_skillDist, SkillModule::s_root,
+    SkillModule::s_rootAtOrigin);
 }  // namespace OvyraExtend

@@ -41,6 +41,8 @@ class SkillModule : public ActorModule {
 
   // Reach of the registry's target searches and of the nearest-drop search, scene units;
   // the job's SearchDist replaces it when the module starts.
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline float MAX_SEARCH_TARGET_DISTANCE = 10;
 
   // Whether the HUD's lock-target toggle is on; null reads as off.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/ProcessState.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -90,4 +91,6 @@ void FadeComponent::Update() {
   }
 }
 
+const bool FadeComponent::kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+    "fade component", OvyraEngine::ProcessState::Layer::World, FadeComponent::instance_);
 }  // namespace OvyraExtend

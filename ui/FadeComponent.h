@@ -50,6 +50,8 @@ class FadeComponent final : public OvyraEngine::ScriptBehaviour {
   void Begin(State state, float time);
   static void RunAll(std::vector<FadeAction>& actions);
 
+  // Puts the statics below back to their first values at a process-state reset.
+  static const bool kDefaultsKept;
   static inline FadeComponent* instance_ = nullptr;
   int m_count = 0;
   float m_alpha = 0;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace OvyraEngine {
@@ -23,11 +25,26 @@ class ProcessState {
   // Registers a reset; the same name again replaces the earlier one in place. Answers true,
   // so that a registration can initialise a static at namespace scope.
   static bool OnReset(std::string_view name, Layer layer, std::function<void()> reset);
+  // Registers a reset that puts the given statics back to the values they hold now: called
+  // at namespace scope beside them, that is their initial values, so the defaults stay
+  // written once, in the declarations.
+  template <class... T>
+  static bool KeepDefaults(std::string_view name, Layer layer, T&... values) {
+    return OnReset(name, layer, [where = std::tuple<T*...>(&values...), defaults = std::tuple<T...>(values...)] {
+      PutBack(where, defaults, std::index_sequence_for<T...>{});
+    });
+  }
   // Runs every registered reset in order (upper layers first). A reset that throws is
   // logged as an error and the others still run.
   static void ResetAll();
   // The names in the order ResetAll runs them.
   static std::vector<std::string> Names();
+
+ private:
+  template <class W, class D, size_t... I>
+  static void PutBack(const W& where, const D& defaults, std::index_sequence<I...>) {
+    ((*std::get<I>(where) = std::get<I>(defaults)), ...);
+  }
 };
 
 }  // namespace OvyraEngine

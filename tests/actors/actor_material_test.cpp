@@ -91,7 +91,6 @@ TEST_F(ActorMaterial, PetsFollowTheHideSwitchThenTheirOwner) {
     pet->SetOwnerGlobalId(ownerId ? ownerId : 999);
     EXPECT_EQ(pet->IsVisible(), c.shown);
   }
-  ActorMgr::bHidePet = false;
 }
 
 TEST_F(ActorMaterial, BasedOnRenderersAnimationStopsWhileHidden) {

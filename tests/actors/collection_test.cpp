@@ -16,14 +16,11 @@ class Collections : public WorldScripts {
  protected:
   void SetUp() override {
     WorldScripts::SetUp();
-    CollectionObj::CanCollectionIds.clear();
     // The walk itself is the path finder's; here every request starts.
     LocalPlayer::pathDriver = [](const LocalPlayer::PathRequest&) { return LocalPlayer::PathToResult::eSucess; };
   }
   void TearDown() override {
     LocalPlayer::pathDriver = nullptr;
-    CollectionObj::CanCollectionIds.clear();
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   LocalPlayer* Local(Vector3 at) {

@@ -20,10 +20,7 @@ class Delayed : public WorldScripts {
     ASSERT_TRUE(DataManager::npcDataProvider);
     DataManager::npcDataProvider->Load();
   }
-  void TearDown() override {
-    ActorMgr::localPlayerId = 0;
-    WorldScripts::TearDown();
-  }
+  void TearDown() override { WorldScripts::TearDown(); }
   static CustomActor* Announce(ActorType type, uint8_t sub, uint32_t gid, uint16_t row) {
     return ActorMgr::CreateActor(type, sub, gid, row, 0, 0, 0);
   }

@@ -29,9 +29,6 @@ class Drops : public WorldScripts {
  protected:
   void SetUp() override {
     WorldScripts::SetUp();
-    DropObj::_dropDistance = 0;
-    DropObj::nModelDrop = 0;
-    DropObj::nCanShowModelNum = 100;
     DropObj::loadAnima = [this](DropObj& d, std::function<bool(AnimationClip*)> arrived, std::function<void()> failed) {
       clipLoads.push_back({&d, std::move(arrived), std::move(failed)});
     };
@@ -40,7 +37,6 @@ class Drops : public WorldScripts {
     ActorMgr::dropPool.reset();
     DropObj::loadAnima = nullptr;
     clipLoads.clear();
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   LocalPlayer* Local() {

@@ -20,7 +20,6 @@ constexpr uint32_t kLocal = 10, kMate = 11, kStranger = 12;
 class WorldActors : public WorldTables {
  protected:
   void TearDown() override {
-    ActorMgr::localPlayerId = 0;
     Wujiang::onUpdateSpecialSkillId = nullptr;
     SystemDefine::bHideMeshEffect = false;
     WorldTables::TearDown();

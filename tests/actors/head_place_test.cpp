@@ -10,6 +10,7 @@
 #include "script_bridge/KorvalithState.h"
 #include "scene/MateScene.h"
 #include "tests/scene/WalkGridFixture.h"
+#include "tests/support/Scoped.h"
 
 namespace {
 
@@ -241,8 +242,7 @@ TEST_F(HeadPlace, BattleModeAreaAndAttackRule) {
 
 TEST_F(HeadPlace, ModeAndAreaChangesReachTheScriptOnceEach) {
   Ref<Korvalith::KorvalithState> host = MakeRef<Korvalith::KorvalithState>();
-  auto savedHost = Util::scriptState;
-  Util::scriptState = [&host] { return host.Get(); };
+  OvyraTest::ScopedHook hostHook(Util::scriptState, [&host] { return host.Get(); });
   lua_State* L = host->L();
   ASSERT_EQ(luaL_dostring(L, "calls = 0 CBattleModule = {} function CBattleModule.RefreshBattleModeFromCS() "
                              "calls = calls + 1 end"),
@@ -270,7 +270,6 @@ TEST_F(HeadPlace, ModeAndAreaChangesReachTheScriptOnceEach) {
     s.run();
     EXPECT_EQ(calls(), s.calls) << s.what;
   }
-  Util::scriptState = savedHost;
 }
 
 TEST_F(HeadPlace, BonesDepthFirstAndDelayedDestroys) {

@@ -31,7 +31,6 @@ class SceneHooks : public LogicFixture {
  protected:
   void SetUp() override {
     LogicFixture::SetUp();
-    LogicManager::sceneId = 0;
     LogicManager::cameraRoot = LogicManager::cameraMiddle = nullptr;
     swap.emplace(world);
     MainCamera();

@@ -37,7 +37,6 @@ TEST_F(ScriptForms, WeatherChangesOnlyWhenTheIdsDiffer) {
   EXPECT_EQ(LogicManager::weatherStartTime, 0);
   Export2Lua::SetWeahterChange(3, 4);
   EXPECT_NE(LogicManager::weatherStartTime, 0);
-  LogicManager::weatherStartTime = 0;
 }
 
 TEST_F(ScriptForms, AloneAreasNeedAWalkGrid) {

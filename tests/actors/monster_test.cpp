@@ -26,9 +26,7 @@ class Monsters : public WorldScripts {
     ASSERT_EQ(luaL_dofile(L, file.c_str()), 0) << lua_tostring(L, -1);
   }
   void TearDown() override {
-    LocalPlayer::nPlayerJob = 0;
     Monster::OnMonDie.Clear();
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   Monster* Mon(uint32_t id, uint16_t row) {

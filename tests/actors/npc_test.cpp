@@ -28,7 +28,6 @@ class Npcs : public WorldScripts {
   }
   void TearDown() override {
     LocalPlayer::pathDriver = nullptr;
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   // An NPC of the table row, announced completely at the position.

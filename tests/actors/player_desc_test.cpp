@@ -161,7 +161,6 @@ TEST_F(PlayerDesc, TheWorldFlagRenamesTheLocalPlayer) {
   }
   EXPECT_EQ(Title().nameText, "Wen");
   ActorMgr::SetIsWorldFlagAndUpdatePlayName(false);
-  ActorMgr::localPlayerId = 0;
 }
 
 TEST_F(PlayerDesc, OneLineWithoutFamilyAndCelebrityThreeWithBoth) {

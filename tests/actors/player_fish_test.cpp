@@ -36,7 +36,6 @@ class Fishing : public PlayerScripts {
   void TearDown() override {
     Player::loadBundle = nullptr;
     Player::unloadBundle = nullptr;
-    ActorMgr::localPlayerId = 0;
     PlayerScripts::TearDown();
   }
   Player* Fisher(uint32_t id, bool local = false) {

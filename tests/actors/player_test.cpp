@@ -60,7 +60,6 @@ TEST_F(Players, ABudgetOfZeroDefersTheLookUntilShown) {
   EXPECT_TRUE(NewPlayer(12, ActorType::eArenaRobot)->bInitVisible());
   ActorMgr::localPlayerId = 13;
   EXPECT_TRUE(NewPlayer(13)->bInitVisible());
-  ActorMgr::localPlayerId = 0;
 }
 
 TEST_F(Players, AStaleResultGoesBackAndTheLaterOneShows) {
@@ -384,7 +383,6 @@ TEST_F(Attacks, BarColours) {
     EXPECT_EQ(colour(), c.want) << c.team << " " << c.family << " " << static_cast<int>(c.camp) << " "
                                 << static_cast<int>(c.mode);
   }
-  ActorMgr::localPlayerId = 0;
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ class Reactions : public ActorFixture {
   }
   void TearDown() override {
     CustomActor::showFloatTip = nullptr;
-    ActorMgr::localPlayerId = 0;
     ActorFixture::TearDown();
   }
   template <class T>

@@ -30,7 +30,6 @@ class Triggers : public WorldScripts {
   }
   void TearDown() override {
     BattleModule::sendRaw = nullptr;
-    ActorMgr::localPlayerId = 0;
     WorldScripts::TearDown();
   }
   static TriggerInfo Row(int32_t id, float x, float z, const std::string& data, bool disabled = false) {

@@ -166,7 +166,6 @@ TEST_F(Updates, LocalPlayerGroupAndDescriptions) {
   EXPECT_EQ(other->ownGlobalId, 7u);
   EXPECT_EQ(self->GetEffectQualityLevel(), QualityLevels::None);
   EXPECT_EQ(other->GetEffectQualityLevel(), QualityLevels::Low);
-  ActorMgr::localPlayerId = 0;
 }
 
 }  // namespace

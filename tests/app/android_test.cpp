@@ -243,7 +243,8 @@ TEST_F(AndroidTest, MessagesReachTheNamedReceivers) {
   EXPECT_EQ(got, (std::vector<std::string>{"url closed", "game g7"}));
   EXPECT_TRUE(Logged(LogType::Log, "----Callback->OpenUrlWindwCallBack:closed"));
 
-  static int purged = 0;
+  static int purged;
+  purged = 0;
   Util::ClearMemoryAction count = [] { ++purged; };
   Util::AddClearMemoryAction(count);
   EXPECT_TRUE(AndroidBridge::SendMessage("IOSCallBackController", "OnDidReceiveMemoryWarning", ""));

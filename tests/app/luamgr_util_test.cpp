@@ -30,6 +30,7 @@
 #include "script_bridge/KorvalithObject.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Scoped.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -156,8 +157,7 @@ TEST_F(LuaManagerUtilTest, NetworkBudgetsAndDispatchAreScriptVisible) {
 // The error function of protected calls hands the script's traceback to the error report.
 TEST_F(LuaManagerUtilTest, AScriptErrorReportsItsTraceback) {
   std::vector<std::string> reports;
-  auto savedSink = LogSaver::sink;
-  LogSaver::sink = [&](const std::string& t) { reports.push_back(t); };
+  OvyraTest::ScopedHook sink(LogSaver::sink, [&](const std::string& t) { reports.push_back(t); });
   Korvalith::KorvalithState::errorFunc = &LuaManager::LoadLuaTask::LuaErrorHandler;
   Run("function deep() error('deep fault') end _G[''] = { outer = function() deep() end }");
   EXPECT_THROW(Util::CallMethod("", "outer"), Exception);
@@ -166,7 +166,6 @@ TEST_F(LuaManagerUtilTest, AScriptErrorReportsItsTraceback) {
   std::vector<std::string> traced;
   for (const auto& r : reports)
     if (r.find("stack traceback:") != std::string::npos) traced.push_back(r);
-  LogSaver::sink = savedSink;
   ASSERT_FALSE(traced.empty());
   EXPECT_NE(traced.front().find("deep"), std::string::npos) << traced.front();
 }

@@ -190,10 +190,6 @@ TEST_F(StartupSteps, TuningValuesComeFromTheGlobalTableAndMissingKeysKeepTheirDe
   EXPECT_FLOAT_EQ(LogicManager::packetInvalidDistance, 0);  // not in this table
   EXPECT_EQ(log.Count("Tuning value nPacketInvalidDistance is not in the global table", LogType::Warning), 1);
   NetworkManager::MaxProcessTime = NetworkManager::MaxActorCount = NetworkManager::MaxPacketCount = 0;
-  SoundManager::CommonLoadExpireTime = 0;
-  ActorMgr::nMaxReadyModelTick = 5;
-  LocalPlayer::MaxAutoFighDist = 10;
-  EffectManager::MaxCacheSize = 10;
 }
 
 // A negative budget from the table is an error naming its row; the value before it stays.

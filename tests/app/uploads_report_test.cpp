@@ -41,7 +41,6 @@ class Uploads : public ::testing::Test {
     SystemDefine::key = "0123456789abcdef0123456789abcdef";
     SystemDefine::bPingIOS = false;
     ActorMgr::sAccountId = "acc";
-    ActorMgr::sCharID = "0";
     host = GameObject::Create("Main")->AddComponent<ScriptBehaviour>();
   }
   void TearDown() override {

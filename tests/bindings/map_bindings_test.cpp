@@ -31,7 +31,6 @@ class MapBindings : public bridge_test::BridgeTest {
   }
   void TearDown() override {
     MapComponent::loadPicture = nullptr;
-    MapComponent::cameraAngle = 0;
     BridgeTest::TearDown();
     Engine::Reset();
   }

@@ -34,7 +34,6 @@ class UISoundBindings : public bridge_test::BridgeTest {
                               std::function<bool(Ref<AudioClip>)> done) { loads.push_back({path, std::move(done)}); };
     sounds->releaseClip = [](const std::string&) {};
     ui = AppFacade::Instance()->AddManager<UISoundManager>(ManagerName::UISound);
-    SoundManager::CommonLoadExpireTime = 0;
   }
   void TearDown() override {
     loads.clear();

@@ -337,7 +337,6 @@ TEST_F(Composition, SkillErrorsAndCoolDownChangesReachTheLocalCasting) {
   });
   EXPECT_EQ(skills->lastShowNoTargetSkillId, 20u);
   ActorMgr::ResetAll();
-  ActorMgr::localPlayerId = 0;
 }
 
 // Battle command 27 sets the named player's remote target, which a follower reads; a target
@@ -365,7 +364,6 @@ TEST_F(Composition, ASyncedTargetBecomesThatPlayersRemoteTarget) {
   EXPECT_EQ(other->GetRemoteTarget(), nullptr);
   EXPECT_EQ(me->GetRemoteTarget(), other);
   ActorMgr::ResetAll();
-  ActorMgr::localPlayerId = 0;
 }
 
 }  // namespace

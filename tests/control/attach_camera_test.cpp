@@ -39,7 +39,6 @@ class FollowCamera : public ::testing::Test {
   void TearDown() override {
     follow.Reset();
     Engine::Reset();
-    ActorMgr::bDisableCameraRotateCache = false;
   }
   static void Step(float dt = 0.02f) { Engine::Frame(dt); }
   float Pitch() const {

@@ -100,13 +100,6 @@ class AutoPlay : public BattleFixture {
   }
   void TearDown() override {
     LocalPlayer::pathDriver = nullptr;
-    LogicManager::fActionAutoFight = nullptr;
-    LogicManager::fAutoDoAction = nullptr;
-    LogicManager::fLongIdleAutoHangup = nullptr;
-    LogicManager::sceneId = 0;
-    LocalPlayer::MaxAutoFighDist = 10;
-    DropObj::_dropDistance = 0;
-    SkillModule::MAX_SEARCH_TARGET_DISTANCE = 10;
     local = nullptr;
     ActorMgr::ResetAll();
     DataManager::globalDataProvider = std::move(savedGlobals);

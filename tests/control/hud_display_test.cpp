@@ -264,7 +264,6 @@ TEST_F(HudDisplay, CameraRequestsAndTransferPrompt) {
   c->SetTransferState(true);
   c->SkillFire(Control::eSkill2, true);
   EXPECT_EQ(Calls(), "CloseTransfer()");
-  LogicManager::cameraRoot.Reset();
 }
 
 }  // namespace

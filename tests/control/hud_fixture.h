@@ -58,7 +58,6 @@ class Hud : public ::testing::Test {
     Engine::Reset();
     ActorMgr::ResetAll();
     LogicManager::_canvas.Reset();
-    LogicManager::_uiCamera.Reset();
     logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
       // The HUD's own reports; the player's start-up logs of missing global rows are not its.
       if (t == LogType::Error && (m.rfind("Actor", 0) == 0 || m.rfind("SkillControl", 0) == 0)) errors.push_back(m);
@@ -127,7 +126,6 @@ class Hud : public ::testing::Test {
     AppFacade::Instance()->RemoveManager(ManagerName::Lua);
     lua = nullptr;
     LogicManager::_canvas.Reset();
-    LogicManager::_uiCamera.Reset();
     Engine::Reset();
     Debug::RemoveLogHandler(logId);
   }

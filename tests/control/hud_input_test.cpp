@@ -31,9 +31,6 @@ class HudInput : public Hud {
     LogicManager::cameraRoot = rig;
   }
   void TearDown() override {
-    LogicManager::cameraRoot.Reset();
-    LogicManager::uiEventSystem.Reset();
-    LogicManager::uiPointerEventData.Reset();
     Util::plotPlaying = nullptr;
     follow.Reset();
     Hud::TearDown();
@@ -228,7 +225,6 @@ TEST_F(HudInput, ZoomMomentumRunsForItsTimeAndTheStickBlocksIt) {
   hud->ZoomCancel();
   Step(0.05f);
   EXPECT_EQ(middle->transform()->localPosition().z, last);
-  LogicManager::cameraMiddle.Reset();
 }
 
 TEST_F(HudInput, StickPanelPlacesTheBorderAndDynamicModeFollowsWithinTheLeftHalf) {

@@ -30,7 +30,6 @@ class Stick : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Reset();
-    LogicManager::_uiCamera = nullptr;
     Ref<GameObject> host = GameObject::Create("hud");
     joy = host->AddComponent<JoyControl>();
     ring = UiImage("ring", 150);
@@ -180,7 +179,6 @@ class Keyboard : public ::testing::Test {
     keys->OnKeyboardStop = MakeDelegate<KeyboardControl::KeyboardStop>([this] { ++stops; });
   }
   void TearDown() override {
-    ActorMgr::localPlayer = nullptr;
     me.Reset();
     Engine::Reset();
   }

@@ -53,7 +53,6 @@ class Attacks : public BattleFixture {
   }
   void TearDown() override {
     LocalPlayer::pathDriver = nullptr;
-    SkillModule::MAX_SEARCH_TARGET_DISTANCE = 10;
     BattleFixture::TearDown();
   }
   // One posture (id skill*10) with level rows 0 and 1 of reach `distance`, broken at once.
@@ -281,7 +280,6 @@ TEST_F(Attacks, RushRangeOfTheFirstRushSkillBoundsIncluded) {
   }
   EXPECT_FLOAT_EQ(local->nRushMaxDisSqr, 36);
   EXPECT_FLOAT_EQ(local->nRushMinDisSqr, 4);
-  LogicManager::sceneId = 0;
 }
 
 }  // namespace

@@ -68,8 +68,6 @@ class LocalChange : public PlayerScripts {
     BattleModule::routes().specialSkillCD = nullptr;
     BattleModule::routes().firePassiveSkill = nullptr;
     CustomActor::showFloatTip = nullptr;
-    ActorMgr::localPlayer = nullptr;
-    ActorMgr::localPlayerId = 0;
     PlayerScripts::TearDown();
   }
   void Frames(int n) {

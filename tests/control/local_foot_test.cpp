@@ -84,8 +84,6 @@ class Footfalls : public PlayerFixture {
   }
   void TearDown() override {
     LocalPlayer::footfallShown = nullptr;
-    ActorMgr::localPlayer = nullptr;
-    ActorMgr::localPlayerId = 0;
     AppFacade::Instance()->RemoveManager(ManagerName::Quality);
     PlayerFixture::TearDown();
   }

@@ -37,8 +37,6 @@ class WalkAtTheGate : public LogicFixture {
     CustomActor::sendRawPacket = nullptr;
     BattleModule::sendRaw = nullptr;
     LocalPlayer::currentConnId = nullptr;
-    LogicManager::sceneMemId = 0;
-    ActorMgr::localPlayerId = 0;
     LogicFixture::TearDown();
   }
   void Open() {

@@ -72,7 +72,6 @@ class MiniFixture : public actor_fixture::ActorFixture {
     host = MakeRef<Korvalith::KorvalithState>();
     Lua(R"(calls = {}
       function OnResult(t, camp, a, b, c) calls[#calls + 1] = table.concat({t, camp, a, b, c}, ',') end)");
-    MiniHumanCamp::humanglobalId = 0;
   }
   void TearDown() override {
     if (Alive(root)) EngineObject::DestroyImmediate(root.Get());
@@ -80,9 +79,6 @@ class MiniFixture : public actor_fixture::ActorFixture {
     host->Dispose();
     DataManager::sceneDataProvider = nullptr;
     DataManager::npcDataProvider = nullptr;
-    MiniHumanControl::posBlock.clear();
-    MiniHumanControl::halflen.clear();
-    MiniHumanControl::cellSize = 0;
     ActorFixture::TearDown();
   }
 

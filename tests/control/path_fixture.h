@@ -89,8 +89,6 @@ class PathWorld : public ActorFixture {
     CustomActor::sendRawPacket = nullptr;
     BattleModule::sendRaw = nullptr;
     DataManager::gateDataProvider = nullptr;
-    LogicManager::sceneId = 0;
-    ActorMgr::localPlayerId = 0;
     NavMesh::ReleaseNav();
     Vade::SetCachePath("");
     std::filesystem::remove_all(dir);

@@ -66,6 +66,23 @@ TEST(ProcessState, AFailingResetIsLoggedAndTheOthersStillRun) {
   Silence({"t.after", "t.throws"});
 }
 
+// Statics beside their registration, as a class keeps them.
+int gCount = 3;
+std::vector<std::string> gNames = {"first"};
+Ref<GameObject> gHeld;
+const bool kKept = ProcessState::KeepDefaults("t.kept", Layer::World, gCount, gNames, gHeld);
+
+TEST(ProcessState, KeptDefaultsAreTheFirstValuesPutBack) {
+  ASSERT_TRUE(kKept);
+  gCount = 9;
+  gNames.push_back("second");
+  gHeld = GameObject::Create("held");
+  ProcessState::ResetAll();
+  EXPECT_EQ(gCount, 3);
+  EXPECT_EQ(gNames, std::vector<std::string>{"first"});
+  EXPECT_FALSE(gHeld);
+}
+
 TEST(ProcessState, TheEnginesStateIsAmongTheResets) {
   Engine::Reset();
   Ref<GameObject> go = GameObject::Create("left over");

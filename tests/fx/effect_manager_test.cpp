@@ -8,6 +8,7 @@
 #include "framework/Util.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Scoped.h"
 
 using namespace fx_fixture;
 

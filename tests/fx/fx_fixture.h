@@ -48,16 +48,11 @@ class EffectFixture : public ::testing::Test {
       pending.push_back({b, a, std::move(done)});
     };
     mgr->unloadBundle = [this](const std::string& b) { unloaded.push_back(b); };
-    EffectManager::nUseTotolEffect = 0;
-    EffectManager::nMaxUseTotolEffect = 1000;
   }
   void TearDown() override {
     pending.clear();
     Engine::Reset();
     DataManager::effectDataProvider = savedProvider;
-    EffectManager::MaxCacheSize = 10;
-    EffectManager::nUseTotolEffect = 0;
-    EffectManager::nMaxUseTotolEffect = 1000;
     Time::SetTimeScale(1);
   }
 

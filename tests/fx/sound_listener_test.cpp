@@ -33,7 +33,6 @@ TEST_F(SoundListener, FollowsTheLocalPlayerAndTheCamerasYaw) {
   sounds->UpdateNow();
   EXPECT_EQ(listener->position(), local->GetPositon());
   EXPECT_NEAR(listener->eulerAngles().y, 180, 1e-3f);
-  ActorMgr::localPlayerId = 0;
 }
 
 }  // namespace

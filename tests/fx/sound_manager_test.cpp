@@ -13,6 +13,7 @@
 #include "fx/SoundManager.h"
 #include "scene/SceneComponents.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Scoped.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -39,13 +40,11 @@ class Sounds : public ::testing::Test {
       loads.push_back({path, isAb, isWAV, std::move(done)});
     };
     mgr->releaseClip = [this](const std::string& path) { released.push_back(path); };
-    SoundManager::CommonLoadExpireTime = 0;
   }
   void TearDown() override {
     loads.clear();
     Engine::Reset();
     DataManager::globalDataProvider = std::move(savedGlobal);
-    SoundManager::CommonLoadExpireTime = 0;
   }
   // Completes the oldest clip load with a clip of that length (0: fails it).
   bool Arrive(float length = 1) {

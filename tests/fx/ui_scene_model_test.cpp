@@ -37,11 +37,7 @@ class Stage : public PortraitFixture {
     cam = camGo->AddComponent<Camera>();
     camGo->transform()->SetPosition(Vector3(0, 0, -10));
   }
-  void TearDown() override {
-    LogicManager::uiEventSystem = nullptr;
-    LogicManager::uiPointerEventData = nullptr;
-    PortraitFixture::TearDown();
-  }
+  void TearDown() override { PortraitFixture::TearDown(); }
   Ref<UISceneModel> Make(uint16_t id, float scale = 1, const std::string& anim = "Idle") {
     GameObject* go = UISceneModelUitl::CreateUISceneModel(0, id, -1, -1, -1, -1, root->transform(), Vector3(0, 0, 0),
                                                           scale, anim, nullptr, 23);
@@ -94,7 +90,6 @@ TEST_F(Stage, PlacementKeepsAZeroScaleAndLoadsOnTheFirstFrame) {
   EXPECT_EQ(m->model->transform()->parent(), m->transform());
   EXPECT_EQ(m->model->transform()->Find("body")->gameObject()->layer(), 23);
   EXPECT_EQ(loaded, 1);
-  UISceneModel::pos_y = 0;
 }
 
 TEST_F(Stage, ChangeShowWithTheCurrentIdsStillReloads) {

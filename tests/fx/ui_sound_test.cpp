@@ -31,12 +31,10 @@ class UISounds : public ::testing::Test {
     sounds->releaseClip = [](const std::string&) {};
     ui = host->AddComponent<UISoundManager>();
     ui->UseSoundManager(sounds.Get());
-    SoundManager::CommonLoadExpireTime = 0;
   }
   void TearDown() override {
     loads.clear();
     Engine::Reset();
-    SoundManager::CommonLoadExpireTime = 0;
   }
   void Arrive(float length) {
     ASSERT_FALSE(loads.empty());

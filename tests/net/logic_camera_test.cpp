@@ -30,7 +30,6 @@ class CameraRig : public ::testing::Test {
   void SetUp() override {
     Engine::Reset();
     LogicManager::cameraRoot = LogicManager::cameraMiddle = nullptr;
-    LogicManager::middleCameraDiff = 0;
     LogicManager::destMiddleCameraZ = LogicManager::destMiddleCameraZTime = 0;
     LogicManager::destMiddleCameraVelocity = {};
     LogicManager::nLastMiddleCameraZ = LogicManager::nNormalMiddleCameraZ;
@@ -232,7 +231,6 @@ TEST_F(CameraRig, TheVoiceServiceIsMadeOnceWithItsSpeechObject) {
   Engine::Frame(0.02f);
   Engine::Frame(0.02f);
   EXPECT_EQ(first->updateCount(), 2);
-  LogicManager::_speechManager.Reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "actors/ActorProviders.h"
 #include "plot/PlotActor.h"
 #include "tests/plot/plot_fixture.h"
+#include "tests/support/Scoped.h"
 
 namespace {
 
@@ -52,13 +53,13 @@ TEST_F(PlotActors, HeightsNamesAndPositionsStayLocal) {
   EXPECT_EQ(player->actorName, "[Guild]Hero");
 
   int sent = 0;
-  auto savedSend = CustomActor::sendRawPacket;
-  CustomActor::sendRawPacket = [&](ByteBuffer&) { ++sent; };
-  actor->SetRemotePos(4, 6);
-  EXPECT_FLOAT_EQ(actor->GetPositon().x, 4);
-  EXPECT_FLOAT_EQ(actor->GetPositon().z, 6);
-  EXPECT_EQ(sent, 0);
-  CustomActor::sendRawPacket = savedSend;
+  {
+    OvyraTest::ScopedHook send(CustomActor::sendRawPacket, [&](ByteBuffer&) { ++sent; });
+    actor->SetRemotePos(4, 6);
+    EXPECT_FLOAT_EQ(actor->GetPositon().x, 4);
+    EXPECT_FLOAT_EQ(actor->GetPositon().z, 6);
+    EXPECT_EQ(sent, 0);
+  }
   DataManager::monsterDataProvider = saved;
   actor->OnDestroy();
   player->OnDestroy();

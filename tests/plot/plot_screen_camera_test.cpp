@@ -98,7 +98,6 @@ TEST_F(ScreenEvents, PreEndFromTheSweepStillCallsTheScriptsAndKeepsTheCamera) {
   EXPECT_NE(Calls().find("CompletePlot"), std::string::npos);
   // No fade-back: the game camera keeps its own turn.
   EXPECT_NEAR(root->transform()->eulerAngles().y, 0, 1e-3);
-  LogicManager::cameraRoot = nullptr;
 }
 
 TEST_F(ScreenEvents, GrayReachesThePlotCameraAndLiveFullAnimations) {

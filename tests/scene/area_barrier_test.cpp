@@ -35,7 +35,6 @@ class Barriers : public ::testing::Test {
       GameObject::Create("brick")->transform()->SetParent(wall->transform());
       return wall;
     };
-    SceneAreaAloneBlock::sEffectMask = 0;
   }
   void TearDown() override {
     SceneAreaAloneBlock::UnloadBlocks();

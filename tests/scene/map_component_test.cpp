@@ -105,7 +105,6 @@ class Map : public ::testing::Test {
     MapComponent::unloadPicture = nullptr;
     LocalPlayer::pathDriver = nullptr;
     LogicManager::MateScene.reset();
-    LogicManager::sceneId = 0;
     ActorMgr::ResetAll();
     Engine::Reset();
     AppFacade::Shutdown();

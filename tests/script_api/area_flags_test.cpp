@@ -30,7 +30,6 @@ class AreaFlags : public ::testing::Test {
     DataManager::sceneDataProvider = &tables;
     LogicManager::sceneId = 7;
     SceneAreaAloneBlock::barrierSource = [] { return GameObject::Create("wall"); };
-    SceneAreaAloneBlock::sEffectMask = 0;
   }
   void TearDown() override {
     SceneAreaAloneBlock::UnloadBlocks();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Log.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
@@ -21,6 +22,7 @@ using OvyraEngine::MakeRef;
 class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    OvyraEngine::ProcessState::ResetAll();
     state = MakeRef<KorvalithState>(0);
     L = state->L();
     KorvalithObject::init(L);

@@ -236,7 +236,8 @@ TEST_F(RegisterTest, StaticSuffixRuleAndEnums) {
 }
 
 TEST_F(RegisterTest, ThrowingMemberNeverUnwindsThroughTheVm) {
-  static int cleaned = 0;
+  static int cleaned;
+  cleaned = 0;
   struct Guard {
     ~Guard() { ++cleaned; }
   };

@@ -52,7 +52,6 @@ TEST_F(GateFight, NormalAttackIsAnsweredUntilTheMonsterDies) {
   ASSERT_TRUE(NetTest::WaitGate([&] { return !gate.Triggers().empty(); }));
   EXPECT_EQ(gate.Triggers(), std::vector<int32_t>{44});
   EXPECT_EQ(gate.CombatHp(2)->first, 0);
-  LogicManager::sceneMemId = 0;
 }
 
 TEST_F(GateFight, ANewClientFightsFromTheHitPointsAsSet) {

@@ -294,7 +294,6 @@ TEST_F(Protocol, SendersWriteTheFramesByteForByte) {
   EXPECT_EQ(sent.back()[5], 100);
   BattleModule::SendNormalAttack(-INFINITY, 0.004f, 0, 0);
   EXPECT_EQ(static_cast<int8_t>(sent.back()[4]), -100);
-  LogicManager::sceneMemId = 0;
 }
 
 TEST_F(Protocol, SyncHpWorkedExampleAndTheAbilityMessages) {

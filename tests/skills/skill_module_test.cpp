@@ -52,8 +52,6 @@ class Casting : public BattleFixture {
   }
   void TearDown() override {
     AppFacade::Instance()->RemoveManager("EventManager");
-    LocalPlayer::OpenToFightAction = false;
-    SkillModule::MAX_SEARCH_TARGET_DISTANCE = 10;
     BattleFixture::TearDown();
   }
   // A skill of `postures` postures (ids skill*10 + i), each with level rows 0 and 1 of the
