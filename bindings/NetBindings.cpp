@@ -1,6 +1,5 @@
 #include "bindings/GameBindings.h"
 
-#include "script_api/Export2Lua.h"
 #include "net/NetworkManager.h"
 #include "script_bridge/BindKit.h"
 
@@ -11,25 +10,6 @@ namespace Kit = Korvalith::Kit;
 using Kit::Class;
 
 namespace {
-
-// Hand adapter: the array of skill ids is the last argument, whatever comes before it
-// (elements 1 … n, read as u32; anything but a table is an empty list).
-int SetSkillReleaseSlot(lua_State* L) {
-  return Korvalith::Protect(L, [](lua_State* L) {
-    std::vector<uint32_t> slots;
-    const int at = lua_gettop(L);
-    if (lua_istable(L, at)) {
-      const int n = static_cast<int>(lua_objlen(L, at));
-      for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, at, i);
-        slots.push_back(Kit::Get<uint32_t>(L, -1));
-        lua_pop(L, 1);
-      }
-    }
-    Export2Lua::SetSkillReleaseSlot(slots);
-    return Korvalith::KorvalithObject::ok(L);
-  });
-}
 
 // Hand adapters: the draining budgets are static fields whose value is the last argument,
 // whether or not the property call passes the class table before it.
@@ -49,31 +29,6 @@ int BudgetSet(lua_State* L) {
 }
 
 }  // namespace
-
-// The members the scripts call, in registration order.
-constexpr Class kExport2Lua{"Export2Lua", Kit::kStaticClass, nullptr, {
-    Kit::Fn<&Export2Lua::AddPackProtocol>("AddPackProtocol"),
-    Kit::Fn<&Export2Lua::AddUnPackProtocol>("AddUnPackProtocol"),
-    Kit::Fn<&Export2Lua::SetPackName>("SetPackName"),
-    Kit::Fn<&Export2Lua::SetUnPackName>("SetUnPackName"),
-    Kit::Fn<&Export2Lua::GetUnpackKey>("GetUnpackKey"),
-    Kit::Fn<&Export2Lua::GetPackKey>("GetPackKey"),
-    Kit::Fn<&Export2Lua::PlaySound>("PlaySound"),
-    Kit::Fn<&Export2Lua::PlayPlotSound>("PlayPlotSound"),
-    Kit::Fn<&Export2Lua::SetAutoFight>("SetAutoFight"),
-    Kit::Fn<&Export2Lua::SetPlayerTrusteeState>("SetPlayerTrusteeState"),
-    Kit::Fn<&Export2Lua::GetAutoFightState>("GetAutoFightState"),
-    Kit::Fn<&Export2Lua::SetFuncType>("SetFuncType"),
-    Kit::RawFn("SetSkillReleaseSlot", &SetSkillReleaseSlot, Kit::Side::Static),
-    Kit::Fn<&Export2Lua::UpdateFightSkillInfo>("UpdateFightSkillInfo"),
-    // The world's scene notices and the plots.
-    Kit::Fn<&Export2Lua::OnSceneReady>("OnSceneReady"),
-    Kit::Fn<&Export2Lua::PlayPlot>("PlayPlot"),
-    Kit::Fn<&Export2Lua::StopPlot>("StopPlot"),
-    Kit::Fn<&Export2Lua::PathTo>("PathTo"),
-    Kit::Fn<&Export2Lua::StopPathing>("StopPathing"),
-    Kit::Fn<&Export2Lua::GetPathReason>("GetPathReason"),
-}};
 
 constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, nullptr, {
     Kit::Fn<&NetworkManager::GetConnId>("GetConnId"),
