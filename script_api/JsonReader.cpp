@@ -83,7 +83,7 @@ class Builder : public nlohmann::json_sax<json> {
     if (top.kind == JsonValue::Kind::Array)
       top.items.push_back(std::move(v));
     else
-      top.members.emplace_back(std::move(keys_.back()), std::move(v));
+      top.members.push_back({std::move(keys_.back()), std::move(v)});
     return true;
   }
   std::vector<JsonValue> open_;

@@ -12,6 +12,8 @@
 
 namespace OvyraExtend {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Bool, Int64, Double, String, Array, Object };
   Kind kind = Kind::Null;
@@ -20,7 +22,12 @@ struct JsonValue {
   double d = 0;
   std::string s;
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<JsonMember> members;  // in document order
+};
+
+struct JsonMember {
+  std::string first;  // the name
+  JsonValue second;
 };
 
 constexpr int kMaxJsonDepth = 128;

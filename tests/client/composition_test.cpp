@@ -51,6 +51,7 @@
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
 #include "scene/MapComponent.h"
+#include "script_api/Export2Lua.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -156,6 +157,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
   EXPECT_TRUE(PlotManager::rig);
+  EXPECT_TRUE(Export2Lua::luaLoadComplete && Export2Lua::currentFps && Export2Lua::viewProgress);
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 

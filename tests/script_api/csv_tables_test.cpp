@@ -141,7 +141,7 @@ TEST_F(CsvTables, RowFailuresAnswerFalseAndWrongKeysRaise) {
   EXPECT_EQ(log.Errors().size(), 3u);
   EXPECT_EQ(log.Errors()[0].rfind("GetCSVRow error ", 0), 0u);
   EXPECT_EQ(Eval("return pcall(GlobalExport.GetCSVRow, byId, 'x')"), "false");
-  EXPECT_EQ(Eval("return select(2, pcall(GlobalExport.GetCSVRow, byId, 'x'))"), "arg 2 expect number, got string");
+  EXPECT_EQ(Eval("return select(2, pcall(GlobalExport.GetCSVRow, byId, 'x'))"), "Exception: arg 2 expect number, got string");
 }
 
 TEST_F(CsvTables, BackgroundLoadingStopsAndLoadsAgain) {

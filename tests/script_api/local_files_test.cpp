@@ -123,23 +123,23 @@ TEST_F(LocalFiles, JsonThroughTheFlatAndTheDeepConversion) {
     const char* flat;
     const char* deep;
   } cases[] = {
-      {"s", "x", "x"},
-      {"i", "nil", "5"},
-      {"big == 2^53", "false", "true"},
-      {"e", "nil", "nil"},  // an exponent is a double now, and doubles are left out
-      {"d", "nil", "nil"},
-      {"a", "nil", "nil"},
-      {"t", "nil", "true"},
-      {"f", "nil", "false"},
-      {"n", "nil", "nil"},
-      {"o and o.k", "nil", "v"},
-      {"o and o.m.z", "nil", "7"},
-      {"o and o.arr", "nil", "nil"},
-      {"huge", "nil", "0"},  // no valid 64-bit integer
+      {"t.s", "x", "x"},
+      {"t.i", "nil", "5"},
+      {"t.big == 2^53", "false", "true"},
+      {"t.e", "nil", "nil"},  // an exponent is a double now, and doubles are left out
+      {"t.d", "nil", "nil"},
+      {"t.a", "nil", "nil"},
+      {"t.t", "nil", "true"},
+      {"t.f", "nil", "false"},
+      {"t.n", "nil", "nil"},
+      {"t.o and t.o.k", "nil", "v"},
+      {"t.o and t.o.m.z", "nil", "7"},
+      {"t.o and t.o.arr", "nil", "nil"},
+      {"t.huge", "nil", "0"},  // no valid 64-bit integer
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Eval(std::string("local t = flat return t.") + c.expr), c.flat) << c.expr;
-    EXPECT_EQ(Eval(std::string("local t = deep return t.") + c.expr), c.deep) << c.expr;
+    EXPECT_EQ(Eval(std::string("local t = flat return ") + c.expr), c.flat) << c.expr;
+    EXPECT_EQ(Eval(std::string("local t = deep return ") + c.expr), c.deep) << c.expr;
   }
   // Not an object: the flat one logs and answers nothing, the deep one an empty table.
   struct Bad {
