@@ -12,17 +12,10 @@
 
 namespace OvyraExtend::ApiServices {
 
-// The live manager of that name, or null.
-template <class M>
-M* Live(const char* name) {
-  AppFacade* f = AppFacade::Instance();
-  OvyraEngine::Ref<M> m = f ? f->template GetManager<M>(name) : nullptr;
-  return OvyraEngine::Alive(m) ? m.Get() : nullptr;
-}
-// The same, failing as the bound function's error when it is missing.
+// The live manager of that name, failing as the bound function's error when it is missing.
 template <class M>
 M& Need(const char* name) {
-  M* m = Live<M>(name);
+  M* m = AppFacade::LiveManager<M>(name);
   if (!m) throw OvyraEngine::NullReferenceException(std::string("no ") + name);
   return *m;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actors/CustomActor.h"
@@ -326,8 +327,8 @@ struct Export2Lua {
  private:
   friend struct Export2LuaProbe;  // tests
   static void ExportGlobal(lua_State* L);
-  static void RegisterFunc(lua_State* L, lua_CFunction f, const std::string& funcName, const std::string& tableName);
-  static bool CheckFuncName(lua_State* L, const std::string& funcName, const std::string& tableName);
+  static void RegisterFunc(lua_State* L, lua_CFunction f, std::string_view funcName, std::string_view tableName);
+  static bool CheckFuncName(lua_State* L, std::string_view funcName, std::string_view tableName);
   static int32_t GetTableInt(lua_State* L, const std::string& key);
   static std::optional<std::string> GetTableString(lua_State* L, const std::string& key);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -14,11 +15,14 @@ namespace OvyraExtend {
 
 namespace {
 
-// The registry key of the names registered on a state.
-constexpr const char* kNamesKey = "Export2Lua.registered";
-// _funcList's names, for the membership test.
-std::unordered_set<std::string>& Listed() {
-  static std::unordered_set<std::string> names;
+// _funcList's names by table name, for the membership test (looked up without a copy).
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+using NameSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+std::unordered_map<std::string, NameSet>& Listed() {
+  static std::unordered_map<std::string, NameSet> names;
   return names;
 }
 
@@ -179,48 +183,69 @@ void Export2Lua::ExportGlobal(lua_State* L) {
   for (const RawEntry& e : RawFunctions()) RegisterFunc(L, e.fn, e.name, _globalName);
 }
 
-void Export2Lua::RegisterFunc(lua_State* L, lua_CFunction f, const std::string& funcName, const std::string& tableName) {
+void Export2Lua::RegisterFunc(lua_State* L, lua_CFunction f, std::string_view funcName, std::string_view tableName) {
   if (!CheckFuncName(L, funcName, tableName)) return;
   if (tableName.empty()) {
     lua_pushcfunction(L, f);
-    lua_setglobal(L, funcName.c_str());
+    lua_setglobal(L, std::string(funcName).c_str());
     return;
   }
-  lua_getglobal(L, tableName.c_str());
+  lua_pushlstring(L, tableName.data(), tableName.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_setglobal(L, tableName.c_str());
-    lua_getglobal(L, tableName.c_str());
+    lua_pushlstring(L, tableName.data(), tableName.size());
+    lua_pushvalue(L, -2);
+    lua_settable(L, LUA_GLOBALSINDEX);
   }
-  lua_pushstring(L, funcName.c_str());
+  lua_pushlstring(L, funcName.data(), funcName.size());
   lua_pushcfunction(L, f);
   lua_rawset(L, -3);
   lua_settop(L, 0);
 }
 
-// The refusal is kept per state (in the state's registry), so a new state gets its own
-// table; the process-wide list records the order names were first registered in.
-bool Export2Lua::CheckFuncName(lua_State* L, const std::string& funcName, const std::string& tableName) {
-  const std::string qualified = tableName.empty() ? funcName : tableName + "." + funcName;
+// The refusal is kept per state, in the state's registry (by table name, then function
+// name), so a new state gets its own table; the process-wide list records the order names
+// were first registered in.
+bool Export2Lua::CheckFuncName(lua_State* L, std::string_view funcName, std::string_view tableName) {
+  static char tag;
   const int top = lua_gettop(L);
-  lua_getfield(L, LUA_REGISTRYINDEX, kNamesKey);
+  lua_pushlightuserdata(L, &tag);
+  lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kNamesKey);
+    lua_pushlightuserdata(L, &tag);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
   }
-  lua_getfield(L, -1, qualified.c_str());
+  lua_pushlstring(L, tableName.data(), tableName.size());
+  lua_pushvalue(L, -1);
+  lua_rawget(L, -3);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 64);
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -5);
+  }
+  lua_pushlstring(L, funcName.data(), funcName.size());
+  lua_pushvalue(L, -1);
+  lua_rawget(L, -3);
   const bool known = !lua_isnil(L, -1);
   lua_pop(L, 1);
   if (!known) {
     lua_pushboolean(L, 1);
-    lua_setfield(L, -2, qualified.c_str());
+    lua_rawset(L, -3);
   }
   lua_settop(L, top);
   if (known) return false;
-  if (Listed().insert(qualified).second) _funcList.push_back(qualified);
+  auto& byTable = Listed()[std::string(tableName)];
+  if (byTable.find(funcName) == byTable.end()) {
+    byTable.emplace(funcName);
+    _funcList.push_back(tableName.empty() ? std::string(funcName) : std::string(tableName) + "." + std::string(funcName));
+  }
   return true;
 }
 

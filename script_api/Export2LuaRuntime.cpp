@@ -54,9 +54,8 @@ int32_t Export2Lua::GetWatchFileTotalSize() { return Game::ResourceLoader::Resou
 int32_t Export2Lua::GetWatchFileDownloadedSize() { return Game::ResourceLoader::ResourceLoaderManager::GetWatchFileDowloadedSize(); }
 
 void Export2Lua::ResourceDownLoadToggleWifi(bool bToggle) {
-  AppFacade* f = AppFacade::Instance();
-  Ref<ResourceManager> m = f ? f->GetManager<ResourceManager>(ManagerName::Resource) : nullptr;
-  if (!Alive(m)) throw NullReferenceException("no resource manager");
+  ResourceManager* m = AppFacade::LiveManager<ResourceManager>(ManagerName::Resource);
+  if (!m) throw NullReferenceException("no resource manager");
   m->SetToggleWifi(bToggle);
 }
 

@@ -171,7 +171,7 @@ int Export2Lua::GetCityPoint(lua_State* L) {
 }
 
 int Export2Lua::GetCurrentCityPoint(lua_State* L) {
-  LogicManager* lm = Live<LogicManager>(ManagerName::Logic);
+  LogicManager* lm = AppFacade::LiveManager<LogicManager>(ManagerName::Logic);
   lua_pushnumber(L, lm ? lm->citySceneId : 0);
   lua_pushnumber(L, lm ? static_cast<double>(lm->cityPosX) : 0.0);
   lua_pushnumber(L, lm ? static_cast<double>(lm->cityPosY) : 0.0);

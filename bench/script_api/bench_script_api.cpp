@@ -168,27 +168,24 @@ void BM_GetCSVRowByName_PlainCApi(benchmark::State& s) { T().Run(s, kRowsByNameP
 void BM_LoadCSV(benchmark::State& s) { T().Run(s, "local t = GlobalExport.LoadCSV('configs/big.csv')"); }
 void BM_LoadCSV_PlainCApi(benchmark::State& s) { T().Run(s, "local t = PlainLoad()"); }
 
-// Registration on a state that has none of the names yet: the state's record of names and
-// the table are dropped between runs.
+// Registration on a fresh state each time (made and closed outside the timing), beside the
+// same functions set into a new table one by one.
 void BM_RegisterGlobalExport(benchmark::State& s) {
-  lua_State* L = T().L;
   for (auto _ : s) {
     s.PauseTiming();
-    lua_pushnil(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, "Export2Lua.registered");
-    lua_pushnil(L);
-    lua_setglobal(L, "GlobalExport");
+    lua_State* L = luaL_newstate();
     s.ResumeTiming();
     Export2Lua::Export(L);
+    s.PauseTiming();
+    lua_close(L);
+    s.ResumeTiming();
   }
 }
 void BM_RegisterGlobalExport_PlainCApi(benchmark::State& s) {
-  lua_State* L = T().L;
   const auto& entries = Export2Lua::RawFunctions();
   for (auto _ : s) {
     s.PauseTiming();
-    lua_pushnil(L);
-    lua_setglobal(L, "PlainExport");
+    lua_State* L = luaL_newstate();
     s.ResumeTiming();
     lua_newtable(L);
     for (const auto& e : entries) {
@@ -196,6 +193,9 @@ void BM_RegisterGlobalExport_PlainCApi(benchmark::State& s) {
       lua_setfield(L, -2, e.name);
     }
     lua_setglobal(L, "PlainExport");
+    s.PauseTiming();
+    lua_close(L);
+    s.ResumeTiming();
   }
 }
 
