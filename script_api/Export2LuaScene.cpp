@@ -285,7 +285,7 @@ void Export2Lua::DupCameraDisableRotate() {
   if (AttachCamera* c = Follow())
     c->DisableRotate();
   else
-    ActorMgr::bDisableRotateCache = true;
+    ActorMgr::bDisableCameraRotateCache = true;
 }
 
 }  // namespace OvyraExtend

@@ -51,7 +51,7 @@ class SceneApi : public api_fixture::ApiState {
   }
   void TearDown() override {
     DataManager::sceneDataProvider = nullptr;
-    ActorMgr::bDisableRotateCache = false;
+    ActorMgr::bDisableCameraRotateCache = false;
     Export2Lua::smapShow = true;
     Engine::Reset();
     ApiState::TearDown();
@@ -147,7 +147,7 @@ TEST_F(SceneApi, SMapTwiceRestoresTheScene) {
 
 TEST_F(SceneApi, RotationOffBeforeTheRigIsKeptForIt) {
   Export2Lua::DupCameraDisableRotate();
-  EXPECT_TRUE(ActorMgr::bDisableRotateCache);
+  EXPECT_TRUE(ActorMgr::bDisableCameraRotateCache);
   // Without a known local player the rig functions do nothing.
   Export2Lua::ResetCameraToPlayer();
   Export2Lua::SetCameraRotY(30);
