@@ -18,7 +18,10 @@
 #include "app/AppBindings.h"
 #include "app/Commands.h"
 #include "app/GameManager.h"
+#include "app/FrameComponents.h"
+#include "app/LuaHelper.h"
 #include "app/LuaManager.h"
+#include "script_api/Export2Lua.h"
 #include "app/Main.h"
 #include "framework/DataManager.h"
 #include "framework/Facade.h"
@@ -405,8 +408,21 @@ void ComposeFxLog() {
   CustomSceneManager::partReleased = [](const std::string& part) { Debug::Log("scene: part " + part + " released"); };
 }
 
+// The script API's reach into the start-up layer: the load-complete mark, the frame
+// counter and the loading bar.
+void ComposeScriptApi() {
+  Export2Lua::luaLoadComplete = [] {
+    if (LuaManager* m = LuaHelper::GetLuaManager()) m->SetLuaLoadComplete(true);
+  };
+  Export2Lua::currentFps = [] { return FPSUtil::GetCurFps(); };
+  Export2Lua::viewProgress = [](float p) {
+    if (GameManager* g = LuaHelper::GetGameManager()) g->SetViewProgress(p);
+  };
+}
+
 void ComposeClient() {
   AppFacade::startUpCommand = CommandOf<StartUpCommand>();
+  ComposeScriptApi();
   ComposeProviders();
   ComposeUtil();
   ComposeServices();

@@ -516,7 +516,7 @@ Routine GameManager::LoadResources() {
   StartupServices::StartScripts(this);
   scriptsStarted_ = true;
   StartupServices::Rig(RbiType::eClient, RbiLogDefine::sCheckLoad, RbiState::eStep5);
-  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadConfig, RbiState::eStart);
+  StartupServices::Rig(RbiType::eLoad, RbiLogDefine::sLoadData, RbiState::eStart);
   StartupServices::ResetPreDownload(this);
   co_await DataManager::Init(&viewLoader);
   if (Halted()) co_return;

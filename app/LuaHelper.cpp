@@ -27,7 +27,6 @@ using Korvalith::LuaFunction;
 
 OVYRA_TYPE_IMPL(LuaByteBuffer, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaHandle, Object, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(LuaCSVObject, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaAnimationCallBack, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(LuaBehaviour, View, "", kGameModule, kTypeNone)
 
@@ -130,34 +129,6 @@ void LuaHandle::RemoveAllEventsByObject(GameObject* go) {
   for (auto& l : go->GetComponents<EventTriggerListener>()) EngineObject::Destroy(l.Get());
 }
 
-// ---- LuaCSVObject
-
-void LuaCSVObject::PushRow(lua_State* L, int32_t row) const {
-  if (!Loader || row < 0 || row >= Loader->RowCount()) {
-    lua_pushnil(L);
-    return;
-  }
-  lua_newtable(L);
-  for (int32_t c = 0; c < Loader->ColumnCount(); ++c) {
-    Ref<CSVDocument::Column> col = Loader->GetColumn(c);
-    if (!col || col->Commented() || col.Get() == KeyCol.Get()) continue;
-    KorvalithObject::pushValue(L, col->Name());
-    std::visit(
-        [L](const auto& v) {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::monostate>)
-            lua_pushnil(L);
-          else if constexpr (std::is_same_v<V, std::string>)
-            KorvalithObject::pushValue(L, v);
-          else if constexpr (std::is_same_v<V, bool>)
-            lua_pushboolean(L, v);
-          else
-            lua_pushnumber(L, static_cast<double>(v));
-        },
-        col->GetValue(row));
-    lua_rawset(L, -3);
-  }
-}
 
 // ---- LuaAnimationCallBack
 

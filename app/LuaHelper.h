@@ -12,6 +12,7 @@
 #include "engine/Animation.h"
 #include "engine/core/Boxed.h"
 #include "interop/CSVDocument.h"
+#include "script_api/LuaCSVObject.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
@@ -65,19 +66,6 @@ class LuaHandle final : public OvyraEngine::Object {
   void AddEventListener(OvyraEngine::GameObject* go, EventTriggerType type, const OvyraEngine::Ref<Korvalith::LuaFunction>& func);
   void RemoveEventListener(OvyraEngine::GameObject* go, EventTriggerType type);
   void RemoveAllEventsByObject(OvyraEngine::GameObject* go);
-};
-
-class LuaCSVObject final : public OvyraEngine::Object {
-  OVYRA_TYPE(LuaCSVObject)
- public:
-  std::string Name;
-  OvyraEngine::Ref<CSVDocument::Column> KeyCol;
-  OvyraEngine::Ref<CSVDocument> Loader;
-  OvyraEngine::Ref<CSVDocument::CSVKeyIndexer> Indexer;
-  std::map<double, int32_t> DoubleKeys;
-  std::map<std::string, int32_t> StringKeys;
-  // A table of column name -> cell for the row (key and commented columns left out), or nil.
-  void PushRow(lua_State* L, int32_t row) const;
 };
 
 class LuaAnimationCallBack final : public OvyraEngine::ScriptBehaviour {

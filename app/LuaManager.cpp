@@ -38,7 +38,12 @@ LuaManager::~LuaManager() {
   if (rpc_ && Game::LuaRpc::LuaRpc::Installed() == rpc_.get()) Game::LuaRpc::LuaRpc::SetCltLogicLuaRpc(nullptr);
 }
 
+void LuaManager::OnDestroy() { Export2Lua::CloseAllLocalFiles(); }
+void LuaManager::OnApplicationQuit() { Export2Lua::CloseAllLocalFiles(); }
+
 void LuaManager::Awake() {
+  // A new script state starts without the previous one's open files.
+  Export2Lua::CloseAllLocalFiles();
   RegisterGameBindings();
   svr = MakeRef<KorvalithSvr>(0);
   luaState = svr->luaState;

@@ -81,6 +81,9 @@ class LuaManager : public Manager {
  protected:
   void Awake() override;
   void Update() override;
+  // The scripts' open local files are written out when their state goes or the game quits.
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
 
  private:
   bool initStarted_ = false;

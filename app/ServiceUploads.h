@@ -14,6 +14,8 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/web/WebForm.h"
+#include "framework/PkgDefine.h"
+#include "framework/SystemDefine.h"
 
 namespace Korvalith {
 class LuaFunction;
@@ -34,15 +36,6 @@ enum class RbiState : int {
   eStep8 = 8,
 };
 
-// The analytics mark values of the start-up steps: with eClient, the client's load chain;
-// with eLoad, which load runs.
-namespace RbiLogDefine {
-inline constexpr const char* sCheckLoad = "2";      // eClient: the version check and loading chain
-inline constexpr const char* sLoadConfig = "1";     // eLoad: the configuration tables
-inline constexpr const char* sLoadShader = "2";     // eLoad: the shaders
-inline constexpr const char* sLoadCommonPre = "3";  // eLoad: the preload table's jobs
-inline constexpr const char* sLoadText = "4";       // eLoad: the font warm-up
-}  // namespace RbiLogDefine
 
 class ServiceUploads {
  public:

@@ -14,6 +14,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/detail/TimeState.h"
 #include "engine/ImageEffect.h"
+#include "engine/tween/Tween.h"
 
 namespace OvyraEngine {
 
@@ -470,6 +471,7 @@ void Engine::Frame(float dt) {
   DrainPosted();
   World::RunStarts();
   World::RunUpdates();
+  Tweens::Update(t.deltaTime);
   World::RunRoutines(false);
   World::RunLateUpdates();
   detail::RenderImageEffects();

@@ -191,9 +191,6 @@ std::vector<BindFunction> BindOvyraUI::GetBindList() {
           &Kit::Bind<kShadow>};
 }
 
-// The engine layer has no tweening classes.
-std::vector<BindFunction> BindDll::GetBindList() { return {}; }
-
 void RegisterEngineBindLists() {
   BindLists::Register(kGameModule, "Korvalith.BindOvyra", &BindOvyra::GetBindList);
   BindLists::Register(kGameModule, "Korvalith.BindOvyraUI", &BindOvyraUI::GetBindList);

@@ -4,7 +4,7 @@
 
 namespace Korvalith {
 
-// Engine classes, engine UI classes, tweening classes (the engine layer has none).
+// Engine classes, engine UI classes and the tweening classes.
 struct BindOvyra {
   static std::vector<BindFunction> GetBindList();
 };

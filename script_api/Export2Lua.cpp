@@ -35,17 +35,6 @@ using namespace OvyraEngine;
 using Game::LuaRpc::LuaRpc;
 
 namespace {
-void GlobalTable(lua_State* L, const char* name) {
-  lua_getglobal(L, name);
-  if (lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    return;
-  }
-  lua_pop(L, 1);
-  lua_newtable(L);
-  lua_setglobal(L, name);
-}
-
 // A script call before the script host installed its instance fails as a script error
 // (CltLogicLuaRpc has logged the assertion), not as a crash.
 LuaRpc& Rpc() {
@@ -54,11 +43,6 @@ LuaRpc& Rpc() {
   return *rpc;
 }
 }  // namespace
-
-void Export2Lua::Export(lua_State* L) {
-  GlobalTable(L, "GlobalExport");
-  ExportMiniGame(L);
-}
 
 void Export2Lua::SetPackName(const std::string& name) { Rpc().SetPackTableName(name); }
 void Export2Lua::SetUnPackName(const std::string& name) { Rpc().SetUnPackTableName(name); }

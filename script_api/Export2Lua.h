@@ -1,25 +1,175 @@
 #pragma once
-#include <vector>
-// The global tables the scripts find at start-up, and the game's class list for the
-// script server.
+// The script API: one static class through which the scripts reach the engine side, as
+// bound functions of the class table "Export2Lua" and as raw functions in the global table
+// "GlobalExport".
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "actors/CustomActor.h"
-#include "fx/ActorShowImageUtil.h"
-#include "fx/UISoundManager.h"
 #include "engine/Material.h"
 #include "engine/Math.h"
+#include "engine/tween/Tween.h"
+#include "fx/ActorShowImageUtil.h"
+#include "fx/UISoundManager.h"
+#include "interop/CSVDocument.h"
+#include "script_api/LocalLineWriter.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/LuaVar.h"
 
 namespace OvyraExtend {
 
-// "GlobalExport": the script API's global table (made when missing; its functions come
-// with the script API).
+class LuaCSVObject;
+
+
+// Threads: Export runs once per script state on the task-pool worker that owns the state
+// during the script load; from then on the state, and with it every function and static
+// here, belongs to the main thread (the load's end hands it over). Statics are not locked.
 struct Export2Lua {
+  // Registers the raw functions in "GlobalExport" on this state (each state gets its own
+  // table; a name is refused only when that state has it already).
   static void Export(lua_State* L);
+
+  // ----- static state
+  static inline std::string _globalName = "GlobalExport";
+  // Every qualified name registered ("GlobalExport.LoadCSV"), in first-registration order.
+  static inline std::vector<std::string> _funcList;
+  // Open local-file writers by the name the script gave.
+  static inline std::map<std::string, std::unique_ptr<LocalLineWriter>> _dicSw;
+  static inline const std::string line2charupdate = "%0d%0a";
+  // A key text scripts may keep here and pass to the AES functions (they do not read it).
+  // Empty at start: the build carries no key.
+  static inline std::string AesKey;
+  // The raw-function table in registration order (one name appears twice; the second is
+  // refused).
+  struct RawEntry {
+    const char* name;
+    lua_CFunction fn;
+    bool instance;  // also a member of Export2Lua instances
+  };
+  static const std::vector<RawEntry>& RawFunctions();
+  // The public raw functions that are instance members (PickAllDrop included).
+  static std::vector<RawEntry> InstanceMembers();
+
+  // Services of the layer above, installed by the composition root.
+  static inline std::function<void()> luaLoadComplete;  // the script host's load-complete mark
+  static inline std::function<int()> currentFps;        // the frame counter's rate
+  static inline std::function<void(float)> viewProgress;  // the loading view's bar
+
+  // Flushes and closes every open local file (shutdown, script reload).
+  static void CloseAllLocalFiles();
+  // Drops the static state a script load leaves (tests, restarts).
+  static void Reset();
+
+  // ----- raw functions of the areas still to come: each pushes nothing and reports nothing
+  // until its area fills it (the owner keeps the rule: report exactly what was pushed).
+  static int GetBattlePanel(lua_State* L);
+  static int GetLocalPlayerAttr(lua_State* L);
+  static int CheckNpcSensor(lua_State* L);
+  static int CheckCollectionShow(lua_State* L);
+  static int TrackNearestCollection(lua_State* L);
+  static int SetActorDisposeState(lua_State* L);
+  static int GetPlayerInfo(lua_State* L);
+  static int GetPlayerPosition(lua_State* L);
+  static int getNearNpcId(lua_State* L);
+  static int GetBuffList(lua_State* L);
+  static int SyncTriggerInfo(lua_State* L);
+  static int GetActorPosition(lua_State* L);
+  static int CheckActorExistBuff(lua_State* L);
+  static int Pay(lua_State* L);
+  static int RegisterLocalPushNotification(lua_State* L);
+  static int GetNotifyOpenAct(lua_State* L);
+  static int SyncTeamPos(lua_State* L);
+  static int SetDynamicSkillReleaseSlot(lua_State* L);
+  static int GetLeftTopPos(lua_State* L);
+  static int GetModelAction(lua_State* L);
+  static int SetFuncTypeValue(lua_State* L);
+  static int SetLocalPlayJobId(lua_State* L);
+  static int IOSPay(lua_State* L);
+  static int IOSPaySendURL(lua_State* L);
+  static int IOSSubmitRoleData(lua_State* L);
+  static int AFRigLog(lua_State* L);
+  static int QueueVoicePlayWithServerID(lua_State* L);
+  static int GetOAID(lua_State* L);
+  static int JumpToOtherGames(lua_State* L);
+  static int LoadPicFromURL(lua_State* L);
+  static int GetFollowRideData(lua_State* L);
+  static int GetFollowRideMasterGlobalId(lua_State* L);
+  static int GetRideGuestGlobalId(lua_State* L);
+  static int IsSuperEsotericismSkill(lua_State* L);
+  static int CheckPermissionState(lua_State* L);
+  static int JumpToOtherGamesWithParam(lua_State* L);
+  static int RegisterJumpToOtherGameCallback(lua_State* L);
+  static int CheckHasNewCopy(lua_State* L);
+  static int PickAllDrop(lua_State* L);
+  // The raw form of the skill slots: the last argument's array.
+  static int SetSkillReleaseSlot(lua_State* L);
+
+  // ----- configuration tables
+  static int LoadCSV(lua_State* L);
+  static int LoadCSVObject(lua_State* L);
+  static int GetCSVRow(lua_State* L);
+  static void PushCSVValue(lua_State* L, const CSVDocument::Column* column, int32_t row);
+  static int LoadCsvMap(lua_State* L);
+  static void UnLoadCsvMap();
+  static void StopLoadCsvMap();
+  static int GetGroupServers(lua_State* L);
+
+  // ----- local files, settings, JSON, HTTP, AES
+  static int OpenLocalFile(lua_State* L);
+  static int SaveDataToLocal(lua_State* L);
+  static int CloseLocalFile(lua_State* L);
+  static int LoadDataFromLocal(lua_State* L);
+  static int DeleteLocalFile(lua_State* L);
+  // A local file's path, or nothing for a name that is not [A-Za-z0-9_.-] alone, "." or
+  // "..", or that resolves outside the persistent folder.
+  static std::optional<std::string> LocalFilePath(const std::string& name);
+  static std::string GetLocalData(const std::string& sKey, const std::string& defaultValue);
+  static void SetLocalData(const std::string& sKey, const std::string& value);
+  static int JsonToLua(lua_State* L);
+  static int JsonToLuaRec(lua_State* L);
+  static int Get(lua_State* L);
+  static int Post(lua_State* L);
+  static int EscapeURL(lua_State* L);
+  static std::string EscapeURL(const std::string& text);
+  static std::vector<uint8_t> GetAesKey(const std::optional<std::string>& key);
+  static std::string EncryptAes(const std::optional<std::string>& plainText, const std::optional<std::string>& key);
+  static std::string DecryptAes(const std::optional<std::string>& text, const std::optional<std::string>& key);
+  static char16_t ValidateInput(const std::string& text, int32_t charIndex, char16_t addedChar);
+
+  // ----- runtime
+  static void StopDispatch();
+  static void StartDispatch();
+  static void OnDisconnect();
+  static uint32_t GetGateGlobalId(uint32_t nGateId);
+  static void SetGateState(uint32_t nGateId, bool bVisibleState);
+  static int32_t GetPingVal(const std::string& serverIp);
+  static float GetFpsCount();
+  static void SetLogType(OvyraEngine::LogType eType);
+  static void SetViewProcess(float progress);
+  static int32_t GetWatchFileTotalSize();
+  static int32_t GetWatchFileDownloadedSize();
+  static void ResourceDownLoadToggleWifi(bool bToggle);
+  static void PreLoadEnable(int32_t enable);
+  static bool IsUsingCrc();
+  static void KillFerlow(OvyraEngine::Tween* tween, bool doComplete);
+  static void SetTweenEase(OvyraEngine::Tween* tween, OvyraEngine::Ease ease);
+  static float GetTime();
+  static int32_t GetDateTime();
+  static uint64_t GetRealTime();
+  static uint32_t AndOperation(uint32_t nNum1, uint32_t nNum2);
+  static uint32_t OrOperation(uint32_t nNum1, uint32_t nNum2);
+  static bool IsNull(OvyraEngine::Object* testObject);
+  static void Break();
+  static int64_t GetVersion();
+  static void LuaLoadComplete();
+  static void ApplicationQuit();
+  static int GetSettingQualityRuleValue(lua_State* L);
 
   // The script remote calls' protocol set-up, on the process-wide LuaRpc.
   static void SetPackName(const std::string& name);
@@ -145,7 +295,42 @@ struct Export2Lua {
   // The crowd-battle mini-game (Export2LuaMiniGame.cpp): start with 22 values, and its states.
   static int32_t StartMiniGameInner(lua_State* L);
   static int32_t SetMiniGameInnerState(lua_State* L);
-  static void ExportMiniGame(lua_State* L);
+
+  // ----- scenes, areas, weather and the camera (Export2LuaScene.cpp)
+  static bool MainSceneAllDone();
+  static void UnloadCurScene();
+  static void SetMemSceneId(uint32_t sceneMemId);
+  static void SMap();
+  static bool HasSceneAreaPropertySet(int32_t sceneId, int32_t index, int32_t propType);
+  static int32_t GetCommonAreaProperty(int32_t sceneId, int32_t index, int32_t propType);
+  static int32_t GetAreaProperty(int32_t areaId, int32_t propType);
+  static int32_t GetAreaId(int32_t sceneId, int32_t index);
+  static void OnSceneAreaChange(int32_t sceneId, int32_t index);
+  static int GetRevivedRule(lua_State* L);
+  static int GetCityPoint(lua_State* L);
+  static int GetCurrentCityPoint(lua_State* L);
+  static int GetCurrentAreanTransfer(lua_State* L);
+  static int GetSceneWeatherDefine(lua_State* L);
+  static int GetSceneWeatherConfig(lua_State* L);
+  static int GetSceneInfo(lua_State* L);
+  static std::string GetSceneTimeName(int32_t index);
+  static bool IsSceneTimeNight(int32_t index);
+  static void SetSceneLight(bool bActive);
+  static void SetSceneWeather(bool bActive);
+  static void SetUISceneLightParm(OvyraEngine::GameObject* go);
+  static void ResetCameraToPlayer();
+  static void SetCameraRotY(int32_t y);
+  static void SetCameraRootOffY(float y);
+  static void CameraRootRotateToDest(float angleX, float angleY);
+  static void DupCameraDisableRotate();
+
+ private:
+  friend struct Export2LuaProbe;  // tests
+  static void ExportGlobal(lua_State* L);
+  static void RegisterFunc(lua_State* L, lua_CFunction f, std::string_view funcName, std::string_view tableName);
+  static bool CheckFuncName(lua_State* L, std::string_view funcName, std::string_view tableName);
+  static int32_t GetTableInt(lua_State* L, const std::string& key);
+  static std::optional<std::string> GetTableString(lua_State* L, const std::string& key);
 };
 
 }  // namespace OvyraExtend

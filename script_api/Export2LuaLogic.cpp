@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "net/LogicManager.h"
+#include "net/NetworkManager.h"
 #include "resources/SceneSwitcher.h"
 #include "scene/SceneAreaAloneBlock.h"
 #include "scene/SceneLighting.h"
@@ -74,9 +75,17 @@ void Export2Lua::SetActorAreaAloneFlag(uint32_t flag, uint32_t lastAreaId, bool 
                                            lm->calcAloneAreaEffect());
 }
 
-void Export2Lua::OnSwitchScene(int32_t oldId, int32_t newId) { Fire("OnSwitchScene", oldId, newId, 0, 0); }
+// A switch drops the flying effects and holds server messages back until the scene is ready.
+void Export2Lua::OnSwitchScene(int32_t oldId, int32_t newId) {
+  Fire("OnSwitchScene", oldId, newId, 0, 0);
+  OnSwitchScene();
+  NetworkManager::Dispatch(false);
+}
 void Export2Lua::OnMateReady(int32_t newId, int32_t x, int32_t y) { Fire("OnMateReady", 0, newId, x, y); }
-void Export2Lua::OnSceneReady(int32_t oldId, int32_t newId, int32_t x, int32_t y) { Fire("OnSceneReady", oldId, newId, x, y); }
+void Export2Lua::OnSceneReady(int32_t oldId, int32_t newId, int32_t x, int32_t y) {
+  Fire("OnSceneReady", oldId, newId, x, y);
+  NetworkManager::Dispatch(true);
+}
 void Export2Lua::InitMainScene() { Fire("InitMainScene", 0, 0, 0, 0); }
 
 void Export2Lua::RegisteAutoFight(Ref<Callables::AutoFightAction> func) { LogicManager::fActionAutoFight = std::move(func); }

@@ -1,4 +1,4 @@
-// The crowd-battle mini-game's two script functions in "GlobalExport".
+// The crowd-battle mini-game's two raw script functions (entries of "GlobalExport").
 #include "control/MiniHumanControl.h"
 #include "script_api/Export2Lua.h"
 #include "script_bridge/BindKit.h"
@@ -29,17 +29,6 @@ bool SetMiniGameState(int32_t state) {
   return true;
 }
 
-void SetField(lua_State* L, const char* name, lua_CFunction fn) {
-  lua_getglobal(L, "GlobalExport");
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    return;
-  }
-  lua_pushcfunction(L, fn);
-  lua_setfield(L, -2, name);
-  lua_pop(L, 1);
-}
-
 }  // namespace
 
 int32_t Export2Lua::StartMiniGameInner(lua_State* L) {
@@ -48,11 +37,6 @@ int32_t Export2Lua::StartMiniGameInner(lua_State* L) {
 
 int32_t Export2Lua::SetMiniGameInnerState(lua_State* L) {
   return Korvalith::Kit::detail::StaticAs<&SetMiniGameState, Korvalith::Kit::Form::Raising>(L);
-}
-
-void Export2Lua::ExportMiniGame(lua_State* L) {
-  SetField(L, "StartMiniGameInner", [](lua_State* s) { return static_cast<int>(StartMiniGameInner(s)); });
-  SetField(L, "SetMiniGameInnerState", [](lua_State* s) { return static_cast<int>(SetMiniGameInnerState(s)); });
 }
 
 }  // namespace OvyraExtend

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/LogFilter.h"
 
 #include <atomic>
 #include <cstdio>
@@ -48,7 +49,15 @@ const char* LogTypeName(LogType t) {
   return "Log";
 }
 
+namespace {
+std::atomic<int> gFilter{static_cast<int>(LogType::Log)};
+}
+
+void LogFilter::Set(LogType filter) { gFilter.store(static_cast<int>(filter), std::memory_order_relaxed); }
+LogType LogFilter::Get() { return static_cast<LogType>(gFilter.load(std::memory_order_relaxed)); }
+
 void Debug::LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
+  if (type != LogType::Exception && static_cast<int>(type) > gFilter.load(std::memory_order_relaxed)) return;
   std::string cond(message), trace(stackTrace);
   if (gEcho.load(std::memory_order_relaxed) &&
       Severity(type) <= Severity(static_cast<LogType>(gEchoLevel.load(std::memory_order_relaxed)))) {

@@ -6,6 +6,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "scene/MateScene.h"
+#include "scene/SceneAreaAloneBlock.h"
 #include "script_api/Export2Lua.h"
 
 using namespace logic_fixture;
@@ -46,6 +47,34 @@ TEST_F(ScriptForms, AloneAreasNeedAWalkGrid) {
   Export2Lua::SetAreaAloneFlag(0x6, 2, true);
   Export2Lua::SetActorAreaAloneFlag(0, 5, false);
   EXPECT_EQ(lm->calcAloneAreaEffect(), 0x6u | 0x10u);
+}
+
+// The walk grid's mask is both flags; the barriers are each side's flags or its last area's
+// bit (modulo 32), as the two calls leave them.
+TEST_F(ScriptForms, AloneAreaMasksOfTheSceneAndThePlayer) {
+  LogicManager::MateScene = std::make_shared<MateScene>();
+  struct Case {
+    uint32_t flag, last;
+    bool mul;
+    uint32_t playerFlag, playerLast;
+    bool playerMul;
+    uint32_t walk, barriers;
+  } cases[] = {
+      {0, 3, false, 0, 0, false, 0, 0x4},
+      {0, 3, true, 0, 0, false, 0, 0},
+      {0x5, 0, true, 0, 0, false, 0x5, 0x5},
+      {0x5, 2, false, 0x8, 0, true, 0xD, 0xA},
+      {0, 33, false, 0, 32, false, 0, 0x80000001},  // ids past 32 wrap
+      {0, 0, false, 0x100, 1, false, 0x100, 0x1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flag << " " << c.last << " " << c.playerFlag << " " << c.playerLast);
+    Export2Lua::SetActorAreaAloneFlag(c.playerFlag, c.playerLast, c.playerMul);
+    Export2Lua::SetAreaAloneFlag(c.flag, c.last, c.mul);
+    EXPECT_EQ(LogicManager::MateScene->areaAloneMaskFlag, c.walk);
+    EXPECT_EQ(lm->calcAloneAreaEffect(), c.barriers);
+    EXPECT_EQ(SceneAreaAloneBlock::sEffectMask, c.barriers);
+  }
 }
 
 TEST_F(ScriptForms, SceneEventsReachTheLogicManager) {

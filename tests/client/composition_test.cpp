@@ -140,6 +140,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
   EXPECT_TRUE(PlotManager::rig);
+  EXPECT_TRUE(Export2Lua::luaLoadComplete && Export2Lua::currentFps && Export2Lua::viewProgress);
   ASSERT_TRUE(ResourceManager::GetSpeRes);
   EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 

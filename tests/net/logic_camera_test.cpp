@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "script_api/Export2Lua.h"
 #include "actors/ActorMgr.h"
 #include "actors/TriggerInfo.h"
 #include "control/AttachCamera.h"
@@ -135,9 +136,9 @@ TEST_F(CameraRig, GlidesEndShiftAndCancel) {
   for (int i = 0; i < 200 && LogicManager::destMiddleCameraZ != 0; ++i) Engine::Frame(0.05f);
   EXPECT_EQ(LogicManager::destMiddleCameraZ, 0);
   EXPECT_NEAR(Z(), -9, 1e-3);
-  // NaN places at once and ends a glide.
-  LogicManager::SetMiddleCameraDistance(-12, 1);
-  LogicManager::SetMiddleCameraDistance(-7, kNow);
+  // NaN places at once and ends a glide (the scripts' function is the same call).
+  Export2Lua::SetMiddleCameraDistance(-12, 1);
+  Export2Lua::SetMiddleCameraDistance(-7, kNow);
   EXPECT_FLOAT_EQ(Z(), -7);
   EXPECT_EQ(LogicManager::destMiddleCameraZ, 0);
   Engine::Frame(0.05f);

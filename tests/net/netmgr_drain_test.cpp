@@ -19,12 +19,12 @@
 #include "net/rpc/LuaRpc.h"
 #include "framework/Util.h"
 #include "script_bridge/KorvalithState.h"
+#include "script_api/Export2Lua.h"
 #include "rpc_fixture.h"
 #include "tests/support/LogCapture.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
-using Game::Network::ByteArray;
 using Game::Network::ByteBuffer;
 using Game::Network::GameConnection;
 using Game::Network::MessageDispatcher;
@@ -101,7 +101,7 @@ class Drain : public ::testing::Test {
   static void Raw(uint8_t seq, uint32_t c, bool fromPool = true) {
     NetPacketRef p = fromPool ? NetPacketPool::Get() : NetPacketRef(new Game::Network::NetPacket());
     p->connId = c;
-    p->buffer = ByteArray::New(16);  // pooled arrays are often longer than the body
+    p->buffer = Game::Network::ByteArray::New(16);  // pooled arrays are often longer than the body
     p->buffer->Data()[0] = kRawId;
     p->buffer->Data()[1] = seq;
     p->len = 2;
@@ -295,21 +295,37 @@ TEST_F(Drain, ADisconnectDiscardsTheQueueBehindIt) {
   EXPECT_EQ(Sockets(), "103:" + std::to_string(conn));
 }
 
+// The flag itself, the scripts' pair, and a scene switch until the scene is ready.
 TEST_F(Drain, DispatchOffStopsAfterTheCurrentPacket) {
   WithScripts();
-  onRaw = [](uint8_t seq) {
-    if (seq == 2) NetworkManager::Dispatch(false);
+  struct Case {
+    const char* name;
+    void (*stop)();
+    void (*start)();
+  } cases[] = {
+      {"flag", [] { NetworkManager::Dispatch(false); }, [] { NetworkManager::Dispatch(true); }},
+      {"script", &Export2Lua::StopDispatch, &Export2Lua::StartDispatch},
+      {"scene", [] { Export2Lua::OnSwitchScene(1, 2); }, [] { Export2Lua::OnSceneReady(1, 2, 0, 0); }},
   };
-  for (int i = 1; i <= 4; ++i) Raw(static_cast<uint8_t>(i), conn);
-  Event(NetworkEvent::InitKey, conn);
-  Engine::Frame(0.016f);
-  Engine::Frame(0.016f);
-  EXPECT_EQ(handled, (std::vector<uint8_t>{1, 2}));
-  EXPECT_EQ(Sockets(), "");
-  NetworkManager::Dispatch(true);
-  Engine::Frame(0.016f);
-  EXPECT_EQ(handled, (std::vector<uint8_t>{1, 2, 3, 4}));
-  EXPECT_EQ(Sockets(), "104:" + std::to_string(conn));
+  std::string sockets;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handled.clear();
+    onRaw = [&c](uint8_t seq) {
+      if (seq == 2) c.stop();
+    };
+    for (int i = 1; i <= 4; ++i) Raw(static_cast<uint8_t>(i), conn);
+    Event(NetworkEvent::InitKey, conn);
+    Engine::Frame(0.016f);
+    Engine::Frame(0.016f);
+    EXPECT_EQ(handled, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(Sockets(), sockets);
+    c.start();
+    Engine::Frame(0.016f);
+    EXPECT_EQ(handled, (std::vector<uint8_t>{1, 2, 3, 4}));
+    sockets += (sockets.empty() ? "" : " ") + ("104:" + std::to_string(conn));
+    EXPECT_EQ(Sockets(), sockets);
+  }
 }
 
 TEST_F(Drain, AFailingHandlerEndsTheFrameAndItsPacketGoesBack) {
@@ -347,14 +363,14 @@ TEST_F(Drain, ScriptPacketsReachTheirHandler) {
   std::string payload("\x01\x00\x02hi\x05", 6);
   NetPacketRef p = NetPacketPool::Get();
   p->connId = conn;
-  p->buffer = ByteArray::New(64);
+  p->buffer = Game::Network::ByteArray::New(64);
   std::copy(payload.begin(), payload.end(), p->buffer->Data());
   p->len = static_cast<int32_t>(payload.size());
   NetworkManager::AddLuaNetPacket(p);
   // A body-less packet is refused, not handed over as the whole array.
   NetPacketRef empty = NetPacketPool::Get();
   empty->connId = conn;
-  empty->buffer = ByteArray::New(64);
+  empty->buffer = Game::Network::ByteArray::New(64);
   empty->len = 0;
   NetworkManager::AddRawNetPacket(empty);
   size_t pooled = NetPacketPool::Count();

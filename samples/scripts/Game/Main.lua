@@ -43,6 +43,8 @@ function Main()
   local NetDemo = require("NetDemo")
   NetDemo.onWorld = function(done) require("WorldDemo").Run(done) end
   NetDemo.Run()
+  -- One function of each area of the script API (tables, JSON, AES, protocol, runtime, tweens).
+  require("ScriptApiDemo").Run()
   require("AutoFightDemo").Run()
   -- The local player's side of the gate's fight and a crowd battle on the UI stage (the map
   -- opens later, in the world scene: WorldDemo).

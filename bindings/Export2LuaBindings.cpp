@@ -1,0 +1,275 @@
+// The class table "Export2Lua": the script API's bound functions as static members, its two
+// properties as static fields, and the public raw functions as members of its instances.
+#include <algorithm>
+#include <string>
+
+#include "bindings/GameBindings.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/Exception.h"
+#include "script_api/Export2Lua.h"
+#include "script_bridge/BindKit.h"
+#include "script_bridge/LuaDLL.h"
+
+namespace OvyraExtend {
+
+using namespace OvyraEngine;
+namespace Kit = Korvalith::Kit;
+using Korvalith::KorvalithObject;
+using E = Export2Lua;
+
+namespace {
+
+// An instance only reaches the instance members; the class keeps no state of its own.
+class Export2LuaInstance final : public Object {
+ public:
+  const Type* GetType() const override { return Kit::StaticClassType("Export2Lua", "", kGameModule); }
+};
+
+// Hand adapter: calling the class table makes an instance, which has no native class.
+int NewExport2Lua(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    KorvalithObject::pushValue(L, static_cast<Object*>(MakeRef<Export2LuaInstance>().Get()));
+    return KorvalithObject::ok(L, 1);
+  });
+}
+
+// Hand adapter: the array of skill ids is the last argument (elements 1 … n, u32), after
+// the class table or instance when called with a colon. Anything else, or an element that is
+// no u32 skill id, is the script's argument error and leaves the list as it was.
+int SetSkillReleaseSlot(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    const int at = lua_gettop(L);
+    if (at < 1 || at > 2 || !lua_istable(L, at) || (at == 2 && !lua_istable(L, 1) && !lua_isuserdata(L, 1)))
+      throw ArgumentException("SetSkillReleaseSlot takes one list of skill ids");
+    std::vector<uint32_t> slots;
+    const int n = static_cast<int>(lua_objlen(L, at));
+    slots.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, at, i);
+      const bool number = lua_type(L, -1) == LUA_TNUMBER;
+      const double id = number ? lua_tonumber(L, -1) : 0;
+      const std::string shown = number ? LuaInterface::LuaDLL::ToText(L, -1).value_or("") : "";
+      lua_pop(L, 1);
+      if (!number || !(id >= 0 && id <= 4294967295.0) || id != static_cast<double>(static_cast<uint32_t>(id)))
+        throw ArgumentOutOfRangeException("SetSkillReleaseSlot: element " + std::to_string(i) + " (" +
+                                          (number ? shown : std::string("not a number")) + ") is no skill id");
+      slots.push_back(static_cast<uint32_t>(id));
+    }
+    E::SetSkillReleaseSlot(slots);
+    return KorvalithObject::ok(L);
+  });
+}
+
+// Hand adapters: both take the native state, which the kit cannot read. Export registers on
+// the calling state (refused there once it has the names); PushCSVValue answers the cell.
+int ExportBound(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    const int top = lua_gettop(L);
+    E::Export(L);
+    lua_settop(L, std::min(top, lua_gettop(L)));
+    return KorvalithObject::ok(L);
+  });
+}
+int PushCSVValueBound(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    Ref<CSVDocument::Column> column = Kit::Get<Ref<CSVDocument::Column>>(L, lua_gettop(L) - 1);
+    const int32_t row = Kit::Get<int32_t>(L, lua_gettop(L));
+    if (!column) throw ArgumentNullException("column");
+    if (row < 0) throw ArgumentOutOfRangeException("row");
+    const int before = lua_gettop(L);
+    E::PushCSVValue(L, column.Get(), row);
+    return KorvalithObject::ok(L, lua_gettop(L) - before);
+  });
+}
+
+// Adapter: the key bytes go to scripts as a byte array, which the kit pushes as one.
+Ref<ByteArray> GetAesKey(const std::optional<std::string>& key) {
+  std::vector<uint8_t> bytes = E::GetAesKey(key);
+  auto out = MakeRef<ByteArray>(static_cast<int>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), out->items.begin());
+  return out;
+}
+
+// Hand adapter: any script value is an argument; true for nil and for a null or destroyed
+// object.
+int IsNull(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    const int p = lua_gettop(L);
+    bool isNull = p == 0 || lua_isnil(L, p);
+    if (!isNull && lua_isuserdata(L, p)) isNull = E::IsNull(KorvalithObject::checkVar(L, p).Get());
+    lua_pushboolean(L, isNull);
+    return KorvalithObject::ok(L, 1);
+  });
+}
+
+// Hand adapter: a raw function as an instance member. Its first result is the success flag,
+// which the state's wrapper drops; nil, false or no result at all becomes false and a text,
+// which the wrapper raises once the function has done its work.
+template <lua_CFunction F>
+int AsMember(lua_State* L) {
+  const int n = F(L);
+  const int flag = lua_gettop(L) - n + 1;
+  if (n > 0 && lua_toboolean(L, flag)) return n;
+  lua_pushboolean(L, 0);
+  if (n >= 2 && !lua_isnil(L, flag + 1))
+    lua_pushvalue(L, flag + 1);
+  else
+    lua_pushliteral(L, "assertion failed!");
+  return 2;
+}
+constexpr lua_CFunction Raw(lua_CFunction f) { return f; }
+
+}  // namespace
+
+#define OVYRA_INSTANCE_RAW(Name) Kit::RawFn(#Name, &AsMember<Raw(&E::Name)>, Kit::Side::Instance)
+
+constexpr Kit::Class kExport2Lua{"Export2Lua", Kit::kStaticClass, &NewExport2Lua, {
+    // The names scripts and tests have used from the start.
+    Kit::Fn<&E::AddPackProtocol>("AddPackProtocol"),
+    Kit::Fn<&E::AddUnPackProtocol>("AddUnPackProtocol"),
+    Kit::Fn<&E::SetPackName>("SetPackName"),
+    Kit::Fn<&E::SetUnPackName>("SetUnPackName"),
+    Kit::Fn<&E::GetUnpackKey>("GetUnpackKey"),
+    Kit::Fn<&E::GetPackKey>("GetPackKey"),
+    Kit::Fn<&E::PlaySound>("PlaySound"),
+    Kit::Fn<&E::PlayPlotSound>("PlayPlotSound"),
+    Kit::Fn<&E::SetAutoFight>("SetAutoFight"),
+    Kit::Fn<&E::SetPlayerTrusteeState>("SetPlayerTrusteeState"),
+    Kit::Fn<&E::GetAutoFightState>("GetAutoFightState"),
+    Kit::Fn<&E::SetFuncType>("SetFuncType"),
+    Kit::RawFn("SetSkillReleaseSlot", &SetSkillReleaseSlot, Kit::Side::Static),
+    Kit::Fn<&E::UpdateFightSkillInfo>("UpdateFightSkillInfo"),
+    Kit::Fn<&E::OnSceneReady>("OnSceneReady"),
+    Kit::Fn<&E::PlayPlot>("PlayPlot"),
+    Kit::Fn<&E::StopPlot>("StopPlot"),
+    Kit::Fn<&E::PathTo>("PathTo"),
+    Kit::Fn<&E::StopPathing>("StopPathing"),
+    Kit::Fn<&E::GetPathReason>("GetPathReason"),
+    // The class itself.
+    Kit::RawFn("Export", &ExportBound, Kit::Side::Static),
+    Kit::RawFn("PushCSVValue", &PushCSVValueBound, Kit::Side::Static),
+    Kit::Field<&CustomActor::smapShow>("smapShow"),
+    Kit::Field<&E::AesKey>("AesKey"),
+    // Configuration tables.
+    Kit::Fn<&E::UnLoadCsvMap>("UnLoadCsvMap"),
+    Kit::Fn<&E::StopLoadCsvMap>("StopLoadCsvMap"),
+    // Stored settings and AES texts.
+    Kit::Fn<&E::GetLocalData>("GetLocalData"),
+    Kit::Fn<&E::SetLocalData>("SetLocalData"),
+    Kit::Fn<&GetAesKey>("GetAesKey"),
+    Kit::Fn<&E::EncryptAes>("EncryptAes"),
+    Kit::Fn<&E::DecryptAes>("DecryptAes"),
+    Kit::Fn<&E::ValidateInput>("ValidateInput"),
+    // Messages, gates and runtime settings.
+    Kit::Fn<&E::StopDispatch>("StopDispatch"),
+    Kit::Fn<&E::StartDispatch>("StartDispatch"),
+    Kit::Fn<&E::OnDisconnect>("OnDisconnect"),
+    Kit::Fn<&E::GetGateGlobalId>("GetGateGlobalId"),
+    Kit::Fn<&E::SetGateState>("SetGateState"),
+    Kit::Fn<&E::GetPingVal>("GetPingVal"),
+    Kit::Fn<&E::GetQualityLevel>("GetQualityLevel"),
+    Kit::Fn<&E::GetSettingQuality>("GetSettingQuality"),
+    Kit::Fn<&E::SetResolutionWidth>("SetResolutionWidth"),
+    Kit::Fn<&E::GetFpsCount>("GetFpsCount"),
+    Kit::Fn<&E::SetLogType>("SetLogType"),
+    Kit::Fn<&E::SetViewProcess>("SetViewProcess"),
+    Kit::Fn<&E::GetWatchFileTotalSize>("GetWatchFileTotalSize"),
+    Kit::Fn<&E::GetWatchFileDownloadedSize>("GetWatchFileDownloadedSize"),
+    Kit::Fn<&E::ResourceDownLoadToggleWifi>("ResourceDownLoadToggleWifi"),
+    Kit::Fn<&E::PreLoadEnable>("PreLoadEnable"),
+    Kit::Fn<&E::IsUsingCrc>("IsUsingCrc"),
+    Kit::Fn<&E::CheckUnusedCommonModel>("CheckUnusedCommonModel"),
+    Kit::Fn<&E::CheckReleasedEffect>("CheckReleasedEffect"),
+    Kit::Fn<&E::KillFerlow>("KillFerlow"),
+    Kit::Fn<&E::SetTweenEase>("SetTweenEase"),
+    Kit::Fn<&E::GetTime>("GetTime"),
+    Kit::Fn<&E::GetDateTime>("GetDateTime"),
+    Kit::Fn<&E::GetRealTime>("GetRealTime"),
+    Kit::Fn<&E::AndOperation>("AndOperation"),
+    Kit::Fn<&E::OrOperation>("OrOperation"),
+    Kit::RawFn("IsNull", &IsNull, Kit::Side::Static),
+    Kit::Fn<&E::Break>("Break"),
+    Kit::Fn<&E::GetVersion>("GetVersion"),
+    Kit::Fn<&E::LuaLoadComplete>("LuaLoadComplete"),
+    Kit::Fn<&E::ApplicationQuit>("ApplicationQuit"),
+    // Scenes and areas.
+    Kit::Fn<Kit::Sig<void(int32_t, int32_t)>::Of<&E::OnSwitchScene>>("OnSwitchScene"),
+    Kit::Fn<&E::OnMateReady>("OnMateReady"),
+    Kit::Fn<&E::InitMainScene>("InitMainScene"),
+    Kit::Fn<&E::MainSceneAllDone>("MainSceneAllDone"),
+    Kit::Fn<&E::CheckNodesReady>("CheckNodesReady"),
+    Kit::Fn<&E::UnloadCurScene>("UnloadCurScene"),
+    Kit::Fn<&E::SetMemSceneId>("SetMemSceneId"),
+    Kit::Fn<&E::SetMapName>("SetMapName"),
+    Kit::Fn<&E::SMap>("SMap"),
+    Kit::Fn<&E::HasSceneAreaPropertySet>("HasSceneAreaPropertySet"),
+    Kit::Fn<&E::GetCommonAreaProperty>("GetCommonAreaProperty"),
+    Kit::Fn<&E::GetAreaProperty>("GetAreaProperty"),
+    Kit::Fn<&E::GetAreaId>("GetAreaId"),
+    Kit::Fn<&E::OnSceneAreaChange>("OnSceneAreaChange"),
+    Kit::Fn<&E::SetTransferState>("SetTransferState"),
+    Kit::Fn<&E::SetAreaAloneFlag>("SetAreaAloneFlag"),
+    Kit::Fn<&E::SetActorAreaAloneFlag>("SetActorAreaAloneFlag"),
+    Kit::Fn<&E::SetAloneAreaBlockEffect>("SetAloneAreaBlockEffect"),
+    Kit::Fn<&E::SetDupLimitAreaEffect>("SetDupLimitAreaEffect"),
+    // Weather, light, brightness and shadow.
+    Kit::Fn<&E::GetSceneTimeName>("GetSceneTimeName"),
+    Kit::Fn<&E::IsSceneTimeNight>("IsSceneTimeNight"),
+    Kit::Fn<&E::SetSceneBrightness>("SetSceneBrightness"),
+    Kit::Fn<&E::GetSceneBrightness>("GetSceneBrightness"),
+    Kit::Fn<&E::SetWeahterChange>("SetWeahterChange"),
+    Kit::Fn<&E::SetSceneLight>("SetSceneLight"),
+    Kit::Fn<&E::SetSceneWeather>("SetSceneWeather"),
+    Kit::Fn<&E::SetUISceneLightParm>("SetUISceneLightParm"),
+    Kit::Fn<&E::SetUISceneLightParmLerp>("SetUISceneLightParmLerp"),
+    Kit::Fn<&E::SetSceneShadowCamera>("SetSceneShadowCamera"),
+    Kit::Fn<&E::GetGrayMaterial>("GetGrayMaterial"),
+    // The camera rig.
+    Kit::Fn<&E::PlayCameraAnima>("PlayCameraAnima"),
+    Kit::Fn<&E::PlayRootCameraAnima>("PlayRootCameraAnima"),
+    Kit::Fn<&E::LockCameraTarget>("LockCameraTarget"),
+    Kit::Fn<&E::ResetCameraToPlayer>("ResetCameraToPlayer"),
+    Kit::Fn<&E::SetCameraRotY>("SetCameraRotY"),
+    Kit::Fn<&E::SetCameraRootOffY>("SetCameraRootOffY"),
+    Kit::Fn<&E::CameraRootRotateToDest>("CameraRootRotateToDest"),
+    Kit::Fn<&E::SetMiddleCameraDistance>("SetMiddleCameraDistance"),
+    Kit::Fn<&E::DupCameraDisableRotate>("DupCameraDisableRotate"),
+    Kit::Fn<&E::ResetMask>("ResetMask"),
+    Kit::Fn<&E::SetPlotEffect>("SetPlotEffect"),
+    // The public raw functions, reached through instances.
+    OVYRA_INSTANCE_RAW(GetBuffList),
+    OVYRA_INSTANCE_RAW(GetCSVRow),
+    OVYRA_INSTANCE_RAW(SyncTriggerInfo),
+    OVYRA_INSTANCE_RAW(GetSceneInfo),
+    OVYRA_INSTANCE_RAW(Get),
+    OVYRA_INSTANCE_RAW(Post),
+    OVYRA_INSTANCE_RAW(JsonToLua),
+    OVYRA_INSTANCE_RAW(JsonToLuaRec),
+    OVYRA_INSTANCE_RAW(SyncTeamPos),
+    OVYRA_INSTANCE_RAW(SetSkillReleaseSlot),
+    OVYRA_INSTANCE_RAW(GetSettingQualityRuleValue),
+    OVYRA_INSTANCE_RAW(SetDynamicSkillReleaseSlot),
+    OVYRA_INSTANCE_RAW(GetLeftTopPos),
+    OVYRA_INSTANCE_RAW(GetModelAction),
+    OVYRA_INSTANCE_RAW(AFRigLog),
+    OVYRA_INSTANCE_RAW(QueueVoicePlayWithServerID),
+    OVYRA_INSTANCE_RAW(GetOAID),
+    OVYRA_INSTANCE_RAW(JumpToOtherGames),
+    OVYRA_INSTANCE_RAW(LoadPicFromURL),
+    OVYRA_INSTANCE_RAW(GetFollowRideData),
+    OVYRA_INSTANCE_RAW(GetFollowRideMasterGlobalId),
+    OVYRA_INSTANCE_RAW(GetRideGuestGlobalId),
+    OVYRA_INSTANCE_RAW(IsSuperEsotericismSkill),
+    OVYRA_INSTANCE_RAW(CheckPermissionState),
+    OVYRA_INSTANCE_RAW(JumpToOtherGamesWithParam),
+    OVYRA_INSTANCE_RAW(RegisterJumpToOtherGameCallback),
+    OVYRA_INSTANCE_RAW(EscapeURL),
+    OVYRA_INSTANCE_RAW(StartMiniGameInner),
+    OVYRA_INSTANCE_RAW(SetMiniGameInnerState),
+    OVYRA_INSTANCE_RAW(CheckHasNewCopy),
+    OVYRA_INSTANCE_RAW(PickAllDrop),
+}};
+
+#undef OVYRA_INSTANCE_RAW
+
+}  // namespace OvyraExtend

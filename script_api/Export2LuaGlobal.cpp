@@ -1,0 +1,287 @@
+// "GlobalExport": the raw functions' table, its registration and the table readers the raw
+// functions share.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/LogFilter.h"
+#include "engine/core/ProcessState.h"
+#include "script_api/Export2Lua.h"
+
+namespace OvyraExtend {
+
+namespace {
+
+// _funcList's names by table name, for the membership test (looked up without a copy).
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+using NameSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+std::unordered_map<std::string, NameSet>& Listed() {
+  static std::unordered_map<std::string, NameSet> names;
+  return names;
+}
+
+}  // namespace
+
+// The areas still to come.
+int Export2Lua::GetBattlePanel(lua_State*) { return 0; }
+int Export2Lua::GetLocalPlayerAttr(lua_State*) { return 0; }
+int Export2Lua::CheckNpcSensor(lua_State*) { return 0; }
+int Export2Lua::CheckCollectionShow(lua_State*) { return 0; }
+int Export2Lua::TrackNearestCollection(lua_State*) { return 0; }
+int Export2Lua::SetActorDisposeState(lua_State*) { return 0; }
+int Export2Lua::GetPlayerInfo(lua_State*) { return 0; }
+int Export2Lua::GetPlayerPosition(lua_State*) { return 0; }
+int Export2Lua::getNearNpcId(lua_State*) { return 0; }
+int Export2Lua::GetBuffList(lua_State*) { return 0; }
+int Export2Lua::SyncTriggerInfo(lua_State*) { return 0; }
+int Export2Lua::GetActorPosition(lua_State*) { return 0; }
+int Export2Lua::CheckActorExistBuff(lua_State*) { return 0; }
+int Export2Lua::Pay(lua_State*) { return 0; }
+int Export2Lua::RegisterLocalPushNotification(lua_State*) { return 0; }
+int Export2Lua::GetNotifyOpenAct(lua_State*) { return 0; }
+int Export2Lua::SyncTeamPos(lua_State*) { return 0; }
+int Export2Lua::SetDynamicSkillReleaseSlot(lua_State*) { return 0; }
+int Export2Lua::GetLeftTopPos(lua_State*) { return 0; }
+int Export2Lua::GetModelAction(lua_State*) { return 0; }
+int Export2Lua::SetFuncTypeValue(lua_State*) { return 0; }
+int Export2Lua::SetLocalPlayJobId(lua_State*) { return 0; }
+int Export2Lua::IOSPay(lua_State*) { return 0; }
+int Export2Lua::IOSPaySendURL(lua_State*) { return 0; }
+int Export2Lua::IOSSubmitRoleData(lua_State*) { return 0; }
+int Export2Lua::AFRigLog(lua_State*) { return 0; }
+int Export2Lua::QueueVoicePlayWithServerID(lua_State*) { return 0; }
+int Export2Lua::GetOAID(lua_State*) { return 0; }
+int Export2Lua::JumpToOtherGames(lua_State*) { return 0; }
+int Export2Lua::LoadPicFromURL(lua_State*) { return 0; }
+int Export2Lua::GetFollowRideData(lua_State*) { return 0; }
+int Export2Lua::GetFollowRideMasterGlobalId(lua_State*) { return 0; }
+int Export2Lua::GetRideGuestGlobalId(lua_State*) { return 0; }
+int Export2Lua::IsSuperEsotericismSkill(lua_State*) { return 0; }
+int Export2Lua::CheckPermissionState(lua_State*) { return 0; }
+int Export2Lua::JumpToOtherGamesWithParam(lua_State*) { return 0; }
+int Export2Lua::RegisterJumpToOtherGameCallback(lua_State*) { return 0; }
+int Export2Lua::CheckHasNewCopy(lua_State*) { return 0; }
+int Export2Lua::PickAllDrop(lua_State*) { return 0; }
+
+int Export2Lua::SetSkillReleaseSlot(lua_State* L) {
+  std::vector<uint32_t> slots;
+  const int at = lua_gettop(L);
+  if (at > 0 && lua_istable(L, at)) {
+    const int n = static_cast<int>(lua_objlen(L, at));
+    for (int i = 1; i <= n; ++i) {
+      lua_rawgeti(L, at, i);
+      const double v = lua_tonumber(L, -1);
+      slots.push_back(std::isfinite(v) && v >= 0 && v <= 4294967295.0 ? static_cast<uint32_t>(v) : 0u);
+      lua_pop(L, 1);
+    }
+  }
+  try {
+    SetSkillReleaseSlot(slots);
+  } catch (const std::exception& e) {
+    OvyraEngine::Debug::LogError(std::string("SetSkillReleaseSlot: ") + e.what());
+  }
+  return 0;
+}
+
+namespace {
+// Picks the raw overload of a name that also has a C++ form.
+constexpr lua_CFunction Raw(lua_CFunction f) { return f; }
+}  // namespace
+
+const std::vector<Export2Lua::RawEntry>& Export2Lua::RawFunctions() {
+  using E = Export2Lua;
+  static const std::vector<RawEntry> table = {
+      {"LoadCSVObject", Raw(&E::LoadCSVObject), false},
+      {"LoadCSV", Raw(&E::LoadCSV), false},
+      {"GetBattlePanel", Raw(&E::GetBattlePanel), false},
+      {"GetGroupServers", Raw(&E::GetGroupServers), false},
+      {"GetLocalPlayerAttr", Raw(&E::GetLocalPlayerAttr), false},
+      {"CheckNpcSensor", Raw(&E::CheckNpcSensor), false},
+      {"CheckCollectionShow", Raw(&E::CheckCollectionShow), false},
+      {"TrackNearestCollection", Raw(&E::TrackNearestCollection), false},
+      {"SetActorDisposeState", Raw(&E::SetActorDisposeState), false},
+      {"GetPlayerInfo", Raw(&E::GetPlayerInfo), false},
+      {"GetPlayerPosition", Raw(&E::GetPlayerPosition), false},
+      {"getNearNpcId", Raw(&E::getNearNpcId), false},
+      {"SaveDataToLocal", Raw(&E::SaveDataToLocal), false},
+      {"LoadDataFromLocal", Raw(&E::LoadDataFromLocal), false},
+      {"OpenLocalFile", Raw(&E::OpenLocalFile), false},
+      {"CloseLocalFile", Raw(&E::CloseLocalFile), false},
+      {"GetRevivedRule", Raw(&E::GetRevivedRule), false},
+      {"GetCityPoint", Raw(&E::GetCityPoint), false},
+      {"GetCurrentCityPoint", Raw(&E::GetCurrentCityPoint), false},
+      {"GetCurrentAreanTransfer", Raw(&E::GetCurrentAreanTransfer), false},
+      {"DeleteLocalFile", Raw(&E::DeleteLocalFile), false},
+      {"GetBuffList", Raw(&E::GetBuffList), true},
+      {"GetCSVRow", Raw(&E::GetCSVRow), true},
+      {"SyncTriggerInfo", Raw(&E::SyncTriggerInfo), true},
+      {"GetSceneWeatherDefine", Raw(&E::GetSceneWeatherDefine), false},
+      {"GetSceneWeatherConfig", Raw(&E::GetSceneWeatherConfig), false},
+      {"GetSceneInfo", Raw(&E::GetSceneInfo), true},
+      {"GetActorPosition", Raw(&E::GetActorPosition), false},
+      {"CheckActorExistBuff", Raw(&E::CheckActorExistBuff), false},
+      {"GetBuffList", Raw(&E::GetBuffList), true},  // a second time: refused by the name check
+      {"Pay", Raw(&E::Pay), false},
+      {"Get", Raw(&E::Get), true},
+      {"RegisterLocalPushNotification", Raw(&E::RegisterLocalPushNotification), false},
+      {"GetNotifyOpenAct", Raw(&E::GetNotifyOpenAct), false},
+      {"Post", Raw(&E::Post), true},
+      {"JsonToLua", Raw(&E::JsonToLua), true},
+      {"JsonToLuaRec", Raw(&E::JsonToLuaRec), true},
+      {"SyncTeamPos", Raw(&E::SyncTeamPos), true},
+      {"SetSkillReleaseSlot", Raw(&E::SetSkillReleaseSlot), true},
+      {"GetSettingQualityRuleValue", Raw(&E::GetSettingQualityRuleValue), true},
+      {"LoadCsvMap", Raw(&E::LoadCsvMap), false},
+      {"SetDynamicSkillReleaseSlot", Raw(&E::SetDynamicSkillReleaseSlot), true},
+      {"GetLeftTopPos", Raw(&E::GetLeftTopPos), true},
+      {"GetModelAction", Raw(&E::GetModelAction), true},
+      {"SetFuncTypeValue", Raw(&E::SetFuncTypeValue), false},
+      {"SetLocalPlayJobId", Raw(&E::SetLocalPlayJobId), false},
+      {"IOSPay", Raw(&E::IOSPay), false},
+      {"IOSPaySendURL", Raw(&E::IOSPaySendURL), false},
+      {"IOSSubmitRoleData", Raw(&E::IOSSubmitRoleData), false},
+      {"AFRigLog", Raw(&E::AFRigLog), true},
+      {"QueueVoicePlayWithServerID", Raw(&E::QueueVoicePlayWithServerID), true},
+      {"GetOAID", Raw(&E::GetOAID), true},
+      {"JumpToOtherGames", Raw(&E::JumpToOtherGames), true},
+      {"LoadPicFromURL", Raw(&E::LoadPicFromURL), true},
+      {"GetFollowRideData", Raw(&E::GetFollowRideData), true},
+      {"GetFollowRideMasterGlobalId", Raw(&E::GetFollowRideMasterGlobalId), true},
+      {"GetRideGuestGlobalId", Raw(&E::GetRideGuestGlobalId), true},
+      {"IsSuperEsotericismSkill", Raw(&E::IsSuperEsotericismSkill), true},
+      {"CheckPermissionState", Raw(&E::CheckPermissionState), true},
+      {"JumpToOtherGamesWithParam", Raw(&E::JumpToOtherGamesWithParam), true},
+      {"RegisterJumpToOtherGameCallback", Raw(&E::RegisterJumpToOtherGameCallback), true},
+      {"EscapeURL", Raw(&E::EscapeURL), true},
+      {"StartMiniGameInner", Raw(&E::StartMiniGameInner), true},
+      {"SetMiniGameInnerState", Raw(&E::SetMiniGameInnerState), true},
+      {"CheckHasNewCopy", Raw(&E::CheckHasNewCopy), true},
+  };
+  return table;
+}
+
+std::vector<Export2Lua::RawEntry> Export2Lua::InstanceMembers() {
+  std::vector<RawEntry> out;
+  for (const RawEntry& e : RawFunctions()) {
+    bool seen = false;
+    for (const RawEntry& o : out) seen = seen || std::string(o.name) == e.name;
+    if (e.instance && !seen) out.push_back(e);
+  }
+  out.push_back({"PickAllDrop", &PickAllDrop, true});  // an instance member only
+  return out;
+}
+
+void Export2Lua::Export(lua_State* L) { ExportGlobal(L); }
+
+void Export2Lua::ExportGlobal(lua_State* L) {
+  for (const RawEntry& e : RawFunctions()) RegisterFunc(L, e.fn, e.name, _globalName);
+}
+
+void Export2Lua::RegisterFunc(lua_State* L, lua_CFunction f, std::string_view funcName, std::string_view tableName) {
+  if (!CheckFuncName(L, funcName, tableName)) return;
+  if (tableName.empty()) {
+    lua_pushcfunction(L, f);
+    lua_setglobal(L, std::string(funcName).c_str());
+    return;
+  }
+  lua_pushlstring(L, tableName.data(), tableName.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlstring(L, tableName.data(), tableName.size());
+    lua_pushvalue(L, -2);
+    lua_settable(L, LUA_GLOBALSINDEX);
+  }
+  lua_pushlstring(L, funcName.data(), funcName.size());
+  lua_pushcfunction(L, f);
+  lua_rawset(L, -3);
+  lua_settop(L, 0);
+}
+
+// The refusal is kept per state, in the state's registry (by table name, then function
+// name), so a new state gets its own table; the process-wide list records the order names
+// were first registered in.
+bool Export2Lua::CheckFuncName(lua_State* L, std::string_view funcName, std::string_view tableName) {
+  static char tag;
+  const int top = lua_gettop(L);
+  lua_pushlightuserdata(L, &tag);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &tag);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_pushlstring(L, tableName.data(), tableName.size());
+  lua_pushvalue(L, -1);
+  lua_rawget(L, -3);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 64);
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -5);
+  }
+  lua_pushlstring(L, funcName.data(), funcName.size());
+  lua_pushvalue(L, -1);
+  lua_rawget(L, -3);
+  const bool known = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (!known) {
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+  }
+  lua_settop(L, top);
+  if (known) return false;
+  auto& byTable = Listed()[std::string(tableName)];
+  if (byTable.find(funcName) == byTable.end()) {
+    byTable.emplace(funcName);
+    _funcList.push_back(tableName.empty() ? std::string(funcName) : std::string(tableName) + "." + std::string(funcName));
+  }
+  return true;
+}
+
+// Both expect the table on top and leave it there.
+int32_t Export2Lua::GetTableInt(lua_State* L, const std::string& key) {
+  lua_pushlstring(L, key.data(), key.size());
+  lua_rawget(L, -2);
+  int32_t v = 0;
+  if (lua_type(L, -1) == LUA_TNUMBER || lua_type(L, -1) == LUA_TSTRING) {
+    const double d = lua_tonumber(L, -1);
+    if (std::isfinite(d)) v = static_cast<int32_t>(std::clamp(std::trunc(d), -2147483648.0, 2147483647.0));
+  }
+  lua_pop(L, 1);
+  return v;
+}
+
+std::optional<std::string> Export2Lua::GetTableString(lua_State* L, const std::string& key) {
+  lua_pushlstring(L, key.data(), key.size());
+  lua_rawget(L, -2);
+  std::optional<std::string> v;
+  if (lua_type(L, -1) == LUA_TNUMBER || lua_type(L, -1) == LUA_TSTRING) {
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);  // a number is converted on the stack copy
+    v = std::string(s, n);
+  }
+  lua_pop(L, 1);
+  return v;
+}
+
+void Export2Lua::Reset() {
+  CloseAllLocalFiles();
+  AesKey.clear();
+  OvyraEngine::LogFilter::Set(OvyraEngine::LogType::Log);
+}
+
+static const bool kExportReset =
+    OvyraEngine::ProcessState::OnReset("script API statics", OvyraEngine::ProcessState::Layer::ScriptApi, &Export2Lua::Reset);
+
+}  // namespace OvyraExtend
