@@ -1,5 +1,8 @@
 #include "bindings/GameBindings.h"
 
+#include <string>
+
+#include "engine/core/Exception.h"
 #include "net/NetworkManager.h"
 #include "script_bridge/BindKit.h"
 
@@ -20,13 +23,21 @@ int BudgetGet(lua_State* L) {
     return Korvalith::KorvalithObject::ok(L, 1);
   });
 }
-template <int32_t* P>
+// 0 is no budget; a negative one is the script's error.
+template <int32_t* P, const char* Name>
 int BudgetSet(lua_State* L) {
   return Korvalith::Protect(L, [](lua_State* L) {
-    *P = Kit::Get<int32_t>(L, lua_gettop(L));
+    const int32_t v = Kit::Get<int32_t>(L, lua_gettop(L));
+    if (v < 0)
+      throw ArgumentOutOfRangeException("NetworkManager." + std::string(Name) + " " + std::to_string(v) +
+                                        " is negative (0 is no budget)");
+    *P = v;
     return Korvalith::KorvalithObject::ok(L);
   });
 }
+constexpr char kMaxProcessTime[] = "MaxProcessTime";
+constexpr char kMaxActorCount[] = "MaxActorCount";
+constexpr char kMaxPacketCount[] = "MaxPacketCount";
 
 }  // namespace
 
@@ -36,11 +47,11 @@ constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, nullp
     Kit::Fn<&NetworkManager::Disconnect>("Disconnect"),
     Kit::Fn<&NetworkManager::Dispatch>("Dispatch"),
     Kit::RawProp("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
-                 &BudgetSet<&NetworkManager::MaxProcessTime>, Kit::Side::Static),
+                 &BudgetSet<&NetworkManager::MaxProcessTime, kMaxProcessTime>, Kit::Side::Static),
     Kit::RawProp("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
-                 &BudgetSet<&NetworkManager::MaxActorCount>, Kit::Side::Static),
+                 &BudgetSet<&NetworkManager::MaxActorCount, kMaxActorCount>, Kit::Side::Static),
     Kit::RawProp("MaxPacketCount", &BudgetGet<&NetworkManager::MaxPacketCount>,
-                 &BudgetSet<&NetworkManager::MaxPacketCount>, Kit::Side::Static),
+                 &BudgetSet<&NetworkManager::MaxPacketCount, kMaxPacketCount>, Kit::Side::Static),
 }};
 
 }  // namespace OvyraExtend
