@@ -10,25 +10,14 @@
 #include <vector>
 
 #include "engine/Input.h"
+#include "fuzz/support/InputReader.h"
 #include "tests/control/mini_human_world.h"
 
 using namespace mini_world;
 
 namespace {
 
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  template <class T>
-  T Take() {
-    T v{};
-    const size_t k = n < sizeof(T) ? n : sizeof(T);
-    if (k) std::memcpy(&v, p, k);
-    p += k;
-    n -= k;
-    return v;
-  }
-};
+using Reader = fuzz_support::InputReader;
 
 void CheckCells(const MiniHumanControl& c) {
   for (auto& [key, id] : c._posDicHumans) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "fuzz/support/InputReader.h"
 #include "net/ByteBuffer.h"
 #include "net/pb/LuaProtobuf.h"
 #include "net/rpc/LuaRpc.h"
@@ -28,11 +29,7 @@ message In { int32 a = 1; string s = 2; repeated uint64 r = 3; }
 message M { int32 i = 1; double d = 2; string s = 3; bool b = 4; In in = 5; repeated In list = 6;
             map<string, int64> m = 7; bytes raw = 8; })";
 
-struct Reader {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Byte() { return n ? (--n, *p++) : 0; }
-};
+using Reader = fuzz_support::InputReader;
 
 // Pushes one value; depth bounds nested tables.
 void Push(lua_State* L, Reader& r, int depth) {

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
+#include "fuzz/support/InputReader.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaDelegation.h"
@@ -68,21 +69,7 @@ struct Vm {
   lua_State* L = nullptr;
 };
 
-struct Reader {
-  const uint8_t* data;
-  size_t size;
-  size_t at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  double Number() {
-    double d = 0;
-    if (size - at >= sizeof d) {
-      std::memcpy(&d, data + at, sizeof d);
-      at += sizeof d;
-    }
-    return d;
-  }
-};
+using Reader = fuzz_support::InputReader;
 
 // One script value from the input; tables nest a few levels.
 void PushValue(lua_State* L, Reader& r, int depth) {
