@@ -400,13 +400,6 @@ void ComposePhotos() { PhotoControl::Instance(); }
 
 }  // namespace
 
-// The streamed scene parts the player walked away from go to the log.
-void ComposeFxLog() {
-  CustomSceneManager::releaseScheduled = [](const std::string& part, float seconds) {
-    Debug::Log(Format("scene: part {0} left the block, released in {1} s", part, seconds));
-  };
-  CustomSceneManager::partReleased = [](const std::string& part) { Debug::Log("scene: part " + part + " released"); };
-}
 
 // The script API's reach into the start-up layer: the load-complete mark, the frame
 // counter and the loading bar.
@@ -432,7 +425,6 @@ void ComposeClient() {
   ComposeMap();
   ComposePlot();
   ComposePhotos();
-  ComposeFxLog();
   RegisterGameBindings();
 }
 

@@ -352,7 +352,9 @@ void CustomSceneManager::ReleaseNodes(int x, int y) {
     if (!n || !n->ReadyForRelease) continue;
     if (n->ReleaseTime <= 0) {
       releaseInfos.push_back(ReleaseInfo{gx, gy, n});
-      if (releaseScheduled) releaseScheduled(n->Name, ReleaseTime);
+      // The log tells a part that left the block and, below, its release once due (not a
+      // switch that releases everything at once).
+      Debug::Log(Format("scene: part {0} left the block, released in {1} s", n->Name, ReleaseTime));
     }
     n->ReleaseTime = now + ReleaseTime;
   }
@@ -372,7 +374,7 @@ void CustomSceneManager::checkRelease(bool force) {
       continue;
     }
     if (force || n->ReleaseTime <= now) {
-      if (!force && partReleased) partReleased(n->Name);
+      if (!force) Debug::Log("scene: part " + n->Name + " released");
       _releaseNode(*n);
       Nodes[Slot(r.x, r.y)].reset();
       releaseInfos.erase(releaseInfos.begin() + static_cast<std::ptrdiff_t>(i));

@@ -96,10 +96,6 @@ class CustomSceneManager : public Manager {
   static constexpr double PlaceBudget = 0.005;
 
   using PartResult = std::function<void(const OvyraEngine::Ref<OvyraEngine::ObjectArray>&)>;
-  // Told when a part that left the block round the centre is scheduled for release, and when
-  // its time has come (not when a switch releases everything at once).
-  static inline std::function<void(const std::string& part, float seconds)> releaseScheduled;
-  static inline std::function<void(const std::string& part)> partReleased;
   // The asset loads; unset, the resource manager's LoadPrefab and UnloadAssetBundle.
   std::function<void(const std::string& bundle, const std::string& asset, PartResult done)> loadPart;
   std::function<void(const std::string& bundle)> unloadPart;

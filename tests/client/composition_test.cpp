@@ -101,8 +101,6 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill),
                          bool(LocalPlayer::footfallShown)})
     EXPECT_TRUE(installed);
-  // The streamed parts go to the log.
-  EXPECT_TRUE(CustomSceneManager::releaseScheduled && CustomSceneManager::partReleased);
   // The client runs as a desktop build: a click (or a tap reported as one) walks.
   EXPECT_TRUE(TouchControl::runMouseForm);
 

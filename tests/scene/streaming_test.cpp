@@ -130,31 +130,33 @@ TEST_F(Streaming, MovingTheCentreRequestsKeepsAndReleasesColumns) {
   EXPECT_EQ(Placed().front(), "Group_7_4");
 }
 
-// The log hears of a part when it leaves the block and when its release time has come; a
+// The log tells of a part when it leaves the block and when its release time has come; a
 // switch that releases everything at once tells nothing.
 TEST_F(Streaming, ReleasesAreToldWhenScheduledAndWhenDue) {
-  std::vector<std::string> told;
-  CustomSceneManager::releaseScheduled = [&](const std::string& part, float s) {
-    told.push_back(part + " in " + std::to_string(static_cast<int>(s)));
+  OvyraTest::LogCapture log;
+  auto told = [&] {
+    std::vector<std::string> out;
+    for (const std::string& t : log.Texts(LogType::Log))
+      if (t.rfind("scene: part ", 0) == 0) out.push_back(t.substr(12));
+    return out;
   };
-  CustomSceneManager::partReleased = [&](const std::string& part) { told.push_back(part + " released"); };
   mgr->SetPosition(160, 160);
   AnswerAll();
   Frame();
   mgr->SetPosition(190, 160);  // a 30-unit move: column 4 leaves the block
-  EXPECT_EQ(told, (std::vector<std::string>{"Group_4_4 in 10", "Group_4_5 in 10", "Group_4_6 in 10"}));
-  told.clear();
+  EXPECT_EQ(told(), (std::vector<std::string>{"Group_4_4 left the block, released in 10 s",
+                                              "Group_4_5 left the block, released in 10 s",
+                                              "Group_4_6 left the block, released in 10 s"}));
   Frame(9);
-  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(told().size(), 3u);
   Frame(1.5f);
-  std::sort(told.begin(), told.end());
-  EXPECT_EQ(told, (std::vector<std::string>{"Group_4_4 released", "Group_4_5 released", "Group_4_6 released"}));
-  told.clear();
+  const std::vector<std::string> all = told();
+  std::vector<std::string> released(all.begin() + 3, all.end());
+  std::sort(released.begin(), released.end());
+  EXPECT_EQ(released, (std::vector<std::string>{"Group_4_4 released", "Group_4_5 released", "Group_4_6 released"}));
   mgr->SetPosition(220, 160);  // column 5 leaves
   mgr->SetSceneName(std::string("Field01"));
-  EXPECT_EQ(told.size(), 3u);  // scheduled, then released at once with the rest, untold
-  CustomSceneManager::releaseScheduled = nullptr;
-  CustomSceneManager::partReleased = nullptr;
+  EXPECT_EQ(told().size(), 9u);  // scheduled, then released at once with the rest, untold
 }
 
 TEST_F(Streaming, GridEdgesAndBounds) {
