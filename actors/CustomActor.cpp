@@ -43,6 +43,7 @@ CustomActor::CustomActor() {
   go->transform()->SetParent(ActorMgr::Root()->transform(), false);
   gameObject = go;
   TF = go->transform();
+  tfHeld_ = Ref<Transform>(TF);
   m_EffectMgr = AppFacade::LiveManager<EffectManager>(ManagerName::Effect);
   logicMgr = AppFacade::LiveManager<LogicManager>(ManagerName::Logic);
   m_SoundMgr = AppFacade::LiveManager<SoundManager>(ManagerName::Sound);
@@ -141,6 +142,7 @@ void CustomActor::DestroyGameObject() {
   }
   gameObject = nullptr;
   TF = nullptr;
+  tfHeld_ = nullptr;
   ++ActorMgr::registryVersion;  // the registry's flat list holds the root: it is made again
 }
 

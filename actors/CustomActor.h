@@ -537,6 +537,9 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   ActorMoveInfo actorMoveInfo;
   OvyraEngine::Ref<OvyraEngine::GameObject> gameObject;
   OvyraEngine::Transform* TF = nullptr;
+  // Keeps TF readable when a script destroys the actor's object under it: the calls through
+  // TF then meet a dead transform instead of freed memory.
+  OvyraEngine::Ref<OvyraEngine::Transform> tfHeld_;
   OvyraEngine::Ref<ResHelper> resHelper;
   int32_t sceneAreaId = 0;
   BattleMode userBattleMode = BattleMode::eFreePK;

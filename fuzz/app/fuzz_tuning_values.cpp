@@ -32,7 +32,7 @@ const char* const kKeys[] = {"nMaxProcessNet",      "nMaxActorCount",        "nM
 const char* const kHeader =
     "Name:String,IntegerValue:Integer32,DoubleValue:Float,StringValue:String,BooleanValue:Boolean,#Comment:String\n";
 
-GameManager* Manager() {
+GameManager* TheGameManager() {
   static Ref<GameManager> gm = [] {
     Debug::SetEcho(false);
     Ref<GameObject> go = GameObject::Create("GameManager");
@@ -64,7 +64,7 @@ std::string Row(const uint8_t*& p, const uint8_t* end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  GameManager* gm = Manager();
+  GameManager* gm = TheGameManager();
   if (size == 0) return 0;
   std::string text = kHeader;
   if (data[0] & 1) {

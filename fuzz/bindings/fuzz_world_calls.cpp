@@ -84,7 +84,7 @@ struct World {
     me = MakeRef<LocalPlayer>();
     me->Init(ActorType::ePlayer, 1, 1, 0);
     ActorMgr::localPlayer = me;
-    EngineObject::DontDestroyOnLoad(me->gameObject());
+    EngineObject::DontDestroyOnLoad(me->gameObject.Get());
 
     state = MakeRef<Korvalith::KorvalithState>(0);
     L = state->L();
@@ -152,7 +152,7 @@ void PushValue(World& w, Reader& r, int depth) {
     }
     case 7: KorvalithObject::pushObject(L, Box(Vector3(static_cast<float>(r.Number()), 0, 1)).Get()); break;
     case 8: KorvalithObject::pushObject(L, w.keep[r.Byte() % w.keep.size()].Get()); break;
-    default: KorvalithObject::pushObject(L, w.me->gameObject()); break;
+    default: KorvalithObject::pushObject(L, w.me->gameObject.Get()); break;
   }
 }
 

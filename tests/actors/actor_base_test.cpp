@@ -134,6 +134,21 @@ TEST_F(ActorBase, DestroyedActorRefusesALateModel) {
   EXPECT_EQ(mgr->GetModelCache(MonsterAb(5))->RefCount, 0);
 }
 
+// A script may destroy an actor's object under it (Object.Destroy on its game object): the
+// actor's own calls still meet its last transform, not freed memory (the sanitizer run shows
+// the difference), and the actor is removed as usual.
+TEST_F(ActorBase, AnActorWhoseObjectAScriptDestroyedStillAnswersItsPosition) {
+  Monster* a = Make(7);
+  a->SetPosition(Vector3(3, 0, 4));
+  EngineObject::Destroy(a->gameObject.Get());
+  Frame();
+  EXPECT_FALSE(Alive(a->gameObject));
+  EXPECT_EQ(a->GetPlanePositon(), Vector2(3, 4));
+  a->SetPosition(Vector3(5, 0, 6));
+  EXPECT_TRUE(ActorMgr::RemoveActor(7));
+  Frame();
+}
+
 TEST_F(ActorBase, CreateActorMakesTheKindsAndNothingForOthers) {
   ActorMgr::localPlayerId = 100;
   GateDataProvider gates;  // a gate needs its row
