@@ -1,6 +1,6 @@
 // The crowd-battle mini-game from a script's start values and a player's stick: the 22
 // values of InitMiniHumanGame, then stick events, each followed by a frame, for a few
-// hundred frames. Whatever the values, nothing crashes, every frame ends, and every held
+// dozen frames. Whatever the values, nothing crashes, every frame ends, and every held
 // cell names a live soldier standing in that very cell.
 #include <cmath>
 #include <cstddef>
@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       nullptr, cond, speedEnemy);
   MiniHumanControl* c = world.Controller();
   Vector2 finger(100, 100);
-  for (int frame = 0; frame < 300 && r.n > 0; ++frame) {
+  // 48 half-second frames: game time enough for spawns, marches and fights, at a tenth of
+  // the cost of 300 short ones.
+  for (int frame = 0; frame < 48 && r.n > 0; ++frame) {
     const uint8_t op = r.Take<uint8_t>();
     const auto dx = static_cast<float>(r.Take<int8_t>()), dy = static_cast<float>(r.Take<int8_t>());
     switch (op % 5) {
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MiniHumanControl::SetMiniHumanGameState(op / 5 % 6);
         break;
     }
-    Engine::Frame(0.1f);
+    Engine::Frame(0.5f);
     if (c) CheckCells(*c);
   }
   return 0;

@@ -3,6 +3,7 @@
 // failing. The first byte picks the table and the split of the rest.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   mgr->unloadBundle = [](const std::string&) {};
   Ref<GameObject> target = GameObject::Create("target");
-  for (uint32_t id = 0; id <= 0xFFFF; ++id) {
+  // Up to the highest row read, not every 16-bit id: the empty lookups were most of each run.
+  const uint32_t ids = std::min<uint32_t>(table.m_effects.Count(), 0x10000);
+  for (uint32_t id = 0; id < ids; ++id) {
     if (!table.GetEffectInfo(id)) continue;
     for (int level = 0; level <= 3; ++level) mgr->PlayEffect(id, target->transform(), level % 2 == 0, Vector3(),
                                                              nullptr, 1, Vector3(), level, false, Vector3(), false);

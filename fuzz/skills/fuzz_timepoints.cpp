@@ -138,7 +138,9 @@ void Present(SkillDataProvider& p) {
       CustomActor* caster = st.actors[k];
       caster->battleModule->StartAttack(*sp->GetLevel(1), OvyraEngine::Vector3(0, 0, 1),
                                         st.actors[1 - k]->globalId(), 1);
-      for (int f = 0; f < 16; ++f) OvyraEngine::Engine::Frame(0.5f);
+      // Eight one-second frames span the rows' latest time (6.35 s); points that fall in the
+      // same frame fire in their order there.
+      for (int f = 0; f < 8; ++f) OvyraEngine::Engine::Frame(1.0f);
       caster->battleModule->StopAttack();
     }
   }
