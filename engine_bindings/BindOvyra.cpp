@@ -1,6 +1,7 @@
 // The engine classes scripts reach, as declaration tables for the bind kit.
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
 #include "script_bridge/BindKit.h"
 #include "engine_bindings/BindOvyra.h"
 
@@ -161,23 +162,13 @@ constexpr Kit::Class kShadow{"OvyraEngine.UI.Shadow", &EngineUI::Shadow};
 
 // The UI toolkit's bases that game classes derive from; their members come with the UI
 // toolkit's bindings.
-const Type* EngineUI::BaseMeshEffect() {
-  static const Type* t = Kit::ClassType("BaseMeshEffect", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
-  return t;
-}
-const Type* EngineUI::Shadow() {
-  static const Type* t = Kit::ClassType("Shadow", "OvyraEngine.UI", kEngineModule, BaseMeshEffect());
-  return t;
-}
+const Type* EngineUI::BaseMeshEffect() { return OvyraEngine::BaseMeshEffect::StaticType(); }
+const Type* EngineUI::Shadow() { return OvyraEngine::Shadow::StaticType(); }
 const Type* EngineUI::Mask() {
   static const Type* t = Kit::ClassType("Mask", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
   return t;
 }
-const Type* EngineUI::MaskableGraphic() {
-  static const Type* t =
-      Kit::ClassType("MaskableGraphic", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
-  return t;
-}
+const Type* EngineUI::MaskableGraphic() { return OvyraEngine::MaskableGraphic::StaticType(); }
 
 std::vector<BindFunction> BindOvyra::GetBindList() {
   return {&Kit::Bind<kObject>,  &Kit::Bind<kComponent>, &Kit::Bind<kBehaviour>, &Kit::Bind<kScriptBehaviour>,

@@ -120,6 +120,8 @@ void RegisterUITemplateComponents() {
       auto s = go.AddComponent<Slider>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) s->interactable = f["interactable"].get<bool>();
     });
+    Template::RegisterComponent("CanvasRenderer",
+                                [](GameObject& go, const nlohmann::json&) { go.AddComponent<CanvasRenderer>(); });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) b->interactable = f["interactable"].get<bool>();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppBindings.h"
+#include "engine/ui/Graphic.h"
 #include "app/FrameComponents.h"
 #include "app/LuaHelper.h"
 #include "app/LuaManager.h"
@@ -126,6 +127,10 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
   EXPECT_EQ(ChainOf(GameTypes::ListBoxVHeight()),
             "LuaListBox > ListBox > ScriptBehaviour > Behaviour > Component > Object");
   EXPECT_EQ(ParentOf(EngineObject::StaticType()), "base");
+  // The UI toolkit's bases that game classes derive from are the engine classes themselves.
+  EXPECT_EQ(Korvalith::EngineUI::MaskableGraphic(), OvyraEngine::MaskableGraphic::StaticType());
+  EXPECT_EQ(Korvalith::EngineUI::BaseMeshEffect(), OvyraEngine::BaseMeshEffect::StaticType());
+  EXPECT_EQ(Korvalith::EngineUI::Shadow(), OvyraEngine::Shadow::StaticType());
   // A manager offers only its own members: nothing of the component chain.
   std::vector<std::string> names;
   for (const auto& m : Kit::Describe(L, "NetworkManager")) names.push_back(m.name);
