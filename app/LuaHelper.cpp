@@ -95,18 +95,7 @@ void LuaHelper::OnJsonCallFunc(const std::string& data, const Ref<LuaFunction>& 
 namespace {
 // Scripts pass the kind as a plain number: only the kinds that have a listener class get one.
 void RequireListenerKind(EventTriggerType type) {
-  switch (type) {
-    case EventTriggerType::PointerEnter:
-    case EventTriggerType::PointerExit:
-    case EventTriggerType::PointerDown:
-    case EventTriggerType::PointerUp:
-    case EventTriggerType::PointerClick:
-    case EventTriggerType::Drag:
-    case EventTriggerType::Deselect:
-    case EventTriggerType::BeginDrag:
-    case EventTriggerType::EndDrag:
-      return;
-  }
+  if (HasListenerClass(type)) return;
   throw ArgumentException("no pointer-event listener for the kind " + std::to_string(static_cast<int>(type)));
 }
 }  // namespace

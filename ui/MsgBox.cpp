@@ -96,15 +96,21 @@ void MsgBox::Setup(const std::string& title, const std::string& text, const std:
   std::shared_ptr<State> st = state_;
   if (Button* ok = Part<Button>(go_.Get(), "Panel/OK"))
     ok->onClick.AddListener([st, okAction] {
-      if (st->okDone) return;
-      st->okDone = st->clicked = true;
-      if (okAction) okAction();
+      // The action is forgotten before it runs (a click from inside it runs nothing) and
+      // the box counts as clicked once it has run.
+      if (!st->okDone) {
+        st->okDone = true;
+        if (okAction) okAction();
+      }
+      st->clicked = true;
     });
   if (Button* cancel = Part<Button>(go_.Get(), "Panel/Cancel"))
     cancel->onClick.AddListener([st, cancelAction] {
-      if (st->cancelDone) return;
-      st->cancelDone = st->clicked = true;
-      if (cancelAction) cancelAction();
+      if (!st->cancelDone) {
+        st->cancelDone = true;
+        if (cancelAction) cancelAction();
+      }
+      st->clicked = true;
     });
   Debug::Log(Format("MsgBox [{0}] {1} ({2} / {3})", title, text, okText, cancelText));
 }

@@ -41,14 +41,78 @@ class EventSystem final : public Behaviour {
   Ref<GameObject> selected_;
 };
 
-// A pointer event as the listeners get it, made for the event system that delivers it.
-class PointerEventData final : public Object {
+// An event as the handlers get it, made for the event system that delivers it.
+class BaseEventData : public Object {
+ public:
+  BaseEventData() = default;
+  explicit BaseEventData(EventSystem* system) : eventSystem(system) {}
+  Ref<EventSystem> eventSystem;
+};
+
+// A pointer event: where the pointer is and where it went down.
+class PointerEventData final : public BaseEventData {
  public:
   PointerEventData() = default;
-  explicit PointerEventData(EventSystem* system) : eventSystem(system) {}
+  explicit PointerEventData(EventSystem* system) : BaseEventData(system) {}
   int pointerId = -1;
   Vector2 position;
-  Ref<EventSystem> eventSystem;
+  Vector2 pressPosition;
+};
+
+// The handlers a component answers, numbered as the event kinds are (enter 0 ... end drag 14).
+struct IPointerEnterHandler {
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData* data) = 0;
+};
+struct IPointerExitHandler {
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData* data) = 0;
+};
+struct IPointerDownHandler {
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData* data) = 0;
+};
+struct IPointerUpHandler {
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData* data) = 0;
+};
+struct IPointerClickHandler {
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData* data) = 0;
+};
+struct IDragHandler {
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEventData* data) = 0;
+};
+struct IDeselectHandler {
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(BaseEventData* data) = 0;
+};
+struct IBeginDragHandler {
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEventData* data) = 0;
+};
+struct IEndDragHandler {
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEventData* data) = 0;
+};
+
+// Delivers an event to every enabled component of the object that answers the handler, in
+// component order; whether any did.
+struct ExecuteEvents {
+  template <class Handler, class Data>
+  static bool Execute(GameObject* go, Data* data, void (Handler::*fn)(Data*)) {
+    if (!Alive(go)) return false;
+    bool any = false;
+    const std::vector<Ref<Component>> list = go->components();  // a handler may add or remove
+    for (const Ref<Component>& c : list) {
+      auto* h = dynamic_cast<Handler*>(c.Get());
+      if (!h || !c->IsAlive() || !c->HooksEnabled()) continue;
+      (h->*fn)(data);
+      any = true;
+    }
+    return any;
+  }
 };
 
 }  // namespace OvyraEngine

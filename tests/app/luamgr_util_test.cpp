@@ -24,6 +24,7 @@
 #include "engine/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UIControls.h"
 #include "engine_bindings/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
@@ -409,6 +410,34 @@ TEST_F(LuaManagerUtilTest, ListenersAndAnimationCallback) {
   Engine::Frame(0.02f);
   Engine::Frame(0.02f);
   Run("assert(done == 1, done)");
+}
+
+// Scripts number the kinds as the event system does: 10 is deselect, 9 (select) has no
+// listener class and is refused.
+TEST_F(LuaManagerUtilTest, ScriptKindNumbersReachTheListenerOfThatKind) {
+  for (auto f : Korvalith::BindOvyra::GetBindList()) f(L);
+  for (auto f : Korvalith::BindLists::GetBindList(kGameModule, "Korvalith.BindCustom")) f(L);
+  auto go = GameObject::Create("field");
+  Run(R"(
+    heard = 0
+    h = LuaHandle()
+    btn = OvyraEngine.GameObject.Find("field")
+    h:AddEventListener(btn, 10, function(d) heard = heard + 1 end)
+    ok9, err9 = pcall(function() h:AddEventListener(btn, 9, function() end) end)
+    ok6 = pcall(function() h:AddEventListener(btn, 6, function() end) end)
+  )");
+  Ref<EventTriggerListener> l = EventTriggerListener::Get(go.Get(), EventTriggerType::Deselect, true);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->GetType()->Name(), "DeselectEventTriggerListener");
+  EXPECT_EQ(go->GetComponents<EventTriggerListener>().size(), 1u);
+  Ref<BaseEventData> data = MakeRef<BaseEventData>();
+  ExecuteEvents::Execute(go.Get(), data.Get(), &IDeselectHandler::OnDeselect);
+  Run("assert(heard == 1, heard)");
+  Run("assert(ok9 == false and tostring(err9):find('kind 9'), tostring(err9))");
+  Run("assert(ok6 == false)");
+  Run("h:RemoveEventListener(btn, 10)");
+  ExecuteEvents::Execute(go.Get(), data.Get(), &IDeselectHandler::OnDeselect);
+  Run("assert(heard == 1, heard)");
 }
 
 TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {

@@ -2,6 +2,8 @@
 // each button's action at most once, the waiting routine, discarding.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/MsgBox.h"
 #include "framework/Util.h"
 #include "engine/Engine.h"
@@ -89,6 +91,24 @@ TEST_F(MsgBoxTest, EachActionRunsAtMostOnceAndTheRoutineEndsOnTheClick) {
   EXPECT_TRUE(wait->IsDone());
   box->cancelButton()->Click();
   EXPECT_EQ(cancel, 1);
+}
+
+TEST_F(MsgBoxTest, ActionsRunBeforeTheClickCountsAndAWaitAfterTheClickEndsAtOnce) {
+  Ref<MsgBox> box = MakeRef<MsgBox>();
+  std::vector<bool> seen;
+  int ok = 0;
+  box->Setup("T", "x", "ok", "no", [&] {
+    ++ok;
+    seen.push_back(box->clicked());
+    box->okButton()->Click();  // a click from inside the action runs nothing more
+  }, nullptr);
+  box->okButton()->Click();
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(seen, std::vector<bool>{false});
+  EXPECT_TRUE(box->clicked());
+  auto host = GameObject::Create("host")->AddComponent<Host>();
+  Ref<Coroutine> wait = host->StartCoroutine(box->Update());
+  EXPECT_TRUE(wait->IsDone());
 }
 
 TEST_F(MsgBoxTest, DiscardTwiceAndClicksAfterTheBoxIsGoneAreHarmless) {
