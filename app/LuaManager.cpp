@@ -38,7 +38,12 @@ LuaManager::~LuaManager() {
   if (rpc_ && Game::LuaRpc::LuaRpc::Installed() == rpc_.get()) Game::LuaRpc::LuaRpc::SetCltLogicLuaRpc(nullptr);
 }
 
-void LuaManager::OnDestroy() { Export2Lua::CloseAllLocalFiles(); }
+void LuaManager::OnDestroy() {
+  Export2Lua::CloseAllLocalFiles();
+  // The state ends with its manager. Native objects that scripts hold (a tween with its
+  // script functions) and that hold the state back would otherwise keep each other alive.
+  if (luaState && !luaState->IsClosed() && luaState->isMainThread()) luaState->Dispose();
+}
 void LuaManager::OnApplicationQuit() { Export2Lua::CloseAllLocalFiles(); }
 
 void LuaManager::Awake() {

@@ -133,6 +133,27 @@ TEST_F(LuaManagerStartupTest, MainLoadsOnTheWorkerAndMainRunsOnTheMainThread) {
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// A script's tween keeps its script functions, and so the state, while the state keeps the
+// tween: the manager's end closes the state all the same (the sanitizer's leak check saw it).
+TEST_F(LuaManagerStartupTest, TheStateEndsWithItsManagerThoughATweenHoldsItsFunctions) {
+  Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
+  Write(dir / "scripts" / "Game" / "Main.lua", R"(
+    function Main()
+      local v = 0
+      kept = OvyraEngine.Tweens.To(function() return v end, function(x) v = x end, 1, 0.1)
+      kept:OnComplete(function() done = true end)
+    end
+  )");
+  mgr->InitStart();
+  ASSERT_TRUE(StepUntil([&] { return threadFinished; }));
+  mgr->OnMainStart();
+  for (int i = 0; i < 10; ++i) Engine::Frame(0.02f);
+  Ref<Korvalith::KorvalithState> state = mgr->luaState;
+  EngineObject::DestroyImmediate(mgr.Get());
+  EXPECT_TRUE(state->IsClosed());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
 TEST_F(LuaManagerStartupTest, ScriptErrorInMainIsReportedAndTheClientGoesOn) {
   Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
   Write(dir / "scripts" / "Game" / "Main.lua", R"(
