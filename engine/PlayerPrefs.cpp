@@ -165,7 +165,32 @@ T Get(std::string_view key, T def) {
   return def;  // stored under another kind
 }
 
+// The store is JSON text, which holds UTF-8 only.
+bool IsUtf8(std::string_view t) {
+  for (size_t i = 0; i < t.size();) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > t.size()) return false;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(t[i + k]);
+      if ((d >> 6) != 0x2) return false;
+      cp = cp << 6 | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last code point are no UTF-8.
+    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
+}
+
 void Set(std::string_view key, Value v) {
+  const auto* text = std::get_if<std::string>(&v);
+  if (!IsUtf8(key) || (text && !IsUtf8(*text))) {
+    Debug::LogError("PlayerPrefs: a key or text that is not UTF-8 is not stored");
+    return;
+  }
   auto& s = St();
   std::lock_guard<std::mutex> g(s.lock);
   auto& o = Opened();

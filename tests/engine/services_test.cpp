@@ -58,6 +58,24 @@ TEST_F(PrefsTest, TypedValuesPersistAcrossReopen) {
   EXPECT_FALSE(PlayerPrefs::HasKey("SETTING_MUSIC"));
 }
 
+// A script may pass any bytes: text that is not UTF-8 cannot go into the store's JSON, so
+// it is refused with an error instead of failing the next save (which ended the client).
+TEST_F(PrefsTest, TextThatIsNotUtf8IsRefusedAndTheStoreStillSaves) {
+  OvyraTest::LogCapture log;
+  PlayerPrefs::SetString("kept", "é€𐍈");
+  struct Case { std::string key, value; };
+  for (const Case& c : {Case{"bad", "\xff\xfe"}, Case{"\xc3", "x"}, Case{"overlong", "\xc0\xaf"},
+                        Case{"surrogate", "\xed\xa0\x80"}, Case{"cut", "\xe2\x82"}, Case{"past", "\xf4\x90\x80\x80"}}) {
+    SCOPED_TRACE(c.key);
+    PlayerPrefs::SetString(c.key, c.value);
+    EXPECT_FALSE(PlayerPrefs::HasKey(c.key));
+  }
+  EXPECT_EQ(log.Errors().size(), 6u);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::Open(file.string());
+  EXPECT_EQ(PlayerPrefs::GetString("kept"), "é€𐍈");
+}
+
 TEST_F(PrefsTest, CrashBetweenWriteAndRenameLosesNothing) {
   PlayerPrefs::SetInt("FirstActive", 1);
   ASSERT_TRUE(PlayerPrefs::Save());
