@@ -23,6 +23,7 @@
 #include "resources/ResourceManager.h"
 #include "scene/FullscreenImageScaler.h"
 #include "scene/MapComponent.h"
+#include "platform/PhotoControl.h"
 #include "scene/QualityManager.h"
 #include "scene/ShadowUISceneCamera.h"
 #include "script_bridge/BindKit.h"
@@ -114,7 +115,12 @@ constexpr Class kMoveCamera{"MoveCamera", &G::MoveCamera};
 constexpr Class kAudioSession{"AudioSession", &G::AudioSession};
 constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
 constexpr Class kRingGraphic{"RingGraphic", &G::RingGraphic};
-constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent};
+constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent, nullptr, {
+    Kit::Fn<&PhotoComponent::SetPlayerIcon>("SetPlayerIcon"),
+    Kit::Fn<&PhotoComponent::ShowLocalSelecltPic>("ShowLocalSelecltPic"),
+    Kit::Fn<&PhotoComponent::SetSprite>("SetSprite"),
+    Kit::Fn<&PhotoComponent::Dispose>("Dispose"),
+}};
 
 // ---- enumerations, each with every name of its C++ enumeration
 

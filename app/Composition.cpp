@@ -360,6 +360,10 @@ void ComposeRendering() {
 
 // The map panel's and the battle HUD's atlas sprites and templates from the game manager.
 void ComposeMap() {
+  PhotoComponent::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
+    return gm ? gm->GetSprite(bundle, name) : nullptr;
+  };
   MapComponent::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetSprite(bundle, name) : nullptr;

@@ -3,6 +3,7 @@
 #include "framework/EventManager.h"
 #include "framework/TimerManager.h"
 #include "framework/Util.h"
+#include "platform/PhotoControl.h"
 #include "engine_bindings/BindOvyra.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
@@ -99,7 +100,8 @@ OVYRA_GAME_CLASS(AudioSession, "AudioSession", "SoundManager", Object::StaticTyp
 OVYRA_GAME_CLASS(ActorShowImage, "ActorShowImage", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(UIGradient, "UIGradient", "", Korvalith::EngineUI::BaseMeshEffect())
 OVYRA_GAME_CLASS(RingGraphic, "RingGraphic", "", Korvalith::EngineUI::MaskableGraphic())
-OVYRA_GAME_CLASS(PhotoComponent, "PhotoComponent", "", ScriptBehaviour::StaticType())
+// The photo component is a class of its own: its descriptor is the component's.
+const Type* GameTypes::PhotoComponent() { return OvyraExtend::PhotoComponent::StaticType(); }
 OVYRA_GAME_CLASS(UISceneModelUitl, "UISceneModelUitl", "", Object::StaticType())
 OVYRA_GAME_CLASS(UISceneModel, "UISceneModel", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(ShadowUISceneCamera, "ShadowUISceneCamera", "", ScriptBehaviour::StaticType())

@@ -17,6 +17,7 @@ struct JPushParams {
   int notifyId = 0;
   int timeInterval = 0;
   std::map<std::string, std::string> extras;
+  bool hasExtras = false;  // no extras at all differs from an empty set
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
@@ -30,6 +31,9 @@ struct LoginResult {
   int age = 0;
   std::string realName;
   std::string idCard;
+  // Made from a bare user id, without the SDK's signature: only the game server's check of
+  // the account makes it worth anything.
+  bool isUnsigned = false;
 };
 
 struct CameraParam {

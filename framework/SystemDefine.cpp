@@ -94,6 +94,21 @@ bool SystemDefine::LoadSettings(const std::string& path) {
     downloadPicUrl = "https://" + h + "/down.php";
     uploadPicUrl = "https://" + h + "/upload.php";
   });
+  // The speech service: its token over https, recognition over http unless told to use TLS.
+  hostSetting("voiceTokenHost", [](const std::string& h) { voiceTokenUrl = "https://" + h; });
+  std::string recognitionHost;
+  text("voiceRecognitionHost", recognitionHost, IsHost, "a host name (with an optional port)", false);
+  if (j.contains("voiceRecognitionTls")) {
+    if (j["voiceRecognitionTls"].is_boolean()) {
+      voiceRecognitionTls = j["voiceRecognitionTls"].get<bool>();
+    } else {
+      ok = false;
+      Debug::LogError("Build setting \"voiceRecognitionTls\" must be true or false");
+    }
+  }
+  if (!recognitionHost.empty()) voiceRecognitionUrl = (voiceRecognitionTls ? "https://" : "http://") + recognitionHost;
+  else if (voiceRecognitionTls && voiceRecognitionUrl.rfind("http://", 0) == 0)
+    voiceRecognitionUrl = "https://" + voiceRecognitionUrl.substr(7);
 
   if (j.contains("sdkCustomParams")) {
     const auto& p = j["sdkCustomParams"];
@@ -113,7 +128,8 @@ bool SystemDefine::LoadSettings(const std::string& path) {
   }
   static const std::set<std::string> known{"key", "IOSAppClientSecret", "IOSRyAppKey", "IOSAppId", "IOSGameId",
                                            "IOSTtAppId", "IOSTtChannel", "crashReportAppId", "analyticsHost",
-                                           "bugReportHost", "versionHost", "photoHost", "sdkCustomParams"};
+                                           "bugReportHost", "versionHost", "photoHost", "sdkCustomParams",
+                                           "voiceTokenHost", "voiceRecognitionHost", "voiceRecognitionTls"};
   for (auto& [k, v] : j.items())
     if (!known.count(k)) Debug::LogWarning(Format("Unknown build setting \"{0}\" ignored", k));
   return ok;

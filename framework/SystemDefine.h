@@ -33,6 +33,10 @@ class SystemDefine {
       "https://127.0.0.1/res/version.php?spid={0}&cpp={1}&group_id={2}&v=2&sign={3}&time={4}&random={5}";
   static inline std::string downloadPicUrl = "https://127.0.0.1/down.php";
   static inline std::string uploadPicUrl = "https://127.0.0.1/upload.php";
+  // The speech-recognition service's token and recognition origins (no path).
+  static inline std::string voiceTokenUrl = "https://127.0.0.1";
+  static inline std::string voiceRecognitionUrl = "http://127.0.0.1";
+  static inline bool voiceRecognitionTls = false;
   static inline bool bHaiWai = false;
   static inline int ePkgCountyCode = eChina;
   static inline int serverId = 0;

@@ -10,7 +10,6 @@
 #include "framework/Util.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
-#include "engine/Random.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
@@ -18,11 +17,14 @@
 #include "engine/web/WebRequest.h"
 #include "native/core/Digest.h"
 
+#include <openssl/rand.h>
+
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(PhotoControl, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(PhotoComponent, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_DELEGATE_IMPL_AS(PhotoControl::DownPicSuccess, "DownPicSuccess", "PhotoControl")
 
 namespace {
@@ -240,7 +242,7 @@ Routine PhotoControl::LoadTextureFromLocal(std::string charId, int32_t picIndex)
   Ref<Texture2D> tex;
   if (TransferFailed(*req)) {
     Debug::LogError("LoadTextureFromLocal FAIL " + TransferError(*req));
-  } else if (!(tex = Texture2D::FromPng(fileName, req->bytes()))) {
+  } else if (!(tex = Texture2D::LoadImage(fileName, req->bytes()))) {
     // A damaged cache file would fail every later request: it goes, and the next one downloads.
     Debug::LogError("LoadTextureFromLocal FAIL the file is no picture: " + url);
     DeleteFile(GenPicFullPath(fileName));
@@ -263,14 +265,24 @@ struct Signature {
 };
 
 Signature Sign(const std::string& charId) {
-  int64_t random = 0;
-  for (int i = 0, scale = 1; i < 6; ++i, scale *= 10) random += static_cast<int64_t>(Random::Range(1, 10)) * scale;
-  Signature s{std::to_string(random), std::to_string(PhotoControl::DateTimeToStamp()), {}};
+  Signature s{PhotoControl::MakeNonce(), std::to_string(PhotoControl::DateTimeToStamp()), {}};
   s.sign = PhotoControl::MD5ForPHP(PhotoControl::MD5ForPHP(SystemDefine::key + charId + s.time) + s.random);
   return s;
 }
 
 }  // namespace
+
+std::string PhotoControl::MakeNonce() {
+  std::string digits;
+  while (digits.size() < 6) {
+    unsigned char b[16];
+    if (RAND_bytes(b, sizeof b) != 1) throw InvalidOperationException("the secure random source failed");
+    // 252 = 28 * 9: bytes above it would favour the low digits.
+    for (unsigned char x : b)
+      if (x < 252 && digits.size() < 6) digits += static_cast<char>('1' + x % 9);
+  }
+  return digits;
+}
 
 Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
   const std::string fileName = GetPlayerPicFileName(charId, picIndex);
@@ -288,7 +300,7 @@ Routine PhotoControl::DownLoadPlayerPic(std::string charId, int32_t picIndex) {
     Debug::LogError("DownLoadPlayerPic FAIL:" + TransferError(*req));
   } else if (const std::string text = req->text(); text.find(FAIL_TAG) != std::string::npos) {
     Debug::LogError("DownLoadPlayerPic FAIL2:" + WebRequest::Clip(text, WebRequest::kLogTextLimit));
-  } else if (req->bytes().empty() || !(tex = Texture2D::FromPng(fileName, req->bytes()))) {
+  } else if (req->bytes().empty() || !(tex = Texture2D::LoadImage(fileName, req->bytes()))) {
     Debug::LogError("DownLoadPlayerPic texture is null: ");
   }
   if (!tex) {
@@ -321,7 +333,17 @@ Routine PhotoControl::UploadPlayerPic(std::string charId, std::string path) {
       Debug::LogError("UploadPlayerPic FAIL: cannot read " + path);
       co_return;
     }
+    // Only a picture goes out, and only a photo's size: the path is the picker's answer.
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxUploadBytes) {
+      Debug::LogError(Format("UploadPlayerPic FAIL: the picture is larger than {0} bytes", kMaxUploadBytes));
+      co_return;
+    }
     bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (bytes.size() > kMaxUploadBytes || (!Texture2D::IsPng(bytes) && !Texture2D::IsJpeg(bytes))) {
+      Debug::LogError("UploadPlayerPic FAIL: the picture is neither a PNG nor a JPEG");
+      co_return;
+    }
   }
   const Signature s = Sign(charId);
   WebForm form;
@@ -344,11 +366,71 @@ Routine PhotoControl::UploadPlayerPic(std::string charId, std::string path) {
   Util::PCallMethod("CharDescModule", "UploadPicCallBack", Util::ScriptArgs{Box(ok)});
 }
 
+Ref<Sprite> PhotoControl::LoadTextureByIO(const std::string& path, int32_t size) {
+  try {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || !std::filesystem::is_regular_file(path, ec)) throw std::runtime_error("cannot read " + path);
+    if (std::filesystem::file_size(path, ec) > kMaxPhotoBytes) throw std::runtime_error("the picture is too large");
+    std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    (void)size;  // the picture's own size replaces it
+    Ref<Texture2D> tex = Texture2D::LoadImage(std::filesystem::path(path).stem().string(), bytes);
+    if (!tex) throw std::runtime_error("no PNG or JPEG picture");
+    const Rect whole(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+    return MakeRef<Sprite>(tex->name(), tex, whole, Vector2(0.5f, 0.5f));
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("LoadTextureByIO Fail:{0}", e.what()));
+    return nullptr;
+  }
+}
+
 void PhotoControl::OnDestroy() {
   picDic.clear();
   picIndexDic.clear();
   downloadingDic.clear();
   if (Held().Get() == this) Held().Reset();
+}
+
+}  // namespace OvyraExtend
+
+namespace OvyraExtend {
+
+void PhotoComponent::Awake() { image = gameObject()->GetComponent<Image>(); }
+
+Ref<PhotoControl::DownPicSuccess> PhotoComponent::Callback() {
+  // The component's own identity: withdrawing by it withdraws the waiting one.
+  return PhotoControl::MakeCallback(
+      this, [this](Ref<Texture2D> pic) { SetSprite(std::move(pic)); }, Ref<Object>(this));
+}
+
+void PhotoComponent::SetPlayerIcon(const std::string& charId, int32_t picIndex, int32_t nJob) {
+  if (!fileName_.empty()) {
+    if (PhotoControl* photos = PhotoControl::Existing()) photos->RemoveToDownLoadingDic(fileName_, Callback());
+    fileName_.clear();
+  }
+  if (Alive(image)) image->sprite = getSprite ? getSprite(kIconSet, Format("charIcon{0}", nJob)) : nullptr;
+  if (picIndex == 0) return;  // no photo of this player
+  fileName_ = PhotoControl::Instance()->GetPlayerPic(charId, picIndex, Callback());
+}
+
+void PhotoComponent::SetSprite(Ref<Texture2D> pic) {
+  if (Alive(image) && pic) {
+    const Rect whole(0, 0, static_cast<float>(pic->width()), static_cast<float>(pic->height()));
+    image->sprite = MakeRef<Sprite>(pic->name(), pic, whole, Vector2(0.5f, 0.5f));
+  }
+  fileName_.clear();
+}
+
+void PhotoComponent::ShowLocalSelecltPic(const std::string& path, int32_t size) {
+  Ref<Sprite> sprite = PhotoControl::LoadTextureByIO(path, size);
+  if (sprite && Alive(image)) image->sprite = sprite;
+}
+
+void PhotoComponent::Dispose() {
+  image.Reset();
+  if (fileName_.empty()) return;
+  if (PhotoControl* photos = PhotoControl::Existing()) photos->RemoveToDownLoadingDic(fileName_, Callback());
+  fileName_.clear();
 }
 
 }  // namespace OvyraExtend

@@ -15,6 +15,7 @@
 #include "engine/Routine.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Delegate.h"
+#include "engine/ui/Graphic.h"
 
 namespace OvyraExtend {
 
@@ -66,6 +67,15 @@ class PhotoControl final : public OvyraEngine::ScriptBehaviour {
   // so that no id from the server or a script names a file outside the cache folder.
   static bool IsPlainCharId(std::string_view charId);
 
+  // A picture file from the device as a sprite of the whole picture, pivot in the centre;
+  // `size` is the texture's first size, the picture's own size then applies. Null (logged)
+  // when the file cannot be read or is no PNG or JPEG.
+  static OvyraEngine::Ref<OvyraEngine::Sprite> LoadTextureByIO(const std::string& path, int32_t size);
+  // The largest picture an upload sends.
+  static constexpr uint64_t kMaxUploadBytes = 2u << 20;
+  // The six-digit signing nonce, digits 1 to 9, from the system's secure random source.
+  static std::string MakeNonce();
+
   // The picked avatar picture for an upload; empty when none.
   std::string sSelectAvatrPath;
   // URL format of a cache file, made on first use.
@@ -89,6 +99,34 @@ class PhotoControl final : public OvyraEngine::ScriptBehaviour {
   OvyraEngine::Routine LoadTextureFromLocal(std::string charId, int32_t picIndex);
   OvyraEngine::Routine DownLoadPlayerPic(std::string charId, int32_t picIndex);
   OvyraEngine::Routine UploadPlayerPic(std::string charId, std::string path);
+};
+
+// Shows a player's photo on the UI image of its own object, with the job's default icon
+// until the photo is there.
+class PhotoComponent final : public OvyraEngine::ScriptBehaviour {
+  OVYRA_TYPE(PhotoComponent)
+ public:
+  // The job icons' sprite set; the composition root answers sprites from the game manager.
+  static constexpr const char* kIconSet = "UI/Textures/Shared2";
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::Sprite>(const std::string& set, const std::string& name)>
+      getSprite;
+
+  void SetPlayerIcon(const std::string& charId, int32_t picIndex, int32_t nJob);
+  void ShowLocalSelecltPic(const std::string& path, int32_t size);
+  void SetSprite(OvyraEngine::Ref<OvyraEngine::Texture2D> pic);
+  // The destroy step; scripts may call it as well.
+  void Dispose();
+
+  const std::string& fileName() const { return fileName_; }
+  OvyraEngine::Ref<OvyraEngine::Image> image;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override { Dispose(); }
+
+ private:
+  OvyraEngine::Ref<PhotoControl::DownPicSuccess> Callback();
+  std::string fileName_;
 };
 
 }  // namespace OvyraExtend

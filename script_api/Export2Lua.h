@@ -110,6 +110,110 @@ struct Export2Lua {
   // The raw form of the skill slots: the last argument's array.
   static int SetSkillReleaseSlot(lua_State* L);
 
+  // ----- platform: the publisher SDK, reports, push, voice, photos, device and links.
+  // Script functions registered here go when the scripts reload (Export) or reset.
+  static void ReleaseScriptHandlers();
+  using ScriptFn = OvyraEngine::Ref<Korvalith::LuaFunction>;
+  static void SDKAddInitSucHandle(ScriptFn f);
+  static void SDKAddLoginSucHandle(ScriptFn f);
+  static void SDKAddSwitchSucHandle(ScriptFn f);
+  static void SDKAddLogoutHandle(ScriptFn f);
+  static void SDKAddPaySucHandle(ScriptFn f);
+  // Replaces only the scripts' own permission handler.
+  static void SDKAddOnPermissionSucHandle(ScriptFn f);
+  static void SDKRealNameFuncCheck() {}
+  static void SDKLogin();
+  static void SDKLogout();
+  static bool SDKExit();
+  static bool HasUserCenter();
+  static void ShowUserCenter();
+  static void requestPermission(int32_t functionCode, const std::optional<std::string>& permissions);
+  static void SDKLogSelectServer(int32_t serverId, const std::optional<std::string>& serverName);
+  static void SDKLog(int32_t type, const std::optional<std::string>& roleId, const std::optional<std::string>& roleName,
+                     const std::optional<std::string>& roleLevel, int32_t serverId,
+                     const std::optional<std::string>& serverName, int32_t coinNum,
+                     const std::optional<std::string>& roleCreateTime,
+                     const std::optional<std::string>& roleLevelUpTime, int32_t vip);
+  static void SDKLogWithExt(int32_t type, const std::optional<std::string>& roleId,
+                            const std::optional<std::string>& roleName, const std::optional<std::string>& roleLevel,
+                            int32_t serverId, const std::optional<std::string>& serverName, int32_t coinNum,
+                            const std::optional<std::string>& roleCreateTime,
+                            const std::optional<std::string>& roleLevelUpTime, int32_t vip,
+                            const std::optional<std::string>& extension);
+  static std::string GetSPID();
+  static void SetAccountCharId(const std::optional<std::string>& account, const std::optional<std::string>& scharid);
+  static void SetServerIdId(int32_t nServerId);
+  static void RegPayPayBack(ScriptFn) {}
+  static void InitIapBuy() {}
+  static bool IsIOSZhiGou() { return true; }
+  // The analytics record of the bootstrap object; the composition root installs it.
+  static inline std::function<void(int32_t, const std::string&, int32_t, int32_t)> rig;
+  static void Rig(int32_t mark, const std::optional<std::string>& markValue, int32_t state);
+  static void RigGuide(int32_t mark, const std::optional<std::string>& markValue, int32_t state, int32_t markNum);
+  static void NewAdSDKLog(int32_t type, const std::optional<std::string>& sUserId,
+                          const std::optional<std::string>& sRoleId, const std::optional<std::string>& sRoleName,
+                          int32_t nRoleLevel, int32_t nServerId, const std::optional<std::string>& sOrderId,
+                          int32_t nAmount, int32_t nPayTime, int32_t nOnlineTime,
+                          const std::optional<std::string>& sParam, int32_t nCheckTime);
+  static void AFRigLogWithJson(const std::optional<std::string>&, const std::optional<std::string>&) {}
+  static void setAdjustEvent(const std::optional<std::string>&) {}
+  static void setAdjustEvent(const std::optional<std::string>&, const std::optional<std::string>&, double,
+                             const std::optional<std::string>&) {}
+  static void ClearNotificationById(int32_t nNoticeID);
+  static void ClearAllLocalNotifications() {}
+  static void setPushEnable(bool) {}
+  static void setNightPushEnable(bool) {}
+  static void setLocalPushEnable(bool) {}
+  static void setLocalPushBuilder(const std::optional<std::string>&, const std::optional<std::string>&,
+                                  const std::optional<std::string>&) {}
+  static void closeLocalPush(int32_t) {}
+  static int32_t GetPushState(int32_t) { return 0; }
+  static bool LaunchRecord(int32_t maxSeconds);
+  static void StopRecord(bool cancel);
+  static void QueueVoicePlay(const std::optional<std::string>& voiceId);
+  static void DequeueVoicePlay(const std::optional<std::string>& voiceId);
+  static void RegisteVoiceRecordBegin(ScriptFn f);
+  static void RegisteVoiceRecordEnd(ScriptFn f);
+  static void RegisteVoiceStateChanged(ScriptFn f);
+  static void RegisteVoiceRecognitonEnd(ScriptFn f);
+  static void SetVoiceUploadURL(const std::optional<std::string>& url);
+  static void SetVoiceDownloadURL(const std::optional<std::string>& url);
+  static void SetVoiceServerId(const std::optional<std::string>& serverId);
+  static void SetVoiceRecognitionAPIId(const std::optional<std::string>& id);
+  static void SetVoiceRecognitionAPIKey(const std::optional<std::string>& key);
+  static void SetVoiceRecognitionSecretKey(const std::optional<std::string>& key);
+  static void ReqUploadPlayerPic(const std::optional<std::string>& sPlayerCharId);
+  static void DelPlayerPic(const std::optional<std::string>& charId, int32_t picIndex);
+  static void getAvatar(int32_t nRad);
+  static void PlayerSelectPicCallBack(ScriptFn f);
+  static bool CopyText(const std::optional<std::string>& content);
+  static bool IsSimulate();
+  // Only the device utility's int queries answer; any other name gives 0 (logged).
+  static int32_t CallAndroidToolsInt(const std::optional<std::string>& methodName);
+  static int32_t GetWifiLevel();
+  static int32_t GetBatteryLevel();
+  static int32_t GetMobilePhoneNetWorkLevel();
+  static void InitPhoneStateListener();
+  static bool IsIPhone() { return false; }
+  static int32_t GetStatusBarOri();
+  static void RegisteStatusBarOriEvent(ScriptFn f);
+  // https addresses only; any other scheme is refused with a log.
+  static void OpenUrl(const std::optional<std::string>& sPath);
+  static void OpenUrlWindw(double width, double height, const std::optional<std::string>& url,
+                           const std::optional<std::string>& title, ScriptFn f);
+  static bool MarkScoreAppInAZ(const std::optional<std::string>& bundId, const std::optional<std::string>& markPkg);
+  static bool MarkScoreAppInIOS(const std::optional<std::string>&) { return false; }
+  static bool IsHttpsUrl(const std::optional<std::string>& url);
+  static void IOSSDKAddHandle(ScriptFn) {}
+  static void IOSSDKUserPass(const std::optional<std::string>&, const std::optional<std::string>&) {}
+  static void IOSSDKNothing() {}
+  static void IOSSetPackageInCheck(bool) {}
+  static bool IOSGetisInCheck();
+  static std::string GetIOSPackageName();
+  static int32_t GetIosTimeServerId();
+  static bool getIsLinked(int32_t, const std::optional<std::string>&) { return false; }
+  static void Linking(int32_t, const std::optional<std::string>&) {}
+
   // ----- configuration tables
   static int LoadCSV(lua_State* L);
   static int LoadCSVObject(lua_State* L);

@@ -42,31 +42,17 @@ int Export2Lua::GetBuffList(lua_State*) { return 0; }
 int Export2Lua::SyncTriggerInfo(lua_State*) { return 0; }
 int Export2Lua::GetActorPosition(lua_State*) { return 0; }
 int Export2Lua::CheckActorExistBuff(lua_State*) { return 0; }
-int Export2Lua::Pay(lua_State*) { return 0; }
-int Export2Lua::RegisterLocalPushNotification(lua_State*) { return 0; }
-int Export2Lua::GetNotifyOpenAct(lua_State*) { return 0; }
 int Export2Lua::SyncTeamPos(lua_State*) { return 0; }
 int Export2Lua::SetDynamicSkillReleaseSlot(lua_State*) { return 0; }
 int Export2Lua::GetLeftTopPos(lua_State*) { return 0; }
 int Export2Lua::GetModelAction(lua_State*) { return 0; }
 int Export2Lua::SetFuncTypeValue(lua_State*) { return 0; }
 int Export2Lua::SetLocalPlayJobId(lua_State*) { return 0; }
-int Export2Lua::IOSPay(lua_State*) { return 0; }
-int Export2Lua::IOSPaySendURL(lua_State*) { return 0; }
-int Export2Lua::IOSSubmitRoleData(lua_State*) { return 0; }
-int Export2Lua::AFRigLog(lua_State*) { return 0; }
-int Export2Lua::QueueVoicePlayWithServerID(lua_State*) { return 0; }
-int Export2Lua::GetOAID(lua_State*) { return 0; }
-int Export2Lua::JumpToOtherGames(lua_State*) { return 0; }
 int Export2Lua::LoadPicFromURL(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideData(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideMasterGlobalId(lua_State*) { return 0; }
 int Export2Lua::GetRideGuestGlobalId(lua_State*) { return 0; }
 int Export2Lua::IsSuperEsotericismSkill(lua_State*) { return 0; }
-int Export2Lua::CheckPermissionState(lua_State*) { return 0; }
-int Export2Lua::JumpToOtherGamesWithParam(lua_State*) { return 0; }
-int Export2Lua::RegisterJumpToOtherGameCallback(lua_State*) { return 0; }
-int Export2Lua::CheckHasNewCopy(lua_State*) { return 0; }
 int Export2Lua::PickAllDrop(lua_State*) { return 0; }
 
 int Export2Lua::SetSkillReleaseSlot(lua_State* L) {
@@ -177,7 +163,13 @@ std::vector<Export2Lua::RawEntry> Export2Lua::InstanceMembers() {
   return out;
 }
 
-void Export2Lua::Export(lua_State* L) { ExportGlobal(L); }
+void Export2Lua::Export(lua_State* L) {
+  // A new script state is a reload: the old scripts' platform handlers go with them.
+  static lua_State* exported = nullptr;
+  if (exported && exported != L) ReleaseScriptHandlers();
+  exported = L;
+  ExportGlobal(L);
+}
 
 void Export2Lua::ExportGlobal(lua_State* L) {
   for (const RawEntry& e : RawFunctions()) RegisterFunc(L, e.fn, e.name, _globalName);
@@ -277,6 +269,7 @@ std::optional<std::string> Export2Lua::GetTableString(lua_State* L, const std::s
 
 void Export2Lua::Reset() {
   CloseAllLocalFiles();
+  ReleaseScriptHandlers();
   AesKey.clear();
   OvyraEngine::LogFilter::Set(OvyraEngine::LogType::Log);
 }

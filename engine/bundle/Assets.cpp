@@ -1,6 +1,10 @@
 #include "engine/bundle/Assets.h"
 
 #include <png.h>
+// libjpeg's header needs the standard I/O types first.
+#include <cstdio>
+#include <csetjmp>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +25,112 @@ uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
+// libjpeg reports fatal errors through a callback that must not return: it jumps back to
+// the decode call instead of ending the process.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegFail(j_common_ptr info) {
+  auto* e = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, e->message);
+  std::longjmp(e->jump, 1);
+}
+void JpegQuiet(j_common_ptr, int) {}
+
+// The whole picture as RGBA rows, top row first; false with `error` set when it does not
+// decode or is larger than `maxSide`.
+bool DecodeJpeg(std::span<const uint8_t> b, int maxSide, int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) {
+  jpeg_decompress_struct info{};
+  JpegError err{};
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegFail;
+  err.mgr.emit_message = JpegQuiet;
+  // Everything the jump can skip past lives outside this frame's automatic C++ objects.
+  std::vector<uint8_t>* out = &rgba;
+  std::vector<uint8_t> row;
+  if (setjmp(err.jump)) {
+    error = err.message;
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, b.data(), static_cast<unsigned long>(b.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(maxSide) ||
+      info.image_height > unsigned(maxSide)) {
+    error = "picture size out of range";
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  w = int(info.output_width);
+  h = int(info.output_height);
+  out->assign(size_t(w) * size_t(h) * 4, 255);
+  row.resize(size_t(w) * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW r = row.data();
+    const size_t y = info.output_scanline;
+    jpeg_read_scanlines(&info, &r, 1);
+    uint8_t* dst = out->data() + y * size_t(w) * 4;
+    for (int x = 0; x < w; ++x) std::memcpy(dst + size_t(x) * 4, row.data() + size_t(x) * 3, 3);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
 }  // namespace
+
+bool Texture2D::IsPng(std::span<const uint8_t> b) {
+  static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return b.size() >= 8 && std::memcmp(b.data(), kSig, 8) == 0;
+}
+
+bool Texture2D::IsJpeg(std::span<const uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+
+Ref<Texture2D> Texture2D::LoadImage(std::string name, std::span<const uint8_t> b) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  std::string error;
+  if (IsJpeg(b)) {
+    if (!DecodeJpeg(b, kMaxImageSide, w, h, rgba, error)) {
+      Debug::LogError("Texture " + name + ": the JPEG does not decode: " + error);
+      return nullptr;
+    }
+  } else if (IsPng(b)) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, b.data(), b.size())) {
+      Debug::LogError("Texture " + name + ": the PNG does not decode: " + image.message);
+      return nullptr;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > unsigned(kMaxImageSide) ||
+        image.height > unsigned(kMaxImageSide)) {
+      png_image_free(&image);
+      Debug::LogError("Texture " + name + ": picture size out of range");
+      return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+      Debug::LogError("Texture " + name + ": the PNG does not decode: " + image.message);
+      png_image_free(&image);
+      return nullptr;
+    }
+    w = int(image.width);
+    h = int(image.height);
+  } else {
+    Debug::LogError("Texture " + name + ": neither a PNG nor a JPEG picture");
+    return nullptr;
+  }
+  auto tex = MakeRef<Texture2D>(std::move(name), w, h, std::vector<uint8_t>(b.begin(), b.end()));
+  tex->rgba_ = std::move(rgba);
+  return tex;
+}
 
 Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> encoded)
     : width_(width), height_(height), encoded_(std::move(encoded)) {
@@ -74,6 +183,31 @@ Sprite::Sprite(std::string name, Ref<Texture2D> texture, Rect rect, Vector2 pivo
 AudioClip::AudioClip(std::string name, float length, int frequency, int channels, AudioFormat format)
     : length_(length), frequency_(frequency), channels_(channels), format_(format) {
   SetName(std::move(name));
+}
+
+Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency, bool stream) {
+  (void)stream;  // nothing is heard here: streamed and loaded clips are alike
+  if (lengthSamples <= 0) throw ArgumentException("Length of created clip must be larger than 0");
+  if (channels <= 0) throw ArgumentException("Number of channels in created clip must be greater than 0");
+  if (frequency <= 0) throw ArgumentException("Frequency in created clip must be greater than 0");
+  auto clip = MakeRef<AudioClip>(std::move(name), float(double(lengthSamples) / frequency), frequency, channels,
+                                 AudioFormat::Unknown);
+  clip->data_.assign(size_t(lengthSamples) * size_t(channels), 0.0f);
+  return clip;
+}
+
+bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
+  const size_t at = size_t(std::max(offsetSamples, 0)) * size_t(std::max(channels_, 1));
+  if (data_.empty() || offsetSamples < 0 || at > data_.size() || data.size() > data_.size() - at) return false;
+  std::copy(data.begin(), data.end(), data_.begin() + std::ptrdiff_t(at));
+  return true;
+}
+
+bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
+  const size_t at = size_t(std::max(offsetSamples, 0)) * size_t(std::max(channels_, 1));
+  if (data_.empty() || offsetSamples < 0 || at > data_.size() || data.size() > data_.size() - at) return false;
+  std::copy_n(data_.begin() + std::ptrdiff_t(at), data.size(), data.begin());
+  return true;
 }
 
 Ref<AudioClip> AudioClip::FromWav(std::string name, std::span<const uint8_t> b) {

@@ -18,10 +18,17 @@ class Texture2D final : public EngineObject {
   Texture2D(std::string name, int width, int height, std::vector<uint8_t> encoded);
   // Size from the PNG header; null (with an error logged) when the bytes are no PNG.
   static Ref<Texture2D> FromPng(std::string name, std::span<const uint8_t> bytes);
+  // A PNG or JPEG picture, chosen by its signature and decoded whole, so that damaged bytes
+  // give null (with an error logged) rather than a texture that fails later. Pictures
+  // larger than kMaxImageSide on a side are refused.
+  static Ref<Texture2D> LoadImage(std::string name, std::span<const uint8_t> bytes);
+  static constexpr int kMaxImageSide = 4096;
+  static bool IsPng(std::span<const uint8_t> bytes);
+  static bool IsJpeg(std::span<const uint8_t> bytes);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // The encoded file bytes (PNG).
+  // The encoded file bytes (PNG, or JPEG for a picture loaded as one).
   const std::vector<uint8_t>& encoded() const { return encoded_; }
   // Textures read for the GPU only are not readable from the CPU.
   bool isReadable = false;
@@ -64,6 +71,14 @@ class AudioClip final : public EngineObject {
   // Facts from the Vorbis identification header and the last page's granule position.
   static Ref<AudioClip> FromOgg(std::string name, std::span<const uint8_t> bytes);
 
+  // A clip of float samples made at run time (lengthSamples per channel), all zero at first.
+  static Ref<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency, bool stream);
+  // Copies samples into or out of a made clip from `offsetSamples` on; false when the clip
+  // holds no sample data or the range does not fit.
+  bool SetData(std::span<const float> data, int offsetSamples);
+  bool GetData(std::span<float> data, int offsetSamples) const;
+  int samples() const { return channels_ > 0 ? static_cast<int>(data_.size() / size_t(channels_)) : 0; }
+
   float length() const { return length_; }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
@@ -75,6 +90,7 @@ class AudioClip final : public EngineObject {
   int frequency_;
   int channels_;
   AudioFormat format_;
+  std::vector<float> data_;
 };
 
 }  // namespace OvyraEngine

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -200,7 +201,29 @@ void WebWorker::Start(Ref<WebRequest> r) {
     }
     t->headers = next;
   }
-  if (e && failure.empty() && r->method_ == "POST") {
+  if (e && failure.empty() && r->method_ == "POST" && r->raw_) {
+    check(curl_easy_setopt(e, CURLOPT_POST, 1L), "post");
+    check(curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body_.size())), "post size");
+    check(curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->body_.data()), "post body");
+    // Only the caller's headers: curl adds no type or expectation of its own.
+    bool ownType = false;
+    for (auto& kv : r->headers_) {
+      std::string k = kv.first;
+      for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      ownType |= k == "content-type";
+    }
+    std::vector<std::string> extra = {"Expect:"};
+    if (!r->contentType_.empty()) extra.push_back("Content-Type: " + r->contentType_);
+    else if (!ownType) extra.push_back("Content-Type:");
+    for (auto& h : extra) {
+      curl_slist* next = curl_slist_append(t->headers, h.c_str());
+      if (!next) {
+        failure = "cannot add header " + h;
+        break;
+      }
+      t->headers = next;
+    }
+  } else if (e && failure.empty() && r->method_ == "POST") {
     const auto& fields = r->form_.Fields();
     if (r->form_.IsMultipart()) {
       t->mime = curl_mime_init(e);
@@ -340,6 +363,14 @@ Ref<WebRequest> WebRequest::Post(std::string url, const WebForm& form) {
   return r;
 }
 
+Ref<WebRequest> WebRequest::PostRaw(std::string url, std::string body, std::string contentType) {
+  Ref<WebRequest> r(new WebRequest(std::move(url), "POST"));
+  r->raw_ = true;
+  r->body_ = std::move(body);
+  r->contentType_ = std::move(contentType);
+  return r;
+}
+
 WebRequest& WebRequest::Send() {
   if (!sent_) {
     sent_ = true;
@@ -358,6 +389,8 @@ void WebRequest::Finish() {
     ended_ = true;
   }
   endCv_.notify_all();
+  // Taken out: what it holds (often its owner) goes with this transfer.
+  if (auto cb = std::move(transferEnded_)) cb(*this);
   Engine::Post([self = Ref<WebRequest>(this)] { self->Deliver(); });
 }
 
@@ -391,6 +424,22 @@ void WebRequest::SetExtraCAFile(std::string path) {
 }
 
 void WebRequest::SetConnectionLimitPerHost(int n) { g_hostLimit = n; }
+
+std::string WebRequest::Escape(std::string_view text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::string WebRequest::Clip(std::string_view text, size_t max) {
   if (text.size() <= max) return std::string(text);

@@ -27,6 +27,8 @@ class WebRequest : public Object {
 
   static Ref<WebRequest> Get(std::string url);
   static Ref<WebRequest> Post(std::string url, const WebForm& form);
+  // A POST of these bytes as they are, sent with the given Content-Type text unchanged.
+  static Ref<WebRequest> PostRaw(std::string url, std::string body, std::string contentType);
 
   // Starts the transfer (once). Returns this request for chaining.
   WebRequest& Send();
@@ -39,6 +41,12 @@ class WebRequest : public Object {
   void OnCompleted(Completed cb) { completed_ = std::move(cb); }
   // Ends a running transfer with the error "Request aborted".
   void Abort() { aborted_ = true; }
+  bool aborted() const { return aborted_.load(); }
+  // Called on the transfer thread as soon as the result is complete, before the main thread
+  // sees it: for owners that hand results over themselves. It must only hand over.
+  void OnTransferEnded(Completed cb) { transferEnded_ = std::move(cb); }
+  // Sent and not yet done.
+  bool isBusy() const { return sent_ && !IsDone(); }
 
   // Blocks the calling (main) thread until the transfer has ended or timeoutMs passed, and
   // then completes the request at once. False on time-out.
@@ -71,6 +79,8 @@ class WebRequest : public Object {
   // much was left out. Texts from the network are logged and uploaded only through this.
   static std::string Clip(std::string_view text, size_t max);
   static constexpr size_t kLogTextLimit = 512;
+  // Percent-escapes everything but the unreserved characters (RFC 3986), for query values.
+  static std::string Escape(std::string_view text);
 
  private:
   friend class WebWorker;
@@ -87,6 +97,8 @@ class WebRequest : public Object {
   int timeoutSeconds_ = 0;
   uint64_t maxBytes_ = 0;
   Completed completed_;
+  Completed transferEnded_;
+  bool raw_ = false;
   bool sent_ = false;
   std::atomic<bool> aborted_{false};
 

@@ -197,7 +197,8 @@ TEST_F(AndroidTest, AvatarAndPermissionRequestsAndTheirAnswers) {
   EXPECT_EQ(PhotoControl::Instance()->sSelectAvatrPath, "/sdcard/a.png");
   EXPECT_EQ(AndroidTool::sOAID, "oaid-1");
   EXPECT_TRUE(Logged(LogType::Log, "----Callback->OnGetAvatarSuc:/sdcard/a.png"));
-  EXPECT_TRUE(Logged(LogType::Log, "----Callback->OnGetOaidSuc:oaid-1"));
+  // The id itself stays out of the log.
+  EXPECT_TRUE(Logged(LogType::Log, "----Callback->OnGetOaidSuc: (6 characters)"));
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -95,12 +95,12 @@ TEST_F(BootstrapTest, WithSdkTheFacadeWaitsForReadiness) {
   EXPECT_EQ(Count("usingSdk True "), 1u);
   EXPECT_FALSE(GameObject::Find("UpdateObject"));
   EXPECT_TRUE(AppFacade::Instance()->ManagerNames().empty());
-  auto receiver = GameObject::Find("(zubrsdk_callback)")->GetComponent<ZubrSDKCallback>();
-  receiver->OnInitSuc();
+  ASSERT_TRUE(GameObject::Find("(zubrsdk_callback)")->GetComponent<ZubrSDKCallback>());
+  AndroidBridge::SendMessage("(zubrsdk_callback)", "OnInitSuc", "");
   EXPECT_TRUE(ZubrSDKCallback::bInitComplete);
   EXPECT_TRUE(GameObject::Find("UpdateObject"));
   EXPECT_EQ(AppFacade::Instance()->ManagerNames().size(), 18u);
-  receiver->OnInitSuc();  // a repeated report starts nothing new
+  AndroidBridge::SendMessage("(zubrsdk_callback)", "OnInitSuc", "");  // a repeated report starts nothing new
   Engine::Frame(0.02f);
   size_t updateObjects = 0;
   for (auto& g : std::vector<std::string>{"UpdateObject"}) updateObjects += GameObject::Find(g) != nullptr;
@@ -135,9 +135,9 @@ TEST_F(BootstrapTest, HideEffectAndNotchFlags) {
     EXPECT_EQ(SystemDefine::bHideMeshEffect, c.hide) << (c.value ? c.value : "none");
     EngineObject::DestroyImmediate(m->gameObject());
   }
-  auto receiver = ZubrSDKCallback::InitCallback();
+  ZubrSDKCallback::InitCallback();
   for (auto [v, notch] : {std::pair{1, true}, {0, false}, {2, false}}) {
-    receiver->OnGetNotchScreenSuc(v);
+    AndroidBridge::SendMessage("(zubrsdk_callback)", "OnGetNotchScreenSuc", std::to_string(v));
     EXPECT_EQ(SystemDefine::bLiuhaiPing, notch) << v;
   }
 }
@@ -146,7 +146,7 @@ TEST_F(BootstrapTest, AdKeyMarksTheAdSdkWithoutLoggingIt) {
   SystemDefine::sdkCustomParams["QZV_NewAd_AppKey"] = "0123456789abcdef0123456789abcdef";
   boot->AddComponent<Main>();
   Engine::Frame(0.02f);
-  EXPECT_TRUE(NewAdManager::isUsed);
+  EXPECT_TRUE(NewAdManager::isUsed());
   EXPECT_EQ(Count("NewAdSet:"), 1u);
   for (auto& l : log.Texts()) EXPECT_EQ(l.find("0123456789abcdef"), std::string::npos) << l;
 }

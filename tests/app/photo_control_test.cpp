@@ -292,6 +292,153 @@ TEST_F(Photos, DeletingAndReplacingForgetTheOldPhoto) {
   EXPECT_EQ(Requests(), 3);
 }
 
+TEST_F(Photos, TheSignCoversKeyIdAndTimeThenTheNonce) {
+  // Case does not matter to the digest: the text is lower-cased first.
+  const std::string inner = PhotoControl::MD5ForPHP(SystemDefine::key + "AbC1001" + "1700000000");
+  EXPECT_EQ(inner, "eba03961ca1b3dd75d593eb3f9ee79c3");
+  EXPECT_EQ(PhotoControl::MD5ForPHP(inner + "123456"), "a7c37d9b7748b3c542863d4b088696de");
+  // The nonce: six digits from 1 to 9, every digit turning up over a few hundred draws.
+  std::string seen;
+  for (int i = 0; i < 200; ++i) {
+    const std::string n = PhotoControl::MakeNonce();
+    ASSERT_EQ(n.size(), 6u);
+    for (char c : n) {
+      ASSERT_TRUE(c >= '1' && c <= '9') << n;
+      if (seen.find(c) == std::string::npos) seen += c;
+    }
+  }
+  EXPECT_EQ(seen.size(), 9u);
+}
+
+TEST_F(Photos, AJpegPhotoIsShownAndCachedAsItCame) {
+  Answer(test_support::JpegBytes(10, 7));
+  Got a;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("7007", 1, a.callback())));
+  ASSERT_TRUE(a.tex);
+  EXPECT_EQ(a.tex->width(), 10);
+  EXPECT_EQ(a.tex->height(), 7);
+  EXPECT_EQ(Read(data / "7007_1.png"), reply);
+  // Loaded back from the file after a restart of the service.
+  photos->picDic.clear();
+  photos->picIndexDic.clear();
+  Got b;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("7007", 1, b.callback())));
+  ASSERT_TRUE(b.tex);
+  EXPECT_EQ(b.tex->width(), 10);
+  EXPECT_EQ(Requests(), 1);
+}
+
+TEST_F(Photos, ASecondPhotoOfTheSameCharacterReplacesTheFirstInMemory) {
+  // Both files on disk: each loads from its file, and the second takes the index entry.
+  std::ofstream(data / "8008_1.png", std::ios::binary) << Png(2, 2);
+  std::ofstream(data / "8008_2.png", std::ios::binary) << Png(3, 3);
+  Got a, b;
+  photos->GetPlayerPic("8008", 1, a.callback());
+  photos->GetPlayerPic("8008", 2, b.callback());
+  ASSERT_TRUE(Settle("8008_1") && Settle("8008_2"));
+  ASSERT_TRUE(a.tex && b.tex);
+  EXPECT_EQ(photos->picIndexDic.at("8008"), 2);
+  EXPECT_EQ(photos->picDic.at("8008_2").Get(), b.tex.Get());
+  EXPECT_EQ(Requests(), 0);
+}
+
+TEST_F(Photos, DevicePicturesLoadAsWholeSprites) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int w, h;
+  } cases[] = {{"png", Png(5, 4), 5, 4}, {"jpeg", test_support::JpegBytes(6, 3), 6, 3}, {"text", "hello", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OvyraTest::LogCapture log;
+    Ref<Sprite> s = PhotoControl::LoadTextureByIO(dir.Write("local.bin", c.bytes).string(), 100);
+    if (!c.w) {
+      EXPECT_FALSE(s);
+      EXPECT_EQ(log.Count(LogType::Error), 2);  // the reader's line and "LoadTextureByIO Fail:"
+      continue;
+    }
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->texture()->width(), c.w);
+    EXPECT_EQ(s->rect().width, float(c.w));
+    EXPECT_EQ(s->pivot(), Vector2(0.5f, 0.5f));
+  }
+  OvyraTest::LogCapture log;
+  EXPECT_FALSE(PhotoControl::LoadTextureByIO((dir / "none.png").string(), 100));
+  EXPECT_EQ(log.Texts(LogType::Error).size(), 1u);
+}
+
+// The photo component on a UI image: the job icon first, then the photo.
+class PhotoComponents : public Photos {
+ protected:
+  void SetUp() override {
+    Photos::SetUp();
+    PhotoComponent::getSprite = [](const std::string& set, const std::string& name) -> Ref<Sprite> {
+      if (set != PhotoComponent::kIconSet) return nullptr;
+      return MakeRef<Sprite>(name, nullptr, Rect(0, 0, 1, 1), Vector2(0.5f, 0.5f));
+    };
+  }
+  void TearDown() override {
+    PhotoComponent::getSprite = nullptr;
+    Photos::TearDown();
+  }
+  Ref<PhotoComponent> Make(const char* name) {
+    auto go = GameObject::Create(name);
+    go->AddComponent<Image>();
+    return go->AddComponent<PhotoComponent>();
+  }
+  static std::string Shown(PhotoComponent& c) { return c.image && c.image->sprite ? c.image->sprite->name() : "none"; }
+};
+
+TEST_F(PhotoComponents, IndexZeroShowsTheJobIconAndRequestsNothing) {
+  auto c = Make("head");
+  c->SetPlayerIcon("1001", 0, 3);
+  EXPECT_EQ(Shown(*c), "charIcon3");
+  EXPECT_EQ(c->fileName(), "");
+  EXPECT_TRUE(photos->downloadingDic.empty());
+  for (int i = 0; i < 3; ++i) Engine::Frame(0.02f);
+  EXPECT_EQ(Requests(), 0);
+}
+
+TEST_F(PhotoComponents, ThePhotoReplacesTheIconAndAMemoryHitLeavesNoFileName) {
+  auto c = Make("head");
+  c->SetPlayerIcon("1001", 2, 1);
+  EXPECT_EQ(Shown(*c), "charIcon1");
+  EXPECT_EQ(c->fileName(), "1001_2");
+  ASSERT_TRUE(Settle("1001_2"));
+  EXPECT_EQ(Shown(*c), "1001_2");
+  EXPECT_EQ(c->fileName(), "");
+  auto d = Make("other");
+  d->SetPlayerIcon("1001", 2, 1);
+  EXPECT_EQ(Shown(*d), "1001_2") << "served before the call returned";
+  EXPECT_EQ(d->fileName(), "");
+}
+
+TEST_F(PhotoComponents, ADestroyedOrRetargetedComponentIsNotCalledBack) {
+  auto gone = Make("gone");
+  auto moved = Make("moved");
+  auto stays = Make("stays");
+  gone->SetPlayerIcon("2002", 1, 1);
+  moved->SetPlayerIcon("2002", 1, 1);
+  stays->SetPlayerIcon("2002", 1, 1);
+  ASSERT_EQ(photos->downloadingDic.at("2002_1").size(), 3u);
+  EngineObject::DestroyImmediate(gone->gameObject());
+  moved->SetPlayerIcon("3003", 0, 2);  // another player without a photo
+  EXPECT_EQ(photos->downloadingDic.at("2002_1").size(), 1u);
+  ASSERT_TRUE(Settle("2002_1"));
+  EXPECT_EQ(Requests(), 1);
+  EXPECT_EQ(Shown(*moved), "charIcon2");
+  EXPECT_EQ(Shown(*stays), "2002_1");
+}
+
+TEST_F(PhotoComponents, ALocalPictureIsShownWhenItReads) {
+  auto c = Make("head");
+  c->ShowLocalSelecltPic(dir.Write("mine.jpg", test_support::JpegBytes(3, 3)).string(), 128);
+  EXPECT_EQ(Shown(*c), "mine");
+  OvyraTest::LogCapture log;
+  c->ShowLocalSelecltPic((dir / "missing.jpg").string(), 128);
+  EXPECT_EQ(Shown(*c), "mine");
+}
+
 // The id names the cache file: one that is not a plain name part is refused before any file
 // is read, written or deleted.
 TEST_F(Photos, IdsThatAreNoPlainNamePartAreRefused) {
@@ -360,6 +507,34 @@ class PhotoUploads : public Photos {
   Ref<LuaManager> lua;
   lua_State* L = nullptr;
 };
+
+TEST_F(PhotoUploads, OnlyAPhotoSizedPngOrJpegGoesOut) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool sent;
+  } cases[] = {
+      {"jpeg", test_support::JpegBytes(4, 4), true},
+      {"png at the limit", Png(2, 2) + std::string(PhotoControl::kMaxUploadBytes - Png(2, 2).size(), 'x'), true},
+      {"too large", Png(2, 2) + std::string(PhotoControl::kMaxUploadBytes, 'x'), false},
+      {"no picture", "GIF89a....", false},
+      {"empty", "", false},
+  };
+  Answer("OK");
+  int sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OvyraTest::LogCapture log;
+    photos->sSelectAvatrPath = dir.Write("pick.bin", c.bytes).string();
+    photos->StartUploadPlayerPic("1001");
+    sent += c.sent;
+    ASSERT_TRUE(OvyraTest::FrameUntil([&] { return photos->RunningCoroutineCount() == 0; }));
+    EXPECT_EQ(Uploads(), sent);
+    EXPECT_EQ(Heard(), c.sent ? "true;" : "");
+    EXPECT_EQ(log.Count(LogType::Error), c.sent ? 0 : 1);
+    luaL_dostring(L, "heard = ''");
+  }
+}
 
 TEST_F(PhotoUploads, ThePickedPictureGoesOutOnceInASignedForm) {
   const std::string picture = Png(3, 3) + "pixels";
