@@ -21,6 +21,8 @@
 #include "app/FrameComponents.h"
 #include "app/LuaHelper.h"
 #include "app/LuaManager.h"
+#include "framework/SystemDefine.h"
+#include "net/WWWSpeechManager.h"
 #include "script_api/Export2Lua.h"
 #include "app/Main.h"
 #include "framework/DataManager.h"
@@ -395,6 +397,18 @@ void ComposeMap() {
 void ComposePlot() {
   PlotManager::rig = [](int mark, const std::string& value, int state, int nums) {
     if (Alive(Main::main)) Main::main->Rig(mark, value, state, nums);
+  };
+  Export2Lua::rig = [](int32_t mark, const std::string& value, int32_t state, int32_t nums) {
+    if (Alive(Main::main)) Main::main->Rig(mark, value, state, nums);
+  };
+  // The speech recognition's staged requests run on the bootstrap object, never in the
+  // iOS review build; a failure to start one is dropped.
+  WWWSpeechManager::startRoutine = [](Routine r) {
+    if (SystemDefine::bPingIOS || !Alive(Main::main)) return;
+    try {
+      Main::main->StartCoroutine(std::move(r));
+    } catch (const std::exception&) {
+    }
   };
 }
 

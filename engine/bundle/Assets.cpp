@@ -1,14 +1,11 @@
 #include "engine/bundle/Assets.h"
 
 #include <png.h>
-// libjpeg's header needs the standard I/O types first.
-#include <cstdio>
-#include <csetjmp>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "engine/bundle/JpegDecode.h"
 #include "engine/core/Exception.h"
 
 #include "engine/core/Log.h"
@@ -25,64 +22,6 @@ uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-// libjpeg reports fatal errors through a callback that must not return: it jumps back to
-// the decode call instead of ending the process.
-struct JpegError {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void JpegFail(j_common_ptr info) {
-  auto* e = reinterpret_cast<JpegError*>(info->err);
-  (*info->err->format_message)(info, e->message);
-  std::longjmp(e->jump, 1);
-}
-void JpegQuiet(j_common_ptr, int) {}
-
-// The whole picture as RGBA rows, top row first; false with `error` set when it does not
-// decode or is larger than `maxSide`.
-bool DecodeJpeg(std::span<const uint8_t> b, int maxSide, int& w, int& h, std::vector<uint8_t>& rgba, std::string& error) {
-  jpeg_decompress_struct info{};
-  JpegError err{};
-  info.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegFail;
-  err.mgr.emit_message = JpegQuiet;
-  // Everything the jump can skip past lives outside this frame's automatic C++ objects.
-  std::vector<uint8_t>* out = &rgba;
-  std::vector<uint8_t> row;
-  if (setjmp(err.jump)) {
-    error = err.message;
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, b.data(), static_cast<unsigned long>(b.size()));
-  jpeg_read_header(&info, TRUE);
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(maxSide) ||
-      info.image_height > unsigned(maxSide)) {
-    error = "picture size out of range";
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  w = int(info.output_width);
-  h = int(info.output_height);
-  out->assign(size_t(w) * size_t(h) * 4, 255);
-  row.resize(size_t(w) * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW r = row.data();
-    const size_t y = info.output_scanline;
-    jpeg_read_scanlines(&info, &r, 1);
-    uint8_t* dst = out->data() + y * size_t(w) * 4;
-    for (int x = 0; x < w; ++x) std::memcpy(dst + size_t(x) * 4, row.data() + size_t(x) * 3, 3);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
 }  // namespace
 
 bool Texture2D::IsPng(std::span<const uint8_t> b) {
@@ -97,7 +36,7 @@ Ref<Texture2D> Texture2D::LoadImage(std::string name, std::span<const uint8_t> b
   std::vector<uint8_t> rgba;
   std::string error;
   if (IsJpeg(b)) {
-    if (!DecodeJpeg(b, kMaxImageSide, w, h, rgba, error)) {
+    if (!DecodeJpeg(b, kMaxImageSide, w, h, &rgba, error)) {
       Debug::LogError("Texture " + name + ": the JPEG does not decode: " + error);
       return nullptr;
     }

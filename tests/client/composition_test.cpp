@@ -94,7 +94,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(GlobalDataProvider::BuildQualityLevel), bool(ShadowCamera::templateInstance)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
-                         bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite)})
+                         bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite),
+                         bool(WWWSpeechManager::startRoutine), bool(Export2Lua::rig)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
                          bool(Wujiang::onUpdateSpecialSkillId), bool(BattleModule::routes().changeShowWaitCD),

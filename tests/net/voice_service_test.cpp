@@ -109,13 +109,16 @@ class VoiceServiceTest : public ::testing::Test {
 };
 
 TEST_F(VoiceServiceTest, ARecordingIsUploadedInTheExactFormAndRecognised) {
+  OvyraTest::LogCapture log;
   std::vector<std::string> kept;
   svc->AddVoiceRecordEnd([&](const std::string& id, float seconds) {
     kept.push_back(Short(id) + " " + std::to_string(seconds));
     return true;
   });
   Record(8000);
-  ASSERT_TRUE(Frames([&] { return events.size() == 3 && !recognised.empty(); }));
+  ASSERT_TRUE(Frames([&] { return events.size() == 3 && !recognised.empty(); }))
+      << ::testing::PrintToString(events) << " " << ::testing::PrintToString(recognised) << " "
+      << ::testing::PrintToString(log.Errors());
   EXPECT_EQ(kept, std::vector<std::string>{"v1 1.000000"});
   EXPECT_EQ(events, (std::vector<std::string>{"v1 Uploading", "v1 Ready", "v1 Undefined"}));
   EXPECT_EQ(recognised, std::vector<std::string>{"v1 ''"}) << "nothing registered for these bytes";
@@ -131,9 +134,13 @@ TEST_F(VoiceServiceTest, ARecordingIsUploadedInTheExactFormAndRecognised) {
   ASSERT_EQ(sim.store().voices.count("999/" + id), 1u);
   const std::string& amr = sim.store().voices["999/" + id];
   EXPECT_EQ(amr.size(), 6u + 50u * 32u);
-  EXPECT_EQ(sim.store().uploadBodies[0],
-            WWWSpeechManager::UploadBody(boundary, "999", id, std::vector<uint8_t>(amr.begin(), amr.end())));
-  EXPECT_EQ(sim.store().uploadBodies[0].substr(0, 2 + boundary.size() + 2), "--" + boundary + "\r\n");
+  const auto& parts = sim.store().uploadParts[0];
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].name, "server");
+  EXPECT_EQ(parts[0].content, "999");
+  EXPECT_EQ(parts[0].contentType, "text/plain; charset=\"utf-8\"");
+  EXPECT_EQ(parts[1].filename, id + ".amr");
+  EXPECT_EQ(parts[1].contentType, "application/octet-stream");
   EXPECT_EQ(sim.store().userAgents[0], "Tallowfen Game Voice Manager");
   // The recognition: header text kept, the id escaped, the token fetched over the token path.
   EXPECT_EQ(sim.store().tokenRequests, 1);
@@ -141,6 +148,16 @@ TEST_F(VoiceServiceTest, ARecordingIsUploadedInTheExactFormAndRecognised) {
   EXPECT_EQ(sim.store().recognitionTypes[0], "audio /amr;rate=8000");
   EXPECT_EQ(sim.store().recognitionTargets[0], "/server_api?lan=zh&cuid=dev%201%26x&token=tok-1");
   EXPECT_EQ(svc->voiceCount(), 1u);
+}
+
+TEST_F(VoiceServiceTest, TheUploadFormIsExact) {
+  const std::vector<uint8_t> data = {'#', '!', 'A', 'M', 'R', '\n', 0, 0xFF};
+  const std::string want = std::string("--8dc2a\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n") +
+                           "Content-disposition: form-data; name=\"server\"\r\n\r\n7\r\n" +
+                           "--8dc2a\r\nContent-Type: application/octet-stream\r\n" +
+                           "Content-disposition: form-data; name=\"voice\"; filename=\"v-1.amr\"\r\n\r\n" +
+                           "#!AMR\n" + std::string(1, '\0') + "\xFF" + "\r\n--8dc2a--\r\n";
+  EXPECT_EQ(WWWSpeechManager::UploadBody("8dc2a", "7", "v-1", data), want);
 }
 
 TEST_F(VoiceServiceTest, RecognisedTextAndTheTokenFetchedOnce) {

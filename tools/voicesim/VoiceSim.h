@@ -4,6 +4,7 @@
 // right client id and secret, and "recognises" a voice by answering the text registered for
 // the MD5 of its bytes ("no speech" otherwise). One instance serves one scheme; the tool
 // runs a plain one and a TLS one over the same store. Usable in-process by tests.
+// Uploads are read as the multipart form they are, part by part.
 #include <openssl/md5.h>
 
 #include <map>
@@ -18,15 +19,20 @@ namespace OvyraTools {
 
 class VoiceSim : public OvyraTest::LocalHttpServer {
  public:
+  struct Part {
+    std::string name, filename, contentType, content;
+  };
   struct Store {
     std::mutex mu;
     std::map<std::string, std::string> voices;      // "server/voiceId" -> AMR bytes
     std::map<std::string, std::string> texts;       // MD5 hex of the bytes -> text
     std::string clientId = "voice-key", clientSecret = "voice-secret", token = "tok-1";
     int tokenRequests = 0, recognitions = 0, uploads = 0, downloads = 0;
-    std::vector<std::string> uploadBodies, uploadTypes, recognitionTypes, recognitionTargets, userAgents;
+    std::vector<std::string> uploadTypes, recognitionTypes, recognitionTargets, userAgents;
+    std::vector<std::vector<Part>> uploadParts;
     int failUploads = 0;  // the next n uploads answer 500
     int holdMs = 0;       // every answer waits this long first
+    std::string lastError;  // the last handler failure
   };
 
   explicit VoiceSim(std::shared_ptr<Store> store = std::make_shared<Store>()) : store_(std::move(store)) {}
@@ -55,7 +61,31 @@ class VoiceSim : public OvyraTest::LocalHttpServer {
 
   bool Start() override {
     http().set_keep_alive_max_count(1);
-    http().Post("/upload", [this](const httplib::Request& req, httplib::Response& res) { Upload(req, res); });
+    http().set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+      try {
+        std::rethrow_exception(ep);
+      } catch (const std::exception& e) {
+        std::lock_guard g(store_->mu);
+        store_->lastError = e.what();
+      }
+      res.status = 500;
+    });
+    http().Post("/upload", [this](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& reader) {
+      std::vector<Part> parts;
+      if (req.is_multipart_form_data()) {
+        reader(
+            [&](const httplib::MultipartFormData& f) {
+              parts.push_back({f.name, f.filename, f.content_type, {}});
+              return true;
+            },
+            [&](const char* data, size_t n) {
+              if (!parts.empty()) parts.back().content.append(data, n);
+              return true;
+            });
+      }
+      Upload(req, std::move(parts), res);
+    });
     http().Get(R"(/voice/(\d+)/([0-9a-f-]+)\.amr)", [this](const httplib::Request& req, httplib::Response& res) {
       Hold();
       std::lock_guard g(store_->mu);
@@ -108,45 +138,28 @@ class VoiceSim : public OvyraTest::LocalHttpServer {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
 
-  // The form is read by hand: the voice manager's boundary is quoted.
-  void Upload(const httplib::Request& req, httplib::Response& res) {
+  void Upload(const httplib::Request& req, std::vector<Part> parts, httplib::Response& res) {
     Hold();
     std::lock_guard g(store_->mu);
     ++store_->uploads;
-    store_->uploadBodies.push_back(req.body);
     store_->uploadTypes.push_back(req.get_header_value("Content-Type"));
     store_->userAgents.push_back(req.get_header_value("User-Agent"));
+    store_->uploadParts.push_back(parts);
     if (store_->failUploads > 0) {
       --store_->failUploads;
       res.status = 500;
       return;
     }
-    const std::string type = req.get_header_value("Content-Type");
-    const auto at = type.find("boundary=\"");
-    if (at == std::string::npos) {
+    // "server" as text, then "voice" as "{voiceId}.amr".
+    const std::string amr = ".amr";
+    if (parts.size() != 2 || parts[0].name != "server" || parts[1].name != "voice" ||
+        parts[1].filename.size() <= amr.size() ||
+        parts[1].filename.compare(parts[1].filename.size() - amr.size(), amr.size(), amr) != 0) {
       res.status = 400;
       return;
     }
-    const std::string boundary = type.substr(at + 10, type.size() - at - 11);
-    const std::string& b = req.body;
-    const std::string serverHead = "name=\"server\"\r\n\r\n";
-    const auto s = b.find(serverHead);
-    const auto fileAt = b.find("filename=\"");
-    if (s == std::string::npos || fileAt == std::string::npos) {
-      res.status = 400;
-      return;
-    }
-    const auto sEnd = b.find("\r\n", s + serverHead.size());
-    const std::string server = b.substr(s + serverHead.size(), sEnd - s - serverHead.size());
-    const auto nameEnd = b.find(".amr\"", fileAt);
-    const std::string voiceId = b.substr(fileAt + 10, nameEnd - fileAt - 10);
-    const auto dataAt = b.find("\r\n\r\n", nameEnd) + 4;
-    const auto dataEnd = b.rfind("\r\n--" + boundary + "--\r\n");
-    if (nameEnd == std::string::npos || dataEnd == std::string::npos || dataEnd < dataAt) {
-      res.status = 400;
-      return;
-    }
-    store_->voices[server + "/" + voiceId] = b.substr(dataAt, dataEnd - dataAt);
+    const std::string voiceId = parts[1].filename.substr(0, parts[1].filename.size() - amr.size());
+    store_->voices[parts[0].content + "/" + voiceId] = parts[1].content;
     res.set_content("OK", "text/plain");
   }
 

@@ -1,0 +1,32 @@
+// Receiver messages from the Android side: the first byte picks the receiver and the
+// method, the rest is the text argument (login JSON among them). Any text gives events or
+// a logged refusal, never a crash.
+#include <cstdint>
+#include <string>
+
+#include "engine/android/AndroidJava.h"
+#include "engine/core/Log.h"
+#include "framework/ZubrSDKInterface.h"
+#include "platform/Receivers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace OvyraExtend;
+  static const bool ready = [] {
+    OvyraEngine::Debug::SetEcho(false);
+    ZubrSDKCallback::InitCallback();
+    FromAndroidCallback::InitCallback();
+    ZubrSDKInterface::AddLoginSucHandler([](const LoginResult&) {});
+    return true;
+  }();
+  (void)ready;
+  if (size == 0) return 0;
+  static const char* const kMethods[] = {"OnInitSuc", "OnLoginSuc", "OnSwitchLogin", "OnLogout", "OnPaySuc",
+                                         "OnRequestPermissionSuc", "OnGetNotchScreenSuc", "OnSwitchSuc",
+                                         "OnLogoutSuc", "OnGetOaidSuc"};
+  const char* object = data[0] & 0x80 ? FromAndroidCallback::CALLBACK_GAMEOBJECT_NAME : ZubrSDKCallback::CALLBACK_GAMEOBJECT_NAME;
+  const char* method = kMethods[(data[0] & 0x7F) % (sizeof kMethods / sizeof kMethods[0])];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  OvyraEngine::AndroidBridge::SendMessage(object, method, text);
+  (void)ZubrSDKCallback::parseLoginResult(text);
+  return 0;
+}
