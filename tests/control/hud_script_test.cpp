@@ -2,6 +2,7 @@
 // changed before the bar, the transfer prompt stopping auto-fight, the panels handed out.
 #include "engine/Application.h"
 #include "script_api/Export2Lua.h"
+#include "tests/support/PngBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
 #include "tests/control/hud_fixture.h"
@@ -80,9 +81,7 @@ TEST_F(HudScript, ThePlayerTargetsPhotoReachesThePanelsIcon) {
   ApplicationFacts f = saved;
   f.persistentDataPath = data.string();
   Application::SetFacts(f);
-  const std::string png = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                           0, 0, 0, 6, 0, 0, 0, 5, 8, 6, 0, 0, 0, 0, 0, 0, 0};
-  data.Write("55_2.png", png);
+  data.Write("55_2.png", test_support::PngBytes(6, 5));
   Export2Lua::UpdateTargetHeadIcon("55", 2);  // no local player: nothing
   Build();
   TargetHead* head = hud->GetTargetHead();
