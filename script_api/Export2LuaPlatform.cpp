@@ -167,7 +167,12 @@ void Export2Lua::ReleaseScriptHandlers() {
   AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack = nullptr;
   OrientationFns().clear();
   AndroidTool::fAndroidOrientationChange = nullptr;
-  VoiceFns() = VoiceScripts();
+  // The forwarders stay on the manager; only the scripts' functions go.
+  VoiceScripts& v = VoiceFns();
+  v.begin.clear();
+  v.end.clear();
+  v.state.clear();
+  v.recognised.clear();
 }
 
 // ---- the publisher SDK

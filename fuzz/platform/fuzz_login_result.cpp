@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/android/AndroidJava.h"
+#include "fuzz/support/InputReader.h"
 #include "engine/core/Log.h"
 #include "framework/ZubrSDKInterface.h"
 #include "platform/Receivers.h"
@@ -19,13 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  if (size == 0) return 0;
+  fuzz_support::InputReader in{data, size};
+  const uint8_t pick = in.Byte();
   static const char* const kMethods[] = {"OnInitSuc", "OnLoginSuc", "OnSwitchLogin", "OnLogout", "OnPaySuc",
                                          "OnRequestPermissionSuc", "OnGetNotchScreenSuc", "OnSwitchSuc",
                                          "OnLogoutSuc", "OnGetOaidSuc"};
-  const char* object = data[0] & 0x80 ? FromAndroidCallback::CALLBACK_GAMEOBJECT_NAME : ZubrSDKCallback::CALLBACK_GAMEOBJECT_NAME;
-  const char* method = kMethods[(data[0] & 0x7F) % (sizeof kMethods / sizeof kMethods[0])];
-  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const char* object = pick & 0x80 ? FromAndroidCallback::CALLBACK_GAMEOBJECT_NAME : ZubrSDKCallback::CALLBACK_GAMEOBJECT_NAME;
+  const char* method = kMethods[(pick & 0x7F) % (sizeof kMethods / sizeof kMethods[0])];
+  const std::string text(reinterpret_cast<const char*>(in.p), in.n);
   OvyraEngine::AndroidBridge::SendMessage(object, method, text);
   (void)ZubrSDKCallback::parseLoginResult(text);
   return 0;

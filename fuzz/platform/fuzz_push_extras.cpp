@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/core/Log.h"
 #include "platform/Receivers.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using OvyraExtend::NotifyPushMono;
   static const bool quiet = (OvyraEngine::Debug::SetEcho(false), true);
   (void)quiet;
-  static OvyraEngine::Ref<NotifyPushMono> push = OvyraEngine::MakeRef<NotifyPushMono>();
+  static OvyraEngine::Ref<NotifyPushMono> push = OvyraEngine::GameObject::Create("Main")->AddComponent<NotifyPushMono>();
   push->OnOpenNotification(std::string(reinterpret_cast<const char*>(data), size));
   auto kept = NotifyPushMono::TakeOpenActiveParam();
   if (kept && !kept->is_object()) __builtin_trap();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "fuzz/support/InputReader.h"
 #include "native/voice/AMRCodec.h"
 #include "net/voice/Speecher.h"
 
@@ -13,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace OvyraExtend;
   static const bool quiet = (OvyraEngine::Debug::SetEcho(false), true);
   (void)quiet;
-  if (size < 2) return 0;
-  const int room = 1 + (data[0] | (data[1] << 8)) % 4000;
-  std::vector<uint8_t> voice(data + 2, data + size);
+  fuzz_support::InputReader in{data, size};
+  const uint16_t pick = in.Take<uint16_t>();
+  const int room = 1 + pick % 4000;
+  std::vector<uint8_t> voice(in.p, in.p + in.n);
   // A header in front half of the time, so that the frames themselves are reached.
-  if (data[0] & 1) voice.insert(voice.begin(), OvyraNative::Amr::kMagic, OvyraNative::Amr::kMagic + 6);
+  if (pick & 1) voice.insert(voice.begin(), OvyraNative::Amr::kMagic, OvyraNative::Amr::kMagic + 6);
   std::vector<float> out(size_t(room) + 1, 7.0f);
   const int n = DecodePCMF32(voice.data(), int(voice.size()), out.data(), room);
   if (n < 0 || n > room || out[size_t(room)] != 7.0f) __builtin_trap();

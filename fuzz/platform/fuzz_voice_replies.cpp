@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/support/InputReader.h"
 #include "net/WWWSpeechManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using OvyraExtend::WWWSpeechManager;
-  if (size == 0) return 0;
-  const long status = data[0] & 1 ? 200 : 400 + data[0];
-  const std::string reply(reinterpret_cast<const char*>(data + 1), size - 1);
+  fuzz_support::InputReader in{data, size};
+  const uint8_t pick = in.Byte();
+  const long status = pick & 1 ? 200 : 400 + pick;
+  const std::string reply(reinterpret_cast<const char*>(in.p), in.n);
   bool rejected = false;
   (void)WWWSpeechManager::RecognitionText(status, reply, &rejected);
   (void)WWWSpeechManager::TokenOf(reply);

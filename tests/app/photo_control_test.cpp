@@ -28,6 +28,7 @@
 #include "tests/support/PngBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Wait.h"
+#include "tools/photosim/PhotoSim.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -534,6 +535,32 @@ TEST_F(PhotoUploads, OnlyAPhotoSizedPngOrJpegGoesOut) {
     EXPECT_EQ(log.Count(LogType::Error), c.sent ? 0 : 1);
     luaL_dostring(L, "heard = ''");
   }
+}
+
+// Against the photo server's stand-in, which checks the sign on its own: the upload is taken
+// and served back; a request signed with another key is refused.
+TEST_F(PhotoUploads, ThePhotoServerTakesTheSignedUploadAndServesItBack) {
+  OvyraTools::PhotoSim sim(SystemDefine::key);
+  ASSERT_TRUE(sim.Start());
+  SystemDefine::uploadPicUrl = sim.Origin() + "/upload.php";
+  SystemDefine::downloadPicUrl = sim.Origin() + "/down.php";
+  const std::string pic = test_support::JpegBytes(5, 4);
+  photos->sSelectAvatrPath = dir.Write("pick.jpg", pic).string();
+  photos->StartUploadPlayerPic("2024");
+  ASSERT_TRUE(OvyraTest::FrameUntil([&] { return photos->RunningCoroutineCount() == 0; }));
+  EXPECT_EQ(Heard(), "true;");
+  EXPECT_EQ(sim.Photo("2024"), pic);
+  Got a;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("2024", 1, a.callback())));
+  ASSERT_TRUE(a.tex);
+  EXPECT_EQ(a.tex->width(), 5);
+  SystemDefine::key = "ffffffffffffffffffffffffffffffff";
+  OvyraTest::LogCapture log;
+  Got b;
+  ASSERT_TRUE(Settle(photos->GetPlayerPic("2024", 2, b.callback())));
+  EXPECT_EQ(b.calls, 0);
+  EXPECT_EQ(sim.Refused(), 1);
+  sim.Stop();
 }
 
 TEST_F(PhotoUploads, ThePickedPictureGoesOutOnceInASignedForm) {

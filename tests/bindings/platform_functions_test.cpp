@@ -89,6 +89,21 @@ TEST_F(PlatformFunctions, APermissionAnswerReachesOnlyTheLatestScriptHandler) {
   EXPECT_EQ(other, 2);
 }
 
+TEST_F(PlatformFunctions, AReloadDoesNotDoubleTheHandlers) {
+  int other = 0;
+  ZubrSDKInterface::OnLogout.Add([&] { ++other; });
+  const char* registration = R"(
+    Export2Lua.SDKAddLogoutHandle(function() heard = heard .. 'out;' end)
+    Export2Lua.PlayerSelectPicCallBack(function(p) heard = heard .. 'pic ' .. p .. ';' end))";
+  Run(registration);
+  Export2Lua::ReleaseScriptHandlers();  // what a new script state does first
+  Run(registration);
+  AndroidBridge::SendMessage("(zubrsdk_callback)", "OnLogout", "");
+  AndroidBridge::SendMessage("(from_android_callback)", "OnGetAvatarSuc", "/sdcard/p.png");
+  EXPECT_EQ(Heard(), "out;pic /sdcard/p.png;");
+  EXPECT_EQ(other, 1);
+}
+
 TEST_F(PlatformFunctions, ReportsGoToTheEditionOnlyWithTheSdk) {
   Run("Export2Lua.SDKLogSelectServer(3, 's3')");
   Run("Export2Lua.SDKLog(4, 'r1', 'kim', '12', 3, 's3', 5, '100', '200', 1)");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,41 @@ TEST(WebRequest, PostsFormsUrlEncodedOrMultipart) {
   EXPECT_EQ(r2->text(), "ok:v");
   EXPECT_EQ(seenType.rfind("multipart/form-data", 0), 0u);
   EXPECT_EQ(seenFile, std::string("\x01\x00\x02", 3) + "|p.png");
+  server.Stop();
+}
+
+// A raw body goes out byte for byte, with the caller's type text as given and no other type
+// or expectation of the client's own; the transfer thread hears the end before the main
+// thread does.
+TEST(WebRequest, PostsARawBodyWithTheGivenType) {
+  OvyraTest::LocalHttpServer server;
+  std::string seenType, seenBody, seenExpect, seenAgent;
+  server.http().Post("/raw", [&](const httplib::Request& req, httplib::Response& res) {
+    seenType = req.get_header_value("Content-Type");
+    seenBody = req.body;
+    seenExpect = req.get_header_value("Expect");
+    seenAgent = req.get_header_value("User-Agent");
+    res.set_content("ok", "text/plain");
+  });
+  server.http().set_keep_alive_max_count(1);
+  ASSERT_TRUE(server.Start());
+  const std::string body = std::string("#!AMR\n\0\x01", 8) + std::string(2000, 'x');
+  auto r = WebRequest::PostRaw(server.Origin() + "/raw", body, "audio /amr;rate=8000");
+  r->SetRequestHeader("User-Agent", "Tallowfen Game Voice Manager");
+  std::atomic<bool> endedOnTransfer{false};
+  r->OnTransferEnded([&](WebRequest& w) { endedOnTransfer = !w.IsDone(); });
+  EXPECT_FALSE(r->isBusy());
+  r->Send();
+  EXPECT_TRUE(r->isBusy());
+  ASSERT_TRUE(r->Wait(10000));
+  EXPECT_FALSE(r->isBusy());
+  EXPECT_TRUE(endedOnTransfer);
+  EXPECT_EQ(r->error(), "");
+  EXPECT_EQ(seenType, "audio /amr;rate=8000");
+  EXPECT_EQ(seenBody, body);
+  EXPECT_EQ(seenExpect, "");
+  EXPECT_EQ(seenAgent, "Tallowfen Game Voice Manager");
+  EXPECT_EQ(WebRequest::Escape("dev 1&x/ü"), "dev%201%26x%2F%C3%BC");
   server.Stop();
 }
 

@@ -18,6 +18,8 @@
 #include "net/WWWSpeechManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Wait.h"
+#include "tests/support/TempDir.h"
+#include "tools/resserver/TestCA.h"
 #include "tools/voicesim/VoiceSim.h"
 
 namespace voice_service_test {
@@ -191,6 +193,41 @@ TEST_F(VoiceServiceTest, WithoutATokenTheRecognitionFailsAndTheNextAsksAgain) {
   std::lock_guard g(sim.store().mu);
   EXPECT_EQ(sim.store().tokenRequests, 2);
   EXPECT_EQ(sim.store().recognitions, 1) << "nothing sent with an empty token";
+}
+
+// The token over https with the test authority: a certificate for another host is refused
+// (and the recognition reported failed), the right one is taken.
+TEST_F(VoiceServiceTest, TheTokenGoesOverHttpsAndAnotherHostsCertificateIsRefused) {
+  OvyraTest::TempDir dir("voice_tls");
+  struct Case {
+    const char* san;
+    bool taken;
+  } cases[] = {{"DNS:other.test", false}, {"IP:127.0.0.1,DNS:localhost", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.san);
+    OvyraTools::TestCA ca(c.san);
+    const std::string caFile = (dir / ("ca" + std::to_string(n) + ".pem")).string();
+    ca.WriteCaPem(caFile);
+    WebRequest::SetExtraCAFile(caFile);
+    OvyraTools::VoiceSim tls(ca.ServerCert(), ca.ServerKey(), sim.shared());
+    ASSERT_TRUE(tls.Start());
+    svc->VoiceTokenURL = tls.Origin();
+    ASSERT_EQ(svc->VoiceTokenURL.rfind("https://", 0), 0u);
+    OvyraTest::LogCapture log;
+    Record(800);
+    ASSERT_TRUE(Frames([&] { return recognised.size() == size_t(n + 1); }));
+    EXPECT_EQ(svc->accessToken().empty(), !c.taken);
+    bool certificateError = false;
+    for (auto& e : log.Errors()) certificateError |= e.rfind("getStrAccess error", 0) == 0;
+    EXPECT_EQ(certificateError, !c.taken);
+    tls.Stop();
+    ++n;
+  }
+  WebRequest::SetExtraCAFile("");
+  std::lock_guard g(sim.store().mu);
+  EXPECT_EQ(sim.store().tokenRequests, 1) << "the refused host never got the secret";
+  EXPECT_EQ(sim.store().recognitions, 1);
 }
 
 TEST_F(VoiceServiceTest, RecognitionReplies) {
