@@ -98,8 +98,12 @@ Stage& TheStage() {
     st.fx->loadAsset = [](const std::string&, const std::string&,
                           std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
     auto sound = AppFacade::Instance()->AddManager<SoundManager>(ManagerName::Sound);
+    // A clip load that fails at once: one that never answered kept every cast's sound session
+    // waiting, and the sound manager's pass over them grew with each input.
     sound->loadClip = [](const std::string&, bool, bool, const std::string&,
-                         std::function<bool(OvyraEngine::Ref<OvyraEngine::AudioClip>)>) {};
+                         std::function<bool(OvyraEngine::Ref<OvyraEngine::AudioClip>)> done) {
+      if (done) done(nullptr);
+    };
     auto rig = OvyraEngine::GameObject::Create("CameraRoot");
     rig->AddComponent<AttachCamera>();
     LogicManager::cameraRoot = rig;
