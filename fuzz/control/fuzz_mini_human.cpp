@@ -1,6 +1,6 @@
 // The crowd-battle mini-game from a script's start values and a player's stick: the 22
-// values of InitMiniHumanGame, then stick events, each followed by a frame, for a few
-// dozen frames. Whatever the values, nothing crashes, every frame ends, and every held
+// values of InitMiniHumanGame, then stick events, each followed by a one-second frame, for
+// up to 24 frames. Whatever the values, nothing crashes, every frame ends, and every held
 // cell names a live soldier standing in that very cell.
 #include <cmath>
 #include <cstddef>
@@ -32,6 +32,18 @@ void CheckCells(const MiniHumanControl& c) {
 
 }  // namespace
 
+// The entropic schedule's bookkeeping over the crowd game's many features took more of each
+// run than the game: the plain schedule runs three times as many inputs.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args(*argv, *argv + *argc);
+  static char plain[] = "-entropic=0";
+  args.push_back(plain);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size()) - 1;
+  *argv = args.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MiniWorld world;
   Reader r{data, size};
@@ -55,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       nullptr, cond, speedEnemy);
   MiniHumanControl* c = world.Controller();
   Vector2 finger(100, 100);
-  // 48 half-second frames: game time enough for spawns, marches and fights, at a tenth of
+  // 24 one-second frames: game time enough for spawns, marches and fights, at a twelfth of
   // the cost of 300 short ones.
-  for (int frame = 0; frame < 48 && r.n > 0; ++frame) {
+  for (int frame = 0; frame < 24 && r.n > 0; ++frame) {
     const uint8_t op = r.Take<uint8_t>();
     const auto dx = static_cast<float>(r.Take<int8_t>()), dy = static_cast<float>(r.Take<int8_t>());
     switch (op % 5) {
@@ -78,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MiniHumanControl::SetMiniHumanGameState(op / 5 % 6);
         break;
     }
-    Engine::Frame(0.5f);
+    Engine::Frame(1.0f);
     if (c) CheckCells(*c);
   }
   return 0;
