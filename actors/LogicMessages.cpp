@@ -626,7 +626,7 @@ void syncAnger(LogicManager&, ByteBuffer& b) {
   const int8_t anger = b.ReadSByte();
   CustomActor* a = Actor(id);
   if (!a || a->actorType != ActorType::ePlayer) return;
-  if (auto* p = dynamic_cast<Player*>(a)) p->SetAnger(static_cast<uint8_t>(anger));
+  if (auto* p = dynamic_cast<Player*>(a)) p->SetAnger(anger);
 }
 
 void syncMilitaryName(LogicManager&, ByteBuffer& b) {

@@ -265,7 +265,7 @@ void NPC::updateHeadInfo() {
   }
   SetHeaderName(info->sName, title, "");
   if (headTitleComp) {
-    headTitleComp->unionText = title;
+    headTitleComp->unionName = title;
     headTitleComp->unionVisible = !title.empty();
   }
 }

@@ -199,7 +199,7 @@ class Player : public CustomActor {
   void SetTitleId(uint32_t id);
   void SetEvil(uint32_t value);
   void SetCeleBrity(uint16_t rank);
-  void SetAnger(uint8_t value);
+  void SetAnger(int8_t value);
   void SetMilitaryNameId(uint16_t id);
   void SetMilitaryName(const std::string& name);
   void ChangeHeadImage(uint32_t value);

@@ -115,8 +115,8 @@ void Player::SetTitleId(uint32_t id) {
   if (headTitleComp) headTitleComp->SetTitleEffect(id);
 }
 
-void Player::SetAnger(uint8_t value) {
-  anger = value;
+void Player::SetAnger(int8_t value) {
+  anger = static_cast<uint8_t>(value);
   if (headTitleComp) headTitleComp->ShowAnger(value);
 }
 

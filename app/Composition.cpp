@@ -44,6 +44,7 @@
 #include "fx/EffectManager.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
+#include "fx/UIEffectManager.h"
 #include "platform/AndroidTool.h"
 #include "platform/PhotoControl.h"
 #include "plot/PlotDataProvider.h"
@@ -61,6 +62,7 @@
 #include "scene/ShaderManager.h"
 #include "scene/ShadowCamera.h"
 #include "scene/MapComponent.h"
+#include "ui/NumText.h"
 #include "ui/PanelFloatTip.h"
 #include "ui/UIPools.h"
 #include "skills/FightHandle.h"
@@ -180,6 +182,16 @@ void ComposeActors() {
   PanelFloatTip::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetSprite(bundle, name) : nullptr;
+  };
+  NumText::getSprite = PanelFloatTip::getSprite;
+  // Title effects play through the UI effect manager under the title.
+  HeadTitleController::playTitleEffect = [](uint32_t effectId, HeadTitleController* title) -> Ref<Object> {
+    auto* m = AppFacade::LiveManager<UIEffectManager>(ManagerName::UIEffect);
+    if (!m || !title) return nullptr;
+    return m->PlayEffect(effectId, title->GetEffectParent(), Vector3(), nullptr, false);
+  };
+  HeadTitleController::stopTitleEffect = [](Object* effect) {
+    if (auto* e = dynamic_cast<UIEffectInstance*>(effect)) e->Destroy();
   };
   // A resource path the server names must be a bundle of the version list.
   BattleModule::bundleKnown = [](const std::string& bundle) {

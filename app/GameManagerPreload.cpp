@@ -10,6 +10,7 @@
 #include "framework/CallbackOperation.h"
 #include "framework/DataManager.h"
 #include "framework/Language.h"
+#include "framework/Util.h"
 #include "app/StartupServices.h"
 #include "control/LocalPlayer.h"
 #include "fx/EffectDataProvider.h"
@@ -132,6 +133,8 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   auto& heads = HeadTitleControllerPool::instance();
   heads.set_minReserveCount(preloadHeadTitleCount);
   heads.latten() = 60;
+  Util::RemoveClearMemoryAction(&HeadTitleControllerPool::ClearMemoryProc);
+  Util::AddClearMemoryAction(&HeadTitleControllerPool::ClearMemoryProc);
   loader->SetProcessNumOrText(current, Format(Language::TipsPreInitResText, static_cast<float>(preloadHeadTitleCount)));
   co_await NextFrame();
 
@@ -145,6 +148,8 @@ Routine GameManager::ProcessPreLoad(ViewLoader* loader) {
   PanelFloatTipPool::noIcon().latten() = 60;
   PanelFloatTipPool::withIcon().set_minReserveCount(preloadPanelFloatTipCount / 4);
   PanelFloatTipPool::withIcon().latten() = 60;
+  Util::RemoveClearMemoryAction(&PanelFloatTipPool::ClearMemoryProc);
+  Util::AddClearMemoryAction(&PanelFloatTipPool::ClearMemoryProc);
   loader->SetProcessNumOrText(current, Language::TipsLoadFontText);
   co_await NextFrame();
 

@@ -185,12 +185,12 @@ void ActorController::Init(CustomActor* actor) {
     // 8. sprite numbers
     _powerNumText = NumTextPool::Get();
     GameObject* powerParent = Need(hp, "oFightPowerContent");
-    _powerNumText->init(NumTextType::ePowerChange, powerParent ? powerParent->transform() : nullptr, Vector3{5, 1, 0});
+    _powerNumText->init(NumTextType::ePowerChange, powerParent ? powerParent->transform() : nullptr, Vector2{5, 1});
     _powerNumText->setScale(0.5f);
     _powerNumText->setSpacing(-17);
     _vipNumText = NumTextPool::Get();
     GameObject* vipParent = Need(hp, "oImgVip/oVipNumGrp");
-    _vipNumText->init(NumTextType::eVip2, vipParent ? vipParent->transform() : nullptr, Vector3{});
+    _vipNumText->init(NumTextType::eVip2, vipParent ? vipParent->transform() : nullptr, Vector2{});
     _vipNumText->layoutToCenter(0, -16);
   }
   // 9. HP and power

@@ -27,6 +27,7 @@ struct InputState {
   std::set<int> held, down, up;
   std::vector<Touch> touches;
   Vector3 mouse;
+  Vector3 mouseDelta;  // pointer movement since the previous frame
   float scroll = 0;
   bool multiTouch = true;
 };
@@ -34,6 +35,8 @@ InputState& In() {
   static InputState* s = new InputState();
   return *s;
 }
+// The pointer axes read a tenth of the movement in pixels, the usual drag sensitivity.
+constexpr float kMouseAxisScale = 0.1f;
 int MouseCode(int button) { return static_cast<int>(KeyCode::Mouse0) + button; }
 void Push(Event e) {
   auto& s = In();
@@ -69,7 +72,9 @@ void InputBeginFrame() {
     }
   }
   if (touches) s.touches = std::move(*touches);
+  Vector3 before = s.mouse;
   if (mouse) s.mouse = *mouse;
+  s.mouseDelta = s.mouse - before;
 }
 void InputReset() {
   auto& s = In();
@@ -84,6 +89,7 @@ void InputReset() {
   s.up.clear();
   s.touches.clear();
   s.mouse = {};
+  s.mouseDelta = {};
 }
 }  // namespace detail
 
@@ -116,6 +122,8 @@ float Input::GetAxis(std::string_view axisName) {
   if (axisName == "Horizontal") return pair(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
   if (axisName == "Vertical") return pair(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
   if (axisName == "Mouse ScrollWheel") return In().scroll;
+  if (axisName == "Mouse X") return In().mouseDelta.x * kMouseAxisScale;
+  if (axisName == "Mouse Y") return In().mouseDelta.y * kMouseAxisScale;
   return 0;
 }
 bool Input::multiTouchEnabled() { return In().multiTouch; }

@@ -59,7 +59,8 @@ class Input {
   static Touch GetTouch(int index);
   static std::vector<Touch> touches();
   // The virtual axes "Horizontal" (A and D, the left and right arrows) and "Vertical" (S and
-  // W, the down and up arrows) as -1, 0 or 1; 0 for any other name.
+  // W, the down and up arrows) as -1, 0 or 1; "Mouse X" and "Mouse Y", the pointer's
+  // movement since the previous frame (a tenth of it in pixels); 0 for any other name.
   static float GetAxis(std::string_view axisName);
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);

@@ -254,6 +254,31 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
   return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
+  t = Mathf::Clamp01(t);
+  float la = a.magnitude(), lb = b.magnitude();
+  if (la < Mathf::Epsilon || lb < Mathf::Epsilon) return LerpUnclamped(a, b, t);
+  Vector3 ua = a / la, ub = b / lb;
+  float len = la + (lb - la) * t;
+  double d = std::clamp(static_cast<double>(Dot(ua, ub)), -1.0, 1.0);
+  double th = std::acos(d), s = std::sin(th);
+  Vector3 dir;
+  if (s < 1e-6) {
+    if (d > 0) {
+      dir = LerpUnclamped(ua, ub, t).normalized();
+    } else {
+      // Opposite directions: any perpendicular axis gives an arc.
+      Vector3 axis = Cross(ua, Vector3::right());
+      if (axis.sqrMagnitude() < 1e-6f) axis = Cross(ua, Vector3::up());
+      dir = Quaternion::AngleAxis(180.0f * t, axis.normalized()) * ua;
+    }
+  } else {
+    float wa = float(std::sin((1 - t) * th) / s), wb = float(std::sin(t * th) / s);
+    dir = ua * wa + ub * wb;
+  }
+  return dir * len;
+}
+
 Quaternion Quaternion::Normalize(Quaternion q) {
   float m = std::sqrt(Dot(q, q));
   if (m < Mathf::Epsilon) return identity();

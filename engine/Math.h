@@ -142,6 +142,8 @@ struct Vector3 {
   static float Distance(Vector3 a, Vector3 b) { return Vector3(a.x - b.x, a.y - b.y, a.z - b.z).magnitude(); }
   static Vector3 Lerp(Vector3 a, Vector3 b, float t);
   static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
+  // Direction turned along the arc from a to b, length interpolated linearly; t in 0..1.
+  static Vector3 Slerp(Vector3 a, Vector3 b, float t);
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   static Vector3 Min(Vector3 a, Vector3 b) {
     return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};

@@ -1,15 +1,21 @@
 // The head title's and the speech bubble's state: names, bars, cast bar, offsets, timing.
+#include <cmath>
+
 #include "actors/ActorMgr.h"
 #include "framework/Util.h"
 #include "framework/ManagerName.h"
 #include "framework/Facade.h"
-#include "fx/SoundManager.h"
+#include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/core/TextFormat.h"
 #include "net/ByteBuffer.h"
+#include "net/LogicManager.h"
+#include "scene/SceneProviders.h"
+#include "framework/DataManager.h"
+#include "ui/UIPlacement.h"
 #include "ui/UIPools.h"
 
 namespace OvyraExtend {
@@ -18,15 +24,20 @@ using namespace OvyraEngine;
 
 namespace {
 constexpr float kCastHold = 0.05f;
-constexpr float kUnionLineShift = 25.0f;
 
-// Inside the main camera's view: in front of it and within the viewport rectangle.
-bool InMainView(Vector3 world, Vector3* viewport) {
-  Camera* cam = Camera::main();
-  if (!cam) return false;
-  Vector3 v = cam->WorldToViewportPoint(world);
-  if (viewport) *viewport = v;
-  return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+// Sets t at the world point u and floors its local x and y to whole UI units.
+Vector2 PlaceFloored(Transform* t, Vector3 u) {
+  t->SetPosition(u);
+  Vector3 l = t->localPosition();
+  Vector2 floored(std::floor(l.x), std::floor(l.y));
+  t->SetLocalPosition(Vector3(floored.x, floored.y, l.z));
+  return floored;
+}
+
+float BarValue(float current, float maximum) {
+  if (current == 0 || maximum == 0) return 0;
+  float v = current / maximum;
+  return v < HeadTitleController::kMinBar ? HeadTitleController::kMinBar : v;
 }
 }  // namespace
 
@@ -43,42 +54,47 @@ std::string HeadTitleController::PlainText(const std::string& text) {
   return out;
 }
 
-void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool startVisible) {
-  actor = a;
-  hp = huDun = -1;
-  hpMax = 0;
-  huDunMax = -1;
-  nameText.clear();
-  unionText.clear();
-  celebrityText.clear();
-  militaryName.clear();
-  unionVisible = celebrityVisible = false;
-  celebrityY = 0;
+void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool initVisible) {
+  curHp = maxHp = curHuDun = maxHuDun = -1;
+  charName.clear();
+  unionName.clear();
   nameColor = "0xFEF0CB";
-  showBits = bits;
-  castVisible = otherImageVisible = usedByOthers = inView = false;
+  offsetPos = Vector3(0, 2, 0);
+  showType = bits;
+  height_ = 0;
+  nTouxianIconId = 0;
+  nTitleId = 0;
+  otherImgName.clear();
+  sMilitaryName.clear();
+  actor = a;
+  bUseRectTrans = bUseImage = bUselbl = bUseEffect = false;
+  // What the previous owner left behind.
+  nameText.clear();
+  sCelebrityName.clear();
+  unionVisible = celebrityVisible = nameVisible = false;
+  celebrityOffPos = Vector2();
+  castVisible = otherImageVisible = inView = false;
   otherImagePath.clear();
-  plainName.clear();
-  gradientTop.clear();
-  gradientBottom.clear();
-  gradientApplied = touxianVisible = angerVisible = false;
-  touxianIconId = titleEffectId = 0;
-  angerValue = 255;
-  refreshBars();
-  RefreshPos();
-  visible = !startVisible;  // so that SetVisible applies the start state
-  SetVisible(startVisible);
+  touxianVisible = angerVisible = false;
+  angerValue = -1;
+  FireTopChangeHandle();
+  setVisible(initVisible);
 }
 
 void HeadTitleController::OnDestroy() {
   TopChangeHandle = nullptr;
   castVisible = false;
-  otherImageVisible = false;
+  RemoveTitleUIEffect();
+  if (gameObject()) {
+    setPartsValid(false);
+    visible = true;
+    gameObject()->SetActive(true);
+  }
+  showType = 0;
+  loaded = false;
+  HideOtherImg();
   actor = nullptr;
-  visible = false;
   inView = false;
-  showBits = 0;
-  usedByOthers = false;
 }
 
 void HeadTitleController::RefreshPos() {
@@ -94,67 +110,147 @@ void HeadTitleController::RefreshPos() {
 }
 
 void HeadTitleController::adjustPosition(Vector3 offset) {
-  headOffset = offset;
-  if (TopChangeHandle) TopChangeHandle(this);
+  offsetPos = offset;
+  FireTopChangeHandle();
+}
+
+void HeadTitleController::setPartsValid(bool valid) {
+  if (valid != isUpdateSetInvalidPos) return;  // only on a change
+  isUpdateSetInvalidPos = !valid;
+  GameObject* go = gameObject();
+  if (!go) return;
+  if (valid)
+    go->transform()->SetLocalPosition(Vector3());
+  else
+    Util::SetInvalidPos(go->transform());
+}
+
+void HeadTitleController::setVisible(bool show) {
+  visible = show;
+  if (GameObject* go = gameObject()) {
+    if (go->activeSelf() != show) go->SetActive(show);
+    if (show) {
+      hpBarVisible = (showType & kShowHp) != 0;
+      huDunBarVisible = (showType & kShowHuDun) != 0 && maxHuDun != 0;
+      nameVisible = (showType & kShowName) != 0;
+      bUseEffect = bUselbl = (showType & kShowName) != 0;
+      bUseImage = (showType & (kShowHp | kShowHuDun)) != 0;
+      isUpdateSetInvalidPos = false;
+    } else {
+      setPartsValid(false);
+    }
+  }
+  FireTopChangeHandle();
 }
 
 void HeadTitleController::SetVisible(bool show) {
   if (visible == show) return;
-  visible = show;
-  if (TopChangeHandle) TopChangeHandle(this);
+  setVisible(show);
 }
 
-void HeadTitleController::UpdateName(const std::string& name, const std::string& unionName,
+void HeadTitleController::updateView() {
+  if (_updatingView) return;
+  _updatingView = true;
+  struct Clear {
+    bool& f;
+    ~Clear() { f = false; }
+  } clear{_updatingView};
+  if (visible) {
+    if (!loaded) Load();
+  } else if (!gameObject()) {
+    return;
+  }
+  uint32_t h = 0;
+  bUseImage = false;
+  if (showType & kShowHp) {
+    bUseImage = true;
+    hpBarVisible = true;
+    h += kHpBarHeight;
+  } else {
+    hpBarVisible = false;
+  }
+  huDunBarVisible = (showType & kShowHuDun) && maxHuDun > 0;
+  if (huDunBarVisible) bUseImage = true;
+  refreshBars();
+  if (showType & kShowName) {
+    namePos = Vector2(nTouxianIconId != 0 ? namePos.x : 0, static_cast<float>(h));
+    nameVisible = true;
+    h += kLineHeight;
+    unionPos = Vector2(0, static_cast<float>(h));
+    unionVisible = !unionName.empty();
+    if (unionVisible) h += kLineHeight;
+    celebrityPos = Vector2(0, static_cast<float>(h)) + celebrityOffPos;
+    celebrityVisible = !sCelebrityName.empty();
+    if (celebrityVisible) h += kLineHeight;
+    h += kLineHeight;
+    titleEftPos = Vector2(0, static_cast<float>(h));
+    titleEffectVisible = nTitleId != 0 && titleEffectPlayId != 0;
+    bUselbl = true;
+  } else {
+    nameVisible = unionVisible = celebrityVisible = titleEffectVisible = false;
+    bUselbl = false;
+  }
+  height_ = h;
+  setVisible(visible);
+  FireTopChangeHandle();
+}
+
+void HeadTitleController::UpdateName(const std::string& name, const std::string& sUnionName,
                                      const std::string& celebrityName) {
-  plainName = PlainText(name);
-  nameText = Format("{0}{1}", plainName, militaryName);
-  unionText = PlainText(unionName);
-  celebrityText = PlainText(celebrityName);
-  unionVisible = !unionText.empty();
-  celebrityY = unionVisible ? 0 : kUnionLineShift;
-  celebrityVisible = !celebrityText.empty();
+  charName = PlainText(name);
+  unionName = PlainText(sUnionName);
+  sCelebrityName = PlainText(celebrityName);
+  if ((showType & kShowName) && !loaded) Load();
+  nameText = sMilitaryName.empty() ? charName : Format("{0}{1}", charName, sMilitaryName);
+  celebrityOffPos.y = unionName.empty() ? -static_cast<float>(kLineHeight) : 0;
+  unionVisible = !unionName.empty();
+  celebrityVisible = !sCelebrityName.empty();
+  updateView();
 }
 
 void HeadTitleController::UpdateNameColor(const std::string& color) { nameColor = color; }
 
 void HeadTitleController::ShowName(bool show) {
-  showBits = show ? (showBits | kShowName) : (showBits & ~kShowName);
+  showType = show ? (showType | kShowName) : (showType & ~kShowName);
+  if (visible || loaded) updateView();
 }
 
 void HeadTitleController::ShowHp(bool show) {
-  showBits = show ? (showBits | kShowHp) : (showBits & ~kShowHp);
+  showType = show ? (showType | kShowHp) : (showType & ~kShowHp);
+  if (visible || loaded) updateView();
   refreshBars();
 }
 
-namespace {
-float BarValue(float current, float maximum) {
-  if (current == 0 || maximum == 0) return 0;
-  float v = current / maximum;
-  return v < HeadTitleController::kMinBar ? HeadTitleController::kMinBar : v;
-}
-}  // namespace
-
 void HeadTitleController::refreshBars() {
   bool ui = gameObject() != nullptr;
-  hpBarVisible = ui && (showBits & kShowHp);
-  if (hpBarVisible) hpBarValue = BarValue(hp, hpMax);
-  huDunBarVisible = ui && (showBits & kShowHuDun) && huDunMax != 0;
-  if (huDunBarVisible) huDunBarValue = BarValue(huDun, huDunMax);
+  hpBarVisible = ui && (showType & kShowHp);
+  if (hpBarVisible) hpBarValue = BarValue(curHp, maxHp);
+  huDunBarVisible = ui && (showType & kShowHuDun) && maxHuDun != 0;
+  if (huDunBarVisible) huDunBarValue = BarValue(curHuDun, maxHuDun);
+}
+
+void HeadTitleController::initHpInfo(HpBarType type, float nHp, float nMaxHp) {
+  curHp = nHp;
+  maxHp = nMaxHp;
+  if (!gameObject()) return;
+  SetHpBarColor(type);
+  refreshBars();
 }
 
 void HeadTitleController::updateHp(float current, float maximum) {
-  hp = current;
-  if (maximum > 0) hpMax = maximum;
+  curHp = current;
+  if (maximum > 0) maxHp = maximum;
   refreshBars();
 }
 
 void HeadTitleController::updateHuDun(float current, float maximum) {
-  huDun = current;
-  if (maximum >= 0) huDunMax = maximum;
+  curHuDun = current;
+  if (maximum >= 0) maxHuDun = maximum;
   refreshBars();
 }
 
 void HeadTitleController::SetHpBarColor(HpBarType type) {
+  hpBarType = type;
   hpBarSprite = Format("hpBar{0}", static_cast<int32_t>(type));
 }
 
@@ -167,21 +263,27 @@ void HeadTitleController::ShowCastProgress(float time, float value) {
 }
 
 void HeadTitleController::ShowOtherImage(const std::string& iconName) {
+  if (otherImageVisible && otherImgName == iconName) return;
+  otherImgName = iconName;
   otherImagePath = Format("icons/other/{0}.png", iconName);
   otherImageVisible = true;
 }
 
-void HeadTitleController::HideOtherImg() { otherImageVisible = false; }
+void HeadTitleController::HideOtherImg() {
+  otherImgName.clear();
+  otherImageVisible = false;
+}
 
-void HeadTitleController::ShowCustom(int32_t slot, bool show) {
-  if (slot < 0 || slot > 23) return;
-  const uint32_t bit = 256u << slot;
-  showBits = show ? (showBits | bit) : (showBits & ~bit);
+void HeadTitleController::ShowCustom(int32_t idxFrom1, bool show) {
+  const uint32_t bit = 256u << (static_cast<uint32_t>(idxFrom1 - 1) & 31u);
+  showType = show ? (showType | bit) : (showType & ~bit);
 }
 
 void HeadTitleController::Load() {
-  refreshBars();
+  loaded = true;
   RefreshPos();
+  updateView();
+  if (curHp != -1) initHpInfo(hpBarType, curHp, maxHp);
 }
 
 void HeadTitleController::SetGradientColor(const std::string& topColor, const std::string& bottomColor) {
@@ -191,33 +293,55 @@ void HeadTitleController::SetGradientColor(const std::string& topColor, const st
 }
 
 void HeadTitleController::SetTouxianIconId(uint32_t id) {
-  touxianIconId = id;
+  nTouxianIconId = id;
   touxianVisible = id != 0;
+  if (touxianVisible) bUseImage = true;
 }
 
-void HeadTitleController::SetTitleEffect(uint32_t id) { titleEffectId = id; }
+void HeadTitleController::OnTouxianIconLoaded(float textureWidth, float nameWidth) {
+  bUseImage = true;
+  const float g = TouxianWidth(textureWidth);
+  imgTouxianPos = Vector2(10 - (nameWidth + g) * 0.5f - g * 0.5f, -25.5f);
+  namePos.x = g * 0.5f - 10;
+}
 
-void HeadTitleController::ShowAnger(uint8_t value) {
+void HeadTitleController::RemoveTitleUIEffect() {
+  bUseEffect = false;
+  nTitleId = 0;
+  titleEffectPlayId = 0;
+  if (titleEffect) {
+    if (stopTitleEffect) stopTitleEffect(titleEffect.Get());
+    titleEffect = nullptr;
+  }
+  titleEffectVisible = false;
+}
+
+void HeadTitleController::SetTitleEffect(uint32_t id) {
+  if (id == nTitleId) return;
+  RemoveTitleUIEffect();
+  nTitleId = id;
+  const TitleDataProvider* table = DataManager::titleDataProvider;
+  const TitleData* row = id != 0 && table ? table->GetTitleInfo(id) : nullptr;
+  if (!row) return;
+  titleEffectPlayId = row->nEffectId;
+  if (playTitleEffect) titleEffect = playTitleEffect(row->nEffectId, this);
+  titleEffectVisible = true;
+  bUseEffect = true;
+}
+
+void HeadTitleController::ShowAnger(int8_t value) {
   angerValue = value;
-  angerVisible = value != 255;
+  angerVisible = value != -1;
 }
 
 void HeadTitleController::ShowMilitaryName(const std::string& name) {
-  militaryName = name;
-  nameText = Format("{0}{1}", plainName, militaryName);
+  sMilitaryName = name;
+  nameText = sMilitaryName.empty() ? charName : Format("{0}{1}", charName, sMilitaryName);
 }
 
 Transform* HeadTitleController::GetUITransform() {
-  usedByOthers = true;
+  bUseRectTrans = true;
   return gameObject() ? gameObject()->transform() : nullptr;
-}
-
-uint32_t HeadTitleController::Height() const {
-  uint32_t h = 0;
-  if (showBits & kShowName) h += 24 + (unionVisible ? 25 : 0) + (celebrityVisible ? 25 : 0);
-  if (showBits & kShowHp) h += 12;
-  if (huDunBarVisible) h += 8;
-  return h;
 }
 
 void HeadTitleController::onUpdate() {
@@ -228,80 +352,109 @@ void HeadTitleController::onUpdate() {
     else
       castFill = elapsed >= castTime ? castValue : castValue * elapsed / castTime;
   }
+  GameObject* go = gameObject();
+  if (!actor || !go || !visible) return;
+  if (showType != 0) {
+    CustomActor* local = ActorMgr::localPlayer.Get();
+    if (!local || !local->TF) return;  // neither moved nor hidden
+    const Vector3 p = actor->GetPositon();
+    const bool inRange = (p - local->GetPositon()).sqrMagnitude() <= kShowDistance * kShowDistance &&
+                         Util::IsAPointInACamera(Camera::main(), p);
+    Vector3 s, u;
+    if (inRange && WorldToUIPoint(p + offsetPos, &s, &u)) {
+      inView = true;
+      setPartsValid(true);
+      screenPoint = s;
+      if (bUseRectTrans || bUselbl || bUseImage || bUseEffect) uiPos = PlaceFloored(go->transform(), u);
+      return;
+    }
+  }
   inView = false;
-  if (!actor || !actor->TF) return;
-  CustomActor* local = ActorMgr::localPlayer.Get();
-  if (!local || !local->TF) return;
-  Vector3 pos = actor->TF->position();
-  if (Vector3::Distance(pos, local->TF->position()) > kShowDistance) return;
-  inView = InMainView(pos + headOffset, &screenPoint);
+  setPartsValid(false);
 }
 
 void TalkController::Init(CustomActor* a) {
   actor = a;
-  offset = a ? Vector3::up() * a->GetBodyHeight() : Vector3();
+  offsetPos = a ? Vector3::up() * a->GetBodyHeight() : Vector3();
   attachedToTitle = false;
-  visible = false;
-  showing = false;
-  remaining = 0;
-  content.clear();
+  saying_ = false;
+  sayStartTime = 0;
+  visible = true;  // so that the hiding below acts
+  ShowSayPanel(false);
 }
 
 void TalkController::OnDestroy() {
   content.clear();
-  showTime = interval = phaseEnd = 0;
-  remaining = 0;
-  showing = false;
+  sayStartTime = sayTime = sayInterval = sayCount = 0;
+  saying_ = false;
   actor = nullptr;
-  visible = false;
-  screenPoint = Vector3(-10000, -10000, 0);
+  screenPoint = Util::invalidPos;
+  if (GameObject* go = gameObject()) Util::SetInvalidPos(go->transform());
 }
 
-void TalkController::Say(const std::string& text, float time, float pause, uint8_t count, uint16_t soundId) {
-  content = HeadTitleController::PlainText(text);
-  showTime = time;
-  interval = pause;
-  remaining = count == 0 ? kEndlessCount : count;
-  showing = true;
-  visible = true;
-  phaseEnd = Time::time() + showTime;
-  // The voice is a sound-folder wave named by its five-digit id.
+void TalkController::SetSayContent(const std::string& text) { content = HeadTitleController::PlainText(text); }
+
+void TalkController::ShowSayPanel(bool show) {
+  if (visible == show) return;
+  visible = show;
+  if (GameObject* go = gameObject()) go->SetActive(show);
+}
+
+void TalkController::Say(const std::string& text, float time, float interval, uint8_t count, uint16_t soundId) {
+  SetSayContent(text);
+  ShowSayPanel(true);
+  sayStartTime = Time::time();
+  saying_ = true;
+  sayTime = time;
+  sayInterval = interval;
+  sayCount = count > 0 ? static_cast<float>(count - 1) : static_cast<float>(kEndlessCount);
+  saySoundId = soundId;
+  PlaySound(soundId);
+}
+
+void TalkController::PlaySound(uint16_t soundId) {
+  // Named "{0:00000}.ogg" of the type Other, on the actor (the battle sound route).
   if (soundId == 0) return;
-  if (auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound))
-    s->Play2DSound(SoundType::NPC, Util::BuildWaveNameString(soundId));
+  if (auto& play = BattleModule::routes().playSound) play(soundId, false, actor);
 }
 
 void TalkController::RefreshPos(HeadTitleController* title) {
-  if (title && title->visible) {
-    offset = title->headOffset;
-    anchoredPosition = Vector2(53, static_cast<float>(title->Height()) - 20);
+  if (title && title->Visible()) {
+    offsetPos = title->GetOffset();
+    anchoredPosition = Vector2(kTitleRight, static_cast<float>(title->Height()) - kTitleDown);
     attachedToTitle = true;
   } else {
-    offset = actor ? Vector3::up() * actor->GetBodyHeight() : Vector3();
-    anchoredPosition = Vector2(0, 0);
+    offsetPos = actor ? Vector3::up() * actor->GetBodyHeight() : Vector3();
     attachedToTitle = false;
   }
 }
 
 void TalkController::onUpdate() {
-  if (remaining > 0) {
-    float now = Time::time();
-    while (remaining > 0 && now >= phaseEnd) {
-      if (showing) {
-        showing = false;
-        --remaining;
-        phaseEnd += interval;
+  if (!actor || !gameObject()) return;
+  if (saying_) {
+    const float now = Time::time();
+    const float end = sayStartTime + sayTime;
+    if (now >= end) {
+      if (sayCount <= 0) {
+        saying_ = false;
+        sayStartTime = 0;
+        ShowSayPanel(false);
+      } else if (now > end + sayInterval) {
+        sayStartTime = now;
+        sayCount -= 1;
+        ShowSayPanel(true);
       } else {
-        showing = true;
-        phaseEnd += showTime;
-      }
-      if (showTime <= 0 && interval <= 0) {  // nothing to time: one step per frame
-        break;
+        ShowSayPanel(false);
       }
     }
-    visible = remaining > 0 && showing;
   }
-  if (actor && actor->TF) InMainView(actor->TF->position() + offset, &screenPoint);
+  if (!visible || !actor->TF) return;
+  // Bubbles are placed without a distance or view test.
+  Vector3 s, u;
+  if (WorldToUIPoint(actor->GetPositon() + offsetPos, &s, &u)) {
+    screenPoint = s;
+    uiPos = PlaceFloored(gameObject()->transform(), u);
+  }
 }
 
 }  // namespace OvyraExtend

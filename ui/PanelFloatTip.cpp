@@ -1,8 +1,15 @@
 #include "ui/PanelFloatTip.h"
+#include "ui/UIPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "framework/DataManager.h"
+#include "framework/GlobalDataProvider.h"
 #include "framework/Util.h"
+#include "engine/Camera.h"
+#include "net/LogicManager.h"
+#include "skills/SkillProviders.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
@@ -14,13 +21,35 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-// Headless tips have no animator; their float lasts as long as the shortest tip state.
-constexpr float kStateLength = 1.0f;
+
+Vector3 Finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : Vector3();
+}
+
 }  // namespace
+
+const char* PanelFloatTip::StateName(FloatTipType t) {
+  switch (t) {
+    case FloatTipType::eExp: return "jinyan";
+    case FloatTipType::eBaoji: return "baoji";
+    case FloatTipType::eShanbi: return "shanbi";
+    case FloatTipType::eRecover: return "jiaxue";
+    case FloatTipType::eBeiBaoji: return "beibaoji";
+    case FloatTipType::eBeiShanghai: return "beishanghai";
+    case FloatTipType::eFireSkill: return "skilleffect";
+    case FloatTipType::eInvincible: return "invincible";
+    default: return "shanghai";
+  }
+}
 
 bool PanelFloatTip::IsIconType(FloatTipType t) {
   const auto v = static_cast<int32_t>(t);
   return v >= 0 && v < 32 && ((kIconMask >> v) & 1u) != 0;
+}
+
+Ref<PanelFloatTip> PanelFloatTip::Show(FloatTipType eType, Vector3 vWorldPos, Vector3 vDir, int64_t num,
+                                       NumTextType numTextType) {
+  return Show(eType, vWorldPos, vDir, num, numTextType, false, 1);
 }
 
 Ref<PanelFloatTip> PanelFloatTip::Show(FloatTipType eType, Vector3 vWorldPos, Vector3 vDir, int64_t num,
@@ -35,13 +64,13 @@ Ref<PanelFloatTip> PanelFloatTip::Show(FloatTipType eType, Vector3 vWorldPos, Ve
 void PanelFloatTip::init(FloatTipType eType, Vector3 vWorldPos, Vector3 vDir, int64_t num, NumTextType numTextType,
                          bool showSign, float scale) {
   mType = eType;
-  mDir = vDir;
+  mDir = Finite(vDir);
   if (eType == FloatTipType::eExp || eType == FloatTipType::eFireSkill) {
     mStartPos = vWorldPos;
   } else if (eType == FloatTipType::eRecover) {
     mStartPos = vWorldPos + Vector3(0, Random::Range(2.0f, 2.5f), 0);
   } else {
-    mStartPos = vWorldPos + vDir * Random::Range(0.5f, 1.0f);
+    mStartPos = vWorldPos + mDir * Random::Range(0.5f, 1.0f);
     mStartPos.y += Random::Range(1.0f, 1.5f);
   }
   mNumber = num;
@@ -52,17 +81,131 @@ void PanelFloatTip::init(FloatTipType eType, Vector3 vWorldPos, Vector3 vDir, in
   mOffset = Vector2();
   if (!gameObject()) return;
   mCurrPos = mStartPos;
+  place();
+  if (!layoutContent()) return;
+  mState = StateName(eType);
+  float length = kStateLength;
+  if (stateLength)
+    if (auto l = stateLength(mState); l && std::isfinite(*l) && *l >= 0) length = *l;
   const float now = Time::time();
-  mFloatCtx.endTime = now + kStateLength + 0.1f + static_cast<float>(Random::Range(1, 100)) / 500.0f;
+  mFloatCtx.endTime = now + length + 0.1f + static_cast<float>(Random::Range(1, 100)) / 500.0f;
   mFloatCtx.vDistance = 2;
   mFloatCtx.beginTime = now;
-  mFloatCtx.length = kStateLength;
+  mFloatCtx.length = length;
+}
+
+bool PanelFloatTip::layoutContent() {
+  const bool icon = IsIconType(mType);
+  mIconActive = icon;
+  mTextActive = mType == FloatTipType::eFireSkill;
+  if (!mNumText) {
+    mNumText = MakeRef<NumText>();
+    mNumText->SetParent(gameObject()->transform(), true);
+  }
+  NumText& n = *mNumText;
+  auto setIcon = [&](const Ref<Sprite>& sprite, Vector2 size) {
+    mIconSprite = sprite;
+    mIconSize = size;
+  };
+  auto numberReady = [&](NumTextType style, bool sign) {
+    n.setVisible(true);
+    n.init(style, gameObject()->transform(), Vector2());
+    return n.setNumber(mNumber, sign);
+  };
+  const float h = mSize.y;
+  switch (mType) {
+    case FloatTipType::eExp: {
+      setIcon(jingyanSprite, jingyanSpriteSize);
+      const int32_t w = numberReady(NumTextType::eExp, false);
+      mSize = Vector2(static_cast<float>(w) + mIconSize.x, h);
+      const float tex = jingyanSprite && jingyanSprite->texture() ? static_cast<float>(jingyanSprite->texture()->width()) : 0;
+      n.layoutToLeftCenter(static_cast<float>(static_cast<int32_t>(tex) - 15));
+      break;
+    }
+    case FloatTipType::eBaoji:
+    case FloatTipType::eBeiBaoji:
+      if (mType == FloatTipType::eBaoji)
+        setIcon(baojiSprite1, baojiSpriteSize1);
+      else
+        setIcon(baojiSprite, baojiSpriteSize);
+      mSize = Vector2(mIconSize.x, h);
+      numberReady(mNumTextType, false);
+      n.layoutToLeftCenter(static_cast<float>(static_cast<int32_t>(mIconSize.x)));
+      break;
+    case FloatTipType::eShanbi:
+      n.setVisible(false);
+      if (mNumber != 0)
+        setIcon(shanbiSprite1, shanbiSpriteSize1);
+      else
+        setIcon(shanbiSprite, shanbiSpriteSize);
+      mSize = Vector2(mIconSize.x, h);
+      break;
+    case FloatTipType::eNum:
+    case FloatTipType::eRecover:
+    case FloatTipType::eXiShou:
+    case FloatTipType::eCostHuDun: {
+      const int32_t w = numberReady(mNumTextType, mShowSign);
+      n.layoutToCenter(0, 0);
+      mSize = Vector2(static_cast<float>(w), h);
+      n.setScale(std::min(mScale, 1.0f));
+      break;
+    }
+    case FloatTipType::eFireSkill: {
+      n.setVisible(false);
+      const SkillDataProvider* skills = DataManager::skillDataProvider;
+      const PassiveSkill* skill =
+          skills ? skills->GetPassiveSkillData(static_cast<uint32_t>(static_cast<uint64_t>(mNumber))) : nullptr;
+      if (!skill) return false;
+      mText = skill->Name;
+      const GlobalDataProvider* g = DataManager::globalDataProvider.get();
+      const GlobalInfo* top = g ? g->GetGlobalInfo(skill->FrieEffectIcon + "top") : nullptr;
+      const GlobalInfo* bottom = g ? g->GetGlobalInfo(skill->FrieEffectIcon + "buttom") : nullptr;
+      mTextTop = top ? top->StringValue : std::string();
+      mTextBottom = bottom ? bottom->StringValue : std::string();
+      auto sprite = passiveSkillSprite.find(skill->FrieEffectIcon);
+      auto size = passiveSkillSize.find(skill->FrieEffectIcon);
+      setIcon(sprite != passiveSkillSprite.end() ? sprite->second : nullptr,
+              size != passiveSkillSize.end() ? size->second : Vector2());
+      break;
+    }
+    case FloatTipType::eWuJiang:
+      setIcon(wujiangSprite, wujiangSpriteSize);
+      mSize = wujiangSpriteSize;
+      numberReady(mNumTextType, false);
+      n.layoutToLeftCenter(static_cast<float>(static_cast<int32_t>(mIconSize.x)));
+      break;
+    case FloatTipType::eInvincible:
+      n.setVisible(false);
+      setIcon(invincibleSprite, invincibleSpriteSize);
+      mSize = Vector2(mIconSize.x, h);
+      break;
+    default:
+      // No content rule: what the pooled tip had stays.
+      break;
+  }
+  return true;
+}
+
+void PanelFloatTip::place() {
+  GameObject* go = gameObject();
+  if (!go) return;
+  Transform* t = go->transform();
+  if (mType == FloatTipType::eFireSkill) {
+    if (std::isfinite(mCurrPos.x) && std::isfinite(mCurrPos.y) && std::isfinite(mCurrPos.z)) t->SetLocalPosition(mCurrPos);
+  } else {
+    Vector3 u;
+    if (!WorldToUIPoint(mCurrPos, nullptr, &u)) return;
+    t->SetPosition(u);
+  }
+  Vector3 l = t->localPosition();
+  t->SetLocalPosition(Vector3(l.x + mOffset.x, l.y + mOffset.y, l.z));
+  mUIPos = Vector2(l.x + mOffset.x, l.y + mOffset.y);
 }
 
 void PanelFloatTip::onUpdate(float time) {
   if (!gameObject()) return;
   if (time == 0) time = Time::time();
-  if (time >= mFloatCtx.endTime) {
+  if (!(time < mFloatCtx.endTime)) {
     onDestroy();
     return;
   }
@@ -75,12 +218,19 @@ void PanelFloatTip::onUpdate(float time) {
     const float f = mFloatCtx.length > 0 ? std::sin(elapsed / mFloatCtx.length * 1.57079633f) : 1.0f;
     mCurrPos = mStartPos + mDir * (f * mFloatCtx.vDistance);
   }
+  place();
 }
 
 void PanelFloatTip::onDestroy() {
   if (!CameraRelatedMgr::Instance().RemoveFloatTipComp(mIndex, this)) return;
   if (GameObject* go = gameObject()) Util::SetInvalidPos(go->transform());
   (IsIconType(mType) ? PanelFloatTipPool::withIcon() : PanelFloatTipPool::noIcon()).pool.Put(Ref<PanelFloatTip>(this));
+}
+
+void PanelFloatTip::Destroy() {
+  if (mNumText) mNumText->onDestory();
+  mNumText = nullptr;
+  PooledUIObject::OnDestroyFromPool();
 }
 
 namespace {
@@ -106,15 +256,12 @@ void PanelFloatTip::InitFloatTipInfo() {
   wujiangSprite = LoadTipSprite("wujiang", wujiangSpriteSize);
   invincibleSprite = LoadTipSprite("invincible", invincibleSpriteSize);
   for (int i = 1; i <= 4; ++i) {
+    // A reload replaces the entries.
     const std::string key = Format("{0}{1}", "Passiveskill", i);
-    if (passiveSkillSprite.count(key) || passiveSkillSize.count(key)) {
-      Debug::LogError(Format("PanelFloatTip.InitFloatTipInfo: {0} is already present", key));
-      return;
-    }
     Vector2 size;
     Ref<Sprite> s = LoadTipSprite(key, size);
-    passiveSkillSprite.emplace(key, s);
-    passiveSkillSize.emplace(key, size);
+    passiveSkillSprite[key] = s;
+    passiveSkillSize[key] = size;
   }
 }
 

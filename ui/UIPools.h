@@ -3,15 +3,18 @@
 // object owns one hidden scene object; the per-frame handler ages the pools and the
 // start-up preload sets their reserves and keep times.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "actors/FloatTipTypes.h"
+#include "ui/NumText.h"
 #include "framework/PoolEx.h"
 #include "engine/GameObject.h"
 #include "engine/bundle/Assets.h"
+#include "engine/core/Log.h"
 
 namespace OvyraExtend {
 
@@ -34,117 +37,174 @@ class CustomActor;
 enum class HpBarType : int32_t { eGreen = 1, eRed = 2, ePurple = 3, eYellow = 4 };
 
 // Bound to its actor while the actor holds it (HeadTitleController.cpp). Everything the
-// title shows is kept as state; drawing is the UI layer's.
+// title shows is kept as state, laid out in UI units; the title's scene object stands for
+// its placed parts and is moved each late frame.
 class HeadTitleController final : public PooledUIObject {
  public:
+  using TopChange = std::function<void(HeadTitleController*)>;
   // Show bits: 1 name, 2 hit-point bar, 4 shield bar; 256 and up are custom elements.
   static constexpr uint32_t kShowName = 1, kShowHp = 2, kShowHuDun = 4;
   static constexpr float kMinBar = 0.035f;
   static constexpr float kShowDistance = 30.0f;
+  // Line and bar heights of the title template, in UI units.
+  static constexpr uint32_t kHpBarHeight = 12, kLineHeight = 25;
+  // Title icons wider than this count as 75 units.
+  static constexpr float kTouxianMaxWidth = 75;
   static inline const std::string kHpBarAtlas = "UI/Textures/Shared2";
   // Number value of a global-table row (for "fPlayNameAddHeight"); filled by the composition root.
   static inline std::function<std::optional<double>(const std::string&)> globalNumber;
+  // Plays a title's UI effect under the title; the composition root routes it to the UI
+  // effect manager. Unset, title effects are only recorded.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::Object>(uint32_t effectId, HeadTitleController*)>
+      playTitleEffect;
+  static inline std::function<void(OvyraEngine::Object*)> stopTitleEffect;
 
-  void Init(CustomActor* actor, uint32_t showBits, bool startVisible);
+  void Init(CustomActor* actor, uint32_t showType, bool initVisible);
   void OnDestroy();
   // Head offset = up × body height (+ "fPlayNameAddHeight" for players).
   void RefreshPos();
   void adjustPosition(OvyraEngine::Vector3 offset);
   // Only on a change; tells TopChangeHandle.
   void SetVisible(bool show);
+  // Shown: the copy exists and the title is not hidden.
+  bool Visible() const { return gameObject() != nullptr && visible; }
   void UpdateName(const std::string& name, const std::string& unionName, const std::string& celebrityName);
   void UpdateNameColor(const std::string& color);
   void ShowName(bool show);
   void ShowHp(bool show);
+  void initHpInfo(HpBarType type, float nHp, float nMaxHp);
   void updateHp(float current, float maximum);
   void updateHuDun(float current, float maximum);
   void SetHpBarColor(HpBarType type);
+  // Fills linearly to value over time, hides 0.05 s after; a new call starts again at 0.
   void ShowCastProgress(float time, float value);
   void ShowOtherImage(const std::string& iconName);
   void HideOtherImg();
-  // Custom elements by slot (show bit 256 << slot).
-  void ShowCustom(int32_t slot, bool show);
-  bool IsLoaded() const { return gameObject() != nullptr; }
+  // Custom element n from 1 (show bit 256 << (n - 1), the shift taken modulo 32).
+  void ShowCustom(int32_t idxFrom1, bool show);
+  bool IsLoaded() const { return loaded; }
   // Brings the shown state up to date with the stored values.
   void Load();
-  OvyraEngine::Vector3 GetOffset() const { return headOffset; }
+  OvyraEngine::Vector3 GetOffset() const { return visible ? offsetPos : OvyraEngine::Vector3(); }
   // Hexadecimal colour texts of the name's gradient; an empty top colour applies nothing.
   void SetGradientColor(const std::string& topColor, const std::string& bottomColor);
   void SetTouxianIconId(uint32_t id);
+  // The icon's texture has arrived: its width (capped at 75) places icon and name line.
+  void OnTouxianIconLoaded(float textureWidth, float nameWidth);
+  // The effect of the title table's row; the same id again does nothing, 0 removes it.
   void SetTitleEffect(uint32_t id);
-  // 255 means no anger value.
-  void ShowAnger(uint8_t value);
+  void RemoveTitleUIEffect();
+  // -1 hides the anger value.
+  void ShowAnger(int8_t value);
   void ShowMilitaryName(const std::string& name);
-  // The title's UI transform; it then counts as used by others.
+  // The title's UI transform; it then counts as used by others and follows the actor.
   OvyraEngine::Transform* GetUITransform();
-  uint32_t Height() const;
+  // Where the title's UI effect goes (without taking the root as GetUITransform does).
+  OvyraEngine::Transform* GetEffectParent() const { return gameObject() ? gameObject()->transform() : nullptr; }
+  // Height of the stacked lines from the last layout.
+  uint32_t Height() const { return height_; }
+  void FireTopChangeHandle() {
+    if (TopChangeHandle) TopChangeHandle(this);
+  }
   void onUpdate();
 
   // Names as the title stores them: valid UTF-8, '<' escaped so no markup gets through.
   static std::string PlainText(const std::string& text);
+  static float TouxianWidth(float textureWidth) { return textureWidth < 76 ? textureWidth : kTouxianMaxWidth; }
 
   CustomActor* actor = nullptr;
-  uint32_t showBits = 0;
-  bool visible = false;
-  float hp = -1, hpMax = 0;
-  float huDun = -1, huDunMax = -1;
+  uint32_t showType = 0;
+  bool visible = false;  // shown at all (hidden titles keep their state)
+  float curHp = -1, maxHp = -1;
+  float curHuDun = -1, maxHuDun = -1;
   std::string nameColor;
-  std::string militaryName;  // table text, shown after the name
-  std::string nameText, unionText, celebrityText;
-  bool unionVisible = false, celebrityVisible = false;
-  float celebrityY = 0;  // moved up 25 when the union line is hidden
+  std::string sMilitaryName;  // table text, shown after the name
+  std::string nameText, unionName, sCelebrityName;
+  bool nameVisible = false, unionVisible = false, celebrityVisible = false;
+  // Added to the celebrity line: down one line while the union line is empty.
+  OvyraEngine::Vector2 celebrityOffPos;
+  OvyraEngine::Vector2 namePos, unionPos, celebrityPos;
+  OvyraEngine::Vector2 titleEftPos{0, 30};
+  OvyraEngine::Vector2 castPos{0, -17};
+  OvyraEngine::Vector2 imgTouxianPos;
   float hpBarValue = 0, huDunBarValue = 0;
   bool hpBarVisible = false, huDunBarVisible = false;
+  HpBarType hpBarType = HpBarType::eRed;
   std::string hpBarSprite;
   bool castVisible = false;
   float castFill = 0, castValue = 0, castTime = 0, castStart = 0;
   std::string otherImagePath;
+  std::string otherImgName;
   bool otherImageVisible = false;
-  std::string plainName;  // the name as UpdateName stored it, before the military name
+  std::string charName;  // the name as UpdateName stored it, before the military name
   std::string gradientTop, gradientBottom;
   bool gradientApplied = false;
-  uint32_t touxianIconId = 0;
+  uint32_t nTouxianIconId = 0;
   bool touxianVisible = false;
-  uint32_t titleEffectId = 0;
-  uint8_t angerValue = 255;
+  uint32_t nTitleId = 0;
+  uint32_t titleEffectPlayId = 0;  // the table's effect now shown; 0 = none
+  OvyraEngine::Ref<OvyraEngine::Object> titleEffect;
+  bool titleEffectVisible = false;
+  int8_t angerValue = -1;
   bool angerVisible = false;
-  bool usedByOthers = false;
+  bool bUseRectTrans = false;
+  bool bUseImage = false, bUselbl = false, bUseEffect = false;
+  bool isUpdateSetInvalidPos = true;  // the placed parts sit at the hiding position
+  bool loaded = false;
   bool inView = false;  // near the local player and inside the main camera's view
   OvyraEngine::Vector3 screenPoint;
-  OvyraEngine::Vector3 headOffset;
-  std::function<void(HeadTitleController*)> TopChangeHandle;
+  OvyraEngine::Vector2 uiPos;  // anchored position of the placed parts, whole units
+  OvyraEngine::Vector3 offsetPos;
+  TopChange TopChangeHandle;
   int32_t refreshCount = 0;  // how often the offset was recomputed
 
  private:
+  void updateView();
+  void setVisible(bool show);
+  void setPartsValid(bool valid);
   void refreshBars();
   const char* ObjectName() const override { return "HeadTitle"; }
+  uint32_t height_ = 0;
+  bool _updatingView = false;
 };
 
+// A speech bubble over an actor's head: a line shown for a time, repeated after pauses.
 class TalkController final : public PooledUIObject {
  public:
   static constexpr uint32_t kEndlessCount = 99999;
+  // The bubble's panel sits this far right of the head title's top.
+  static constexpr float kTitleRight = 53, kTitleDown = 20;
 
   void Init(CustomActor* actor);
   void OnDestroy();
+  // count 0: 100,000 displays; a new saying replaces one in progress.
   void Say(const std::string& content, float time, float interval, uint8_t count, uint16_t soundId);
+  void SetSayContent(const std::string& content);
+  // Only on a change.
+  void ShowSayPanel(bool show);
+  void PlaySound(uint16_t soundId);
   void RefreshPos(HeadTitleController* title);
   void HeadTopChange(HeadTitleController* title) { RefreshPos(title); }
   void onUpdate();
+  bool Saying() const { return saying_; }
 
   CustomActor* actor = nullptr;
-  OvyraEngine::Vector3 offset;
-  OvyraEngine::Vector2 anchoredPosition;
+  OvyraEngine::Vector3 offsetPos;
+  OvyraEngine::Vector2 anchoredPosition;  // of the centre panel
   bool attachedToTitle = false;
   bool visible = false;
   std::string content;
-  float showTime = 0, interval = 0;
-  uint32_t remaining = 0;  // showings still to come, the current one included
-  float phaseEnd = 0;
-  bool showing = false;
+  float sayStartTime = 0;
+  float sayTime = 0;
+  float sayInterval = 0;
+  float sayCount = 0;  // displays still to come after the current one
+  uint16_t saySoundId = 0;
   OvyraEngine::Vector3 screenPoint;
+  OvyraEngine::Vector2 uiPos;  // anchored position of the bubble, whole units
 
  private:
   const char* ObjectName() const override { return "TalkBubble"; }
+  bool saying_ = false;  // sayStartTime may be 0 at game time 0
 };
 // A floating combat tip: its start, path and end time are kept here (PanelFloatTip.cpp);
 // drawing is the UI layer's.
@@ -157,17 +217,30 @@ class PanelFloatTip final : public PooledUIObject {
   static constexpr uint32_t kIconMask = 0xB27;
   static bool IsIconType(FloatTipType t);
   static OvyraEngine::Ref<PanelFloatTip> Show(FloatTipType eType, OvyraEngine::Vector3 vWorldPos,
+                                              OvyraEngine::Vector3 vDir, int64_t num, NumTextType numTextType);
+  static OvyraEngine::Ref<PanelFloatTip> Show(FloatTipType eType, OvyraEngine::Vector3 vWorldPos,
                                               OvyraEngine::Vector3 vDir, int64_t num, NumTextType numTextType,
-                                              bool showSign = false, float scale = 1);
+                                              bool showSign, float scale);
+  // A direction with a NaN or infinite part counts as none (the tip stays where it starts).
   void init(FloatTipType eType, OvyraEngine::Vector3 vWorldPos, OvyraEngine::Vector3 vDir, int64_t num,
             NumTextType numTextType, bool showSign, float scale);
+  // Lost when called before Show: init clears it.
   void SetOffset(float x, float y) { mOffset = OvyraEngine::Vector2(x, y); }
   // time 0: the engine's time now.
   void onUpdate(float time);
+  // Ends the show and returns the tip to its pool; nothing when it is not registered.
   void onDestroy();
+  // Releases the tip for good (its number and its scene object).
+  void Destroy();
+  void OnDestroyFromPool() override { Destroy(); }
+  // The tip template's animator state of a kind ("shanghai" for unknown kinds).
+  static const char* StateName(FloatTipType t);
+  // Seconds of an animator state; the composition root reads them from the tip template.
+  // Unset or unknown, a state lasts kStateLength.
+  static inline std::function<std::optional<float>(const std::string& state)> stateLength;
+  static constexpr float kStateLength = 1.0f;
 
-  // Loads the shared sprites and their sizes from kSpriteBundle. The passive-skill keys are
-  // added, not replaced: a second call logs an error on the first key already there.
+  // Loads the shared sprites and their sizes from kSpriteBundle; a second call renews them.
   static void InitFloatTipInfo();
   // Drops the shared sprites (restarts, tests).
   static void ForgetFloatTipInfo();
@@ -193,37 +266,69 @@ class PanelFloatTip final : public PooledUIObject {
   OvyraEngine::Vector2 mOffset;
   OvyraEngine::Vector3 mDir;
   _FloatUpdateCtx mFloatCtx;
+  OvyraEngine::Ref<NumText> mNumText;
+  // Content of the current show.
+  std::string mState;
+  OvyraEngine::Ref<OvyraEngine::Sprite> mIconSprite;
+  OvyraEngine::Vector2 mIconSize, mSize;
+  bool mIconActive = false, mTextActive = false;
+  std::string mText;  // the passive skill's name
+  std::string mTextTop, mTextBottom;  // its gradient colours
+  OvyraEngine::Vector2 mUIPos;  // anchored position of the last placement
+
+ private:
+  // The kind's content; false when a passive-skill tip names no skill (no float starts).
+  bool layoutContent();
+  void place();
 
  private:
   const char* ObjectName() const override { return "FloatTip"; }
 };
 
+// The timed pools of the interface objects over PoolEx.
 template <class T>
-class UIObjectPool {
+class UITimedPool {
  public:
-  UIObjectPool() : pool(true) {}
+  UITimedPool() : pool(true) {}
   // Releases objects idle for too long (time: game seconds).
   void FrameUpdate(float time) { pool.Update(time); }
   int32_t minReserveCount() const { return pool.minReserveCount(); }
   void set_minReserveCount(int32_t n) { pool.set_minReserveCount(n); }
   int32_t& latten() { return pool.latten; }
+  // Frees every idle object above the reserve at once, whatever its keep time.
+  void ReleaseSurplus() {
+    const int32_t reserve = pool.minReserveCount();
+    if (pool.Count() <= reserve) return;
+    try {
+      pool.set_minReserveCount(pool.Count());
+      pool.set_minReserveCount(reserve);
+    } catch (const std::exception& e) {
+      OvyraEngine::Debug::LogError(e.what());
+    }
+  }
   PoolEx<T> pool;
 };
 
-class HeadTitleControllerPool final : public UIObjectPool<HeadTitleController> {
+class HeadTitleControllerPool final : public UITimedPool<HeadTitleController> {
  public:
   static HeadTitleControllerPool& instance();
   static HeadTitleControllerPool& singleton() { return instance(); }
+  // The memory release of the system's clean-up (Util::AddClearMemoryAction).
+  static void ClearMemoryProc() { instance().ReleaseSurplus(); }
 };
-class TalkControllerPool final : public UIObjectPool<TalkController> {
+class TalkControllerPool final : public UITimedPool<TalkController> {
  public:
   static TalkControllerPool& instance();
   static TalkControllerPool& singleton() { return instance(); }
 };
-class PanelFloatTipPool final : public UIObjectPool<PanelFloatTip> {
+class PanelFloatTipPool final : public UITimedPool<PanelFloatTip> {
  public:
   static PanelFloatTipPool& noIcon();
   static PanelFloatTipPool& withIcon();
+  static void ClearMemoryProc() {
+    noIcon().ReleaseSurplus();
+    withIcon().ReleaseSurplus();
+  }
 };
 
 // Empties all four pools and gives back their reserves (restarts, tests).

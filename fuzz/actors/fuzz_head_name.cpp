@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_actor->SetName(parts[0]);
   Check(t->nameText);
   g_actor->SetName(parts[0], parts[1], parts[2]);
-  for (const std::string* s : {&t->nameText, &t->unionText, &t->celebrityText}) Check(*s);
+  for (const std::string* s : {&t->nameText, &t->unionName, &t->sCelebrityName}) Check(*s);
   g_actor->SetHeaderName(parts[2], parts[0], parts[1]);
-  for (const std::string* s : {&t->nameText, &t->unionText, &t->celebrityText}) Check(*s);
+  for (const std::string* s : {&t->nameText, &t->unionName, &t->sCelebrityName}) Check(*s);
   g_actor->GetTalkController(true)->Say(parts[1], 1, 0, 1, 0);
   Check(g_actor->GetTalkController(false)->content);
   return 0;

@@ -58,7 +58,7 @@ TEST_F(ActorBase, InitTwiceOnAPooledObjectKeepsItsPartsAndOneClickComponent) {
   auto* timed = a->m_lineTimeLimitObjects.get();
   auto title = a->headTitleComp;
   ASSERT_TRUE(helper && lines && timed && title);
-  EXPECT_EQ(title->showBits, 3u);
+  EXPECT_EQ(title->showType, 3u);
   EXPECT_TRUE(title->visible);
   EXPECT_EQ(a->gameObject->tag(), "Actor");
   std::vector<int> ids;

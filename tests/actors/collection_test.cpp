@@ -37,7 +37,7 @@ class Collections : public WorldScripts {
     c->InitEnd();
     return c;
   }
-  static bool NameShown(CustomActor* a) { return (a->headTitleComp->showBits & HeadTitleController::kShowName) != 0; }
+  static bool NameShown(CustomActor* a) { return (a->headTitleComp->showType & HeadTitleController::kShowName) != 0; }
 };
 
 TEST_F(Collections, TaskPointsAskTheScriptsAndOthersDoNot) {

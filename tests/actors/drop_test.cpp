@@ -66,7 +66,7 @@ class Drops : public WorldScripts {
         "] = " + std::to_string(equipType));
   }
   static bool NameShown(CustomActor* a) {
-    return a->headTitleComp && (a->headTitleComp->showBits & HeadTitleController::kShowName) != 0;
+    return a->headTitleComp && (a->headTitleComp->showType & HeadTitleController::kShowName) != 0;
   }
   struct ClipLoad {
     DropObj* drop;

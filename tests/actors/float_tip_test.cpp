@@ -1,6 +1,15 @@
 // Float tips: their pools, start positions, float path and end.
+#include <cmath>
+#include <limits>
+
+#include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
+#include "framework/DataManager.h"
+#include "framework/Util.h"
+#include "net/LogicManager.h"
+#include "skills/SkillProviders.h"
 #include "tests/actors/actor_fixture.h"
 #include "ui/PanelFloatTip.h"
 
@@ -116,6 +125,167 @@ TEST_F(FloatTips, RegistryReusesTheLastFreedSlot) {
   Ref<PanelFloatTip> e = PanelFloatTip::Show(FloatTipType::eNum, Vector3(), Vector3(), 5, NumTextType::eRed);
   EXPECT_EQ(e->mIndex, 0);
   EXPECT_EQ(mgr.mFloatTipList.size(), 3u);
+}
+
+// Tips with the shared sprites of the text bundle, a passive skill 3 and both cameras.
+class FloatTipContent : public FloatTips {
+ protected:
+  void SetUp() override {
+    FloatTips::SetUp();
+    PanelFloatTip::getSprite = [this](const std::string&, const std::string& name) -> Ref<Sprite> {
+      auto& s = sheet[name];
+      if (!s) s = MakeRef<Sprite>(name, nullptr, Rect(0, 0, 40 + static_cast<float>(sheet.size()), 20), Vector2());
+      return s;
+    };
+    PanelFloatTip::InitFloatTipInfo();
+    PassiveSkill skill;
+    skill.Id = 3;
+    skill.Name = "Fury";
+    skill.FrieEffectIcon = "Passiveskill2";
+    skills.passiveSkillDatas.Set(3, skill);
+    DataManager::skillDataProvider = &skills;
+    Ref<GameObject> main = GameObject::Create("Main Camera");
+    main->SetTag("MainCamera");
+    main->transform()->SetPosition(Vector3(0, 1, -10));
+    cam = main->AddComponent<Camera>().Get();
+    Ref<GameObject> ui = GameObject::Create("UICamera");
+    ui->transform()->SetPosition(Vector3(0, 0, -100));
+    ui->AddComponent<Camera>()->orthographic = true;
+  }
+  void TearDown() override {
+    DataManager::skillDataProvider = nullptr;
+    PanelFloatTip::getSprite = nullptr;
+    PanelFloatTip::ForgetFloatTipInfo();
+    FloatTips::TearDown();
+  }
+  static Ref<PanelFloatTip> Tip(FloatTipType t, int64_t n, Vector3 dir = Vector3(0, 1, 0)) {
+    return PanelFloatTip::Show(t, Vector3(0, 0, 5), dir, n, NumTextType::eYellow, true, 2);
+  }
+  std::map<std::string, Ref<Sprite>> sheet;
+  SkillDataProvider skills;
+  Camera* cam = nullptr;
+};
+
+TEST_F(FloatTipContent, PoolStateAndContentOfEveryKind) {
+  struct Case {
+    int type;
+    bool icon;
+    const char* state;
+    const char* sprite;  // null: none
+    bool number;
+  } cases[] = {
+      {0, true, "jinyan", "jingyan", true},     {1, true, "baoji", "baoji1", true},
+      {2, true, "shanbi", "shanbi1", false},    {3, false, "shanghai", nullptr, true},
+      {4, false, "jiaxue", nullptr, true},      {5, true, "beibaoji", "baoji", true},
+      {6, false, "beishanghai", nullptr, false}, {7, false, "shanghai", nullptr, true},
+      {8, true, "skilleffect", "Passiveskill2", false}, {9, true, "shanghai", "wujiang", true},
+      {10, false, "shanghai", nullptr, true},   {11, true, "invincible", "invincible", false},
+      {12, false, "shanghai", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const auto type = static_cast<FloatTipType>(c.type);
+    EXPECT_EQ(PanelFloatTip::IsIconType(type), c.icon);
+    Ref<PanelFloatTip> tip = Tip(type, 3);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->mState, c.state);
+    if (c.sprite) {
+      ASSERT_TRUE(tip->mIconSprite);
+      EXPECT_EQ(tip->mIconSprite->name(), c.sprite);
+    }
+    EXPECT_EQ(tip->mIconActive, c.icon);
+    if (c.number) {
+      ASSERT_TRUE(tip->mNumText);
+      EXPECT_TRUE(tip->mNumText->mbVisible);
+      EXPECT_EQ(tip->mNumText->mNumber, 3);
+    }
+    PanelFloatTipPool& pool = c.icon ? PanelFloatTipPool::withIcon() : PanelFloatTipPool::noIcon();
+    const int32_t idle = pool.pool.Count();
+    tip->onDestroy();
+    EXPECT_EQ(pool.pool.Count(), idle + 1);
+  }
+  // The banner carries the skill's name and no number.
+  Ref<PanelFloatTip> banner = Tip(FloatTipType::eFireSkill, 3);
+  EXPECT_EQ(banner->mText, "Fury");
+  EXPECT_TRUE(banner->mTextActive);
+  EXPECT_EQ(banner->mIconSize, PanelFloatTip::passiveSkillSize["Passiveskill2"]);
+}
+
+TEST_F(FloatTipContent, DodgeIconByNumberAndDigitsByKind) {
+  Ref<PanelFloatTip> mine = Tip(FloatTipType::eShanbi, 0);
+  EXPECT_EQ(mine->mIconSprite, PanelFloatTip::shanbiSprite);
+  EXPECT_EQ(mine->mSize.x, PanelFloatTip::shanbiSpriteSize.x);
+  Ref<PanelFloatTip> theirs = Tip(FloatTipType::eShanbi, 9);
+  EXPECT_EQ(theirs->mIconSprite, PanelFloatTip::shanbiSprite1);
+  // Digits-only kinds keep the sign and cap the scale at 1; experience uses its own style.
+  Ref<PanelFloatTip> hit = Tip(FloatTipType::eNum, 42);
+  EXPECT_EQ(hit->mNumText->mType, NumTextType::eYellow);
+  EXPECT_EQ(hit->mNumText->rectTrans->localScale().x, 1);
+  EXPECT_EQ(hit->mSize.x, static_cast<float>(hit->mNumText->mWidth));
+  Ref<PanelFloatTip> exp = Tip(FloatTipType::eExp, 42);
+  EXPECT_EQ(exp->mNumText->mType, NumTextType::eExp);
+  EXPECT_EQ(exp->mSize.x, static_cast<float>(exp->mNumText->mWidth) + PanelFloatTip::jingyanSpriteSize.x);
+}
+
+TEST_F(FloatTipContent, ABannerWithoutItsSkillEndsAtTheNextUpdate) {
+  const int32_t idle = PanelFloatTipPool::withIcon().pool.Count();
+  Ref<PanelFloatTip> tip = Tip(FloatTipType::eFireSkill, 99);
+  CameraRelatedMgr::Instance().onUpdate(0);
+  EXPECT_EQ(CameraRelatedMgr::Instance().LiveCount(), 0);
+  EXPECT_EQ(PanelFloatTipPool::withIcon().pool.Count(), idle + 1);
+}
+
+TEST_F(FloatTipContent, AnOffsetSetBeforeShowIsLost) {
+  Ref<PanelFloatTip> tip = Tip(FloatTipType::eNum, 1);
+  tip->onDestroy();
+  tip->SetOffset(30, 40);
+  Ref<PanelFloatTip> again = Tip(FloatTipType::eNum, 2);
+  ASSERT_EQ(again, tip);
+  EXPECT_EQ(again->mOffset, Vector2());
+  again->SetOffset(3, 4);
+  again->onUpdate(again->mFloatCtx.beginTime + 0.5f);
+  const Vector3 s = cam->WorldToScreenPoint(again->mCurrPos);
+  const Vector3 u = LogicManager::UiCamera()->ScreenToWorldPoint(Vector3(s.x, s.y, 1));
+  const Vector3 placed = again->gameObject()->transform()->position();
+  EXPECT_NEAR(placed.x, u.x + 3, 1e-3f);
+  EXPECT_NEAR(placed.y, u.y + 4, 1e-3f);
+}
+
+TEST_F(FloatTipContent, WorldTipsOvershootBackTowardsTheStart) {
+  Ref<PanelFloatTip> tip = Tip(FloatTipType::eNum, 1);
+  const float begin = tip->mFloatCtx.beginTime, len = tip->mFloatCtx.length;
+  ASSERT_GT(tip->mFloatCtx.endTime, begin + len + 0.1f);
+  tip->onUpdate(begin + len);
+  const float top = tip->mCurrPos.y - tip->mStartPos.y;
+  EXPECT_NEAR(top, 2, 1e-4f);
+  tip->onUpdate(begin + len + 0.1f);
+  const float after = tip->mCurrPos.y - tip->mStartPos.y;
+  EXPECT_LT(after, top);
+  EXPECT_NEAR(after, 2 * std::sin((len + 0.1f) / len * 1.57079633f), 1e-4f);
+}
+
+TEST_F(FloatTipContent, TimeZeroIsTheEngineTime) {
+  Ref<PanelFloatTip> tip = Tip(FloatTipType::eNum, 1);
+  Frame();
+  Frame();
+  tip->onUpdate(0);
+  const float f = std::sin((Time::time() - tip->mFloatCtx.beginTime) / tip->mFloatCtx.length * 1.57079633f);
+  EXPECT_NEAR(tip->mCurrPos.y - tip->mStartPos.y, 2 * f, 1e-4f);
+}
+
+TEST_F(FloatTipContent, ZeroOrBrokenDirectionsStayAtTheStart) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (Vector3 dir : {Vector3(), Vector3(nan, 0, 0), Vector3(0, inf, 0)}) {
+    Ref<PanelFloatTip> tip = Tip(FloatTipType::eExp, 5, dir);
+    EXPECT_TRUE(tip->mDir == Vector3());
+    for (float at : {0.2f, 0.7f, 1.05f}) {
+      tip->onUpdate(tip->mFloatCtx.beginTime + at);
+      EXPECT_TRUE(tip->mCurrPos == tip->mStartPos) << at;
+      const Vector3 p = tip->gameObject()->transform()->position();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    tip->onDestroy();
+  }
 }
 
 }  // namespace

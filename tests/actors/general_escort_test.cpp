@@ -342,14 +342,14 @@ TEST_F(WorldActors, OnlyHitsFromTheLocalGroupRevealTheBar) {
     CustomActor* a = general ? static_cast<CustomActor*>(General(general ? 200 : 201))
                              : static_cast<CustomActor*>(Escort(201, 5));
     ASSERT_TRUE(a);
-    const uint32_t hidden = a->headTitleComp->showBits;
+    const uint32_t hidden = a->headTitleComp->showType;
     EXPECT_EQ(hidden & (HeadTitleController::kShowName | HeadTitleController::kShowHp), 0u);
     a->Struck(stranger, 5, false, false, DamageSource::eStruck);
     a->Struck(nullptr, 5, false, false, DamageSource::eStruck);
-    EXPECT_EQ(a->headTitleComp->showBits, hidden);
+    EXPECT_EQ(a->headTitleComp->showType, hidden);
     a->Struck(pet, 5, false, false, DamageSource::eStruck);
-    EXPECT_NE(a->headTitleComp->showBits & HeadTitleController::kShowName, 0u);
-    EXPECT_NE(a->headTitleComp->showBits & HeadTitleController::kShowHp, 0u);
+    EXPECT_NE(a->headTitleComp->showType & HeadTitleController::kShowName, 0u);
+    EXPECT_NE(a->headTitleComp->showType & HeadTitleController::kShowHp, 0u);
   }
 }
 
@@ -358,7 +358,7 @@ TEST_F(WorldActors, ChangedFormProxyHandsOnlyRealModelsToALiveOwner) {
   Ref<ChangePlayer> proxy = MakeRef<ChangePlayer>();
   ASSERT_TRUE(proxy->Init(ActorType::eChangePlayer, 40, 0, 0));
   proxy->SetChangeOwner(owner);
-  EXPECT_EQ(proxy->headTitleComp->showBits & HeadTitleController::kShowName, 0u);
+  EXPECT_EQ(proxy->headTitleComp->showType & HeadTitleController::kShowName, 0u);
   EXPECT_EQ(proxy->getModelType(), CommonModelType::Monster);
 
   Ref<GameObject> placeholder = GameObject::Create("placeholder");

@@ -36,13 +36,13 @@ TEST_F(HeadPlace, NamesLinesAndPlainText) {
   m->SetName("Wu", "Clan", "Hero");
   EXPECT_TRUE(t->unionVisible);
   EXPECT_TRUE(t->celebrityVisible);
-  EXPECT_EQ(t->celebrityY, 0);
+  EXPECT_EQ(t->celebrityOffPos.y, 0);
   m->SetName("Wu");
   EXPECT_EQ(m->title, "");
   EXPECT_FALSE(t->unionVisible);
   EXPECT_FALSE(t->celebrityVisible);
-  EXPECT_EQ(t->celebrityY, 25);
-  t->militaryName = "[General]";
+  EXPECT_EQ(t->celebrityOffPos.y, -25);
+  t->sMilitaryName = "[General]";
   m->SetName("<color=red>x\xff");
   EXPECT_EQ(t->nameText, "&lt;color=red>x\xEF\xBF\xBD[General]");
 }
@@ -56,9 +56,9 @@ TEST_F(HeadPlace, HitPointAndShieldBars) {
   m->UpdateHpInfo(1, 100);
   EXPECT_FLOAT_EQ(t->hpBarValue, 0.035f);
   m->UpdateHpInfo(50, 0);
-  EXPECT_EQ(t->hpMax, 100);
+  EXPECT_EQ(t->maxHp, 100);
   EXPECT_FLOAT_EQ(t->hpBarValue, 0.5f);
-  t->showBits |= HeadTitleController::kShowHuDun;
+  t->showType |= HeadTitleController::kShowHuDun;
   m->UpdateHuDunInfo(5, 10);
   EXPECT_TRUE(t->huDunBarVisible);
   m->UpdateHuDunInfo(0, 0);
@@ -79,8 +79,8 @@ TEST_F(HeadPlace, TitleOffsetByKind) {
   Monster* m = Make(7);
   p->RefreshHeadTitleOffsetPos(2);
   m->RefreshHeadTitleOffsetPos(2);
-  EXPECT_NEAR(p->headTitleComp->headOffset.y, 2.3f, 1e-5);
-  EXPECT_EQ(m->headTitleComp->headOffset, Vector3(0, 2, 0));
+  EXPECT_NEAR(p->headTitleComp->offsetPos.y, 2.3f, 1e-5);
+  EXPECT_EQ(m->headTitleComp->offsetPos, Vector3(0, 2, 0));
 }
 
 TEST_F(HeadPlace, TalkBubbleFollowsTitleAndRepeats) {
@@ -94,10 +94,12 @@ TEST_F(HeadPlace, TalkBubbleFollowsTitleAndRepeats) {
   m->ShowHeadInfo(false);
   EXPECT_FALSE(talk->attachedToTitle);
   for (int i = 0; i < 100; ++i) Frame();  // 10 s: still repeating
-  EXPECT_EQ(talk->remaining, TalkController::kEndlessCount - 5);  // showings ended at 1, 3, 5, 7, 9 s
+  // Displays began again at 2.1, 4.2, 6.3 and 8.4 s (the first frame after each pause).
+  EXPECT_EQ(talk->sayCount, TalkController::kEndlessCount - 4);
   m->Say("two", 0.5f, 0, 2, 0);
   for (int i = 0; i < 12; ++i) Frame();
-  EXPECT_EQ(talk->remaining, 0u);
+  EXPECT_EQ(talk->sayCount, 0);
+  EXPECT_FALSE(talk->Saying());
   EXPECT_FALSE(talk->visible);
 }
 

@@ -39,8 +39,8 @@ class Monsters : public WorldScripts {
     ActorMgr::localPlayerId = kLocal;
     return static_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, kLocal, 0, 0, 0, 0));
   }
-  static bool NameShown(CustomActor* a) { return a->headTitleComp->showBits & HeadTitleController::kShowName; }
-  static bool HpShown(CustomActor* a) { return a->headTitleComp->showBits & HeadTitleController::kShowHp; }
+  static bool NameShown(CustomActor* a) { return a->headTitleComp->showType & HeadTitleController::kShowName; }
+  static bool HpShown(CustomActor* a) { return a->headTitleComp->showType & HeadTitleController::kShowHp; }
   MonsterDataProvider& Table() { return *DataManager::monsterDataProvider; }
   // Finishes the model's load and lets the cache hand it out.
   void Load(int model) {

@@ -271,15 +271,15 @@ TEST_F(Npcs, HeadLinesCarryTheTitleMarkup) {
   NPC* elder = Announce(30, 1, Vector3(30, 0, 30));
   ASSERT_TRUE(elder->headTitleComp);
   elder->updateHeadInfo();
-  EXPECT_EQ(elder->headTitleComp->unionText, "<color=#ffcc00><size=18>Elder</size></color>");
-  EXPECT_EQ(elder->headTitleComp->plainName, "Village Elder");
+  EXPECT_EQ(elder->headTitleComp->unionName, "<color=#ffcc00><size=18>Elder</size></color>");
+  EXPECT_EQ(elder->headTitleComp->charName, "Village Elder");
   // Table text inside the markup stays text.
   Replace("configs/scene/sceneNpc.csv", "nId:Integer32,sName,sTitle,sTitleColor,nTitleSize:Integer32\n9,N,<b>x,ff0000>,12\n");
   DataManager::npcDataProvider->Load();
   NPC* odd = Announce(31, 9, Vector3(30, 0, 30));
   odd->updateHeadInfo();
-  EXPECT_EQ(odd->headTitleComp->unionText.find("<b>"), std::string::npos);
-  EXPECT_EQ(odd->headTitleComp->unionText.rfind("<color=#ff0000><size=12>", 0), 0u);
+  EXPECT_EQ(odd->headTitleComp->unionName.find("<b>"), std::string::npos);
+  EXPECT_EQ(odd->headTitleComp->unionName.rfind("<color=#ff0000><size=12>", 0), 0u);
 }
 
 using Robots = Npcs;
@@ -313,7 +313,7 @@ TEST_F(Robots, CampsColourTheBarOrMakeAStatue) {
   robot->headTitleComp->ShowHp(true);
   robot->SetCampId(CampDefine::None);
   EXPECT_EQ(Calls(), "BigCrossModule.CheckCanTalk(60)");
-  EXPECT_FALSE(robot->headTitleComp->showBits & HeadTitleController::kShowHp);
+  EXPECT_FALSE(robot->headTitleComp->showType & HeadTitleController::kShowHp);
 }
 
 TEST_F(Robots, DeathDissolvesAndHidesTheHeadRevivalShowsIt) {

@@ -42,12 +42,12 @@ TEST_F(PlayerDesc, FullDescriptionAppliesEveryField) {
   EXPECT_EQ(p->nCharId, 0x1122334455667788ull);
   const HeadTitleController& t = Title();
   EXPECT_EQ(t.nameText, "Wen");
-  EXPECT_EQ(t.touxianIconId, 15u);
+  EXPECT_EQ(t.nTouxianIconId, 15u);
   EXPECT_EQ(t.nameColor, "FF0000");  // evil 100
   EXPECT_EQ(t.gradientTop, "FFD700");
   EXPECT_EQ(t.gradientBottom, "FF8C00");
-  EXPECT_EQ(t.celebrityText, "Celebrity 3");
-  EXPECT_EQ(t.titleEffectId, 21u);
+  EXPECT_EQ(t.sCelebrityName, "Celebrity 3");
+  EXPECT_EQ(t.nTitleId, 21u);
   EXPECT_EQ(Calls(), "GetEvilColor(100);GetCelebrityColors(3);GetCeleBrityTitle(3)");
 }
 
@@ -59,7 +59,7 @@ TEST_F(PlayerDesc, ServerNamesAreClampedAndShownAsPlainText) {
   Send(FullDescription("<color=#f00>Red</color>", 0));
   EXPECT_EQ(Title().nameText, "&lt;color=#f00>Red&lt;/color>");
   Send(Msg(31).u32(2).u32(77).name("<b>Clan").u8(2).name("Elder"));
-  EXPECT_EQ(Title().unionText, "&lt;b>Clan·Elder");
+  EXPECT_EQ(Title().unionName, "&lt;b>Clan·Elder");
 }
 
 TEST_F(PlayerDesc, SingleFieldUpdates) {
@@ -70,18 +70,18 @@ TEST_F(PlayerDesc, SingleFieldUpdates) {
   } cases[] = {
       {Player::DescType::eBody, 0x12345, [](Player& q) { EXPECT_EQ(q.body, 0x2345); }},
       {Player::DescType::eFamilyPos, 0x103, [](Player& q) { EXPECT_EQ(q.playerFamilyPos, 3); }},
-      {Player::DescType::eTouxian, 7, [](Player& q) { EXPECT_EQ(q.headTitleComp->touxianIconId, 7u); }},
+      {Player::DescType::eTouxian, 7, [](Player& q) { EXPECT_EQ(q.headTitleComp->nTouxianIconId, 7u); }},
       {Player::DescType::eTouxian, 0,
        [](Player& q) {
          EXPECT_EQ(q.touxianId, 0u);
-         EXPECT_EQ(q.headTitleComp->touxianIconId, 7u);  // 0 leaves the icon
+         EXPECT_EQ(q.headTitleComp->nTouxianIconId, 7u);  // 0 leaves the icon
        }},
       {Player::DescType::eMagicJobState, 4, [](Player& q) { EXPECT_TRUE(q.GetMagicJobState()); }},
       {Player::DescType::eShowHeadImg, 12,
        [](Player& q) { EXPECT_EQ(q.headTitleComp->otherImagePath, "icons/other/12.png"); }},
       {Player::DescType::eShowHeadImg, 0, [](Player& q) { EXPECT_FALSE(q.headTitleComp->otherImageVisible); }},
       {Player::DescType::eCamp, 3, [](Player& q) { EXPECT_EQ(q.campId, CampDefine::PvpA); }},
-      {Player::DescType::eTitle, 9, [](Player& q) { EXPECT_EQ(q.headTitleComp->titleEffectId, 9u); }},
+      {Player::DescType::eTitle, 9, [](Player& q) { EXPECT_EQ(q.headTitleComp->nTitleId, 9u); }},
       {Player::DescType::ePlayerState, 1, [](Player& q) { EXPECT_EQ(q.playerState, 0u); }},
       {Player::DescType::eMount, 6, [](Player& q) { EXPECT_EQ(q.equipMountId, 6); }},
       {static_cast<Player::DescType>(99), 1, [](Player& q) { EXPECT_EQ(q.equipMountId, 6); }},
@@ -168,15 +168,15 @@ TEST_F(PlayerDesc, OneLineWithoutFamilyAndCelebrityThreeWithBoth) {
   EXPECT_FALSE(Title().unionVisible);
   EXPECT_FALSE(Title().celebrityVisible);
   Send(Msg(31).u32(2).u32(77).name("Clan").u8(3).name(""));
-  EXPECT_EQ(Title().unionText, "Clan·Deputy");  // the default position name from the scripts
+  EXPECT_EQ(Title().unionName, "Clan·Deputy");  // the default position name from the scripts
   Send(Msg(29).u32(2).name("Elder"));
-  EXPECT_EQ(Title().unionText, "Clan·Elder");
+  EXPECT_EQ(Title().unionName, "Clan·Elder");
   Send(Msg(25).u32(2).name("Lotus"));
-  EXPECT_EQ(Title().unionText, "Lotus·Elder");
+  EXPECT_EQ(Title().unionName, "Lotus·Elder");
   p->SetCeleBrity(2);
   EXPECT_TRUE(Title().unionVisible);
   EXPECT_TRUE(Title().celebrityVisible);
-  EXPECT_EQ(Title().celebrityText, "Celebrity 2");
+  EXPECT_EQ(Title().sCelebrityName, "Celebrity 2");
   EXPECT_EQ(Title().nameText, "Wen");
 }
 

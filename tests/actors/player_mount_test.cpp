@@ -40,7 +40,7 @@ class Mounts : public PlayerScripts {
     FinishLooks();
     p->setToIdleAction();
   }
-  static float TitleHeight(Player* p) { return p->headTitleComp->headOffset.y; }
+  static float TitleHeight(Player* p) { return p->headTitleComp->offsetPos.y; }
 };
 
 TEST_F(Mounts, MountStateSwapsAndRefusals) {

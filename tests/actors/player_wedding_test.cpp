@@ -88,7 +88,7 @@ TEST_F(Wedding, TheJobLookIsWornWithTheBarHidden) {
   EXPECT_EQ(w->monConfigId, 600);
   EXPECT_EQ(w->configId, 3);
   EXPECT_TRUE(w->model);
-  EXPECT_FALSE(w->headTitleComp->showBits & HeadTitleController::kShowHp);
+  EXPECT_FALSE(w->headTitleComp->showType & HeadTitleController::kShowHp);
 }
 
 TEST_F(Wedding, BearersAreSeatedOnceWhenTheDressAndTheMountAreBothThere) {
@@ -102,7 +102,7 @@ TEST_F(Wedding, BearersAreSeatedOnceWhenTheDressAndTheMountAreBothThere) {
   EXPECT_EQ(Calls(), "GetJiaofuMon(600,7)");
   ASSERT_EQ(SeatCount(w), 4);
   EXPECT_TRUE(w->bRideSit);
-  EXPECT_FLOAT_EQ(w->headTitleComp->headOffset.y, 3.5f);
+  EXPECT_FLOAT_EQ(w->headTitleComp->offsetPos.y, 3.5f);
   Finish(MonsterAb(92), kBody);
   mgr->UpdateReadyModel();
   for (size_t i = 0; i < 4; ++i) {

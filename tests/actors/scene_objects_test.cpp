@@ -45,8 +45,8 @@ class SceneObjects : public WorldScripts {
     lua_settop(L, 0);
     return s;
   }
-  static bool NameShown(CustomActor* a) { return a->headTitleComp->showBits & HeadTitleController::kShowName; }
-  static bool HpShown(CustomActor* a) { return a->headTitleComp->showBits & HeadTitleController::kShowHp; }
+  static bool NameShown(CustomActor* a) { return a->headTitleComp->showType & HeadTitleController::kShowName; }
+  static bool HpShown(CustomActor* a) { return a->headTitleComp->showType & HeadTitleController::kShowHp; }
 };
 
 TEST_F(SceneObjects, BonfiresAndRoastsFromTheirRows) {
@@ -132,7 +132,7 @@ TEST_F(SceneObjects, ShowObjectCountsDownOnceASecondAndEnds) {
   const float t0 = show->nInitStartTime;
   show->OnUpdate(t0);
   EXPECT_EQ(show->headTitleComp->nameText, "1h 2m 5s");
-  EXPECT_EQ(show->headTitleComp->unionText, "Bandit Chief Lv.12");
+  EXPECT_EQ(show->headTitleComp->unionName, "Bandit Chief Lv.12");
   show->OnUpdate(t0 + 0.5f);  // inside the second: no refresh
   EXPECT_EQ(show->headTitleComp->nameText, "1h 2m 5s");
   show->OnUpdate(t0 + 1.2f);

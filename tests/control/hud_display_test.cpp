@@ -32,10 +32,10 @@ TEST_F(HudDisplay, EveryChildPathBindsOnTheSamplePanel) {
   EXPECT_EQ(c->joyOriPos, Vector2(150, 150));
   ASSERT_EQ(c->_listControl.size(), 4u);
   EXPECT_TRUE(dynamic_cast<TouchControl*>(c->_listControl[1].Get()));
-  EXPECT_EQ(c->_powerNumText->type, NumTextType::ePowerChange);
-  EXPECT_EQ(c->_powerNumText->spacing, -17);
-  EXPECT_FLOAT_EQ(c->_powerNumText->scale, 0.5f);
-  EXPECT_EQ(c->_vipNumText->type, NumTextType::eVip2);
+  EXPECT_EQ(c->_powerNumText->mType, NumTextType::ePowerChange);
+  EXPECT_EQ(c->_powerNumText->nSpacing, -17);
+  EXPECT_FLOAT_EQ(c->_powerNumText->rectTrans->localScale().x, 0.5f);
+  EXPECT_EQ(c->_vipNumText->mType, NumTextType::eVip2);
   EXPECT_TRUE(c->IsOnBattle());
   EXPECT_EQ(Calls(), "GetFightPower();ChangeBattleMode(true)");
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(c->actorSkill->Button(i)->Icon) << i;
@@ -167,7 +167,7 @@ TEST_F(HudDisplay, FightPowerFromTheScriptIsDefinedForAnyAnswer) {
     SCOPED_TRACE(k.lua);
     Run(k.lua);
     c->UpdatePower();
-    EXPECT_EQ(c->_powerNumText->number, k.shown);
+    EXPECT_EQ(c->_powerNumText->mNumber, k.shown);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "actors/Monster.h"
 #include "control/AttachCamera.h"
 #include "skills/SkillModule.h"
+#include "skills/SkillProviders.h"
 #include "actors/LogicMessages.h"
 #include "tests/support/WorldSwap.h"
 #include "tests/actors/actor_fixture.h"
@@ -198,15 +199,23 @@ class CameraLate : public actor_fixture::ActorFixture {
     follow = rig->AddComponent<AttachCamera>();
     anchor = GameObject::Create("anchor");
     follow->SetTarget(anchor->transform());
+    // The passive skill the banner tip names.
+    PassiveSkill banner;
+    banner.Id = 1;
+    banner.Name = "Banner";
+    skills.passiveSkillDatas.Set(1, banner);
+    DataManager::skillDataProvider = &skills;
     Frame();
   }
   void TearDown() override {
+    DataManager::skillDataProvider = nullptr;
     CameraRelatedMgr::Instance().Clear();
     follow.Reset();
     ActorFixture::TearDown();
   }
   Ref<GameObject> rig, anchor;
   Ref<AttachCamera> follow;
+  SkillDataProvider skills;
 };
 
 TEST_F(CameraLate, ActorsAndFloatTipsRunOncePerFrameAfterTheCameraMoved) {

@@ -84,6 +84,29 @@ TEST(Math, HelpersTable) {
   EXPECT_TRUE(b.Contains({2.5f, 0, 0}));
 }
 
+TEST(Math, Vector3SlerpTurnsAlongTheArc) {
+  struct Case {
+    Vector3 a, b;
+    float t;
+    Vector3 want;
+  } cases[] = {
+      {{10, 0, 0}, {0, 0, 10}, 0.5f, {7.0710678f, 0, 7.0710678f}},
+      {{2, 0, 0}, {0, 4, 0}, 0.5f, {2.1213203f, 2.1213203f, 0}},  // length 3 halfway
+      {{1, 0, 0}, {3, 0, 0}, 0.5f, {2, 0, 0}},                    // same direction
+      {{1, 0, 0}, {0, 1, 0}, 2.0f, {0, 1, 0}},                    // t clamped
+      {{0, 0, 0}, {0, 2, 0}, 0.5f, {0, 1, 0}},                    // from zero: straight
+  };
+  for (const Case& c : cases) {
+    Vector3 got = Vector3::Slerp(c.a, c.b, c.t);
+    EXPECT_NEAR(got.x, c.want.x, 1e-4f);
+    EXPECT_NEAR(got.y, c.want.y, 1e-4f);
+    EXPECT_NEAR(got.z, c.want.z, 1e-4f);
+  }
+  // Opposite directions still keep the length.
+  Vector3 mid = Vector3::Slerp({5, 0, 0}, {-5, 0, 0}, 0.5f);
+  EXPECT_NEAR(mid.magnitude(), 5, 1e-4f);
+}
+
 TEST(Math, RandomRangesAndSeeds) {
   Random::InitState(42);
   int a = Random::Range(0, 1000);

@@ -93,17 +93,17 @@ TEST_F(FloatTipInfo, AMissingSpriteIsReportedAndLeavesNoSize) {
   EXPECT_EQ(PanelFloatTip::passiveSkillSprite.size(), 4u);
 }
 
-TEST_F(FloatTipInfo, ASecondLoadRenewsTheIconsAndStopsAtThePassiveSkills) {
+TEST_F(FloatTipInfo, ASecondLoadRenewsEverySprite) {
   PanelFloatTip::InitFloatTipInfo();
-  const Ref<Sprite> firstBanner = PanelFloatTip::passiveSkillSprite["Passiveskill2"];
   sheet["jingyan"] = MakeRef<Sprite>("jingyan", nullptr, Rect(0, 0, 99, 9), Vector2());
   sheet["Passiveskill2"] = MakeRef<Sprite>("Passiveskill2", nullptr, Rect(0, 0, 77, 7), Vector2());
   OvyraTest::LogCapture log;
   PanelFloatTip::InitFloatTipInfo();
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"PanelFloatTip.InitFloatTipInfo: Passiveskill1 is already present"});
+  EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(PanelFloatTip::jingyanSprite.Get(), sheet["jingyan"].Get());
   EXPECT_EQ(PanelFloatTip::jingyanSpriteSize, Vector2(99, 9));
-  EXPECT_EQ(PanelFloatTip::passiveSkillSprite["Passiveskill2"].Get(), firstBanner.Get());
+  EXPECT_EQ(PanelFloatTip::passiveSkillSprite["Passiveskill2"].Get(), sheet["Passiveskill2"].Get());
+  EXPECT_EQ(PanelFloatTip::passiveSkillSize["Passiveskill2"], Vector2(77, 7));
   EXPECT_EQ(PanelFloatTip::passiveSkillSprite.size(), 4u);
 }
 
