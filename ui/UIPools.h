@@ -21,7 +21,8 @@ namespace OvyraExtend {
 // One pooled interface object: a scene object kept at the hiding position while idle.
 class PooledUIObject : public OvyraEngine::Object, public IPoolExObject {
  public:
-  OvyraEngine::GameObject* gameObject() const { return go_.Get(); }
+  // Null once the scene object is gone (a reset destroys everything).
+  OvyraEngine::GameObject* gameObject() const { return OvyraEngine::Alive(go_) ? go_.Get() : nullptr; }
   void OnCreateFromPool() override;
   void OnDestroyFromPool() override;
 
