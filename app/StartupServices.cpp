@@ -8,7 +8,7 @@
 #include "fx/UIParticle.h"
 #include "app/LuaManager.h"
 #include "ui/FadeComponent.h"
-#include "ui/QenRichText.h"
+#include "ui/richtext/QenRichText.h"
 #include "app/GameManager.h"
 #include "fx/SoundManager.h"
 #include "engine/Camera.h"

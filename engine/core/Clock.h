@@ -45,6 +45,36 @@ class ManualClock final : public Clock {
   std::atomic<int64_t> unixMs_;
 };
 
+// Elapsed real time on the process clock, so budgets measured with it step in tests.
+class Stopwatch {
+ public:
+  void Start() {
+    start_ = Clock::Get().MonotonicNs();
+    running_ = true;
+  }
+  void Stop() {
+    if (running_) elapsed_ += Clock::Get().MonotonicNs() - start_;
+    running_ = false;
+  }
+  void Reset() {
+    elapsed_ = 0;
+    running_ = false;
+  }
+  void Restart() {
+    Reset();
+    Start();
+  }
+  bool IsRunning() const { return running_; }
+  int64_t ElapsedNs() const { return elapsed_ + (running_ ? Clock::Get().MonotonicNs() - start_ : 0); }
+  // Whole milliseconds.
+  int64_t ElapsedMilliseconds() const { return ElapsedNs() / 1000000; }
+
+ private:
+  int64_t start_ = 0;
+  int64_t elapsed_ = 0;
+  bool running_ = false;
+};
+
 // Installs a clock for a scope.
 class ScopedClock {
  public:

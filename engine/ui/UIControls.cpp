@@ -11,43 +11,7 @@
 
 namespace OvyraEngine {
 
-OVYRA_TYPE_IMPL(Font, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Button, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
-
-Font::Font(std::string name) { SetName(std::move(name)); }
-
-Event<Font*>& Font::textureRebuilt() {
-  static auto* e = new Event<Font*>();
-  return *e;
-}
-
-void Font::RequestCharactersInTexture(std::string_view s) {
-  ++requests_;
-  const size_t before = glyphs_.size();
-  // UTF-8 decode; a broken sequence is taken byte by byte rather than dropped.
-  for (size_t i = 0; i < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    char32_t c = b;
-    if (len > 1 && i + static_cast<size_t>(len) <= s.size()) {
-      c = b & (0x7F >> len);
-      for (int k = 1; k < len; ++k) {
-        unsigned char n = static_cast<unsigned char>(s[i + k]);
-        if ((n & 0xC0) != 0x80) {
-          len = 1;
-          c = b;
-          break;
-        }
-        c = (c << 6) | (n & 0x3F);
-      }
-    } else {
-      len = 1;
-    }
-    if (c != '\n' && c != '\r') glyphs_.insert(c);
-    i += static_cast<size_t>(len);
-  }
-  if (glyphs_.size() != before) textureRebuilt().Invoke(this);
-}
 
 void Button::Click() {
   if (!IsAlive() || !interactable || !isActiveAndEnabled()) return;
