@@ -13,6 +13,7 @@
 #include "engine/Transform.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIControls.h"
 #include "tests/support/LogCapture.h"
@@ -271,6 +272,181 @@ TEST_F(RichText, WiresAndLinkRectangles) {
   text->SetVerticalOverflow(RT::VerticalWrapMode::Overflow);
   text->SetText("</u></d></url>");
   EXPECT_EQ(AllGlyphs(), 14u);
+}
+
+TEST_F(RichText, MeshHasFiveQuadsPerOutlinedGlyphAndOnePerWire) {
+  text->SetText("<u>ab</u>");
+  text->Rebuild();
+  EXPECT_EQ(text->mesh().currentVertCount(), 3 * 4);
+  text->SetIsNeedOutLine(true);
+  text->SetOutLineColor(Color32(9, 8, 7, 255));
+  text->Rebuild();
+  const VertexHelper& vh = text->mesh();
+  ASSERT_EQ(vh.currentVertCount(), (5 + 5 + 1) * 4);
+  ASSERT_EQ(vh.currentIndexCount(), 11 * 6);
+  // Outline copies first, moved by (1, 1), (1, -1), (-1, -1), (-1, 1), then the glyph.
+  const Vector3 glyph = vh.positions[16];
+  const Vector2 offs[4] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(vh.positions[static_cast<size_t>(4 * k)], glyph + Vector3(offs[k].x, offs[k].y, 0)) << k;
+    EXPECT_EQ(vh.colors[static_cast<size_t>(4 * k)].r, 9);
+    EXPECT_EQ(vh.uv0[static_cast<size_t>(4 * k)], vh.uv0[16]);
+  }
+  for (int q = 0; q < 11; ++q) {
+    const auto t = static_cast<size_t>(6 * q);
+    EXPECT_EQ(vh.indices[t], 4 * q);
+    EXPECT_EQ(vh.indices[t + 2], 4 * q + 2);
+    EXPECT_EQ(vh.indices[t + 5], 4 * q + 3);
+  }
+  EXPECT_EQ(text->mainTexture(), font->material()->mainTexture());
+}
+
+TEST_F(RichText, AnAtlasRebuildLaysTheTextOutOnceMore) {
+  Ref<GameObject> other = GameObject::Create("other");
+  other->AddComponent<RectTransform>()->SetSizeDelta(Vector2(200, 100));
+  Ref<QenRichText> second = other->AddComponent<QenRichText>();
+  text->SetText("hello");
+  second->SetText("world");
+  Engine::Frame(0.02f);  // both start and lay out
+  Engine::Frame(0.02f);
+  const int before = text->layoutCount(), beforeOther = second->layoutCount();
+  const int rebuilds = font->atlasRebuilds();
+  std::string many;
+  for (char32_t c = U'\u4e00'; c < U'\u4e00' + 80; ++c) AppendUtf8(many, c);
+  font->RequestCharactersInTexture(many, 100);
+  ASSERT_GT(font->atlasRebuilds(), rebuilds);
+  Engine::Frame(0.02f);
+  EXPECT_EQ(text->layoutCount(), before + 1);
+  EXPECT_EQ(second->layoutCount(), beforeOther + 1);
+  Engine::Frame(0.02f);
+  Engine::Frame(0.02f);
+  EXPECT_EQ(text->layoutCount(), before + 1);
+  // The fresh layout samples the moved glyphs.
+  CharacterInfo h;
+  ASSERT_TRUE(font->GetCharacterInfo('h', h, 28));
+  EXPECT_EQ(Glyphs(*text->lines()[0])[0]->vertices0.uv0, h.uvTopLeft);
+}
+
+TEST_F(RichText, InlineAssetsArePreloadedScaledAndPlacedTheFrameAfterTheMesh) {
+  OvyraTest::LogCapture log;
+  // Before its image can be loaded the emote tag shows as text, and the miss is logged.
+  text->SetText("<emote=5>");
+  EXPECT_EQ(AllGlyphs(), 9u);
+  EXPECT_TRUE(text->assetDataDict().empty());
+  bool logged = false;
+  for (const auto& line : log.Texts())
+    logged |= line.find("===============QenRichText.LoadAsset asset not exit!!! 资源不存在！！！："
+                        "Assets/QenRichText/Atlas/i5.png") != std::string::npos;
+  EXPECT_TRUE(logged);
+
+  std::vector<std::string> asked;
+  Ref<Sprite> emote = MakeSprite("i5", 64, 48);
+  RT::assetDelegate = [&](const std::string& path, const Type* type) -> Ref<EngineObject> {
+    asked.push_back(path);
+    const bool prefab = path.find(".prefab") != std::string::npos;
+    EXPECT_EQ(type, prefab ? GameObject::StaticType() : Sprite::StaticType()) << path;
+    return path == "Assets/QenRichText/Atlas/i5.png" || path == "ui,icon,20,10" ? Ref<EngineObject>(emote) : nullptr;
+  };
+  text->SetText("a<emote=5>b");
+  ASSERT_EQ(text->lines().size(), 1u);
+  const RT::LineData& l = *text->lines()[0];
+  EXPECT_EQ(Glyphs(l).size(), 2u);
+  ASSERT_EQ(l.assetDatas.size(), 1u);
+  EXPECT_FLOAT_EQ(l.height, 48);
+  const RT::AssetData& a = *l.assetDatas[0];
+  EXPECT_FLOAT_EQ(a.width, 64);
+  EXPECT_FLOAT_EQ(a.x, l.x + Advance('a') + 8 + 32);  // the centre
+  EXPECT_FLOAT_EQ(a.y, l.y - 48 + 24);
+  EXPECT_EQ(asked, std::vector<std::string>{"Assets/QenRichText/Atlas/i5.png"});
+
+  // The objects come the frame after the mesh, raycast off, and go with the next layout.
+  text->Rebuild();
+  Engine::Frame(0.02f);
+  auto marks = go->GetComponentsInChildren<QenAssetIdentify>(true);
+  ASSERT_EQ(marks.size(), 1u);
+  Ref<Image> img = marks[0]->gameObject()->GetComponent<Image>();
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->sprite, emote);
+  EXPECT_FALSE(img->raycastTarget);
+  auto* art = static_cast<RectTransform*>(marks[0]->transform());
+  EXPECT_EQ(art->sizeDelta(), Vector2(64, 48));
+  EXPECT_EQ(art->pivot(), Vector2(0.5f, 0.5f));
+  text->SetText("none");
+  Engine::Frame(0.02f);
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(go->GetComponentsInChildren<QenAssetIdentify>(true).empty());
+
+  // "res=" sizes come from the tag; a reference child fixes the height: 64 x 32 -> 60 x 30.
+  text->SetText("<res=ui,icon,20,10>");
+  ASSERT_EQ(text->lines()[0]->assetDatas.size(), 1u);
+  EXPECT_FLOAT_EQ(text->lines()[0]->assetDatas[0]->width, 20);
+  EXPECT_FLOAT_EQ(text->lines()[0]->assetDatas[0]->height, 10);
+  text->SetText("<res=ui,icon,99999,99999>");  // not preloaded under that name: text
+  EXPECT_TRUE(text->lines()[0]->assetDatas.empty());
+  Ref<GameObject> ref = GameObject::Create("QenRichTextRefHeightGo");
+  static_cast<RectTransform*>(ref->AddComponent<RectTransform>().Get())->SetSizeDelta(Vector2(10, 30));
+  ref->transform()->SetParent(go->transform(), false);
+  emote = MakeSprite("i5", 64, 32);
+  text->SetText("<emote=5>");
+  ASSERT_EQ(text->assetDataDict().size(), 1u);
+  EXPECT_FLOAT_EQ(text->assetDataDict().begin()->second.width, 60);
+  EXPECT_FLOAT_EQ(text->assetDataDict().begin()->second.height, 30);
+  // A sprite of height 0 keeps its size rather than dividing by it.
+  emote = MakeSprite("i5", 64, 0);
+  text->SetText("<emote=5> ");
+  EXPECT_FLOAT_EQ(text->assetDataDict().begin()->second.width, 64);
+  EXPECT_FLOAT_EQ(text->assetDataDict().begin()->second.height, 0);
+
+  // Animated emotes need an object template; the installed loader gives sprites only.
+  asked.clear();
+  text->SetText("<emote=512>");
+  EXPECT_EQ(asked, std::vector<std::string>{"Assets/QenRichText/Prefabs/i512.prefab"});
+  EXPECT_TRUE(text->assetDataDict().empty());
+}
+
+TEST_F(RichText, ClicksLongPressesAndLinks) {
+  Ref<GameObject> camGo = GameObject::Create("UICamera");
+  camGo->AddComponent<Camera>();
+  text->SetText("<url=item1>sword</url> plain");
+  std::vector<std::string> trace;
+  text->onLinkClick = [&](const std::string& arg) { trace.push_back("link " + arg); };
+  text->onClick = [&] { trace.push_back("click"); };
+  text->onLongPress = [&] { trace.push_back("long"); };
+  const RT::LinkData& k = *text->lines()[0]->linkDatas[0];
+  Ref<PointerEventData> onLink = MakeRef<PointerEventData>();
+  onLink->position = Vector2((k.xMin + k.xMax) / 2, (k.yMin + k.yMax) / 2);
+  Ref<PointerEventData> beside = MakeRef<PointerEventData>();
+  beside->position = Vector2(k.xMax + 30, (k.yMin + k.yMax) / 2);
+
+  auto press = [&](float seconds, PointerEventData* at) {
+    ExecuteEvents::Execute(go.Get(), at, &IPointerDownHandler::OnPointerDown);
+    for (float t = 0; t < seconds; t += 0.1f) Engine::Frame(0.1f);
+    ExecuteEvents::Execute(go.Get(), at, &IPointerUpHandler::OnPointerUp);
+    ExecuteEvents::Execute(go.Get(), at, &IPointerClickHandler::OnPointerClick);
+  };
+  press(1.5f, onLink.Get());
+  EXPECT_EQ(trace, std::vector<std::string>{"long"});
+  trace.clear();
+  press(0.5f, onLink.Get());
+  press(0.5f, beside.Get());
+  EXPECT_EQ(trace, (std::vector<std::string>{"link item1", "click"}));
+
+  // While dragging, without a link handler, or without links, no click is taken.
+  trace.clear();
+  ExecuteEvents::Execute(go.Get(), onLink.Get(), &IBeginDragHandler::OnBeginDrag);
+  press(0.1f, onLink.Get());
+  ExecuteEvents::Execute(go.Get(), onLink.Get(), &IEndDragHandler::OnEndDrag);
+  text->onLinkClick = nullptr;
+  press(0.1f, beside.Get());
+  text->onLinkClick = [&](const std::string& arg) { trace.push_back("link " + arg); };
+  text->SetText("no links");
+  press(0.1f, beside.Get());
+  EXPECT_TRUE(trace.empty());
+  // Without the UI camera object clicks are ignored.
+  text->SetText("<url=x>s</url>");
+  EngineObject::DestroyImmediate(camGo.Get());
+  press(0.1f, onLink.Get());
+  EXPECT_TRUE(trace.empty());
 }
 
 }  // namespace rich_text_test
