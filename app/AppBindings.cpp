@@ -107,8 +107,6 @@ constexpr Class kFloatTip{"FloatTip", &G::PanelFloatTip};
 constexpr Class kNumText{"NumText", &G::NumText};
 constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
 constexpr Class kUIParticleMask{"UIParticleMask", &G::UIParticleMask};
-constexpr Class kQenRichText{"QenRichText", &G::QenRichText};
-constexpr Class kLuaRichText{"LuaRichText", &G::LuaRichText};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
 constexpr Class kMoveObject2Object{"MoveObject2Object", &G::MoveObject2Object};
 constexpr Class kMoveCamera{"MoveCamera", &G::MoveCamera};

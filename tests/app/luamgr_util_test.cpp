@@ -25,6 +25,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/Transform.h"
+#include "script_bridge/BindKit.h"
+#include "ui/richtext/QenRichText.h"
 #include "engine/ui/UIControls.h"
 #include "engine_bindings/BindOvyra.h"
 #include "script_bridge/KorvalithBind.h"
@@ -438,6 +441,42 @@ TEST_F(LuaManagerUtilTest, ScriptKindNumbersReachTheListenerOfThatKind) {
   Run("h:RemoveEventListener(btn, 10)");
   ExecuteEvents::Execute(go.Get(), data.Get(), &IDeselectHandler::OnDeselect);
   Run("assert(heard == 1, heard)");
+}
+
+// A rich text's script face: its properties, and its three handles called with the link's
+// argument, also when a handler raises an error, leaving the stack as it was.
+TEST_F(LuaManagerUtilTest, RichTextHandlesCallTheScript) {
+  for (auto f : Korvalith::BindOvyra::GetBindList()) f(L);
+  for (auto f : Korvalith::BindOvyraUI::GetBindList()) f(L);
+  for (auto f : Korvalith::BindLists::GetBindList(kGameModule, "Korvalith.BindCustom")) f(L);
+  auto go = GameObject::Create("chat");
+  go->AddComponent<RectTransform>();
+  Ref<LuaRichText> rich = go->AddComponent<LuaRichText>();
+  Korvalith::Kit::Push(L, rich);
+  lua_setglobal(L, "rich");
+  Run(R"(
+    got, clicks, longs = nil, 0, 0
+    rich.fontSize = 30
+    rich.text = "a<url=item1>b</url>"
+    rich:SetLinkHandle(function(arg) got = arg end)
+    rich:SetClickHandle(function() clicks = clicks + 1 end)
+    rich:SetLongPressHandle(function() longs = longs + 1 error("late") end)
+    QenRichText.emotePngPathFormat = "ui,i{0},"
+  )");
+  EXPECT_EQ(rich->text(), "a<url=item1>b</url>");
+  EXPECT_EQ(rich->fontSize(), 30);
+  EXPECT_EQ(QenRichText::emotePngPathFormat, "ui,i{0},");
+  QenRichText::emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png";
+  const int top = lua_gettop(L);
+  rich->onLinkClick("item1");
+  rich->onClick();
+  rich->onLongPress();
+  EXPECT_EQ(lua_gettop(L), top);
+  Run("assert(got == 'item1' and clicks == 1 and longs == 1, tostring(got))");
+  EXPECT_FALSE(Errors().empty());  // the handler's error is logged, and nothing else breaks
+  Run("rich:SetLinkHandle(nil)");
+  rich->onLinkClick("again");
+  Run("assert(got == 'item1')");
 }
 
 TEST_F(LuaManagerUtilTest, ScriptsReachTheTimerManagerThroughTheGameList) {

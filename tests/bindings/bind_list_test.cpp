@@ -5,6 +5,7 @@
 
 #include "app/AppBindings.h"
 #include "engine/ui/Graphic.h"
+#include "ui/richtext/QenRichText.h"
 #include "app/FrameComponents.h"
 #include "app/LuaHelper.h"
 #include "app/LuaManager.h"
@@ -131,6 +132,9 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
   EXPECT_EQ(Korvalith::EngineUI::MaskableGraphic(), OvyraEngine::MaskableGraphic::StaticType());
   EXPECT_EQ(Korvalith::EngineUI::BaseMeshEffect(), OvyraEngine::BaseMeshEffect::StaticType());
   EXPECT_EQ(Korvalith::EngineUI::Shadow(), OvyraEngine::Shadow::StaticType());
+  // So are the game's classes built since their descriptors were filed.
+  EXPECT_EQ(GameTypes::QenRichText(), OvyraExtend::QenRichText::StaticType());
+  EXPECT_EQ(GameTypes::LuaRichText(), OvyraExtend::LuaRichText::StaticType());
   // A manager offers only its own members: nothing of the component chain.
   std::vector<std::string> names;
   for (const auto& m : Kit::Describe(L, "NetworkManager")) names.push_back(m.name);

@@ -29,6 +29,7 @@ namespace {
 using P = QenRichTextParser;
 
 Color32 ToColor32(const Color& c) { return Color32(c); }
+bool Same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Hex digits of a colour argument; false when any is not a hex digit.
 bool Hex(std::string_view s, size_t at, uint8_t& out) {
@@ -371,17 +372,26 @@ void QenRichText::Layout() {
       bottom = b;
       m_Colors.push_back(top);
     };
+    // The 32-bit forms of the current colours, converted once per change, not per glyph.
+    Color lastTop = top, lastBottom = bottom;
+    Color32 top32 = ToColor32(top), bottom32 = ToColor32(bottom);
     const size_t n = m_ParsedText.size();
     bool truncated = false;
     for (size_t i = 0; i < n && !truncated; ++i) {
       const int m = i < m_StrMask.size() ? m_StrMask[i] : 0;
       const int code = P::CodeOf(m);
-      const int L = i < m_TagLen.size() ? m_TagLen[i] : 0;
-      const auto argIt = m_ParamDict.find(static_cast<int>(i));
-      const bool hasArg = argIt != m_ParamDict.end();
-      const std::string_view arg = hasArg ? std::string_view(argIt->second) : std::string_view();
-      bool consumed = true;
+      const int L = m && i < m_TagLen.size() ? m_TagLen[i] : 0;
+      bool hasArg = false;
+      std::string_view arg;
+      if (m) {
+        if (const auto it = m_ParamDict.find(static_cast<int>(i)); it != m_ParamDict.end()) {
+          hasArg = true;
+          arg = it->second;
+        }
+      }
+      bool consumed = code != 0;
       switch (code) {
+        case 0: break;
         case P::RICHTEXT_COLOR_BASE:
           if (!hasArg) {
             consumed = false;
@@ -491,7 +501,8 @@ void QenRichText::Layout() {
       // The character step.
       const char32_t c = m_ParsedText[i];
       CharacterInfo info;
-      if (c != U'\n') {
+      // A glyph already in the atlas needs no request: one lookup instead of two.
+      if (c != U'\n' && !font->GetCharacterInfo(c, info, glyphSize, style)) {
         const char32_t one[1] = {c};
         font->RequestCharactersInTexture(std::u32string_view(one, 1), glyphSize, style);
         font->GetCharacterInfo(c, info, glyphSize, style);
@@ -578,8 +589,10 @@ void QenRichText::Layout() {
         line->AddAssetData(std::move(asset), penX);
         if (L > 0) i += static_cast<size_t>(L) - 1;
       } else if (!blank && c != U'\n') {
-        line->AddCharData(c, info, penX + static_cast<float>(info.minX), penX + static_cast<float>(info.maxX),
-                          ToColor32(top), ToColor32(bottom));
+        if (!Same(top, lastTop)) top32 = ToColor32(lastTop = top);
+        if (!Same(bottom, lastBottom)) bottom32 = ToColor32(lastBottom = bottom);
+        line->AddCharData(c, info, penX + static_cast<float>(info.minX), penX + static_cast<float>(info.maxX), top32,
+                          bottom32);
       }
       if (!(broke && c == U'\n')) penX += stepSpacing + stepW;
     }
@@ -841,6 +854,39 @@ void QenRichText::CopyTo(QenRichText& t) const {
 
 Ref<Component> QenRichText::Clone() const {
   Ref<QenRichText> t(new QenRichText());
+  CopyTo(*t);
+  return t;
+}
+
+// ---- the script-facing form
+
+OVYRA_TYPE_IMPL(LuaRichText, QenRichText, "", kGameModule, kTypeNone)
+
+LuaRichText::LuaRichText() {
+  onLinkClick = [this](const std::string& arg) { LinkDelegate(arg); };
+  onClick = [this] { ClickDelegate(); };
+  onLongPress = [this] { LongPressDelegate(); };
+}
+
+void LuaRichText::LinkDelegate(const std::string& arg) {
+  if (Ref<Callables::StringDelegate> f = func) f->Invoke(arg);
+}
+void LuaRichText::ClickDelegate() {
+  if (Ref<Callables::ClickDelegate> f = clickFunc) f->Invoke();
+}
+void LuaRichText::LongPressDelegate() {
+  if (Ref<Callables::LongPressDelegate> f = longPressFunc) f->Invoke();
+}
+
+void LuaRichText::DropReferences() {
+  func.Reset();
+  clickFunc.Reset();
+  longPressFunc.Reset();
+  QenRichText::DropReferences();
+}
+
+Ref<Component> LuaRichText::Clone() const {
+  Ref<LuaRichText> t(new LuaRichText());
   CopyTo(*t);
   return t;
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIControls.h"
+#include "framework/Callables.h"
 #include "ui/richtext/QenRichTextParser.h"
 
 namespace OvyraExtend {
@@ -93,8 +94,8 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
     }
     static std::unique_ptr<T> Get() {
       if (pool.empty()) return std::make_unique<T>();
-      std::unique_ptr<T> r = std::move(pool.front());
-      pool.erase(pool.begin());
+      std::unique_ptr<T> r = std::move(pool.back());  // the records are alike: the cheap end
+      pool.pop_back();
       return r;
     }
     static void Put(std::unique_ptr<T> r) {
@@ -134,7 +135,7 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
   static void Init();
 
   // ---- properties: each setter lays the text out again
-  static OvyraEngine::Font* font() { return m_Font.Get(); }
+  OvyraEngine::Font* font() const { return m_Font.Get(); }
   void SetFont(OvyraEngine::Font* f);
   Color color() const { return m_TColor; }
   void SetColor(Color c);
@@ -256,6 +257,26 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
   OvyraEngine::Event<OvyraEngine::Font*>::Id fontListener_{};
   bool subscribed_ = false;
   int layouts_ = 0;
+};
+
+// The rich text whose three notifications call script functions.
+class LuaRichText final : public QenRichText {
+  OVYRA_TYPE(LuaRichText)
+ public:
+  LuaRichText();
+  OvyraEngine::Ref<Callables::StringDelegate> func;
+  OvyraEngine::Ref<Callables::ClickDelegate> clickFunc;
+  OvyraEngine::Ref<Callables::LongPressDelegate> longPressFunc;
+  void SetLinkHandle(const OvyraEngine::Ref<Callables::StringDelegate>& f) { func = f; }
+  void SetClickHandle(const OvyraEngine::Ref<Callables::ClickDelegate>& f) { clickFunc = f; }
+  void SetLongPressHandle(const OvyraEngine::Ref<Callables::LongPressDelegate>& f) { longPressFunc = f; }
+  void LinkDelegate(const std::string& arg);
+  void ClickDelegate();
+  void LongPressDelegate();
+
+ protected:
+  void DropReferences() override;
+  OvyraEngine::Ref<OvyraEngine::Component> Clone() const override;
 };
 
 }  // namespace OvyraExtend
