@@ -14,7 +14,7 @@
 #include "fx/SoundManager.h"
 #include "interop/Vade.h"
 #include "scene/QualityManager.h"
-#include "ui/ListBox.h"
+#include "ui/lists/ListBox.h"
 
 namespace OvyraExtend {
 

@@ -9,7 +9,7 @@
 #include "engine/android/AndroidJava.h"
 #include "scene/SceneComponents.h"
 #include "tests/scene/render_fixture.h"
-#include "ui/ListBox.h"
+#include "ui/lists/ListBox.h"
 
 namespace {
 
