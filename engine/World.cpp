@@ -77,6 +77,28 @@ void World::Refresh(Component* c) {
   SetRuns(c, Runnable(c) && c->gameObject() && c->gameObject()->activeInHierarchy());
 }
 
+namespace {
+// The function a call of the virtual hook on c reaches. g++ gives it from the object and
+// the member pointer; elsewhere a thunk makes the virtual call.
+template <void (Component::*Hook)()>
+void CallVirtual(Component* c) {
+  (c->*Hook)();
+}
+}  // namespace
+
+template <void (Component::*Hook)()>
+World::State::HookFn World::ResolvedHook(Component* c) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  return (State::HookFn)(c->*Hook);
+#pragma GCC diagnostic pop
+#else
+  (void)c;
+  return &CallVirtual<Hook>;
+#endif
+}
+
 void World::SetRuns(Component* c, bool on) {
   if (on == c->runs_) return;
   c->runs_ = on;
@@ -87,7 +109,8 @@ void World::SetRuns(Component* c, bool on) {
     return;
   }
   if (!on) return;
-  const State::RunEntry e{c, c->order_, true};
+  const State::RunEntry e{c, ResolvedHook<&Component::Update>(c), ResolvedHook<&Component::LateUpdate>(c), c->order_,
+                          true};
   if (s.running.empty() || s.running.back().order < c->order_) {
     c->runningSlot_ = s.running.size();
     s.running.push_back(e);
@@ -305,7 +328,7 @@ bool Runs(const Component* c) {
 // earlier hook stopped is passed over, one that an earlier hook let run again is reached
 // if it comes later in add order. Entries are only added during the walk (sweeps wait for
 // its end), and `components` keeps each listed one alive, so raw pointers hold.
-template <void (Component::*Hook)()>
+template <World::State::HookFn World::State::RunEntry::*Hook>
 void World::WalkRunning(const char* hook) {
   auto& s = S();
   SweepRunning();
@@ -318,7 +341,7 @@ void World::WalkRunning(const char* hook) {
     Component* c = list[i].c;
     const uint64_t order = list[i].order;
     try {
-      (c->*Hook)();
+      (list[i].*Hook)(c);
     } catch (const std::exception& e) {
       Debug::LogException(e);
     } catch (...) {
@@ -335,9 +358,9 @@ void World::WalkRunning(const char* hook) {
   }
 }
 
-void World::RunUpdates() { WalkRunning<&Component::Update>("Update"); }
+void World::RunUpdates() { WalkRunning<&State::RunEntry::update>("Update"); }
 
-void World::RunLateUpdates() { WalkRunning<&Component::LateUpdate>("LateUpdate"); }
+void World::RunLateUpdates() { WalkRunning<&State::RunEntry::lateUpdate>("LateUpdate"); }
 
 void World::RunRoutines(bool endOfFrame) {
   auto& s = S();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "engine/Engine.h"
 
 using namespace OvyraEngine;
@@ -106,3 +107,5 @@ void BM_RoutinesEndingTogether(benchmark::State& state) {
 BENCHMARK(BM_RoutinesEndingTogether)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_EngineFrame/1000", "BM_BaselineVirtualLoop/1000", 3})

@@ -18,8 +18,13 @@ class World {
     // The components whose update hooks run, in add order, with their flag beside them so
     // the frame touches a component only to call it. Entries switched off stay until the
     // next sweep; `components` keeps every listed component alive meanwhile.
+    // Each entry also holds the functions its update hooks reach, found once when it is
+    // listed, so that the walk calls them without reading the component's vtable.
+    using HookFn = void (*)(Component*);
     struct RunEntry {
       Component* c;
+      HookFn update;
+      HookFn lateUpdate;
       uint64_t order;
       bool on;
     };
@@ -74,6 +79,8 @@ class World {
   // Works out again whether c's update hooks run, after something they depend on changed.
   static void Refresh(Component* c);
   static void SetRuns(Component* c, bool on);
+  template <void (Component::*Hook)()>
+  static State::HookFn ResolvedHook(Component* c);
   // Whether c's update hooks may run, its object's activity aside.
   static bool Runnable(const Component* c) { return c->started_ && c->IsAlive() && c->HooksEnabled(); }
   // Whether one object is active in the hierarchy, kept until the hierarchy changes.
@@ -97,7 +104,7 @@ class World {
   static void Compact();
   static void SweepRunning();
   static void ClearRunning();
-  template <void (Component::*Hook)()>
+  template <State::HookFn State::RunEntry::*Hook>
   static void WalkRunning(const char* hook);
   static void NoteMainThread();
 
