@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogFilter.h"
 #include "engine/bundle/Template.h"
 #include "engine/core/TextFormat.h"
 #include "resources/ResourceLoaderManager.h"
@@ -186,7 +187,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
   Ref<EffectInstance> inst;
   if (!effect->free.Empty()) {
     inst = effect->free.PopFront();
-    Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
+    if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
   } else if (effectData.uiEffect) {
     inst = MakeRef<EffectInstance>();
   } else if (effect->used.Count() < MaxInstanceSize) {
@@ -197,7 +198,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
     if (!oldest->IsUnmanaged) {
       inst = effect->used.Remove(oldest);
       inst->__Discard();
-      Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
+      if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
     } else if (effect->used.Count() >= MaxAllocSize) {
       return nullptr;
     } else {

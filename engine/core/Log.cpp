@@ -20,6 +20,7 @@ Handlers& H() {
   static Handlers* h = new Handlers();
   return *h;
 }
+std::atomic<size_t> gHandlerCount{0};  // H().list.size(), read without the lock
 std::atomic<bool> gEcho{true};
 std::atomic<int> gEchoLevel{static_cast<int>(LogType::Log)};
 std::mutex gPrint;
@@ -56,11 +57,22 @@ std::atomic<int> gFilter{static_cast<int>(LogType::Log)};
 void LogFilter::Set(LogType filter) { gFilter.store(static_cast<int>(filter), std::memory_order_relaxed); }
 LogType LogFilter::Get() { return static_cast<LogType>(gFilter.load(std::memory_order_relaxed)); }
 
+namespace {
+bool Echoed(LogType type) {
+  return gEcho.load(std::memory_order_relaxed) &&
+         Severity(type) <= Severity(static_cast<LogType>(gEchoLevel.load(std::memory_order_relaxed)));
+}
+}  // namespace
+
+bool LogFilter::Heard(LogType type) {
+  if (type != LogType::Exception && static_cast<int>(type) > gFilter.load(std::memory_order_relaxed)) return false;
+  return Echoed(type) || (tDepth <= 4 && gHandlerCount.load(std::memory_order_relaxed) > 0);
+}
+
 void Debug::LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
-  if (type != LogType::Exception && static_cast<int>(type) > gFilter.load(std::memory_order_relaxed)) return;
+  if (!LogFilter::Heard(type)) return;
   std::string cond(message), trace(stackTrace);
-  if (gEcho.load(std::memory_order_relaxed) &&
-      Severity(type) <= Severity(static_cast<LogType>(gEchoLevel.load(std::memory_order_relaxed)))) {
+  if (Echoed(type)) {
     std::lock_guard<std::mutex> g(gPrint);
     if (type == LogType::Log)
       std::fprintf(stderr, "%s\n", cond.c_str());
@@ -96,6 +108,7 @@ uint64_t Debug::AddLogHandler(LogHandler fn) {
   std::lock_guard<std::mutex> g(h.lock);
   uint64_t id = h.next++;
   h.list.emplace_back(id, std::move(fn));
+  gHandlerCount.store(h.list.size(), std::memory_order_relaxed);
   return id;
 }
 
@@ -103,6 +116,7 @@ void Debug::RemoveLogHandler(uint64_t id) {
   auto& h = H();
   std::lock_guard<std::mutex> g(h.lock);
   std::erase_if(h.list, [id](auto& p) { return p.first == id; });
+  gHandlerCount.store(h.list.size(), std::memory_order_relaxed);
 }
 
 void Debug::SetEcho(bool on) { gEcho = on; }

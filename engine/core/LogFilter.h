@@ -7,5 +7,8 @@ namespace OvyraEngine::LogFilter {
 
 void Set(LogType filter);
 LogType Get();
+// Whether a message of this type now would be printed or reach a handler: a hot path need
+// not build a text that nobody gets.
+bool Heard(LogType type);
 
 }  // namespace OvyraEngine::LogFilter

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogFilter.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/Type.h"
 
@@ -91,6 +95,39 @@ TEST(Log, HandlersSeeMessagesAndMayRemoveThemselves) {
   EXPECT_EQ(seen[0].second, LogType::Error);
   EXPECT_EQ(seen[1].second, LogType::Warning);
   Debug::SetEcho(true);
+}
+
+// Hot paths skip building a text nobody gets; what they skip must be what the log drops.
+TEST(Log, HeardFollowsTheFilterTheEchoAndTheHandlers) {
+  Debug::SetEcho(false);
+  ASSERT_FALSE(LogFilter::Heard(LogType::Log)) << "a handler left installed";
+  std::vector<std::string> seen;
+  uint64_t id = Debug::AddLogHandler([&](const std::string& c, const std::string&, LogType) { seen.push_back(c); });
+  struct Case {
+    LogType filter;
+    bool log, warning, error, exception;
+  } cases[] = {{LogType::Log, true, true, true, true}, {LogType::Warning, false, true, true, true},
+               {LogType::Error, false, false, true, true}};
+  for (const Case& c : cases) {
+    LogFilter::Set(c.filter);
+    EXPECT_EQ(LogFilter::Heard(LogType::Log), c.log);
+    EXPECT_EQ(LogFilter::Heard(LogType::Warning), c.warning);
+    EXPECT_EQ(LogFilter::Heard(LogType::Error), c.error);
+    EXPECT_EQ(LogFilter::Heard(LogType::Exception), c.exception);
+  }
+  LogFilter::Set(LogType::Log);
+  Debug::Log("seen");
+  Debug::RemoveLogHandler(id);
+  EXPECT_FALSE(LogFilter::Heard(LogType::Error));
+  Debug::Log("unseen");
+  EXPECT_EQ(seen, (std::vector<std::string>{"seen"}));
+  // Printing hears what its level lets through.
+  Debug::SetEcho(true);
+  Debug::SetEchoLevel(LogType::Warning);
+  EXPECT_TRUE(LogFilter::Heard(LogType::Warning));
+  EXPECT_FALSE(LogFilter::Heard(LogType::Log));
+  Debug::SetEchoLevel(LogType::Log);
+  EXPECT_TRUE(LogFilter::Heard(LogType::Log));
 }
 
 TEST(Clock, ManualClockIsInjectable) {
