@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/GoalRatio.h"
 #include "engine/core/Log.h"
 #include "net/GameConnection.h"
 #include "tools/gatesim/GateSim.h"
@@ -76,3 +77,7 @@ void BM_IncomingDispatch(benchmark::State& state) {
 BENCHMARK(BM_FrameRoundTrip)->Arg(100)->Arg(2048)->Arg(16384);
 BENCHMARK(BM_MemcpyFrameBytes)->Arg(100)->Arg(2048)->Arg(16384);
 BENCHMARK(BM_IncomingDispatch)->Arg(100)->Arg(2048);
+
+// Scramble, frame, unframe and descramble at a quarter of memcpy's speed or better.
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_FrameRoundTrip/2048", "BM_MemcpyFrameBytes/2048", 4},
+                                {"BM_FrameRoundTrip/16384", "BM_MemcpyFrameBytes/16384", 4})

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/GoalRatio.h"
 #include "engine/core/Log.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithState.h"
@@ -139,3 +140,6 @@ void BM_RegisterClass(benchmark::State& s) {
 BENCHMARK(BM_RegisterClass);
 
 }  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall3Numbers", "BM_StaticCall3Numbers_PlainCApi", 1.2},
+                                {"BM_InstanceMethodCall", "BM_InstanceMethodCall_PlainCApi", 1.0})
