@@ -41,8 +41,11 @@ TEST(UIObjectPoolTest, AReleaseTwiceIsLoggedAndStackedOnce) {
             std::vector<std::string>{"Internal error. Trying to destroy object that is already released to pool."});
   EXPECT_EQ(pool.countInactive(), 1);
   EXPECT_EQ(pool.Get(), a);
-  EXPECT_NE(pool.Get(), a);  // a new one: it was stacked once
+  Item* b = pool.Get();
+  EXPECT_NE(b, a);  // a new one: it was stacked once
   EXPECT_EQ(pool.countAll, 2);
+  pool.Release(a);
+  pool.Release(b);
 }
 
 TEST(UIListPoolTest, ListsComeBackEmpty) {
