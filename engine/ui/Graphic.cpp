@@ -79,7 +79,7 @@ void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream
 
 Texture2D* WhiteTexture() {
   static Ref<Texture2D> white = [] {
-    Ref<Texture2D> t(new Texture2D("UnityWhite", 4, 4, {}));
+    Ref<Texture2D> t(new Texture2D("BuiltinWhite", 4, 4, {}));
     return t;
   }();
   return white.Get();
