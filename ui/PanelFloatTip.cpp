@@ -22,9 +22,9 @@ using namespace OvyraEngine;
 
 namespace {
 
-Vector3 Finite(Vector3 v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : Vector3();
-}
+bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Vector3 Finite(Vector3 v) { return IsFinite(v) ? v : Vector3(); }
 
 }  // namespace
 
@@ -190,15 +190,18 @@ void PanelFloatTip::place() {
   GameObject* go = gameObject();
   if (!go) return;
   Transform* t = go->transform();
+  // A far-off point or offset whose projection or sum overflows leaves the tip where it was.
   if (mType == FloatTipType::eFireSkill) {
-    if (std::isfinite(mCurrPos.x) && std::isfinite(mCurrPos.y) && std::isfinite(mCurrPos.z)) t->SetLocalPosition(mCurrPos);
+    if (IsFinite(mCurrPos)) t->SetLocalPosition(mCurrPos);
   } else {
     Vector3 u;
-    if (!WorldToUIPoint(mCurrPos, nullptr, &u)) return;
+    if (!WorldToUIPoint(mCurrPos, nullptr, &u) || !IsFinite(u)) return;
     t->SetPosition(u);
   }
   Vector3 l = t->localPosition();
-  t->SetLocalPosition(Vector3(l.x + mOffset.x, l.y + mOffset.y, l.z));
+  const Vector3 moved(l.x + mOffset.x, l.y + mOffset.y, l.z);
+  if (!IsFinite(moved)) return;
+  t->SetLocalPosition(moved);
   mUIPos = Vector2(l.x + mOffset.x, l.y + mOffset.y);
 }
 

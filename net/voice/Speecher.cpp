@@ -47,6 +47,11 @@ void Speecher::StartVoiceRecording(int maxSeconds) {
     Debug::LogError("StartVoiceRecording: the longest recording must be at least one second");
     return;
   }
+  // The microphone's loop holds twice the longest recording: half an hour keeps it to an hour.
+  if (maxSeconds > 1800) {
+    Debug::LogError("StartVoiceRecording: the longest recording is at most 1800 seconds");
+    return;
+  }
   Microphone::RequestUserAuthorization();
   _MaxRecordSec = maxSeconds;
   _MicrophoneClip = Microphone::Start(_MicrophoneDevName, true, 2 * maxSeconds, _VoiceSampleRate);

@@ -3,6 +3,7 @@
 // role id, "upload.php" stores the form's "photo" under its role id; both check the form's
 // sign (the MD5 of the MD5 of key + role id + time, and the six-digit random) and answer
 // "FAIL" when it does not hold or nothing is stored. Usable in-process by tests.
+#include <openssl/evp.h>
 #include <openssl/md5.h>
 
 #include <cctype>
@@ -37,7 +38,7 @@ class PhotoSim : public OvyraTest::LocalHttpServer {
   static std::string Md5ForPhp(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     unsigned char d[MD5_DIGEST_LENGTH];
-    MD5(reinterpret_cast<const unsigned char*>(text.data()), text.size(), d);
+    EVP_Digest(text.data(), text.size(), d, nullptr, EVP_md5(), nullptr);
     static const char* hex = "0123456789abcdef";
     std::string s;
     for (unsigned char c : d) {

@@ -5,6 +5,7 @@
 // the MD5 of its bytes ("no speech" otherwise). One instance serves one scheme; the tool
 // runs a plain one and a TLS one over the same store. Usable in-process by tests.
 // Uploads are read as the multipart form they are, part by part.
+#include <openssl/evp.h>
 #include <openssl/md5.h>
 
 #include <map>
@@ -45,7 +46,7 @@ class VoiceSim : public OvyraTest::LocalHttpServer {
 
   static std::string Md5Hex(const std::string& bytes) {
     unsigned char d[MD5_DIGEST_LENGTH];
-    MD5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
+    EVP_Digest(bytes.data(), bytes.size(), d, nullptr, EVP_md5(), nullptr);
     static const char* hex = "0123456789abcdef";
     std::string s;
     for (unsigned char c : d) {
