@@ -92,7 +92,9 @@ class Lists : public ::testing::Test {
       const int want = static_cast<int>(p) + s * list->m_CurrentIndex;
       GameObject* item = list->m_InstantiateItems[p]->gameObject();
       EXPECT_EQ(item->activeSelf(), want < n) << p;
-      if (want < n) EXPECT_EQ(item->GetComponent<ListItem>()->IndexInData, want) << p;
+      if (want < n) {
+        EXPECT_EQ(item->GetComponent<ListItem>()->IndexInData, want) << p;
+      }
     }
   }
   void ScrollTo(float y) {
