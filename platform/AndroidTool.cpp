@@ -26,8 +26,11 @@ AndroidTool* AndroidTool::instance() {
 }
 
 void AndroidTool::ResetInstance() { Instance().reset(); }
-static const bool kResetRegistered =
-    ProcessState::OnReset("android tool", ProcessState::Layer::World, &AndroidTool::ResetInstance);
+// The device's advertising id goes with the tool: a reset starts from a device not yet asked.
+static const bool kResetRegistered = ProcessState::OnReset("android tool", ProcessState::Layer::World, [] {
+  AndroidTool::ResetInstance();
+  AndroidTool::sOAID.clear();
+});
 
 Ref<AndroidJavaObject> AndroidTool::aContext() {
   if (_context) return _context;
