@@ -26,7 +26,7 @@ AndroidTool* AndroidTool::instance() {
 }
 
 void AndroidTool::ResetInstance() { Instance().reset(); }
-// The device's advertising id goes with the tool: a reset starts from a device not yet asked.
+// A reset drops the tool and the advertising id it was told.
 static const bool kResetRegistered = ProcessState::OnReset("android tool", ProcessState::Layer::World, [] {
   AndroidTool::ResetInstance();
   AndroidTool::sOAID.clear();

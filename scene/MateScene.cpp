@@ -425,7 +425,7 @@ PathPoint* MateScene::GetPoint(uint32_t x, uint32_t y) {
       for (uint32_t i = 0; i < side; ++i) {
         PathPoint& p = tile[i + j * side];
         p.Grid = Vector2(static_cast<float>(x0 + i), static_cast<float>(y0 + j));
-        p.Version = state->Version - 1;  // made, not yet touched by this search
+        p.Version = state->Version - 1;  // one behind: the search has not visited it
       }
   }
   PathPoint* p = &tile[(x & (side - 1)) + (y & (side - 1)) * side];

@@ -21,14 +21,13 @@ struct ViewHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 using NameSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
-std::unordered_map<std::string, NameSet>& Listed() {
-  static std::unordered_map<std::string, NameSet> names;
-  return names;
-}
+// Emptied by Export2Lua::Reset, with the rest of the script API's state.
+std::unordered_map<std::string, NameSet> gListed;
+std::unordered_map<std::string, NameSet>& Listed() { return gListed; }
 
 }  // namespace
 
-// The areas still to come.
+// Raw entries that answer no value (they push nothing).
 int Export2Lua::GetBattlePanel(lua_State*) { return 0; }
 int Export2Lua::GetLocalPlayerAttr(lua_State*) { return 0; }
 int Export2Lua::CheckNpcSensor(lua_State*) { return 0; }
@@ -271,6 +270,7 @@ void Export2Lua::Reset() {
   CloseAllLocalFiles();
   ReleaseScriptHandlers();
   AesKey.clear();
+  Listed().clear();
   OvyraEngine::LogFilter::Set(OvyraEngine::LogType::Log);
 }
 

@@ -45,7 +45,7 @@ class WebRequest : public Object {
   // Called on the transfer thread as soon as the result is complete, before the main thread
   // sees it: for owners that hand results over themselves. It must only hand over.
   void OnTransferEnded(Completed cb) { transferEnded_ = std::move(cb); }
-  // Sent and not yet done.
+  // True between the send and the end of the transfer.
   bool isBusy() const { return sent_ && !IsDone(); }
 
   // Blocks the calling (main) thread until the transfer has ended or timeoutMs passed, and
