@@ -5,6 +5,7 @@
 #include "actors/Monster.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/ProcessState.h"
 #include "framework/DataManager.h"
 #include "scene/MapComponent.h"
 #include "scene/MateScene.h"
@@ -23,6 +24,12 @@ const SceneInfo* SceneRow(int32_t id) {
   const SceneDataProvider* p = DataManager::sceneDataProvider;
   return p ? p->GetSceneInfo(id) : nullptr;
 }
+
+// The logic manager's subscription to the death notice. A reset empties the notice and
+// starts its ids over, so the id goes too: kept, it would remove a later subscriber.
+size_t gMonDieSubscription = 0;
+const bool kDefaultsKept =
+    ProcessState::KeepDefaults("death notice subscription", ProcessState::Layer::World, gMonDieSubscription);
 }  // namespace
 
 ILogicWorld::RawHandler World::HandlerOf(uint32_t id) const { return LogicMessages::HandlerOf(id); }
@@ -32,7 +39,7 @@ std::shared_ptr<MateScene> World::NewMateScene() { return std::make_shared<MateS
 // One subscription for the one logic manager, whichever world object connects it; other
 // subscribers of the death notice stay.
 void World::ConnectMonDie(LogicManager* lm, bool on) {
-  static size_t subscription = 0;
+  size_t& subscription = gMonDieSubscription;
   if (subscription != 0) Monster::OnMonDie.Remove(subscription);
   subscription = on ? Monster::OnMonDie.Add([lm](uint16_t id, float x, float y) { lm->MonDieHandle(id, x, y); }) : 0;
 }

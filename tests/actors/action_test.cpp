@@ -1,6 +1,7 @@
 // Clip names, playing actions on body and mount, special actions and completion.
 #include "engine/Time.h"
 #include "tests/actors/actor_fixture.h"
+#include "tests/support/Scoped.h"
 
 using namespace actor_fixture;
 
@@ -36,18 +37,9 @@ class Actions : public ActorFixture {
  protected:
   void SetUp() override {
     ActorFixture::SetUp();
-    CustomActor::bCheckRideIdle = CustomActor::bCheckRideRun = CustomActor::bCheckLoadRideAction = false;
     savedIdle = CustomActor::rideIdleActionNames;
     savedRun = CustomActor::rideRunActionNames;
     savedLoad = CustomActor::rideLoadActionNames;
-    CustomActor::globalText = nullptr;
-  }
-  void TearDown() override {
-    CustomActor::rideIdleActionNames = savedIdle;
-    CustomActor::rideRunActionNames = savedRun;
-    CustomActor::rideLoadActionNames = savedLoad;
-    CustomActor::globalText = nullptr;
-    ActorFixture::TearDown();
   }
   Monster* Body(uint32_t id) {
     Monster* a = Make(id);
@@ -70,6 +62,7 @@ class Actions : public ActorFixture {
     a->battleModule->StartAttack(p, Vector3(), 0, 1);
   }
   std::vector<std::string> savedIdle, savedRun, savedLoad;
+  OvyraTest::ScopedHook<decltype(CustomActor::globalText)> noGlobalText{CustomActor::globalText, nullptr};
 };
 
 TEST_F(Actions, ClipNamesFollowTheTable) {

@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "tests/actors/world_tables.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Scoped.h"
 
 using namespace actor_fixture;
 
@@ -20,7 +21,6 @@ constexpr uint32_t kLocal = 10, kMate = 11, kStranger = 12;
 class WorldActors : public WorldTables {
  protected:
   void TearDown() override {
-    Wujiang::onUpdateSpecialSkillId = nullptr;
     SystemDefine::bHideMeshEffect = false;
     WorldTables::TearDown();
   }
@@ -146,7 +146,7 @@ TEST_F(WorldActors, OnlyTheLocalPlayersGeneralHandsOverItsSkill) {
   LocalPlayer* lp = Local();
   Other(kMate, 7);
   int refreshed = 0;
-  Wujiang::onUpdateSpecialSkillId = [&] { ++refreshed; };
+  OvyraTest::ScopedHook refresh(Wujiang::onUpdateSpecialSkillId, [&] { ++refreshed; });
   Wujiang* other = General(100);
   other->SetOwnerGlobalId(kMate);
   other->UpdateWuJiangDesc(2, 500);

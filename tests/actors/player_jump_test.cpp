@@ -41,7 +41,6 @@ class Jumps : public PlayerFixture {
     Frame();  // the clock off zero: a start time of 0 reads as "not jumping"
   }
   void TearDown() override {
-    AttrDataProvider::JumpCfg.reset();
     LogicManager::MateScene.reset();
     PlayerFixture::TearDown();
   }

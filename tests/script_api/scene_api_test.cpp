@@ -51,7 +51,6 @@ class SceneApi : public api_fixture::ApiState {
   }
   void TearDown() override {
     DataManager::sceneDataProvider = nullptr;
-    ActorMgr::bDisableCameraRotateCache = false;
     Export2Lua::smapShow = true;
     Engine::Reset();
     ApiState::TearDown();
