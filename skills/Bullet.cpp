@@ -21,6 +21,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "fx/EffectInstance.h"
 #include "fx/EffectManager.h"
 #include "net/LogicManager.h"
@@ -51,6 +52,22 @@ bool OnWalkGrid(Vector3 p) {
   if (x < 0 || z < 0 || x > kMax || z > kMax) return false;
   return grid->IndexOK(static_cast<int32_t>(x), static_cast<int32_t>(z));
 }
+
+#if defined(__SSE2__)
+// Whether every ground copy hung under the registry root when last looked at, and what it was
+// looked at for. The root and the array are compared by address only: after a reset the same
+// addresses may hold new ones, so a reset forgets it.
+struct DirectParents {
+  uint64_t relinks = ~uint64_t{0};
+  const void* root = nullptr;
+  const TransformMirror* array = nullptr;
+  size_t size = 0;
+  bool allDirect = false;
+};
+DirectParents gDirectParents;
+const bool kDefaultsKept =
+    ProcessState::KeepDefaults("bullet ground parents", ProcessState::Layer::World, gDirectParents);
+#endif
 
 #if defined(__x86_64__)
 // Eight ground copies a step, where the processor has the wide registers: appends to `close`
@@ -129,19 +146,17 @@ bool AreaMayHold(const Game::Skill::SkillContext* c, CustomActor* caster, std::v
   // registry root is known again only after a parent changed; then a step with none near
   // is passed over whole, and any other is looked at entry by entry.
   static_assert(sizeof(TransformMirror) == 16 && offsetof(TransformMirror, parent) == 8);
-  static uint64_t seenRelinks = ~uint64_t{0};
-  static const void* seenFor = nullptr;
-  static const TransformMirror* seenArray = nullptr;
-  static size_t seenSize = 0;
-  static bool allDirect = false;
-  if (seenRelinks != TransformMirror::relinks || seenFor != root || seenArray != ground.data() ||
-      seenSize != ground.size()) {
-    allDirect = std::all_of(ground.begin(), ground.end(), [root](const TransformMirror& m) { return m.parent == root; });
-    seenRelinks = TransformMirror::relinks;
-    seenFor = root;
-    seenArray = ground.data();
-    seenSize = ground.size();
+  DirectParents& seen = gDirectParents;
+  if (seen.relinks != TransformMirror::relinks || seen.root != root || seen.array != ground.data() ||
+      seen.size != ground.size()) {
+    seen.allDirect =
+        std::all_of(ground.begin(), ground.end(), [root](const TransformMirror& m) { return m.parent == root; });
+    seen.relinks = TransformMirror::relinks;
+    seen.root = root;
+    seen.array = ground.data();
+    seen.size = ground.size();
   }
+  const bool allDirect = seen.allDirect;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (allDirect && wide) {

@@ -32,13 +32,11 @@ class AttrTables : public ::testing::Test {
     fs::copy(OvyraTest::SamplesDir() / "configs", dir / "data" / "configs", fs::copy_options::recursive);
     DataManager::localCSV = true;
     DataManager::csvPath = dir.string();
-    AttrDataProvider::JumpCfg.reset();
   }
   void TearDown() override {
     DataManager::Reset();
     DataManager::localCSV = false;
     DataManager::csvPath.reset();
-    AttrDataProvider::JumpCfg.reset();
     Debug::RemoveLogHandler(logId);
   }
   AttrDataProvider& Loaded() {

@@ -22,10 +22,6 @@ class GateJumps : public GateBattleFixture {
     cfg.nBigJumpSpeed = 1000;
     AttrDataProvider::JumpCfg = cfg;
   }
-  void TearDown() override {
-    AttrDataProvider::JumpCfg.reset();
-    GateBattleFixture::TearDown();
-  }
 };
 
 TEST_F(GateJumps, AnotherPlayerHopsAndLeaps) {
