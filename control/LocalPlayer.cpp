@@ -56,8 +56,19 @@ std::array<float, LocalPlayer::kPathResultSize>& LocalPlayer::_pathResult() {
   return buffer;
 }
 
+namespace {
+// The UI effect manager once found; a reset lets go of it with the scene it belonged to.
+// Never destroyed: a manager must not be released after the scene is gone at exit.
+Ref<UIEffectManager>& FoundUIEffects() {
+  static auto* found = new Ref<UIEffectManager>();
+  return *found;
+}
+const bool kUIEffectsReset =
+    ProcessState::OnReset("local player ui effects", ProcessState::Layer::World, [] { FoundUIEffects() = nullptr; });
+}  // namespace
+
 UIEffectManager* LocalPlayer::uiEffectManager() {
-  static Ref<UIEffectManager> cached;
+  Ref<UIEffectManager>& cached = FoundUIEffects();
   if (!Alive(cached)) cached = Ref<UIEffectManager>(AppFacade::LiveManager<UIEffectManager>("UIEffectManager"));
   return Alive(cached) ? cached.Get() : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "tests/support/WorldSwap.h"
 #include "tests/actors/actor_fixture.h"
 #include "tests/control/hud_fixture.h"
+#include "tests/support/Scoped.h"
 #include "ui/PanelFloatTip.h"
 
 namespace {
@@ -57,7 +58,6 @@ class HudFrame : public Hud {
  protected:
   void TearDown() override {
     g_note = nullptr;
-    Util::plotPlaying = nullptr;
     LogicManager::cameraRoot.Reset();
     LogicManager::cameraMiddle.Reset();
     Hud::TearDown();
@@ -124,10 +124,10 @@ TEST_F(HudFrame, TheEightStepsRunInTheirOrder) {
   hud->_zoomDir = 1;
   // 8. a held stick with no finger left
   hud->joyStickDown = true;
-  Util::plotPlaying = [&] {
+  OvyraTest::ScopedHook touches(Util::plotPlaying, [&] {
     note("touches");
     return false;
-  };
+  });
   HudServices::playEffect = [&](uint32_t id, Transform*, std::function<void(UIEffectInstance*)>) {
     note("effect " + std::to_string(id));
     return MakeRef<UIEffectInstance>();

@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "fx/SettingManager.h"
 #include "tests/control/hud_fixture.h"
+#include "tests/support/Scoped.h"
 #include "ui/EventTriggerListener.h"
 
 using namespace hud_fixture;
@@ -31,7 +32,6 @@ class HudInput : public Hud {
     LogicManager::cameraRoot = rig;
   }
   void TearDown() override {
-    Util::plotPlaying = nullptr;
     follow.Reset();
     Hud::TearDown();
   }
@@ -148,7 +148,7 @@ TEST_F(HudInput, StickMovesAndStopsExceptDuringAPlot) {
   EXPECT_EQ(hud->JoyDesMovePos, Vector3(0.3f, 0, -0.4f));
   EXPECT_TRUE(hud->IsKeyDown(E::eJoyMove));
   bool playing = true;
-  Util::plotPlaying = [&] { return playing; };
+  OvyraTest::ScopedHook plot(Util::plotPlaying, [&] { return playing; });
   hud->JoyStickStop();
   EXPECT_TRUE(hud->IsKeyDown(E::eJoyMove));
   hud->JoyStickMove(3, Vector2(1, 1));
@@ -264,7 +264,7 @@ TEST_F(HudInput, PinchStepsFromWholePixels) {
   ASSERT_EQ(zooms.size(), 2u) << "slow changes add up to a pixel";
   EXPECT_NEAR(zooms[1], 0.012f, 1e-4);
   EXPECT_EQ(log, "") << "two fingers outside the UI give no finger events";
-  Util::plotPlaying = [] { return true; };
+  OvyraTest::ScopedHook plot(Util::plotPlaying, [] { return true; });
   Frame({T(0, 700, 400, TouchPhase::Moved), T(1, 900, 400, TouchPhase::Moved)}, t);
   EXPECT_EQ(log, "cancel;") << "a plot cancels the pinch and silences the fingers";
   EXPECT_FALSE(t->_zoomEnable);
@@ -411,15 +411,13 @@ TEST_F(HudInput, TheUpdateReadsThePointerOnlyInTheDesktopForm) {
     Step();
     t->UpdateControl();
   };
-  const bool saved = TouchControl::runMouseForm;
   for (bool desktop : {false, true}) {
     SCOPED_TRACE(desktop);
-    TouchControl::runMouseForm = desktop;
+    OvyraTest::ScopedValue form(TouchControl::runMouseForm, desktop);
     log.clear();
     tap();
     EXPECT_EQ(log, desktop ? "click;" : "begin0;end0;");
   }
-  TouchControl::runMouseForm = saved;
 }
 
 }  // namespace

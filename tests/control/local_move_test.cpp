@@ -46,7 +46,6 @@ class Moves : public PathWorld {
     Face(Vector3(0, 0, 1));
   }
   void TearDown() override {
-    AttrDataProvider::JumpCfg.reset();
     if (lua && lua->luaState && !lua->luaState->IsClosed()) lua->luaState->Dispose();
     AppFacade::Instance()->RemoveManager(ManagerName::Lua);
     lua = nullptr;

@@ -84,7 +84,6 @@ class PathWorld : public ActorFixture {
   }
   void TearDown() override {
     me = nullptr;
-    AttrDataProvider::JumpCfg.reset();
     ActorMgr::sceneTriggers.reset();
     CustomActor::sendRawPacket = nullptr;
     BattleModule::sendRaw = nullptr;
