@@ -427,4 +427,9 @@ static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "effect manager limits", OvyraEngine::ProcessState::Layer::World, EffectManager::MaxCacheSize,
     EffectManager::MaxInstanceSize, EffectManager::RecoveryTime, EffectManager::nUseTotolEffect,
     EffectManager::nMaxUseTotolEffect, EffectManager::MaxAllocSize);
+// Pooled trace data holds its effect instance.
+static const bool kTracePoolReset = ProcessState::OnReset("trace effect data", ProcessState::Layer::World, [] {
+  TraceEffectDataPool::pool.Clear();
+  TraceEffectDataPool::pool.SetAllocWhenEmpty(true);
+});
 }  // namespace OvyraExtend

@@ -6,6 +6,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
@@ -129,5 +130,12 @@ void UIEffectManager::DropReferences() {
   m_effect_manager.Reset();
   Manager::DropReferences();
 }
+
+
+// Pooled instances hold their effects: a reset drops them with the scene they played in.
+static const bool kResetRegistered = ProcessState::OnReset("ui effect instances", ProcessState::Layer::World, [] {
+  UIEffectManager::pool.Clear();
+  UIEffectManager::pool.allocWhenEmpty = true;
+});
 
 }  // namespace OvyraExtend

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "scene/ShaderManager.h"
 
@@ -169,5 +170,12 @@ void UIParticle::DropReferences() {
   defaults.clear();
   m_MaskMaterials.clear();
 }
+
+
+// The masked copies and the UI camera belong to the scene a reset ends.
+static const bool kResetRegistered = ProcessState::OnReset("ui particle masks", ProcessState::Layer::World, [] {
+  UIParticle::m_List().clear();
+  UIParticle::SetUICamera(nullptr);
+});
 
 }  // namespace OvyraExtend

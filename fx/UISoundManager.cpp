@@ -3,6 +3,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
@@ -81,5 +82,12 @@ void UISoundManager::DropReferences() {
   m_sound_manager.Reset();
   Manager::DropReferences();
 }
+
+
+// Pooled sessions hold their sound sources: a reset drops them with the scene they played in.
+static const bool kResetRegistered = ProcessState::OnReset("ui audio sessions", ProcessState::Layer::World, [] {
+  UISoundManager::pool.Clear();
+  UISoundManager::pool.allocWhenEmpty = true;
+});
 
 }  // namespace OvyraExtend

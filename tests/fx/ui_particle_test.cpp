@@ -22,7 +22,6 @@ class UIParticles : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     Engine::Reset();
-    UIParticle::m_List().clear();
     Ref<GameObject> camObj = GameObject::Create("UICamera");
     cam = camObj->AddComponent<Camera>();
     cam->orthographic = true;
@@ -38,8 +37,6 @@ class UIParticles : public ::testing::Test {
     Shader::AddKnown("Ombervale/UIParticlesAlphaBlend");
   }
   void TearDown() override {
-    UIParticle::SetUICamera(nullptr);
-    UIParticle::m_List().clear();
     Engine::Reset();
   }
   // A mask of the given size under the canvas.
