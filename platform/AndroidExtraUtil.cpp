@@ -2,6 +2,7 @@
 
 #include "platform/ReceiverObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {
 
@@ -50,5 +51,15 @@ bool AndroidExtraUtil::OnAndroidMessage(std::string_view method, const std::stri
   }
   return true;
 }
+
+// The scripts' callbacks and the receiver go with the process they belong to.
+static const bool kResetRegistered =
+    ProcessState::KeepDefaults("android extra util", ProcessState::Layer::World,
+                               AndroidExtraUtil::fAndroidLuaCallBackStrCall,
+                               AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack) &&
+    ProcessState::OnReset("android extra receiver", ProcessState::Layer::World, [] {
+      std::lock_guard<std::mutex> g(gLock);
+      Current() = nullptr;
+    });
 
 }  // namespace OvyraExtend

@@ -59,4 +59,7 @@ void AndroidTool::InitNewAd() {
   ajoNewAdManager = cls->CallStatic<Ref<AndroidJavaObject>>("getInstance");
 }
 
+static const bool kDefaultsKept = ProcessState::KeepDefaults("android tool statics", ProcessState::Layer::World,
+                                                             AndroidTool::fAndroidOrientationChange, AndroidTool::sOAID);
+
 }  // namespace OvyraExtend

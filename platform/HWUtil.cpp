@@ -2,6 +2,7 @@
 
 #include "platform/AndroidTool.h"
 #include "platform/PhotoControl.h"
+#include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {
 
@@ -30,5 +31,9 @@ void HWUtil::requestAvatarPermission() { requestPermission(AndroidPermissionCode
 void HWUtil::OnRequestPermissionSuc(const std::string& permissions) {
   if (OnPermissionSuc) OnPermissionSuc(permissions);
 }
+
+// The scripts' callbacks go with the process they belong to.
+static const bool kResetRegistered =
+    OvyraEngine::ProcessState::OnReset("hw util", OvyraEngine::ProcessState::Layer::World, [] { *HWUtil::Instance() = HWUtil(); });
 
 }  // namespace OvyraExtend

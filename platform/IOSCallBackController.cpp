@@ -38,4 +38,8 @@ bool IOSCallBackController::OnAndroidMessage(std::string_view method, const std:
 
 static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "ios callback", OvyraEngine::ProcessState::Layer::World, IOSCallBackController::iosisInCheck);
+static const bool kReceiverReset = ProcessState::OnReset("ios callback receiver", ProcessState::Layer::World, [] {
+  std::lock_guard<std::mutex> g(gLock);
+  Current() = nullptr;
+});
 }  // namespace OvyraExtend

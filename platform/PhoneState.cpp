@@ -110,5 +110,8 @@ int32_t PhoneState::GetBatteryLevel() {
 void PhoneState::Reset() { instance()->ping_.reset(); }
 
 static const bool kPhoneReset = ProcessState::OnReset("phone state", ProcessState::Layer::World, &PhoneState::Reset);
+static const bool kDefaultsKept =
+    ProcessState::KeepDefaults("phone probes", ProcessState::Layer::World, PingConnect::defaultPort,
+                               PingConnect::connector, PhoneState::batteryFile);
 
 }  // namespace OvyraExtend

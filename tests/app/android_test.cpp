@@ -48,10 +48,6 @@ class AndroidTest : public ::testing::Test {
   }
   void TearDown() override {
     OvyraEngine::ProcessState::ResetAll();
-    HWUtil::Instance()->OnPermissionSuc = nullptr;
-    HWUtil::Instance()->OnAvatrSuc = nullptr;
-    AndroidExtraUtil::fAndroidLuaCallBackStrCall = nullptr;
-    AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack = nullptr;
   }
   // Records every call of the member on the class and answers `value`.
   void Watch(const std::string& cls, const std::string& member, AndroidValue value = {}) {

@@ -50,7 +50,6 @@ class FrameHandlerTest : public ::testing::Test {
   }
   void TearDown() override {
     OvyraEngine::ProcessState::ResetAll();
-    AndroidTool::fAndroidOrientationChange = nullptr;
     ZubrSDKInterface::SetInstance(nullptr);
     SystemDefine::usingSdk = false;
     Time::SetTimeScale(1);

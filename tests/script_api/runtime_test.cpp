@@ -31,7 +31,6 @@ class Runtime : public api_fixture::ApiState {
   void TearDown() override {
     LuaRpc::SetCltLogicLuaRpc(nullptr);
     rpc.reset();
-    PingConnect::connector = &PingConnect::TcpConnect;
     ApiState::TearDown();
   }
   void WithRpc() {
@@ -112,12 +111,10 @@ TEST_F(Runtime, BatteryTextsAndFile) {
   } cases[] = {{"87", 87}, {"87\n", 87}, {"  85 \r\n", 85}, {"", -1}, {"x", -1}, {"8 7", -1}, {"99999999999", -1}};
   for (const Case& c : cases) EXPECT_EQ(PhoneState::ParseBatteryLevel(c.text), c.level) << c.text;
   OvyraTest::TempDir dir("battery");
-  const std::string saved = PhoneState::batteryFile;
   PhoneState::batteryFile = dir.Write("capacity", "64\n").string();
   EXPECT_EQ(PhoneState::GetBatteryLevel(), 64);
   PhoneState::batteryFile = (dir / "missing").string();
   EXPECT_EQ(PhoneState::GetBatteryLevel(), -1);
-  PhoneState::batteryFile = saved;
 }
 
 TEST_F(Runtime, TheLogFilterKeepsTypesUpToItsOwnAndExceptions) {
