@@ -19,7 +19,6 @@ using namespace actor_fixture;
 class HeadPlace : public ActorFixture {
  protected:
   void TearDown() override {
-    LogicManager::MateScene.reset();
     CustomActor::globalNumber = saved;
     HeadTitleController::globalNumber = savedTitle;
     ActorFixture::TearDown();

@@ -24,10 +24,6 @@ class ScriptForms : public LogicFixture {
     lm->Initialize();
     LogicManager::MateScene.reset();
   }
-  void TearDown() override {
-    LogicManager::MateScene.reset();
-    LogicFixture::TearDown();
-  }
   Ref<EventManager> events;
 };
 

@@ -27,13 +27,11 @@ class Moves : public ActorFixture {
  protected:
   void SetUp() override {
     ActorFixture::SetUp();
-    LogicManager::MateScene.reset();
     CustomActor::sendRawPacket = [this](ByteBuffer& b) {
       sent.emplace_back(b.Data(), b.Data() + b.WritePosition());
     };
   }
   void TearDown() override {
-    LogicManager::MateScene.reset();
     CustomActor::sendRawPacket = nullptr;
     ActorFixture::TearDown();
   }

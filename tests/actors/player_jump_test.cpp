@@ -40,10 +40,6 @@ class Jumps : public PlayerFixture {
     AttrDataProvider::JumpCfg = cfg;
     Frame();  // the clock off zero: a start time of 0 reads as "not jumping"
   }
-  void TearDown() override {
-    LogicManager::MateScene.reset();
-    PlayerFixture::TearDown();
-  }
   Jumper* NewJumper(uint32_t id) {
     auto p = MakeRef<Jumper>();
     p->Init(ActorType::ePlayer, id, 3, 0);

@@ -35,7 +35,6 @@ class Rays : public ActorFixture {
  protected:
   void SetUp() override {
     ActorFixture::SetUp();
-    LogicManager::MateScene.reset();
     char tmpl[] = "/tmp/actorrayXXXXXX";
     dir = mkdtemp(tmpl);
     Vade::SetCachePath(dir.string());
@@ -46,7 +45,6 @@ class Rays : public ActorFixture {
     NavMesh::ReleaseNav();
     Vade::SetCachePath("");
     fs::remove_all(dir);
-    LogicManager::MateScene.reset();
     ActorFixture::TearDown();
   }
   fs::path dir;

@@ -54,7 +54,6 @@ class WorldSwitch : public ::testing::Test {
     Debug::SetEcho(false);
     ProcessState::ResetAll();
     Engine::Reset();
-    LogicManager::MateScene.reset();
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> words;
     OvyraTools::PackageWriter pkg;
@@ -97,7 +96,6 @@ class WorldSwitch : public ::testing::Test {
     AppFacade::Shutdown();
     Main::ResetStatics();
     NavMesh::ReleaseNav();
-    LogicManager::MateScene.reset();
     Engine::Reset();
     ProcessState::ResetAll();
   }

@@ -57,7 +57,6 @@ class Hud : public ::testing::Test {
     Debug::SetEcho(false);
     Engine::Reset();
     ActorMgr::ResetAll();
-    LogicManager::_canvas.Reset();
     logId = Debug::AddLogHandler([this](const std::string& m, const std::string&, LogType t) {
       // The HUD's own reports; the player's start-up logs of missing global rows are not its.
       if (t == LogType::Error && (m.rfind("Actor", 0) == 0 || m.rfind("SkillControl", 0) == 0)) errors.push_back(m);

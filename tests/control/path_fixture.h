@@ -91,7 +91,6 @@ class PathWorld : public ActorFixture {
     NavMesh::ReleaseNav();
     Vade::SetCachePath("");
     std::filesystem::remove_all(dir);
-    LogicManager::MateScene.reset();
     ActorFixture::TearDown();
   }
   using Result = LocalPlayer::PathToResult;

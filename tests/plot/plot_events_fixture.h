@@ -46,7 +46,6 @@ class EventsFixture : public PlotFixture {
   void TearDown() override {
     PlotEventUtil::assetLoader = nullptr;
     CustomActor::sendRawPacket = savedSend;
-    LogicManager::MateScene.reset();
     PlotFixture::TearDown();
   }
 

@@ -41,7 +41,6 @@ class Barriers : public ::testing::Test {
     SceneAreaAloneBlock::ClearLimitArea();
     SceneAreaAloneBlock::barrierSource = nullptr;
     DataManager::sceneDataProvider = nullptr;
-    LogicManager::MateScene.reset();
     Engine::Reset();
   }
   SceneDataProvider tables;

@@ -104,7 +104,6 @@ class Map : public ::testing::Test {
     MapComponent::loadPicture = nullptr;
     MapComponent::unloadPicture = nullptr;
     LocalPlayer::pathDriver = nullptr;
-    LogicManager::MateScene.reset();
     ActorMgr::ResetAll();
     Engine::Reset();
     AppFacade::Shutdown();

@@ -53,8 +53,6 @@ class SceneSwitchGround : public ::testing::Test {
   void SetUp() override {
     Debug::SetEcho(false);
     ProcessState::ResetAll();
-    LogicManager::MateScene.reset();
-    LogicManager::sceneId = 0;
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> words;
     OvyraTools::PackageWriter pkg;
@@ -93,8 +91,6 @@ class SceneSwitchGround : public ::testing::Test {
   void TearDown() override {
     sw.reset();
     NavMesh::ReleaseNav();
-    LogicManager::MateScene.reset();
-    LogicManager::sceneId = 0;
     ProcessState::ResetAll();
   }
   // Frames until the switch reports, at most 600.

@@ -35,7 +35,6 @@ class Bullets : public BattleFixture {
     end.blockType = BlockType::BULLET_END;
   }
   void TearDown() override {
-    LogicManager::MateScene.reset();
     BulletPool::Clear();
     BattleFixture::TearDown();
   }

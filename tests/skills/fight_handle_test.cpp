@@ -74,7 +74,6 @@ class Presentation : public BattleFixture {
   }
   void TearDown() override {
     LogicManager::cameraRoot = nullptr;
-    LogicManager::MateScene = nullptr;
     loads.clear();
     BattleFixture::TearDown();
   }

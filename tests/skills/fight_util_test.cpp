@@ -30,10 +30,6 @@ class Nested : public Monster {
 
 class Geometry : public BattleFixture {
  protected:
-  void TearDown() override {
-    LogicManager::MateScene.reset();
-    BattleFixture::TearDown();
-  }
   static SkillTimePoint Area(uint8_t type, float v3, float v4 = 0, uint32_t filter = 0) {
     SkillTimePoint p;
     p.RangeType = type;
