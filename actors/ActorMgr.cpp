@@ -57,7 +57,7 @@ void ActorMgr::Awake() {
   if (!Alive(_actorMgrRoot)) _actorMgrRoot = Ref<GameObject>(gameObject());
   resHelper = ResHelper::Get();
   MaxViewPlayer = PlayerPrefs::GetInt("SETTING_PLAYER_NUM", MaxViewPlayer);
-  if (privateToggleSetting) ApplyPrivateToggle(privateToggleSetting());
+  ApplyPrivateToggle(PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"));
   loadAsset = [this](const std::string& ab, const std::string& asset,
                      std::function<void(const ResourceManager::Objects&)> done) {
     if (!resHelper) {

@@ -218,9 +218,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline auto& dictGates = state_.dictGates;
   static inline bool& showStaticShadow = state_.showStaticShadow;
   static inline bool& bIsWorld = state_.bIsWorld;
-  // The user's "SETTING_PRIVATE_TOGGLE_OTHER" flags, read when the registry is made.
-  static inline std::function<std::string()> privateToggleSetting;
-  // Takes the privacy flags: a '1' in the third place hides pets and generals, in the sixth
+  // Takes the privacy flags (the user's "SETTING_PRIVATE_TOGGLE_OTHER", read when the
+  // registry is made): a '1' in the third place hides pets and generals, in the sixth
   // and seventh allows the automatic change show and special skill. A missing place reads
   // as the setting's default ("0000111").
   static void ApplyPrivateToggle(const std::string& flags) {

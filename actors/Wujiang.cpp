@@ -4,6 +4,7 @@
 #include "actors/MonsterLook.h"
 #include "framework/DataManager.h"
 #include "framework/SystemDefine.h"
+#include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/ParticleSystem.h"
 
@@ -115,6 +116,14 @@ void Wujiang::SetWuJiangSign(uint8_t sign) {
   RefreshHeaderName();
 }
 
+namespace {
+// The local player's special-skill button shows the skill its general handed over.
+void RefreshSpecialSkillButton() {
+  Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+  if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();
+}
+}  // namespace
+
 bool Wujiang::OwnedByLocalPlayer() const {
   return ownGlobalId != 0 && ownGlobalId == ActorMgr::localPlayerId && ActorMgr::localPlayer;
 }
@@ -124,14 +133,14 @@ void Wujiang::SetWuJiangSkillId(int32_t id) {
   skillId = id;
   ActorMgr::localPlayer->SetSpecialSkillId(skillId, skillLevel);
   ActorMgr::localPlayer->SetEquipHeroId(configId);
-  if (onUpdateSpecialSkillId) onUpdateSpecialSkillId();
+  RefreshSpecialSkillButton();
 }
 
 void Wujiang::SetWuJiangSkillLevel(int32_t lvl) {
   if (lvl == skillLevel || !OwnedByLocalPlayer()) return;
   skillLevel = lvl;
   ActorMgr::localPlayer->SetSpecialSkillId(skillId, skillLevel);
-  if (onUpdateSpecialSkillId) onUpdateSpecialSkillId();
+  RefreshSpecialSkillButton();
 }
 
 void Wujiang::RefreshHeadInfo() {

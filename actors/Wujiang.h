@@ -15,9 +15,6 @@ namespace OvyraExtend {
 class Wujiang : public CustomActor {
  public:
   enum class DescType : int32_t { eWuJiangQuality = 1, eWuJiangSkillId = 2, eWuJiangSkillLevel = 3, eWuJiangSign = 4 };
-  // Refreshes the local player's special-skill button; the battle HUD fills it.
-  static inline std::function<void()> onUpdateSpecialSkillId;
-
   // ----- overrides, in slot order -----
   float GetBodyHeight() override;
   float GetOriBodyHeight() override;

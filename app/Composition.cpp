@@ -231,14 +231,6 @@ void ComposeActors() {
   };
   // Commands 36 to 38: the change-show wait, the special skill's cool-down, passive-skill tips.
   LocalPlayer::RouteBattleChangeShow();
-  // The local player's footfalls go to the log as the time points' effects do.
-  LocalPlayer::footfallShown = [](const char* what, uint32_t id, const std::string& sound, Vector3 spot) {
-    char line[160];
-    std::snprintf(line, sizeof line, "footfall: %s %s at (%.2f, %.2f)", what,
-                  sound.empty() ? std::to_string(id).c_str() : sound.c_str(), spot.x, spot.z);
-    Debug::Log(line);
-  };
-  ActorMgr::privateToggleSetting = [] { return PlayerPrefs::GetString("SETTING_PRIVATE_TOGGLE_OTHER"); };
   LogicMessages::Install();
 }
 
@@ -318,7 +310,6 @@ void ComposeSceneOwner(SceneSwitcher::Services& s) {
 }
 
 void ComposeServices() {
-  ResourceManager::GetSpeRes = [] { return Util::GetSpeRes(); };
   SoundManager::prefabSource = [](const std::string& folder, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(folder, name) : nullptr;
@@ -350,15 +341,6 @@ void ComposeServices() {
 // Shaders, quality levels, settings and projector shadows.
 void ComposeRendering() {
   RegisterSceneTemplateComponents();
-  ShaderManager::loadObjects = [](const std::string& bundle, std::vector<std::optional<std::string>> names,
-                                  std::function<void(const ShaderManager::Objects&)> done) {
-    ResourceManager* rm = AppFacade::LiveManager<ResourceManager>(ManagerName::Resource);
-    if (!rm) {
-      done(nullptr);
-      return;
-    }
-    rm->LoadObjects<Shader>(bundle, std::move(names), std::move(done));
-  };
   GlobalDataProvider::HasQualityLevel = [] {
     SettingManager* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting);
     return s ? s->HasQualityLevel() : PlayerPrefs::HasKey(SettingManager::SETTING_QUALITY_LEVEL);
@@ -386,8 +368,7 @@ void ComposeMap() {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
-  // The battle HUD's panel comes from the game manager's pool; the skill module reads its
-  // lock-target toggle.
+  // The battle HUD's panel comes from the game manager's pool.
   ActorController::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
@@ -395,15 +376,6 @@ void ComposeMap() {
   // A desktop reads the pointer instead of the fingers, so a click (or a tap the platform
   // reports as one) walks there as a tap does.
   TouchControl::runMouseForm = SystemInfo::deviceType() == DeviceType::Desktop;
-  Wujiang::onUpdateSpecialSkillId = [] {
-    Ref<LocalPlayer> lp = ActorMgr::localPlayer;
-    if (ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr) hud->OnUpdateSpecialSkillId();
-  };
-  SkillModule::hudLocksTarget = [] {
-    Ref<LocalPlayer> lp = ActorMgr::localPlayer;
-    ActorController* hud = Alive(lp) ? lp->GetActorController() : nullptr;
-    return hud && hud->IsLockTarget;
-  };
 }
 
 void ComposePlot() {

@@ -260,14 +260,9 @@ class LocalPlayer : public Player {
   void ToStopTrustee();
   void Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bool isYinZhi, DamageSource ds) override;
   // Footfalls of the run cycle (LocalPlayerFoot.cpp): timed when the run starts, ends or
-  // changes, played one a frame on the ground material under the player.
+  // changes, played and logged one a frame on the ground material under the player.
   void prepareStepSounds();
   void processFootPrint();
-  // Each smoke and foot effect and each step sound as it is played (what: "smoke", "foot",
-  // "sound"; the effect id or 0; the sound's name or empty; the footfall spot).
-  static inline std::function<void(const char* what, uint32_t effectId, const std::string& sound,
-                                   OvyraEngine::Vector3 spot)>
-      footfallShown;
   static constexpr uint32_t kAutoFightUIEffect = 611, kAutoWabaoUIEffect = 642, kTrusteeUIEffect = 643;
   static constexpr float kAutoFightTickInterval = 0.1f, kAutoFightSyncWait = 0.4f, kIdleNoticeRetry = 3;
   // A drop or gathering point the path planner refused is left alone this long.

@@ -1,10 +1,13 @@
 // The local player's footfalls: the run cycle's timing from the footprint rows, and per frame
 // the first due foot's ground effects and step sound, chosen by the material underfoot.
+#include <cstdio>
+
 #include "actors/ActorShowTables.h"
 #include "actors/CompanionTables.h"
 #include "framework/DataManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Time.h"
+#include "engine/core/Log.h"
 #include "fx/EffectManager.h"
 #include "fx/SoundManager.h"
 #include "scene/MateScene.h"
@@ -17,6 +20,15 @@ using namespace OvyraEngine;
 
 namespace {
 constexpr float kNoRunInterval = 2;
+
+// Each footfall goes to the log as the time points' effects do: what ("smoke", "foot",
+// "sound"), the effect id or the sound's name, and the spot.
+void LogFootfall(const char* what, uint32_t id, const std::string& sound, Vector3 spot) {
+  char line[160];
+  std::snprintf(line, sizeof line, "footfall: %s %s at (%.2f, %.2f)", what,
+                sound.empty() ? std::to_string(id).c_str() : sound.c_str(), spot.x, spot.z);
+  Debug::Log(line);
+}
 }  // namespace
 
 void LocalPlayer::prepareStepSounds() {
@@ -65,7 +77,7 @@ void LocalPlayer::processFootPrint() {
   auto play = [&](const char* what, uint32_t effectId) {
     if (m_EffectMgr)
       m_EffectMgr->PlayEffect(effectId, nullptr, false, spot, nullptr, 1, GetDir(), 0, false, Vector3(), false);
-    if (footfallShown) footfallShown(what, effectId, std::string(), spot);
+    LogFootfall(what, effectId, std::string(), spot);
   };
   if (quality != QualityLevels::Low && row->smokeEffectId != 0)
     play("smoke", static_cast<uint32_t>(row->smokeEffectId));
@@ -73,7 +85,7 @@ void LocalPlayer::processFootPrint() {
     play("foot", currentPrint->EffectId[i]);
   if (!row->SoundStr.empty()) {
     if (m_SoundMgr) m_SoundMgr->Play2DSound(SoundType::Fight, row->SoundStr);
-    if (footfallShown) footfallShown("sound", 0, row->SoundStr, spot);
+    LogFootfall("sound", 0, row->SoundStr, spot);
   }
 }
 

@@ -264,8 +264,10 @@ class Util {
   // ===== Publisher SDK =====
   static std::string GetGameCustomParam(const std::string& key);
   static std::string GetUniteSPID();
-  // The resource-variant prefix; asked once, an empty answer included.
+  // The resource-variant prefix (the resource manager's language variant folder); asked
+  // once, an empty answer included. The answer is kept in sSpeRes until a reset.
   static std::string GetSpeRes();
+  static inline std::optional<std::string> sSpeRes;
   static std::string GetChannel();
 
   // ===== Digests =====
@@ -300,7 +302,6 @@ class Util {
 
  private:
   static inline std::string physicalAddress;
-  static inline std::optional<std::string> sSpeRes;
 };
 
 // A logging front end whose every operation writes nothing: code that logs through it (the

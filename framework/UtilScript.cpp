@@ -169,6 +169,7 @@ static const bool kResetRegistered =
     ProcessState::OnReset("util caches", ProcessState::Layer::Framework, [] {
       Util::familyPosName.clear();
       Util::_ClearMemProcs.reset();
+      Util::sSpeRes.reset();
     });
 
 }  // namespace OvyraExtend

@@ -2,6 +2,7 @@
 
 #include "framework/Language.h"
 #include "framework/LoadingProgress.h"
+#include "framework/Util.h"
 #include "engine/Animation.h"
 #include "engine/Resources.h"
 #include "engine/bundle/Assets.h"
@@ -46,7 +47,7 @@ ResourceManager::ResourceManager() = default;
 
 void ResourceManager::Run(Routine r) { StartCoroutine(std::move(r)); }
 
-std::string ResourceManager::SpeRes() const { return GetSpeRes ? GetSpeRes() : std::string(); }
+std::string ResourceManager::SpeRes() const { return Util::GetSpeRes(); }
 
 // ---------------------------------------------------------------- bundle assets
 

@@ -87,9 +87,6 @@ class ResourceManager : public Manager {
   // ---- language variants
   std::string ChangeLangResName(const std::string& InitabName);
   std::string ChangeLangDataResName(const std::string& InitabName, int rType);
-  // Where the language variant folder comes from (the device layer's variant query);
-  // unset: no variant.
-  static inline std::function<std::string()> GetSpeRes;
 
   // ---- scene loads (ResourceManagerScene.cpp; the switching itself is SceneSwitcher's)
   void LoadScene(const std::string& sceneAssetBundle, uint32_t configId, const std::string& sceneName,

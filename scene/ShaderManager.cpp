@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "engine/core/ProcessState.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "resources/ResourceManager.h"
+#include "script_bridge/LuaVar.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -49,13 +53,14 @@ Routine ShaderManager::LoadStage(const std::string& bundle, const std::vector<st
     bool closed = false;
   };
   auto stage = std::make_shared<Stage>();
-  if (!loadObjects) {
+  ResourceManager* rm = AppFacade::LiveManager<ResourceManager>(ManagerName::Resource);
+  if (!loadObjects && !rm) {
     Debug::LogError(Format("LoadShaders: no loader for bundle {0}; shaders come from the renderer", bundle));
     co_return;
   }
   std::vector<std::optional<std::string>> request(names.begin(), names.end());
   Ref<ShaderManager> self(this);
-  loadObjects(bundle, std::move(request), [self, stage, names, logFailures, bundle](const Objects& objs) {
+  auto answered = [self, stage, names, logFailures, bundle](const Objects& objs) {
     if (stage->closed || !Alive(self)) return;
     stage->done = true;
     if (!objs) {
@@ -63,7 +68,11 @@ Routine ShaderManager::LoadStage(const std::string& bundle, const std::vector<st
       return;
     }
     self->AddShaders(names, objs, logFailures);
-  });
+  };
+  if (loadObjects)
+    loadObjects(bundle, std::move(request), std::move(answered));
+  else
+    rm->LoadObjects<Shader>(bundle, std::move(request), std::move(answered));
   const int64_t start = Vade::GetRealTime();
   while (!stage->done) {
     if (Vade::GetRealTime() - start >= kStageTimeoutMs) {

@@ -67,7 +67,8 @@ class ShaderManager : public Manager {
   static constexpr int64_t kStageTimeoutMs = 30000;
 
   // How the shader assets are requested: the objects, one per name in request order
-  // (missing ones null), or null when the bundle failed. Filled by the composition root.
+  // (missing ones null), or null when the bundle failed. Unset (the client): the resource
+  // manager loads them; without one the shaders come from the renderer.
   using Objects = OvyraEngine::Ref<OvyraEngine::ObjectArray>;
   static inline std::function<void(const std::string& bundle, std::vector<std::optional<std::string>> names,
                                    std::function<void(const Objects&)> done)>

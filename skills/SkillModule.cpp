@@ -11,6 +11,7 @@
 #include "framework/EventManager.h"
 #include "framework/Facade.h"
 #include "framework/Util.h"
+#include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/core/ProcessState.h"
 #include "engine/Time.h"
@@ -231,7 +232,11 @@ SkillModule::SkillError SkillModule::StartAttack(uint32_t skillId) {
   return SkillError::eOK;
 }
 
-bool SkillModule::HudLocksTarget() const { return hudLocksTarget && hudLocksTarget(); }
+bool SkillModule::HudLocksTarget() const {
+  OvyraEngine::Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+  ActorController* hud = OvyraEngine::Alive(lp) ? lp->GetActorController() : nullptr;
+  return hud && hud->IsLockTarget;
+}
 
 bool SkillModule::StartNormalHit() {
   const BornSkill* born = BornOf(actor_);

@@ -45,9 +45,6 @@ class SkillModule : public ActorModule {
   static const bool kDefaultsKept;
   static inline float MAX_SEARCH_TARGET_DISTANCE = 10;
 
-  // Whether the HUD's lock-target toggle is on; null reads as off.
-  static inline std::function<bool()> hudLocksTarget;
-
   ModuleId GetModuleId() const override { return ModuleId::eSkill; }
   void OnInit() override;
 

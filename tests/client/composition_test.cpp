@@ -90,17 +90,15 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(Util::deviceHooks.deviceText);
   EXPECT_TRUE(Util::deviceHooks.manifestText);
   EXPECT_TRUE(SoundManager::prefabSource);
-  for (bool installed : {bool(ShaderManager::loadObjects), bool(GlobalDataProvider::HasQualityLevel),
+  for (bool installed : {bool(GlobalDataProvider::HasQualityLevel),
                          bool(GlobalDataProvider::BuildQualityLevel), bool(ShadowCamera::templateInstance)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
                          bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite),
                          bool(WWWSpeechManager::startRoutine), bool(Export2Lua::rig)})
     EXPECT_TRUE(installed);
-  for (bool installed : {bool(ActorController::getPrefabObject), bool(SkillModule::hudLocksTarget),
-                         bool(Wujiang::onUpdateSpecialSkillId), bool(BattleModule::routes().changeShowWaitCD),
-                         bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill),
-                         bool(LocalPlayer::footfallShown)})
+  for (bool installed : {bool(ActorController::getPrefabObject), bool(BattleModule::routes().changeShowWaitCD),
+                         bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill)})
     EXPECT_TRUE(installed);
   // The client runs as a desktop build: a click (or a tap reported as one) walks.
   EXPECT_TRUE(TouchControl::runMouseForm);
@@ -116,14 +114,13 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   ASSERT_TRUE(fonts);
   EXPECT_TRUE(fonts->GetComponent<UIFontDirty>());
 
-  // Language variants come from the device layer's query.
   // The network manager's actor budget counts the registry's actors.
   EXPECT_EQ(NetworkManager::GetActorCounter(), &ActorMgr::Counter());
   EXPECT_TRUE(CustomActor::putPoolObject);
   EXPECT_TRUE(CustomActor::globalNumber);
   for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::langText),
                          bool(CustomActor::globalText), bool(HeadTitleController::globalNumber),
-                         bool(CustomActor::showFloatTip), bool(ActorMgr::privateToggleSetting),
+                         bool(CustomActor::showFloatTip),
                          bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
                          bool(BattleModule::routes().bigJump), bool(BattleModule::routes().noTargetTip),
                          bool(BattleModule::routes().changeCD), bool(BattleModule::routes().syncTarget)})
@@ -136,12 +133,12 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   EXPECT_TRUE(LogicManager::gameTexture && BattleModule::bundleKnown);
   // Packets go to the gate connection unless a test takes them.
   EXPECT_FALSE(CustomActor::sendRawPacket);
+  // Shaders load through the resource manager unless a test takes the requests.
+  EXPECT_FALSE(ShaderManager::loadObjects);
 
   EXPECT_TRUE(SceneAreaAloneBlock::barrierSource);
   EXPECT_TRUE(PlotManager::rig);
   EXPECT_TRUE(Export2Lua::luaLoadComplete && Export2Lua::currentFps && Export2Lua::viewProgress);
-  ASSERT_TRUE(ResourceManager::GetSpeRes);
-  EXPECT_EQ(ResourceManager::GetSpeRes(), Util::GetSpeRes());
 
   // A scene switch gets the loader's, the actors', the scene table's and the memory purge.
   auto rm = AppFacade::Instance()->GetManager<ResourceManager>(ManagerName::Resource);

@@ -2,6 +2,7 @@
 // displays, countdown texts, the transformation button's states and the buff passes.
 #include "control/SkillBar.h"
 #include "control/SkillButton.h"
+#include "actors/Wujiang.h"
 #include "tests/control/hud_fixture.h"
 
 using namespace hud_fixture;
@@ -229,6 +230,24 @@ TEST_F(HudSkills, PreOpenWithATotalOfZeroEndsAtOnce) {
   hud->UpdateChangePreCD(true, 30, 0);
   EXPECT_FLOAT_EQ(hud->actorChangeShow->nChangeShowPreCD, Time::time());
   EXPECT_FLOAT_EQ(hud->actorChangeShow->nTotalPreCD, 1);
+}
+
+// The local player's general hands over its skill: the special button shows it at once; a
+// stranger's general leaves the button hidden.
+TEST_F(HudSkills, TheLocalPlayersGeneralShowsItsSkillOnTheSpecialButton) {
+  Build();
+  GameObject* button = hud->actorSpecialSkill->buttonObject.Get();
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(ShownAt(button));
+  Ref<Wujiang> stranger = MakeRef<Wujiang>();
+  stranger->ownGlobalId = 2;
+  stranger->UpdateWuJiangDesc(2, 102);
+  EXPECT_FALSE(ShownAt(button));
+  Ref<Wujiang> mine = MakeRef<Wujiang>();
+  mine->ownGlobalId = me->globalId();
+  mine->UpdateWuJiangDesc(2, 102);
+  EXPECT_EQ(me->SpecialSkillId, 102);
+  EXPECT_TRUE(ShownAt(button));
 }
 
 TEST_F(HudSkills, SpecialSkillCountsTheLevelsWholeLength) {

@@ -3,6 +3,7 @@
 // level shows of it.
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
@@ -14,6 +15,7 @@
 #include "scene/QualityManager.h"
 #include "scene/SceneMaterialDesc.h"
 #include "tests/actors/player_fixture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace actor_fixture;
 
@@ -78,12 +80,8 @@ class Footfalls : public PlayerFixture {
     lp->SetBodyAndWeapon(1, 1, 0, 0, 0, true);
     FinishLooks();
     me = lp.Get();
-    LocalPlayer::footfallShown = [this](const char* what, uint32_t id, const std::string& sound, Vector3) {
-      shown.push_back({what, id, sound, Time::time() - runStart});
-    };
   }
   void TearDown() override {
-    LocalPlayer::footfallShown = nullptr;
     AppFacade::Instance()->RemoveManager(ManagerName::Quality);
     PlayerFixture::TearDown();
   }
@@ -97,7 +95,21 @@ class Footfalls : public PlayerFixture {
   // walk keeps it.
   void RunFor(float seconds) {
     const float end = Time::time() + seconds;
-    while (Time::time() < end - 1e-4f) Engine::Frame(kDt);
+    while (Time::time() < end - 1e-4f) Step(kDt);
+  }
+  // One frame; the footfalls it logged ("footfall: smoke 3002 at (x, z)", "footfall: sound
+  // step_grass at (x, z)") join shown.
+  void Step(float dt) {
+    Engine::Frame(dt);
+    const std::vector<std::string> lines = log.Texts();
+    for (; seen < lines.size(); ++seen) {
+      std::istringstream in(lines[seen]);
+      std::string head, what, name;
+      if (!(in >> head >> what >> name) || head != "footfall:") continue;
+      const bool sound = what == "sound";
+      shown.push_back({what, sound ? 0u : static_cast<uint32_t>(std::stoul(name)), sound ? name : std::string(),
+                       Time::time() - runStart});
+    }
   }
   std::vector<float> Times(const std::string& what) const {
     std::vector<float> t;
@@ -119,6 +131,8 @@ class Footfalls : public PlayerFixture {
   Ref<GameObject> gm, ground, rideAnim;
   Ref<ObjectMaterialDesc> groundMaterial;
   LocalPlayer* me = nullptr;
+  OvyraTest::LogCapture log;
+  size_t seen = 0;
   std::vector<Footfall> shown;
   float runStart = 0;
 };
@@ -249,11 +263,11 @@ TEST_F(Footfalls, RidingUsesTheMountsRowAndClipOnlyOnARideRunOrAForcedFacade) {
 
 TEST_F(Footfalls, TwoFeetDueInOneLongFrameFallOneAFrame) {
   Run(0);
-  Engine::Frame(0.7f);
+  Step(0.7f);
   ASSERT_EQ(Times("sound").size(), 1u);
   EXPECT_NEAR(me->m_FootStepTime[0], runStart + 1.0f, 1e-4);
   EXPECT_NEAR(me->m_FootStepTime[1], runStart + 0.6f, 1e-4);
-  Engine::Frame(kDt);
+  Step(kDt);
   EXPECT_EQ(Times("sound").size(), 2u);
   EXPECT_NEAR(me->m_FootStepTime[1], runStart + 1.4f, 1e-4);
 }

@@ -7,6 +7,7 @@
 #include "app/ViewLoader.h"
 #include "engine/ui/UIElements.h"
 #include "framework/ManagerName.h"
+#include "framework/Util.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
 #include "resources/ResHelper.h"
@@ -20,6 +21,7 @@ using OvyraEngine::EngineObject;
 using OvyraExtend::AppFacade;
 using OvyraExtend::ResHelper;
 using OvyraExtend::ResourceManager;
+using OvyraExtend::Util;
 using Names = std::vector<std::optional<std::string>>;
 
 namespace {
@@ -43,10 +45,10 @@ class ResMgr : public LoaderFixture {
     AppFacade::Shutdown();
     gm = OvyraEngine::GameObject::Create("GameManager");
     rm = AppFacade::Instance()->AddManager<ResourceManager>(OvyraExtend::ManagerName::Resource);
-    ResourceManager::GetSpeRes = nullptr;
+    Util::sSpeRes = std::string();  // no language variant
   }
   void TearDown() override {
-    ResourceManager::GetSpeRes = nullptr;
+    Util::sSpeRes.reset();
     AppFacade::Shutdown();
     LoaderFixture::TearDown();
   }
@@ -128,7 +130,7 @@ TEST_F(ResMgr, EveryFailedLoadCallsBackOnceWithNull) {
 TEST_F(ResMgr, LanguageVariantNames) {
   StartSample();
   EXPECT_EQ(rm->ChangeLangResName("ui"), "ui");  // no variant in use
-  ResourceManager::GetSpeRes = [] { return std::string("tw"); };
+  Util::sSpeRes = "tw";  // the device asks for the "tw" variant
   EXPECT_EQ(rm->ChangeLangResName("ui"), "tw/ui");
   EXPECT_EQ(rm->ChangeLangResName("common"), "common");
   struct Case {
@@ -151,13 +153,13 @@ TEST_F(ResMgr, LanguageVariantNames) {
 
 TEST_F(ResMgr, IconFolderReplacedEverywhereInThePath) {
   Start({{"icons/tw/x/icons/tw/y.png", Png(2, 2), Place::Cache}});
-  ResourceManager::GetSpeRes = [] { return std::string("tw"); };
+  Util::sSpeRes = "tw";
   EXPECT_EQ(rm->ChangeLangDataResName("icons/x/icons/y.png", 5), "icons/tw/x/icons/tw/y.png");
 }
 
 TEST_F(ResMgr, ReleaseByTheCallersNameReachesTheVariantsReference) {
   StartSample();
-  ResourceManager::GetSpeRes = [] { return std::string("tw"); };
+  Util::sSpeRes = "tw";
   int calls = 0;
   rm->LoadPrefab("ui", Names{"panel"}, [&](const ResourceManager::Objects&) { ++calls; });
   Ref<EngineObject> icon, clip;
@@ -328,7 +330,7 @@ TEST_F(ResMgr, OwnersKeepDeclineAndGiveBackTheirReferences) {
 
 TEST_F(ResMgr, OwnersKeepSpritesAndAudioByTheirNames) {
   StartSample();
-  ResourceManager::GetSpeRes = [] { return std::string("tw"); };
+  Util::sSpeRes = "tw";
   auto h = ResHelper::Get();
   int calls = 0;
   ResHelper::SpriteTable sprites;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "actors/ValueModule.h"
+#include "control/ActorController.h"
 #include "framework/EventManager.h"
 #include "framework/Facade.h"
 #include "skills/SkillModule.h"
@@ -324,17 +325,17 @@ TEST_F(Casting, EntryPoints) {
   EXPECT_TRUE(module->StartSkillRush(Vector3(0, 0, 3), false));
   EXPECT_EQ(casts.back(), std::make_pair(kCombo, 90u));
   // With the HUD's lock-target toggle on, a hit keeps the chosen target instead of aiming.
-  bool locked = true;
-  SkillModule::hudLocksTarget = [&] { return locked; };
+  ActorController* hud = local->GetActorController();
+  ASSERT_TRUE(hud);
+  hud->IsLockTarget = true;
   local->SetSkillTarget(0, 0, false);
   Wait(1.1f);
   ASSERT_TRUE(module->StartNormalHit());
   EXPECT_EQ(local->skillTargetId, 0u);
-  locked = false;
+  hud->IsLockTarget = false;
   Wait(1.1f);
   ASSERT_TRUE(module->StartNormalHit());
   EXPECT_EQ(local->skillTargetId, 90u);
-  SkillModule::hudLocksTarget = nullptr;
 }
 
 }  // namespace
