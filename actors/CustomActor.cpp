@@ -3,6 +3,8 @@
 
 #include "fx/EffectDataProvider.h"
 #include "framework/DataManager.h"
+#include "framework/GlobalDataProvider.h"
+#include "actors/ActorProviders.h"
 #include "actors/ActorMgr.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
@@ -19,6 +21,26 @@ namespace OvyraExtend {
 std::map<std::string, SkillEffectData> CustomActor::skillEffects(uint16_t key) {
   const EffectDataProvider* p = DataManager::effectDataProvider;
   return p ? p->GetSkillEffects(key) : std::map<std::string, SkillEffectData>{};
+}
+
+std::optional<double> CustomActor::GlobalTableNumber(const std::string& key) {
+  const GlobalDataProvider* g = DataManager::globalDataProvider.get();
+  const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
+  if (!i) return std::nullopt;
+  return i->DoubleValue != 0 ? i->DoubleValue : static_cast<double>(i->IntegerValue);
+}
+
+std::optional<std::string> CustomActor::GlobalTableText(const std::string& key) {
+  const GlobalDataProvider* g = DataManager::globalDataProvider.get();
+  const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
+  if (!i) return std::nullopt;
+  return i->StringValue;
+}
+
+const std::string* CustomActor::LangText(uint32_t file, uint32_t index) {
+  const LangDataProvider* p = DataManager::langDataProvider;
+  const LangDataDefine* f = p ? p->GetLangFile(file) : nullptr;
+  return f ? f->Item(index) : nullptr;
 }
 
 using namespace OvyraEngine;

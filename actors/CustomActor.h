@@ -114,8 +114,8 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   // Hook: gives the dissolve object back to the game manager's pool (bundle, name, limit).
   static inline std::function<void(const std::string&, const std::string&, OvyraEngine::GameObject*, int32_t)>
       putPoolObject;
-  // Hook: the number value of a global-table row, or none.
-  static inline std::function<std::optional<double>(const std::string&)> globalNumber;
+  // The number of a global-table row (its float cell when not 0, else its integer), or none.
+  static std::optional<double> GlobalTableNumber(const std::string& key);
   // The action effects of a skill-effect key in the effect tables, by clip name.
   static std::map<std::string, SkillEffectData> skillEffects(uint16_t key);
   static constexpr const char* kDissolvePath = "Props/Prefabs/Character/_Common/dissolve.prefab";
@@ -305,8 +305,8 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   float GetMountActionTime(const std::string& actionName) const;
   void BreakActionEffect();
   void updateEffects();
-  // Hook: the global table's text of a key, or none (ride-list overrides).
-  static inline std::function<std::optional<std::string>(const std::string&)> globalText;
+  // The global table's text of a key, or none (ride-list overrides).
+  static std::optional<std::string> GlobalTableText(const std::string& key);
   void OnMiss(uint32_t sponsorId);
   void OnInvincible(uint32_t sponsorId);
   void OnXiShow(uint32_t sponsorId, int64_t xishou);
@@ -446,8 +446,8 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   CampDefine GetCampId() const { return campId; }
   bool IsDie() const { return battleModule && battleModule->IsDie; }
   bool IsLocalPlayerGroup() const;
-  // Language text of a file, or null; filled by the composition root.
-  static inline std::function<const std::string*(uint32_t, uint32_t)> langText;
+  // Language text of a file, or null.
+  static const std::string* LangText(uint32_t file, uint32_t index);
   // Whether the scene is shown (script API's "SMap" debug flag).
   static inline bool smapShow = true;
 

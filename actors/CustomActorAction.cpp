@@ -23,8 +23,7 @@ void SetWrap(AnimationState* s, float time, bool loop) {
 
 // Splits at '_' and drops empty pieces; the list is replaced only when a name results.
 void OverrideList(const char* key, std::vector<std::string>& list) {
-  if (!CustomActor::globalText) return;
-  std::optional<std::string> text = CustomActor::globalText(key);
+  std::optional<std::string> text = CustomActor::GlobalTableText(key);
   if (!text) return;
   std::vector<std::string> names;
   size_t start = 0;

@@ -81,8 +81,8 @@ void CustomActor::ShowCastProgress(float time, float value) {
 
 void CustomActor::RefreshHeadTitleOffsetPos(float nHeight) {
   if (!headTitleComp) return;
-  if (actorType == ActorType::ePlayer && globalNumber)
-    if (auto add = globalNumber("fPlayNameAddHeight")) nHeight += static_cast<float>(*add);
+  if (actorType == ActorType::ePlayer)
+    if (auto add = GlobalTableNumber("fPlayNameAddHeight")) nHeight += static_cast<float>(*add);
   headTitleComp->adjustPosition(Vector3::up() * nHeight);
 }
 
@@ -181,7 +181,7 @@ void CustomActor::onMouseDown() {
   if (local) {
     uint32_t locked = local->GetLockTargetId();
     if (locked != 0 && locked != globalId_) {
-      const std::string* text = langText ? langText(3, 58) : nullptr;
+      const std::string* text = LangText(3, 58);
       Util::PCallMethod("", "ScrollMsgForCSharp", Util::ScriptArgs{Box(text ? *text : std::string())});
       return;
     }

@@ -212,7 +212,7 @@ void CustomActor::SetFlyBackId(uint16_t id) {
   flybackId = id;
   if (!flyBackData) flyBackData = std::make_unique<FlyBackData>();
   auto row = [](const char* key) {
-    std::optional<double> v = globalNumber ? globalNumber(key) : std::nullopt;
+    std::optional<double> v = GlobalTableNumber(key);
     if (!v) {
       if (gMissingFlyBackRows.First(key)) Debug::LogError(Format("SetFlyBackId: the global table has no {0}", key));
       return 0.0;

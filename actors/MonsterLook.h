@@ -34,7 +34,7 @@ bool FirstReport(uint32_t file, uint32_t index);
 // when the file, the text or its placeholders do not fit.
 template <class... Args>
 std::string LangName(uint32_t index, const std::string& fallback, const Args&... args) {
-  const std::string* text = CustomActor::langText ? CustomActor::langText(8, index) : nullptr;
+  const std::string* text = CustomActor::LangText(8, index);
   if (!text) {
     if (FirstReport(8, index))
       OvyraEngine::Debug::LogError(OvyraEngine::Format("language file 8 has no text {0}; the bare name is shown", index));

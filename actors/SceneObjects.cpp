@@ -165,8 +165,8 @@ bool SceneShowObj::Init(ActorType type, uint32_t id, uint16_t cfg, uint8_t kind)
   if (!CustomActor::Init(type, id, cfg, kind)) return false;
   sceneObjType = SceneObjType::eShowModel;
   if (Alive(gameObject)) gameObject->SetName("SceneShowObj");
-  if (const std::string* t = langText ? langText(8, 19) : nullptr) sTickFormat = *t;
-  const std::optional<double> model = globalNumber ? globalNumber("nBossTombStoneId") : std::nullopt;
+  if (const std::string* t = LangText(8, 19)) sTickFormat = *t;
+  const std::optional<double> model = GlobalTableNumber("nBossTombStoneId");
   if (!model)
     Debug::LogError("SceneShowObj: the global setting nBossTombStoneId is missing; no model is shown");
   else
@@ -180,7 +180,7 @@ bool SceneShowObj::Init(ActorType type, uint32_t id, uint16_t cfg, uint8_t kind)
 
 float SceneShowObj::GetOriBodyHeight() {
   if (nBossTombStoneHeight <= 0) {
-    const std::optional<double> h = globalNumber ? globalNumber("nBossTombStoneHeight") : std::nullopt;
+    const std::optional<double> h = GlobalTableNumber("nBossTombStoneHeight");
     nBossTombStoneHeight = h ? static_cast<float>(*h) : 0;
   }
   return nBossTombStoneHeight > 0 ? nBossTombStoneHeight : MonsterDataProvider::kDefaultHeight;
@@ -210,7 +210,7 @@ void SceneShowObj::OnUpdate(float time) {
     }
   } else {
     nLeftTime = 0;
-    const std::string* over = langText ? langText(8, 20) : nullptr;
+    const std::string* over = LangText(8, 20);
     text = over ? *over : std::string();
   }
   const std::string line = MonsterLook::LangName(1, _configInfo->Name, _configInfo->Name, _configInfo->Level);

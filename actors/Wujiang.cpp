@@ -150,7 +150,7 @@ void Wujiang::RefreshHeadInfo() {
 void Wujiang::RefreshHeaderName() {
   if (!monsterInfo) return;
   auto text = [](uint32_t index) {
-    const std::string* t = CustomActor::langText ? CustomActor::langText(8, index) : nullptr;
+    const std::string* t = CustomActor::LangText(8, index);
     return t ? *t : std::string();
   };
   const std::string sign = wujiangSign != 0 ? text(wujiangSign + 21u) : std::string();

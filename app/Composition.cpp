@@ -2,8 +2,6 @@
 // client's subsystems. Everything here is installed before the start hook runs.
 #include "app/Composition.h"
 
-#include <cstdio>
-#include <limits>
 #include <optional>
 
 #include "resources/ResourceLoaderManager.h"
@@ -157,24 +155,6 @@ void ComposeActors() {
   CustomActor::getPoolObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
-  };
-  CustomActor::langText = [](uint32_t file, uint32_t index) -> const std::string* {
-    LangDataProvider* p = DataManager::langDataProvider;
-    const LangDataDefine* f = p ? p->GetLangFile(file) : nullptr;
-    return f ? f->Item(index) : nullptr;
-  };
-  CustomActor::globalNumber = [](const std::string& key) -> std::optional<double> {
-    const GlobalDataProvider* g = DataManager::globalDataProvider.get();
-    const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
-    if (!i) return std::nullopt;
-    return i->DoubleValue != 0 ? i->DoubleValue : static_cast<double>(i->IntegerValue);
-  };
-  HeadTitleController::globalNumber = CustomActor::globalNumber;
-  CustomActor::globalText = [](const std::string& key) -> std::optional<std::string> {
-    const GlobalDataProvider* g = DataManager::globalDataProvider.get();
-    const GlobalInfo* i = g ? g->GetGlobalInfo(key) : nullptr;
-    if (!i) return std::nullopt;
-    return i->StringValue;
   };
   CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
                                  float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };

@@ -383,7 +383,7 @@ void SkillModule::showNoTargetMessage(uint32_t skillId) {
   if (localPlayer && localPlayer->IsOnAutoFight()) return;
   lastShowNoTargetSkillId = skillId;
   lastShowNoTargetTime = now;
-  const std::string* text = CustomActor::langText ? CustomActor::langText(3, 48) : nullptr;
+  const std::string* text = CustomActor::LangText(3, 48);
   Util::PCallMethod("", "ScrollMsgForCSharp", Util::ScriptArgs{OvyraEngine::Box(text ? *text : std::string())});
 }
 

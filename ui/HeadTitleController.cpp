@@ -104,8 +104,8 @@ void HeadTitleController::RefreshPos() {
     return;
   }
   float h = actor->GetBodyHeight();
-  if (actor->actorType == ActorType::ePlayer && globalNumber)
-    if (auto add = globalNumber("fPlayNameAddHeight")) h += static_cast<float>(*add);
+  if (actor->actorType == ActorType::ePlayer)
+    if (auto add = CustomActor::GlobalTableNumber("fPlayNameAddHeight")) h += static_cast<float>(*add);
   adjustPosition(Vector3::up() * h);
 }
 

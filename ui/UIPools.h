@@ -52,8 +52,6 @@ class HeadTitleController final : public PooledUIObject {
   // Title icons wider than this count as 75 units.
   static constexpr float kTouxianMaxWidth = 75;
   static inline const std::string kHpBarAtlas = "UI/Textures/Shared2";
-  // Number value of a global-table row (for "fPlayNameAddHeight"); filled by the composition root.
-  static inline std::function<std::optional<double>(const std::string&)> globalNumber;
   // Plays a title's UI effect under the title; the composition root routes it to the UI
   // effect manager. Unset, title effects are only recorded.
   static inline std::function<OvyraEngine::Ref<OvyraEngine::Object>(uint32_t effectId, HeadTitleController*)>

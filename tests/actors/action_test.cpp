@@ -40,7 +40,14 @@ class Actions : public ActorFixture {
     savedIdle = CustomActor::rideIdleActionNames;
     savedRun = CustomActor::rideRunActionNames;
     savedLoad = CustomActor::rideLoadActionNames;
+    savedGlobals = std::move(DataManager::globalDataProvider);
+    DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
   }
+  void TearDown() override {
+    DataManager::globalDataProvider = std::move(savedGlobals);
+    ActorFixture::TearDown();
+  }
+  std::unique_ptr<GlobalDataProvider> savedGlobals;
   Monster* Body(uint32_t id) {
     Monster* a = Make(id);
     a->setModelId(5, false);
@@ -307,12 +314,9 @@ TEST_F(Actions, RideListOverridesFromTheGlobalTable) {
   for (const Case& c : cases) {
     CustomActor::rideIdleActionNames = savedIdle;
     CustomActor::bCheckRideIdle = false;
-    int reads = 0;
-    CustomActor::globalText = [&](const std::string& key) -> std::optional<std::string> {
-      ++reads;
-      EXPECT_EQ(key, "sRideIdleActionNames");
-      return c.text;
-    };
+    auto& rows = DataManager::globalDataProvider->dicGlobalInfo;
+    rows.erase("sRideIdleActionNames");
+    if (c.text) rows["sRideIdleActionNames"].StringValue = *c.text;
     CustomActor::CheckRestRideIdleActionArray();
     CustomActor::CheckRestRideIdleActionArray();
     EXPECT_EQ(CustomActor::rideIdleActionNames, c.want) << c.text.value_or("<none>");

@@ -12,6 +12,7 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorProviders.h"
 #include "framework/DataManager.h"
+#include "framework/GlobalDataProvider.h"
 #include "resources/ResHelper.h"
 #include "skills/AttrDataProvider.h"
 #include "actors/ActorMgr.h"
@@ -25,6 +26,15 @@ namespace actor_fixture {
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
+
+// A global table of its own whose numbers an actor reads as it is made and shown (the head
+// height, the fly-back place, the tomb stone's model and height) are each 0.
+inline void ZeroActorGlobals() {
+  DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
+  for (const char* key : {"fPlayNameAddHeight", "flyBackDataX", "flyBackDataY", "flyBackDataZ", "nBossTombStoneId",
+                          "nBossTombStoneHeight"})
+    DataManager::globalDataProvider->dicGlobalInfo[key].Name = key;
+}
 
 // A body with a character-family renderer and another one, and the usual children.
 inline const char* kBody = R"({"components": [{"type": "Animation", "fields": {"clips": [

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/actors/actor_fixture.h"
+#include "tests/support/Scoped.h"
 
 using namespace actor_fixture;
 
@@ -118,11 +119,11 @@ ActorModelData ModelRow(uint16_t id, const char* assetName) {
 }
 
 TEST_F(ActorModel, FlyBackStandsBehindTheActorAndTurnsWithIt) {
-  CustomActor::globalNumber = [](const std::string& k) -> std::optional<double> {
-    if (k == "flyBackDataX") return 0.0;
-    if (k == "flyBackDataY") return 1.5;
-    return -1.0;
-  };
+  OvyraTest::ScopedValue globals(DataManager::globalDataProvider, std::make_unique<GlobalDataProvider>());
+  auto& globalRows = DataManager::globalDataProvider->dicGlobalInfo;
+  globalRows["flyBackDataX"].DoubleValue = 0.0;
+  globalRows["flyBackDataY"].DoubleValue = 1.5;
+  globalRows["flyBackDataZ"].DoubleValue = -1.0;
   ActorModelDataProvider rows;
   rows.Add(ModelRow(3, "12"));
   DataManager::actorModelDataProvider = &rows;
@@ -144,10 +145,10 @@ TEST_F(ActorModel, FlyBackStandsBehindTheActorAndTurnsWithIt) {
   a->SetFlyBackId(0);
   EXPECT_FALSE(a->flyBackModel);
   DataManager::actorModelDataProvider = nullptr;
-  CustomActor::globalNumber = nullptr;
 }
 
 TEST_F(ActorModel, FlyBackClearedWhileLoadingIsNotShownAndMissingRowsCountAsZero) {
+  OvyraTest::ScopedValue globals(DataManager::globalDataProvider, std::make_unique<GlobalDataProvider>());
   ActorModelDataProvider rows;
   rows.Add(ModelRow(3, "12"));
   DataManager::actorModelDataProvider = &rows;

@@ -16,16 +16,7 @@ namespace {
 
 using namespace actor_fixture;
 
-class HeadPlace : public ActorFixture {
- protected:
-  void TearDown() override {
-    CustomActor::globalNumber = saved;
-    HeadTitleController::globalNumber = savedTitle;
-    ActorFixture::TearDown();
-  }
-  std::function<std::optional<double>(const std::string&)> saved = CustomActor::globalNumber;
-  std::function<std::optional<double>(const std::string&)> savedTitle = HeadTitleController::globalNumber;
-};
+class HeadPlace : public ActorFixture {};
 
 TEST_F(HeadPlace, NamesLinesAndPlainText) {
   Monster* m = Make(5);
@@ -70,10 +61,8 @@ TEST_F(HeadPlace, HitPointAndShieldBars) {
 }
 
 TEST_F(HeadPlace, TitleOffsetByKind) {
-  CustomActor::globalNumber = [](const std::string& k) -> std::optional<double> {
-    if (k == "fPlayNameAddHeight") return 0.3;
-    return std::nullopt;
-  };
+  OvyraTest::ScopedValue globals(DataManager::globalDataProvider, std::make_unique<GlobalDataProvider>());
+  DataManager::globalDataProvider->dicGlobalInfo["fPlayNameAddHeight"].DoubleValue = 0.3;
   Player* p = Make<Player>(6, ActorType::ePlayer);
   Monster* m = Make(7);
   p->RefreshHeadTitleOffsetPos(2);

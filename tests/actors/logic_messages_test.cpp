@@ -31,18 +31,18 @@ class RawMessages : public LogicFixture {
     row.ModelId = 0;
     row.bNotShowLevel = true;
     monsters.AddMonsterInfo(row);
-    savedLang = CustomActor::langText;
-    CustomActor::langText = [](uint32_t, uint32_t) -> const std::string* {
-      static const std::string text = "{0} {1}";
-      return &text;
-    };
+    // Every text of both language files reads "{0} {1}".
+    for (uint32_t file : {3u, 8u})
+      for (uint32_t i = 0; i < 100; ++i) langs.langFiles[file].Set(i, {i, "{0} {1}"});
+    savedLang = DataManager::langDataProvider;
+    DataManager::langDataProvider = &langs;
     DataManager::monsterDataProvider = &monsters;
     host = MakeRef<Korvalith::KorvalithState>();
     savedScripts = Util::scriptState;
     Util::scriptState = [this] { return host.Get(); };
     ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
-    savedNumber = CustomActor::globalNumber;
-    CustomActor::globalNumber = [](const std::string&) { return std::optional<double>(0); };
+    savedGlobals = std::move(DataManager::globalDataProvider);
+    ZeroActorGlobals();
     me = AddLocal(1);
     Populate();
   }
@@ -50,16 +50,17 @@ class RawMessages : public LogicFixture {
     ActorMgr::ResetAll();
     Util::scriptState = savedScripts;
     host->Dispose();
-    CustomActor::globalNumber = savedNumber;
-    CustomActor::langText = savedLang;
+    DataManager::globalDataProvider = std::move(savedGlobals);
+    DataManager::langDataProvider = savedLang;
     DataManager::monsterDataProvider = nullptr;
     LogicFixture::TearDown();
   }
   MonsterDataProvider monsters;
   Ref<Korvalith::KorvalithState> host;
   decltype(Util::scriptState) savedScripts;
-  std::function<std::optional<double>(const std::string&)> savedNumber;
-  std::function<const std::string*(uint32_t, uint32_t)> savedLang;
+  LangDataProvider langs;
+  LangDataProvider* savedLang = nullptr;
+  std::unique_ptr<GlobalDataProvider> savedGlobals;
   // Every actor but the local player, made anew.
   void Populate() {
     ActorMgr::Clear();

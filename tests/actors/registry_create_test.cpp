@@ -52,8 +52,7 @@ class RegistryCreate : public ActorFixture {
     savedScripts = Util::scriptState;
     Util::scriptState = [this] { return host.Get(); };
     ASSERT_EQ(luaL_dostring(host->L(), "function GetSceneShowName() return 1 end"), 0);
-    savedNumber = CustomActor::globalNumber;
-    CustomActor::globalNumber = [](const std::string&) { return std::optional<double>(0); };
+    ZeroActorGlobals();
   }
   void TearDown() override {
     ActorMgr::ResetAll();
@@ -63,7 +62,6 @@ class RegistryCreate : public ActorFixture {
     DataManager::familyRoastDataProvider = nullptr;
     Util::scriptState = savedScripts;
     host->Dispose();
-    CustomActor::globalNumber = savedNumber;
     DataManager::globalDataProvider.reset();
     ActorFixture::TearDown();
   }
@@ -71,7 +69,6 @@ class RegistryCreate : public ActorFixture {
     return ActorMgr::CreateActor(t, sub, id, cfg, 0, 0, ex);
   }
   void UsePools() {
-    DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
     GlobalInfo on;
     on.BooleanValue = true;
     DataManager::globalDataProvider->dicGlobalInfo["bUseMonPool"] = on;
@@ -84,7 +81,6 @@ class RegistryCreate : public ActorFixture {
   FamilyRoastDataProvider roasts;
   Ref<Korvalith::KorvalithState> host;
   decltype(Util::scriptState) savedScripts;
-  std::function<std::optional<double>(const std::string&)> savedNumber;
 };
 
 template <class T>

@@ -23,19 +23,7 @@ class SceneObjects : public WorldScripts {
     ASSERT_TRUE(DataManager::bonFireDataProvider && DataManager::familyRoastDataProvider);
     DataManager::bonFireDataProvider->Load();
     DataManager::familyRoastDataProvider->Load();
-    // The global settings as the client reads them, whatever an earlier suite left.
-    savedNumber = CustomActor::globalNumber;
-    CustomActor::globalNumber = [](const std::string& key) -> std::optional<double> {
-      const GlobalInfo* i = DataManager::globalDataProvider ? DataManager::globalDataProvider->GetGlobalInfo(key) : nullptr;
-      if (!i) return std::nullopt;
-      return i->DoubleValue != 0 ? i->DoubleValue : static_cast<double>(i->IntegerValue);
-    };
   }
-  void TearDown() override {
-    CustomActor::globalNumber = savedNumber;
-    WorldScripts::TearDown();
-  }
-  std::function<std::optional<double>(const std::string&)> savedNumber;
   CustomActor* Obj(SceneObjType sub, uint32_t id, uint16_t row, uint8_t configType = 0) {
     return ActorMgr::CreateActor(ActorType::eSceneObj, static_cast<uint8_t>(sub), id, row, configType, 0, 0);
   }
