@@ -316,10 +316,6 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   void updateHighLight();
   void startMaterialDissolve(float duration, std::function<void()> onFinish);
   void updateDissolve();
-  // Hook: shows a floating tip (type, position, direction, number, style, sign, scale).
-  static inline std::function<void(FloatTipType, OvyraEngine::Vector3, OvyraEngine::Vector3, int64_t, NumTextType, bool,
-                                   float)>
-      showFloatTip;
   // Hook: takes a shared object from the game manager's cache of loaded objects (bundle, name).
   static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string&, const std::string&)>
       getPoolObject;

@@ -3,6 +3,7 @@
 #include "actors/CustomActor.h"
 #include "engine/Time.h"
 #include "engine/ui/UIElements.h"
+#include "ui/PanelFloatTip.h"
 
 namespace OvyraExtend {
 
@@ -16,7 +17,7 @@ Vector3 Away(CustomActor* self, CustomActor* sponsor) {
 
 void Tip(FloatTipType type, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign = false,
          float scale = 1) {
-  if (CustomActor::showFloatTip) CustomActor::showFloatTip(type, pos, dir, num, style, sign, scale);
+  PanelFloatTip::Show(type, pos, dir, num, style, sign, scale);
 }
 }  // namespace
 

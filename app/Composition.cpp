@@ -156,8 +156,6 @@ void ComposeActors() {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
     return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
-  CustomActor::showFloatTip = [](FloatTipType t, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign,
-                                 float scale) { PanelFloatTip::Show(t, pos, dir, num, style, sign, scale); };
   // The tips' icons come from the game manager's sprite cache, read once the float panel is made.
   PanelFloatTip::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
     GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);

@@ -20,6 +20,7 @@
 #include "engine/core/LogOnce.h"
 #include "engine/core/TextFormat.h"
 #include "skills/SkillModule.h"
+#include "ui/PanelFloatTip.h"
 
 namespace OvyraExtend {
 
@@ -150,7 +151,7 @@ void LocalPlayer::SetSpecialSkillCd(uint32_t seconds) {
 }
 
 void LocalPlayer::OnFirePassiveSkill(uint32_t skillId) {
-  if (skillId == 0 || !showFloatTip) return;
+  if (skillId == 0) return;
   const int32_t r1 = nFireSkillRandomRangeX > 0 ? Random::Range(0, nFireSkillRandomRangeX) : 0;
   const int32_t r2 = nFireSkillRandomRangeY > 0 ? Random::Range(0, nFireSkillRandomRangeY) : 0;
   const int32_t a = nFireSkillRandomAngle > 0 ? Random::Range(0, nFireSkillRandomAngle) : 0;
@@ -159,7 +160,7 @@ void LocalPlayer::OnFirePassiveSkill(uint32_t skillId) {
   const double dy = dx / std::tan((a + 30) * pi / 180.0);
   const Vector3 pos(static_cast<float>(nFireSkillOffsetX + r1), static_cast<float>(nFireSkillOffsetY + r2), 0);
   const Vector3 dir(static_cast<float>(dx), static_cast<float>(dy), 0);
-  showFloatTip(FloatTipType::eFireSkill, pos, dir, skillId, NumTextType::eRed, false, 1);
+  PanelFloatTip::Show(FloatTipType::eFireSkill, pos, dir, skillId, NumTextType::eRed, false, 1);
 }
 
 void LocalPlayer::BreakPassiveSkillIndex(uint32_t index, uint32_t& skillId, uint32_t& level) {
@@ -177,11 +178,10 @@ void LocalPlayer::SetNewLevel(uint16_t newLevel) {
 void LocalPlayer::PlayLevelUpEffect() { PlayEffect(kLevelUpEffect, false, Vector3(), nullptr, false); }
 
 void LocalPlayer::ShowExp(int64_t exp) {
-  if (!showFloatTip) return;
   Vector3 pos = GetPositon();
   if (headTitleComp) pos = pos + headTitleComp->GetOffset();
   pos.y += 0.5f;
-  showFloatTip(FloatTipType::eExp, pos, Vector3(), exp, NumTextType::eGreen, false, 1);
+  PanelFloatTip::Show(FloatTipType::eExp, pos, Vector3(), exp, NumTextType::eGreen, false, 1);
 }
 
 void LocalPlayer::SetHpBarColor() {

@@ -1,6 +1,7 @@
 // Floating tips of hits, misses and heals; death and revival; the flash and the dissolve.
 #include "engine/Time.h"
 #include "tests/actors/actor_fixture.h"
+#include "tests/ui/float_tips.h"
 
 using namespace actor_fixture;
 
@@ -32,11 +33,10 @@ class Reactions : public ActorFixture {
  protected:
   void SetUp() override {
     ActorFixture::SetUp();
-    CustomActor::showFloatTip = [this](FloatTipType t, Vector3 p, Vector3 d, int64_t n, NumTextType s, bool sign,
-                                       float scale) { tips.push_back({t, p, d, n, s, sign, scale}); };
+    float_tips::Clear();
   }
   void TearDown() override {
-    CustomActor::showFloatTip = nullptr;
+    float_tips::Clear();
     ActorFixture::TearDown();
   }
   template <class T>
@@ -54,7 +54,13 @@ class Reactions : public ActorFixture {
     Frame();
     return a;
   }
-  std::vector<TipRecord> tips;
+  // The tips the float panel shows.
+  static std::vector<TipRecord> Tips() {
+    std::vector<TipRecord> tips;
+    for (const PanelFloatTip* t : float_tips::Live())
+      tips.push_back({t->mType, t->mStartPos, t->mDir, t->mNumber, t->mNumTextType, t->mShowSign, t->mScale});
+    return tips;
+  }
 };
 
 TEST_F(Reactions, HitTipsByTargetSponsorAndCriticality) {
@@ -82,21 +88,21 @@ TEST_F(Reactions, HitTipsByTargetSponsorAndCriticality) {
       {monster, general, true, FloatTipType::eBaoji, NumTextType::eDeepYellow},
   };
   for (const Case& c : cases) {
-    tips.clear();
+    float_tips::Clear();
     c.target->Struck(c.sponsor, 123, c.crit, false, DamageSource::eStruck);
-    ASSERT_EQ(tips.size(), 1u);
-    EXPECT_EQ(tips[0].type, c.type) << c.target->globalId() << "," << c.sponsor->globalId() << "," << c.crit;
-    EXPECT_EQ(tips[0].style, c.style);
-    EXPECT_EQ(tips[0].num, 123);
+    ASSERT_EQ(Tips().size(), 1u);
+    EXPECT_EQ(Tips()[0].type, c.type) << c.target->globalId() << "," << c.sponsor->globalId() << "," << c.crit;
+    EXPECT_EQ(Tips()[0].style, c.style);
+    EXPECT_EQ(Tips()[0].num, 123);
     Vector3 want = (c.target->GetPositon() - c.sponsor->GetPositon()).normalized();
-    EXPECT_NEAR(Vector3::Distance(tips[0].dir, want), 0, 1e-5);
+    EXPECT_NEAR(Vector3::Distance(Tips()[0].dir, want), 0, 1e-5);
   }
   // Without a sponsor the tip flies against the facing.
-  tips.clear();
+  float_tips::Clear();
   monster->SetDirection(Vector3(0, 0, 1), true);
   monster->Struck(nullptr, 5, false, false, DamageSource::eDebuff);
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_NEAR(Vector3::Distance(tips[0].dir, Vector3(0, 0, -1)), 0, 1e-5);
+  ASSERT_EQ(Tips().size(), 1u);
+  EXPECT_NEAR(Vector3::Distance(Tips()[0].dir, Vector3(0, 0, -1)), 0, 1e-5);
 }
 
 TEST_F(Reactions, HitStunPlaysHurtExceptWhileRiding) {
@@ -108,9 +114,9 @@ TEST_F(Reactions, HitStunPlaysHurtExceptWhileRiding) {
   Finish(RideAb(7), kDieMount);
   Frame();
   ASSERT_TRUE(a->m_MountAnimation);
-  tips.clear();
+  float_tips::Clear();
   a->Struck(nullptr, 1, false, true, DamageSource::eStruck);
-  EXPECT_EQ(tips.size(), 1u);
+  EXPECT_EQ(Tips().size(), 1u);
   EXPECT_NE(a->currentAction, AT::Hurt);
 }
 
@@ -146,15 +152,15 @@ TEST_F(Reactions, OtherTips) {
   };
   int i = 0;
   for (const Case& c : cases) {
-    tips.clear();
+    float_tips::Clear();
     c.call();
-    ASSERT_EQ(tips.size(), c.count) << i;
+    ASSERT_EQ(Tips().size(), c.count) << i;
     if (c.count) {
-      EXPECT_EQ(tips[0].type, c.type) << i;
-      EXPECT_EQ(tips[0].num, c.num) << i;
-      EXPECT_EQ(tips[0].style, c.style) << i;
-      EXPECT_EQ(tips[0].sign, c.sign) << i;
-      EXPECT_EQ(tips[0].scale, 1.0f) << i;
+      EXPECT_EQ(Tips()[0].type, c.type) << i;
+      EXPECT_EQ(Tips()[0].num, c.num) << i;
+      EXPECT_EQ(Tips()[0].style, c.style) << i;
+      EXPECT_EQ(Tips()[0].sign, c.sign) << i;
+      EXPECT_EQ(Tips()[0].scale, 1.0f) << i;
     }
     ++i;
   }

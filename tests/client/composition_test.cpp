@@ -117,7 +117,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   // The network manager's actor budget counts the registry's actors.
   EXPECT_EQ(NetworkManager::GetActorCounter(), &ActorMgr::Counter());
   EXPECT_TRUE(CustomActor::putPoolObject);
-  for (bool installed : {bool(CustomActor::getPoolObject), bool(CustomActor::showFloatTip),
+  for (bool installed : {bool(CustomActor::getPoolObject),
                          bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
                          bool(BattleModule::routes().bigJump), bool(BattleModule::routes().noTargetTip),
                          bool(BattleModule::routes().changeCD), bool(BattleModule::routes().syncTarget)})

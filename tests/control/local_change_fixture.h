@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "net/ByteBuffer.h"
 #include "tests/actors/player_scripts.h"
+#include "tests/ui/float_tips.h"
 
 namespace local_change_fixture {
 
@@ -67,7 +68,7 @@ class LocalChange : public PlayerScripts {
     BattleModule::routes().changeShowWaitCD = nullptr;
     BattleModule::routes().specialSkillCD = nullptr;
     BattleModule::routes().firePassiveSkill = nullptr;
-    CustomActor::showFloatTip = nullptr;
+    float_tips::Clear();
     PlayerScripts::TearDown();
   }
   void Frames(int n) {

@@ -49,17 +49,17 @@ TEST_F(ChangeAtTheGate, TheChangeShowAndItsAnswersSetTheShapeAndItsCoolDown) {
 }
 
 TEST_F(ChangeAtTheGate, TheSpecialSkillsAnswerStartsItsCoolDownAndFloatsThePassiveSkill) {
-  std::vector<int64_t> tips;
-  CustomActor::showFloatTip = [&](FloatTipType t, Vector3, Vector3, int64_t n, NumTextType, bool, float) {
-    if (t == FloatTipType::eFireSkill) tips.push_back(n);
-  };
+  float_tips::Clear();
   me->SpecialSkillId = 300;
   ASSERT_TRUE(me->SelfUseSpecialSkill(false));
   EXPECT_EQ(me->SpecialSkillCD, 0);  // nothing until the answer
   const float start = Time::time();
   ASSERT_EQ(Deliver(2), (std::vector<uint8_t>{37, 38}));
   EXPECT_NEAR(me->SpecialSkillCD, start + 2, 1e-3);
-  EXPECT_EQ(tips, (std::vector<int64_t>{1203}));
+  std::vector<int64_t> passive;
+  for (const PanelFloatTip* t : float_tips::Live())
+    if (t->mType == FloatTipType::eFireSkill) passive.push_back(t->mNumber);
+  EXPECT_EQ(passive, (std::vector<int64_t>{1203}));
   EXPECT_FALSE(me->SelfUseSpecialSkill(false));
 }
 

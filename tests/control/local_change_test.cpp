@@ -207,24 +207,30 @@ TEST_F(LocalChange, PassiveSkillTipsAndExperienceAreFloated) {
     int64_t num;
     NumTextType style;
   };
-  std::vector<Tip> tips;
-  CustomActor::showFloatTip = [&](FloatTipType t, Vector3 p, Vector3 d, int64_t n, NumTextType s, bool, float) {
-    tips.push_back({t, p, d, n, s});
+  // The tips the float panel shows.
+  auto shown = [] {
+    std::vector<Tip> tips;
+    for (const PanelFloatTip* t : float_tips::Live())
+      tips.push_back({t->mType, t->mStartPos, t->mDir, t->mNumber, t->mNumTextType});
+    return tips;
   };
+  float_tips::Clear();
   me->nFireSkillOffsetX = 100;
   me->nFireSkillOffsetY = 50;
   me->nFireSkillDistanceX = 40;
   // No random ranges: the angle is 30 degrees.
   Command(38, {1203});
   Command(38, {0});
+  std::vector<Tip> tips = shown();
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_EQ(tips[0].type, FloatTipType::eFireSkill);
   EXPECT_EQ(tips[0].num, 1203);
   EXPECT_EQ(tips[0].style, NumTextType::eRed);
   EXPECT_EQ(tips[0].pos, Vector3(100, 50, 0));
   EXPECT_NEAR(tips[0].dir.y, 40 / std::tan(std::acos(-1.0) / 6), 1e-3);
-  tips.clear();
+  float_tips::Clear();
   me->ShowExp(1234);
+  tips = shown();
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_EQ(tips[0].type, FloatTipType::eExp);
   EXPECT_EQ(tips[0].num, 1234);

@@ -7,6 +7,7 @@
 
 #include "actors/FloatTipTypes.h"
 #include "tests/skills/battle_fixture.h"
+#include "tests/ui/float_tips.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ class Protocol : public BattleFixture {
     hero = Add<Player>(3, ActorType::ePlayer, Vector3(3, 0, 4));
     AddPosture(10, 100, 0, {{1, Level(1)}});
     AddBuff(7, 50);
-    CustomActor::showFloatTip = [this](FloatTipType t, Vector3, Vector3, int64_t n, NumTextType, bool, float) {
-      routed.push_back("tip " + std::to_string(static_cast<int>(t)) + " " + std::to_string(n));
-    };
+    float_tips::Clear();
     auto& r = BattleModule::routes();
     r.noTargetTip = [this](uint16_t s) { routed.push_back("notarget " + std::to_string(s)); };
     r.changeCD = [this](uint16_t s, int32_t c) { routed.push_back("cd " + std::to_string(s) + " " + std::to_string(c)); };
@@ -58,10 +57,11 @@ class Protocol : public BattleFixture {
     };
   }
   void TearDown() override {
-    CustomActor::showFloatTip = nullptr;
+    float_tips::Clear();
     BattleFixture::TearDown();
   }
   void Clear() {
+    float_tips::Clear();
     routed.clear();
     me->calls.clear();
     wolf->calls.clear();
@@ -69,6 +69,12 @@ class Protocol : public BattleFixture {
   }
 
  public:
+  // What the commands routed, then the tips the float panel shows ("tip <kind> <number>").
+  Calls Routed() const {
+    Calls all = routed;
+    for (std::string& t : float_tips::Texts()) all.push_back(std::move(t));
+    return all;
+  }
   Fighter<LocalPlayer>* me = nullptr;
   Fighter<Monster>* wolf = nullptr;
   Fighter<Player>* hero = nullptr;
@@ -97,11 +103,11 @@ TEST_F(Protocol, EveryServerCommand) {
          EXPECT_EQ(f.wolf->battleModule->CurrentHP(), 70);
          EXPECT_EQ(f.wolf->calls, (Calls{"struck 3 30 crit 2"}));
        }},
-      {5, [](Cmd& c) { c.u16(9).u8(3); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"notarget 9"})); }},
+      {5, [](Cmd& c) { c.u16(9).u8(3); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"notarget 9"})); }},
       {6, [](Cmd& c) { c.u32(2).u32(0xFFFFFFFF).i64(55).i64(90); },
        [](Protocol& f) { EXPECT_EQ(f.wolf->battleModule->MaxHP(), 90); }},
       {7, [](Cmd& c) { c.u32(2).u32(3).u8(3); },
-       [eInvincibleTip](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"tip " + std::to_string(eInvincibleTip) + " 0"})); }},
+       [eInvincibleTip](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"tip " + std::to_string(eInvincibleTip) + " 0"})); }},
       {8, [](Cmd& c) { c.u32(2).u32(3); },
        [](Protocol& f) {
          EXPECT_TRUE(f.wolf->battleModule->IsDie);
@@ -132,9 +138,9 @@ TEST_F(Protocol, EveryServerCommand) {
        [](Protocol& f) { EXPECT_EQ(f.wolf->battleModule->CurrentHP(), 80); }},
       {16, [](Cmd& c) { c.u32(2); },
        [](Protocol& f) { EXPECT_FALSE(f.wolf->battleModule->GetCurrentPosture()); }},
-      {17, [](Cmd& c) { c.u16(12).i32(-1500); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"cd 12 -1500"})); }},
+      {17, [](Cmd& c) { c.u16(12).i32(-1500); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"cd 12 -1500"})); }},
       {18, [](Cmd& c) { c.u32(2).u32(3).i64(44); },
-       [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"tip " + std::to_string(static_cast<int>(FloatTipType::eXiShou)) + " 44"})); }},
+       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"tip " + std::to_string(static_cast<int>(FloatTipType::eXiShou)) + " 44"})); }},
       {19, [](Cmd& c) { c.u32(3).u32(2).i32(50).i32(500); },
        [](Protocol& f) { EXPECT_TRUE(f.wolf->_isMoveTo); }},
       {20, [](Cmd& c) { c.u32(2).u16(1).u32(7).u32(71).i64(-1).u16(0); },
@@ -144,25 +150,25 @@ TEST_F(Protocol, EveryServerCommand) {
       {23, [](Cmd& c) { c.u32(2).str("Skill01").u32(1000).u8(1).u32(0).u32(250).u8(9).str("Props/fx/a.prefab").str("hand"); },
        [](Protocol& f) { EXPECT_EQ(f.wolf->calls, (Calls{"set Skill01 0 loop 0.25"})); }},
       {24, [](Cmd& c) { c.u32(2).i16(50); }, [](Protocol&) {}},
-      {25, [](Cmd& c) { c.u32(2).i16(321); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"sound 321 2"})); }},
+      {25, [](Cmd& c) { c.u32(2).i16(321); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"sound 321 2"})); }},
       {26, [](Cmd& c) { c.u32(0).u32(5); }, [](Protocol&) {}},
-      {27, [](Cmd& c) { c.u32(3).u32(2); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"target 3 2"})); }},
-      {28, [](Cmd& c) { c.u32(2).i16(12); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"fight 12 2"})); }},
+      {27, [](Cmd& c) { c.u32(3).u32(2); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"target 3 2"})); }},
+      {28, [](Cmd& c) { c.u32(2).i16(12); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"fight 12 2"})); }},
       {29, [](Cmd& c) { c.u32(3).u32(100).u32(200).u32(350).u32(450); },
-       [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"jump 3 1 2 3.5 4.5"})); }},
+       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"jump 3 1 2 3.5 4.5"})); }},
       {30, [](Cmd& c) { c.u32(2).u8(4); }, [](Protocol& f) { EXPECT_EQ(f.wolf->GetCampId(), CampDefine::PvpB); }},
       {31, [](Cmd& c) { c.u32(3).u32(1).u32(2).u32(500).u32(2999).u32(600).u32(2); },
-       [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"bigjump 3 5 2 6 2"})); }},
+       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"bigjump 3 5 2 6 2"})); }},
       {32, [](Cmd& c) { c.u32(3).u32(2).u32(88).i32(150).i32(-50).u32(1).i32(200).i32(50).i32(300); },
-       [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"world 3 2 88 1.5 -0.5 1 2 0.5 3"})); }},
+       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"world 3 2 88 1.5 -0.5 1 2 0.5 3"})); }},
       {33, [](Cmd& c) { c.u32(3).u32(999).u32(6).i32(100).i32(250).i32(-100).i32(100).i32(100); },
-       [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"trace 3 0 1 6 2.5 -1 1 1"})); }},
+       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"trace 3 0 1 6 2.5 -1 1 1"})); }},
       {34, [](Cmd& c) { c.u32(3).u32(2).u32(51); }, [](Protocol&) {}},
       {35, [](Cmd& c) { c.u32(3).u32(0x10005).u32(6).u32(7).u32(8).u32(9); },
        [](Protocol& f) { EXPECT_EQ(f.hero->calls, (Calls{"show 5 8 9 6 7"})); }},
-      {36, [](Cmd& c) { c.u32(3).u32(40); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"wait 3 40"})); }},
-      {37, [](Cmd& c) { c.u32(5000); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"special 5000"})); }},
-      {38, [](Cmd& c) { c.u32(17); }, [](Protocol& f) { EXPECT_EQ(f.routed, (Calls{"passive 17"})); }},
+      {36, [](Cmd& c) { c.u32(3).u32(40); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"wait 3 40"})); }},
+      {37, [](Cmd& c) { c.u32(5000); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"special 5000"})); }},
+      {38, [](Cmd& c) { c.u32(17); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"passive 17"})); }},
       {39, [](Cmd& c) { c.u32(2).u32(3).i64(5).i64(50).i64(1); },
        [](Protocol& f) { EXPECT_EQ(f.wolf->battleModule->CurrentHuDun(), 5); }},
       {40, [](Cmd& c) { c.u32(2).u32(0).i64(6).i64(60); },
