@@ -80,11 +80,7 @@ void ActorMgr::OnDestroy() {
   if (_instance == this) _instance = nullptr;
 }
 
-CustomActor* ActorMgr::GetActor(uint32_t globalId) {
-  if (localPlayer && globalId == localPlayerId) return localPlayer.Get();
-  auto it = _dictActors.find(globalId);
-  return it == _dictActors.end() ? nullptr : it->second.Get();
-}
+CustomActor* ActorMgr::LocalActor() { return localPlayer.Get(); }
 
 namespace {
 // The flat list of the registry and the mirrors of its roots, made again when it changed.

@@ -236,7 +236,12 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static void Init();
 
   // ----- lookups -----
-  static CustomActor* GetActor(uint32_t globalId);
+  // In line: the battle commands look an actor up for nearly every message.
+  static CustomActor* GetActor(uint32_t globalId) {
+    if (globalId == localPlayerId && localPlayer) return LocalActor();
+    auto it = _dictActors.find(globalId);
+    return it == _dictActors.end() ? nullptr : it->second.Get();
+  }
   static int32_t Count() { return static_cast<int32_t>(_dictActors.size()); }
   static void ForEachActor(const ForEachActorDelegate& fn, CheckOption option);
   // ForEachActor without the delegate, for walks run many times a frame (actors/ActorMgrVisit.h).
@@ -293,6 +298,8 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static T* GetActor(uint32_t globalId) {
     return dynamic_cast<T*>(GetActor(globalId));
   }
+  // The local player as an actor (its class is complete only in the source).
+  static CustomActor* LocalActor();
   static void ApplyQuality(uint32_t globalId, OvyraEngine::GameObject* obj);
   static uint64_t ActorEventKey(uint32_t globalId, uint32_t type) {
     return static_cast<uint64_t>(globalId) * 1000u + type;

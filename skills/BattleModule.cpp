@@ -23,15 +23,28 @@
 
 namespace OvyraExtend {
 
-MonsterBattleFlags BattleModule::MonsterRowFlags(const CustomActor* a) {
+namespace {
+MonsterBattleFlags RowFlagsOf(const Monster* m) {
   MonsterBattleFlags f;
-  const auto* m = dynamic_cast<const Monster*>(a);
   if (const MonsterInfo* row = m ? m->monsterInfo : nullptr) {
     f.superBody = row->HasFlag(MonsterInfo::eSuperBody);
     f.invincible = row->HasFlag(MonsterInfo::eInvicibility);
     f.notBattleDelHp = row->bNotBattleDelHp;
   }
   return f;
+}
+}  // namespace
+
+MonsterBattleFlags BattleModule::MonsterRowFlags(const CustomActor* a) {
+  return RowFlagsOf(dynamic_cast<const Monster*>(a));
+}
+
+MonsterBattleFlags BattleModule::ownerRowFlags() const {
+  if (_ownerMonsterOf != actor_) {
+    _ownerMonster = dynamic_cast<const Monster*>(actor_);
+    _ownerMonsterOf = actor_;
+  }
+  return RowFlagsOf(_ownerMonster);
 }
 
 using namespace OvyraEngine;
@@ -62,7 +75,11 @@ BattleModule::BattleModule(CustomActor* owner) : BattleModule() {
 
 BattleModule::~BattleModule() = default;
 
-void BattleModule::OnInit() { skillRunner.Setup(actor_); }
+void BattleModule::OnInit() {
+  _ownerMonsterOf = nullptr;
+  _ownerMonster = nullptr;
+  skillRunner.Setup(actor_);
+}
 
 ActorType BattleModule::ownerKind() const { return actor_ ? actor_->GetActorType() : ActorType::eInValid; }
 

@@ -25,6 +25,7 @@ class Bullet;
 enum class BulletType : uint8_t;
 class CustomActor;
 class EffectInstance;
+class Monster;
 
 enum class BattleState : uint8_t {
   eSuperBody = 1,
@@ -149,6 +150,14 @@ class BattleModule : public ActorModule {
   // whose count is above 0, and whether _currPosture holds a posture.
   uint16_t _held = 0;
   bool _postureHeld = false;
+  // The fields the battle commands write, beside them, so that a command reaches the module
+  // on one or two lines.
+  uint32_t _forbidSkillMask = 0;
+  mutable const Monster* _ownerMonster = nullptr;
+  mutable const CustomActor* _ownerMonsterOf = nullptr;  // the owner _ownerMonster was found for
+  int64_t _curHp = 0, _maxHp = 0;
+  int64_t _curHuDun = 0, _maxHuDun = 0;
+  std::array<int32_t, 10> _states{};
 
  public:
 
@@ -197,7 +206,7 @@ class BattleModule : public ActorModule {
     const ActorType kind = owner ? owner->GetActorType() : ActorType::eInValid;
     if (superBody && kind == ActorType::ePlayer) return true;  // see superBodyWith
     if (kind == ActorType::eMonster) {
-      const MonsterBattleFlags row = MonsterRowFlags(actor_);
+      const MonsterBattleFlags row = ownerRowFlags();
       if (row.invincible || (superBody && row.superBody)) return true;
     }
     return _postureHeld && ((superBody && postureSuperBody()) || (rigidBody && postureRigid()));
@@ -320,8 +329,11 @@ class BattleModule : public ActorModule {
   }
   ActorType ownerKind() const;
   MonsterBattleFlags rowFlags(ActorType kind) const {
-    return kind == ActorType::eMonster ? MonsterRowFlags(actor_) : MonsterBattleFlags{};
+    return kind == ActorType::eMonster ? ownerRowFlags() : MonsterBattleFlags{};
   }
+  // MonsterRowFlags of the owner, whose class is looked up once per owner: the hit point
+  // commands ask for every message.
+  MonsterBattleFlags ownerRowFlags() const;
   bool superBodyWith(const MonsterBattleFlags& row, ActorType kind) const {
     // Every player counts as super-body (kept as the game has it).
     return row.superBody || GetState(BattleState::eSuperBody) || kind == ActorType::ePlayer ||
@@ -353,11 +365,7 @@ class BattleModule : public ActorModule {
   std::vector<SkillPostureLevel> _currPostureList;
   std::vector<FightBuff> _buffs;
   std::map<uint32_t, OvyraEngine::Ref<EffectInstance>> _buffEffects;
-  int64_t _curHp = 0, _maxHp = 0;
-  int64_t _curHuDun = 0, _maxHuDun = 0;
-  std::array<int32_t, 10> _states{};
   std::array<float, 10> _limitTimeStates{};
-  uint32_t _forbidSkillMask = 0;
   uint32_t _currTargetId = 0;
   float _currDelHpLeftTime = 0;
   int32_t _perTimeDelHp = 0;

@@ -69,7 +69,6 @@ class Actions : public ActorFixture {
     a->battleModule->StartAttack(p, Vector3(), 0, 1);
   }
   std::vector<std::string> savedIdle, savedRun, savedLoad;
-  OvyraTest::ScopedHook<decltype(CustomActor::globalText)> noGlobalText{CustomActor::globalText, nullptr};
 };
 
 TEST_F(Actions, ClipNamesFollowTheTable) {
