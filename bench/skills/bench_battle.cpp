@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "skills/SkillProviders.h"
+#include "ui/PanelFloatTip.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -225,11 +227,16 @@ void BM_OnBattleCmd(benchmark::State& state) {
   std::vector<ByteBuffer> bufs(cap.size());
   for (size_t k = 0; k < cap.size(); ++k)
     bufs[k].WriteBytes(cap[k].data(), static_cast<int32_t>(cap[k].size()), 0, static_cast<int32_t>(cap[k].size()));
-  for (auto _ : state)
+  for (auto _ : state) {
     for (auto& b : bufs) {
       b.SetReadPosition(0);
       BattleModule::OnBattleCmd(b);
     }
+    // The hit tips end as a later frame would end them, back into their pools, so they do not pile up.
+    state.PauseTiming();
+    CameraRelatedMgr::Instance().onUpdate(std::numeric_limits<float>::max());
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bufs.size()));
 }
 BENCHMARK(BM_OnBattleCmd)->Unit(benchmark::kMicrosecond);
