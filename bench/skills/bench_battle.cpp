@@ -21,7 +21,9 @@
 #include "skills/BattleModule.h"
 #include "skills/FightUtil.h"
 #include "framework/DataManager.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/core/Log.h"
 #include "skills/SkillProviders.h"
@@ -38,6 +40,7 @@ constexpr int kActors = 300;
 struct World {
   std::vector<CustomActor*> actors;
   std::vector<SkillPostureLevel> combo;
+  std::vector<Ref<GameObject>> cameras;
 };
 
 // A three-posture combo; each posture: a group row searching a circle of radius 3 over the
@@ -92,6 +95,15 @@ World& TheWorld() {
                                          std::function<void(const ResourceManager::Objects&)> done) { done(nullptr); };
     AddCombo(made);
     bench_world::PlainMonsterRows();
+    // The client's two cameras, through which the hit tips are placed.
+    Ref<GameObject> main = GameObject::Create("Main Camera");
+    main->SetTag("MainCamera");
+    main->transform()->SetPosition(Vector3(20, 15, -10));
+    main->AddComponent<Camera>();
+    Ref<GameObject> ui = GameObject::Create("UICamera");
+    ui->transform()->SetPosition(Vector3(0, 0, -100));
+    ui->AddComponent<Camera>()->orthographic = true;
+    made.cameras = {main, ui};
     uint32_t id = 1;
     for (int k = 0; k < kActors; ++k, ++id) {
       ActorType t = k < 200 ? ActorType::eMonster : ActorType::ePlayer;
