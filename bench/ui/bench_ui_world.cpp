@@ -33,6 +33,7 @@ struct Stage {
   MonsterDataProvider rows;
   Camera* main = nullptr;
   Camera* ui = nullptr;
+  std::map<std::string, Ref<Sprite>> sheet;  // the digits and icons, made on first use
   Stage() {
     Debug::SetEcho(false);
     ResetUIPools();
@@ -52,8 +53,7 @@ struct Stage {
     Ref<GameObject> u = GameObject::Create("UICamera");
     ui = u->AddComponent<Camera>().Get();
     ui->orthographic = true;
-    NumText::getSprite = [](const std::string&, const std::string& name) -> Ref<Sprite> {
-      static std::map<std::string, Ref<Sprite>> sheet;
+    NumText::getSprite = [this](const std::string&, const std::string& name) -> Ref<Sprite> {
       auto& s = sheet[name];
       if (!s) s = MakeRef<Sprite>(name, nullptr, Rect(0, 0, 10, 16), Vector2());
       return s;
