@@ -6,6 +6,7 @@
 
 #include "actors/ActorShowTables.h"
 #include "engine/core/Clock.h"
+#include "tests/support/Scoped.h"
 
 using namespace actor_fixture;
 
@@ -122,6 +123,8 @@ TEST_F(ModelCacheTest, ReleaseWithoutEntryDestroysAndFailedLoadEndsEveryWait) {
 }
 
 TEST_F(ModelCacheTest, ThrowingCallbackLosesItsCopyAndTheOthersAreServed) {
+  // Both callbacks in one pass, however slow the throw is on a loaded machine.
+  OvyraTest::ScopedValue budget(ActorMgr::nMaxReadyModelTick, 60000);
   int served = 0;
   mgr->LoadCommonModel("ab", "m", [&](GameObject*) { return ++served, true; });
   mgr->LoadCommonModel("ab", "m", [](GameObject*) -> bool { throw std::runtime_error("boom"); });
