@@ -49,14 +49,17 @@ TEST_F(ScreenEvents, TimeScaleEndsAtItsTimeAndThePlotEndRestoresTheOldScale) {
 }
 
 TEST_F(ScreenEvents, ScreenBlackWithTimeZeroCoversUntilItsNextFrame) {
-  Start({Ev("ScreenBlack", 0, {"1", "0", "chapter one"}), Ev("End", 20)});
+  Start({Ev("ScreenBlack", 0, {"1", "0", "5|||chapter one|||0"}), Ev("End", 20)});
   FadeComponent* fade = FadeComponent::GetInstance();
   Frame();
-  EXPECT_EQ(fade->Content(), std::optional<std::string>("chapter one"));
+  ASSERT_EQ(fade->Elements().size(), 1u);
+  EXPECT_EQ(fade->Elements()[0].content, "chapter one");
+  EXPECT_TRUE(fade->TextRunning());
   EXPECT_FALSE(fade->UseBlack());
   EXPECT_EQ(fade->FadeInCount(), 1);
   Frames(2);
-  EXPECT_FALSE(fade->Content().has_value());
+  EXPECT_FALSE(fade->TextRunning());
+  EXPECT_EQ(fade->ShownText(), "");
   EXPECT_TRUE(fade->UseBlack());
   EXPECT_EQ(fade->FadeInCount(), 0);
   EXPECT_EQ(EventObject(0), nullptr);
