@@ -97,15 +97,15 @@ void Export2Lua::CheckUnusedCommonModel() {
   if (ActorMgr* m = ActorMgr::Instance()) m->CheckUnusedCommonModel(OvyraEngine::Time::time(), true);
 }
 
-void Export2Lua::UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow) {
+void Export2Lua::UpdateNpcState(uint32_t globalId, int32_t state, bool isShow) {
   if (!ActorMgr::localPlayer) return;
   auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(globalId));
-  if (!npc && isShow == 1) npc = dynamic_cast<NPC*>(ActorMgr::CreateDelayCreateActor(globalId, true));
+  if (!npc && isShow) npc = dynamic_cast<NPC*>(ActorMgr::CreateDelayCreateActor(globalId, true));
   if (!npc) return;
   npc->UpdateNpcState(state);
   if (!npc->bShowNpc) {
-    npc->SetVisible(isShow == 1);
-    npc->bShowNpc = isShow == 1;
+    npc->SetVisible(isShow);
+    npc->bShowNpc = isShow;
   }
 }
 

@@ -24,6 +24,7 @@
 
 namespace OvyraExtend {
 
+class EventArgs;
 class LuaCSVObject;
 
 
@@ -338,7 +339,7 @@ struct Export2Lua {
   // The battle panel and its four sub-panels; empty without a panel.
   static std::vector<OvyraEngine::GameObject*> GetBattlePanel();
   static void SetTransferState(bool show);
-  static void SetWuJiangInfo(int32_t skillId, int32_t skillLevel, uint32_t heroId);
+  static void SetWuJiangInfo(uint32_t wujiangId, uint32_t skillId, uint32_t skillLevel);
   // The follow camera on the rig root.
   static void PlayCameraAnima(const std::string& abName, const std::string& animName);
   static void PlayRootCameraAnima(const std::string& abName, const std::string& animName);
@@ -395,7 +396,7 @@ struct Export2Lua {
   static void SetActorDisposeState(uint32_t globalId, bool isDispose);
   static void CheckUnusedCommonModel();
   // Sets an NPC's task state, making a held one when it is to show.
-  static void UpdateNpcState(uint32_t globalId, int32_t state, int32_t isShow);
+  static void UpdateNpcState(uint32_t globalId, int32_t state, bool isShow);
   // The crowd-battle mini-game (Export2LuaMiniGame.cpp): start with 22 values, and its states.
   static int32_t StartMiniGameInner(lua_State* L);
   static int32_t SetMiniGameInnerState(lua_State* L);
@@ -427,6 +428,64 @@ struct Export2Lua {
   static void SetCameraRootOffY(float y);
   static void CameraRootRotateToDest(float angleX, float angleY);
   static void DupCameraDisableRotate();
+
+  // ----- the local player and the actors (Export2LuaActor.cpp) -----
+  // The script function local skill casts go to; one registration on "OnPlayerCastSkill"
+  // however often it is set.
+  static inline OvyraEngine::Ref<Korvalith::LuaFunction> playerCastSkillFunc;
+  // The neighbours GetPlayerPosition tries, in this order, when the player's cell is blocked.
+  static constexpr int32_t tOffset[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  // The actor's world position; zero for an actor that is not there.
+  static OvyraEngine::Vector3 GetActorPos(uint32_t globalId);
+  // Degrees between the local player's facing and the actor, 0 from 90 on; fails without
+  // either.
+  static float GetAngle(uint32_t globalId);
+  static void SetControlEnabled(bool enable);
+  static void SetAttackControlEnabled(bool enable);
+  static void OpenToFight(uint8_t open);
+  static void SetSkillEventListener(OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  static void RemoveSkillEventListener();
+  // The "OnPlayerCastSkill" handler: the cast's skill and target to playerCastSkillFunc.
+  static void PlayerCastSkill(OvyraEngine::Object* sender, EventArgs* args);
+  static void ChangeWingShowState();
+  static void ChangeJianQiShowState();
+  static void ChangeFaBaoShowState();
+  static void ChangeAnQiShowState();
+  static void SetMountId(uint16_t mountId);
+  static void SetEquipMountId(uint16_t mountId);
+  static bool CheckActorIsExistAndVisible(uint32_t globalId);
+  static void CheckActorAndSetVisible(uint32_t globalId, bool show);
+  static void SetVisibleGlobalId(uint32_t globalId, bool visible);
+
+  // ----- movement, following, auto-fight and gathering (Export2LuaMove.cpp) -----
+  // The last TrackScene target: its x and z, the player's height at the call.
+  static inline OvyraEngine::Vector3 tMoveScenePos;
+  // Walks at the player's next idle step and calls back on arrival; a target within √0.1 of
+  // the player in the current scene calls back at once. A player who cannot move yet tries
+  // again at each idle step.
+  static void TrackScene(int32_t nSceneId, int32_t x, int32_t z, OvyraEngine::Ref<Korvalith::LuaFunction> callback,
+                         uint8_t reason, uint8_t resonValue);
+  static void TrackScene(int32_t nSceneId, int32_t x, int32_t z, OvyraEngine::Ref<Korvalith::LuaFunction> callback,
+                         uint8_t reason);
+  static void TrackScene(int32_t nSceneId, int32_t x, int32_t z, OvyraEngine::Ref<Korvalith::LuaFunction> callback);
+  static void TrackNpc(uint32_t nNpcId, bool boOpenDialogue, uint8_t reason);
+  static void TrackNpc(uint32_t nNpcId, bool boOpenDialogue);
+  static void TrackNpc(uint32_t nNpcId);
+  static void SetPlayerMoveLimit(float nLimitW, float nLimitH);
+  // These three fail without a local player.
+  static void SetFollowPlayer(const std::optional<std::string>& playerName, uint32_t type);
+  static void SetFollowActor(uint32_t globalId);
+  static void SetFollowPlayerPos(uint32_t sceneId, float posX, float posY);
+  static std::optional<std::string> GetCurrentFollowPlayerName();
+  static void CancelFollowPlayer();
+  // Adds a switch handler; every registration runs at each switch, in registration order.
+  static void OnSwitchAutoFight(OvyraEngine::Ref<Korvalith::LuaFunction> callback);
+  static void SetAutoWabaoState(bool bState);
+  static void StartDig();
+  static void StartCollect();
+  static void StartFish(uint8_t value);
+  static void StopFish();
+  static void SetNextFishAct(uint32_t nextFishAct);
 
  private:
   friend struct Export2LuaProbe;  // tests

@@ -29,29 +29,21 @@ std::unordered_map<std::string, NameSet>& Listed() { return gListed; }
 
 // Raw entries that answer no value (they push nothing).
 int Export2Lua::GetBattlePanel(lua_State*) { return 0; }
-int Export2Lua::GetLocalPlayerAttr(lua_State*) { return 0; }
 int Export2Lua::CheckNpcSensor(lua_State*) { return 0; }
-int Export2Lua::CheckCollectionShow(lua_State*) { return 0; }
-int Export2Lua::TrackNearestCollection(lua_State*) { return 0; }
 int Export2Lua::SetActorDisposeState(lua_State*) { return 0; }
 int Export2Lua::GetPlayerInfo(lua_State*) { return 0; }
-int Export2Lua::GetPlayerPosition(lua_State*) { return 0; }
 int Export2Lua::getNearNpcId(lua_State*) { return 0; }
-int Export2Lua::GetBuffList(lua_State*) { return 0; }
 int Export2Lua::SyncTriggerInfo(lua_State*) { return 0; }
 int Export2Lua::GetActorPosition(lua_State*) { return 0; }
 int Export2Lua::CheckActorExistBuff(lua_State*) { return 0; }
-int Export2Lua::SyncTeamPos(lua_State*) { return 0; }
 int Export2Lua::SetDynamicSkillReleaseSlot(lua_State*) { return 0; }
 int Export2Lua::GetLeftTopPos(lua_State*) { return 0; }
 int Export2Lua::GetModelAction(lua_State*) { return 0; }
-int Export2Lua::SetFuncTypeValue(lua_State*) { return 0; }
 int Export2Lua::SetLocalPlayJobId(lua_State*) { return 0; }
 int Export2Lua::LoadPicFromURL(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideData(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideMasterGlobalId(lua_State*) { return 0; }
 int Export2Lua::GetRideGuestGlobalId(lua_State*) { return 0; }
-int Export2Lua::IsSuperEsotericismSkill(lua_State*) { return 0; }
 int Export2Lua::PickAllDrop(lua_State*) { return 0; }
 
 int Export2Lua::SetSkillReleaseSlot(lua_State* L) {

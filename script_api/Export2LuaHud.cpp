@@ -118,11 +118,11 @@ void Export2Lua::SetTransferState(bool show) {
   if (show) me->StopAutoFight();
 }
 
-void Export2Lua::SetWuJiangInfo(int32_t skillId, int32_t skillLevel, uint32_t heroId) {
+void Export2Lua::SetWuJiangInfo(uint32_t wujiangId, uint32_t skillId, uint32_t skillLevel) {
   LocalPlayer* me = Me();
   if (!me) return;
-  me->SetSpecialSkillId(skillId, skillLevel);
-  me->SetEquipHeroId(heroId);
+  me->SetSpecialSkillId(static_cast<int32_t>(skillId), static_cast<int32_t>(skillLevel));
+  me->SetEquipHeroId(wujiangId);
   if (ActorController* h = me->GetActorController()) h->OnUpdateSpecialSkillId();
 }
 
