@@ -62,6 +62,7 @@
 #include "scene/MapComponent.h"
 #include "ui/NumText.h"
 #include "ui/PanelFloatTip.h"
+#include "ui/TargetHead.h"
 #include "ui/UIPools.h"
 #include "skills/FightHandle.h"
 #include "skills/SkillModule.h"
@@ -162,6 +163,7 @@ void ComposeActors() {
     return gm ? gm->GetSprite(bundle, name) : nullptr;
   };
   NumText::getSprite = PanelFloatTip::getSprite;
+  TargetHead::getSprite = PanelFloatTip::getSprite;
   // Title effects play through the UI effect manager under the title.
   HeadTitleController::playTitleEffect = [](uint32_t effectId, HeadTitleController* title) -> Ref<Object> {
     auto* m = AppFacade::LiveManager<UIEffectManager>(ManagerName::UIEffect);

@@ -12,6 +12,7 @@
 #include "engine/ui/UIControls.h"
 #include "plot/PlotEventBase.h"
 #include "plot/PlotManager.h"
+#include "resources/AssetNames.h"
 #include "ui/NoDrawingRayCast.h"
 
 namespace OvyraExtend::PlotEventUtil {
@@ -35,10 +36,7 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 }
 
 bool IsSafeAssetName(std::string_view name, std::string_view what) {
-  const bool bad = name.find("..") != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-                   name.find('\0') != std::string_view::npos || (!name.empty() && name.front() == '/');
-  if (bad) Debug::LogError(std::string("plot ") + std::string(what) + " name refused: " + std::string(name));
-  return !bad;
+  return IsSafeAssetPath(name, "plot " + std::string(what));
 }
 
 float Progress(const PlotEventBase* e, float time) {

@@ -155,10 +155,20 @@ class Selection : public Triggers {
     hud = me->GetActorController();
     ASSERT_TRUE(hud);
     panel = GameObject::Create("TargetPanel");
+    // The ordinary group's HP bar and its numbers.
+    Ref<GameObject> grp = GameObject::Create("oldGrp");
+    grp->transform()->SetParent(panel->transform(), false);
+    Ref<GameObject> bar = GameObject::Create("Slider");
+    bar->transform()->SetParent(grp->transform(), false);
+    bar->AddComponent<Slider>();
+    Ref<GameObject> numbers = GameObject::Create("oHPProgressText");
+    numbers->transform()->SetParent(grp->transform(), false);
+    hpText = numbers->AddComponent<Text>();
     hud->targetHead = MakeRef<TargetHead>();
     hud->targetHead->Init(panel.Get());
   }
   Ref<GameObject> panel;
+  Ref<Text> hpText;
   ActorController* hud = nullptr;
 };
 
@@ -205,27 +215,28 @@ TEST_F(Selection, PanelGetsNameLevelAndTheRealNameInTheWorld) {
   ASSERT_TRUE(wolf);
   wolf->actorName = "Wolf";
   wolf->level = 9;
+  wolf->battleModule->InitHp(30, 50);  // a target with no HP left closes the panel
   ActorMgr::bIsWorld = false;
   ActorMgr::SetCurrentSelectTarget(other);
   EXPECT_EQ(Calls(), "TargetHeadChange(true)");  // the panel was hidden
   TargetHead& head = *hud->targetHead;
-  EXPECT_EQ(head.targetId, 3u);
-  EXPECT_EQ(head.targetName, "Masked");
-  EXPECT_EQ(head.targetLevel, 42);
-  EXPECT_EQ(head.hp, 70);
-  EXPECT_EQ(head.hpMax, 100);
+  EXPECT_EQ(head.globalId, 3u);
+  EXPECT_EQ(head.sName, "Masked");
+  EXPECT_EQ(head.nLevel, 42);
+  EXPECT_EQ(hpText->text, "70/100");
+  EXPECT_EQ(head.lastMaxHpValue, 100);
   ActorMgr::SetCurrentSelectTarget(wolf);
   EXPECT_EQ(Calls(), "");  // shown already
-  EXPECT_EQ(head.targetName, "Wolf");
-  EXPECT_EQ(head.targetLevel, 0);
+  EXPECT_EQ(head.sName, "Wolf");
+  EXPECT_EQ(head.nLevel, 0);
   ActorMgr::bIsWorld = true;
   ActorMgr::SetCurrentSelectTarget(other);
-  EXPECT_EQ(head.targetName, "Ilsa");
+  EXPECT_EQ(head.sName, "Ilsa");
   ActorMgr::bIsWorld = false;
   // The HUD's gate keeps the panel as it was.
   hud->bShowTargetHead = false;
   ActorMgr::SetCurrentSelectTarget(wolf);
-  EXPECT_EQ(head.targetId, 3u);
+  EXPECT_EQ(head.globalId, 3u);
   ActorMgr::SetCurrentSelectTarget(static_cast<CustomActor*>(nullptr));
   EXPECT_FALSE(head.IsTargetHeadVisible());
   ActorMgr::RemoveActor(2);

@@ -55,6 +55,7 @@
 #include "scene/SceneDataProvider.h"
 #include "script_api/Export2Lua.h"
 #include "tests/support/WorldSwap.h"
+#include "ui/TargetHead.h"
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
@@ -94,7 +95,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(GlobalDataProvider::BuildQualityLevel), bool(ShadowCamera::templateInstance)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
-                         bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite),
+                         bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite), bool(TargetHead::getSprite),
                          bool(WWWSpeechManager::startRoutine), bool(Export2Lua::rig)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(ActorController::getPrefabObject), bool(BattleModule::routes().changeShowWaitCD),
