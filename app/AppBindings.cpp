@@ -96,12 +96,6 @@ constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<Fullscre
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
 constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
 constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
-constexpr Class kListBox{"ListBox", &G::ListBox};
-constexpr Class kListItem{"ListItem", &G::ListItem};
-constexpr Class kLuaListBox{"LuaListBox", &G::LuaListBox};
-constexpr Class kLuaListItem{"LuaListItem", &G::LuaListItem};
-constexpr Class kListBoxUnequalHeight{"ListBoxUnequalHeight", &G::ListBoxUnequalHeight};
-constexpr Class kListBoxVHeight{"ListBoxVHeight", &G::ListBoxVHeight};
 constexpr Class kUISpriteAnimation{"UISpriteAnimation", &G::UISpriteAnimation};
 constexpr Class kFloatTip{"FloatTip", &G::PanelFloatTip};
 constexpr Class kNumText{"NumText", &G::NumText};

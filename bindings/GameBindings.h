@@ -35,7 +35,8 @@ extern const Korvalith::Kit::Class kListInt, kDictIntStr, kDictStrObject, kStrin
 extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUISceneModelUitl, kUISceneModel,
     kImageFocus, kUGUIPassEvent, kUIAudioSession, kUIEffectInstance;
 // UIBindings.cpp
-extern const Korvalith::Kit::Class kQenRichText, kLuaRichText;
+extern const Korvalith::Kit::Class kQenRichText, kLuaRichText, kListBox, kListItem, kLuaListBox, kLuaListItem,
+    kListBoxVHeight, kListBoxUnequalHeight;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type
 // descriptors) come with their owners: names and bases only, the same descriptors those

@@ -1,7 +1,9 @@
-// Script faces of the rich text and its script-driven form.
+// Script faces of the rich text, the list views and their script-driven forms.
 #include "bindings/GameBindings.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
+#include "ui/lists/ListBoxVHeight.h"
+#include "ui/lists/LuaListBox.h"
 #include "ui/richtext/QenRichText.h"
 
 namespace OvyraExtend {
@@ -53,6 +55,92 @@ constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, nullptr, {
     Kit::Fn<&LuaRichText::SetLinkHandle>("SetLinkHandle"),
     Kit::Fn<&LuaRichText::SetClickHandle>("SetClickHandle"),
     Kit::Fn<&LuaRichText::SetLongPressHandle>("SetLongPressHandle"),
+}};
+
+constexpr Class kListBox{"ListBox", &GameTypes::ListBox, nullptr, {
+    Kit::Fn<&ListBox::GetPageScale>("GetPageScale"),
+    Kit::Fn<&ListBox::SetCellTransform>("SetCellTransform"),
+    Kit::Fn<&ListBox::Data>("Data"),
+    Kit::Fn<&ListBox::SetToBegin>("SetToBegin"),
+    Kit::Fn<&ListBox::SetToBeginScroll>("SetToBeginScroll"),
+    Kit::Fn<&ListBox::UpdateList>("UpdateList"),
+    Kit::Fn<&ListBox::setFirstRowIndex>("setFirstRowIndex"),
+    Kit::Fn<&ListBox::setFirstItemIndex>("setFirstItemIndex"),
+    Kit::Fn<&ListBox::FreshData>("FreshData"),
+    Kit::Fn<&ListBox::FreshFixCountData>("FreshFixCountData"),
+    Kit::Field<&ListBox::b_InCenter>("b_InCenter"),
+    Kit::Field<&ListBox::nListBoxStaticBreakTime>("nListBoxStaticBreakTime"),
+    Kit::Field<&ListBox::bShowListOnCreate>("bShowListOnCreate"),
+    Kit::Field<&ListBox::nDelayBreakTime>("nDelayBreakTime"),
+    Kit::Field<&ListBox::nStepCreateCount>("nStepCreateCount"),
+    Kit::Prop<&ListBox::CellRect>("CellRect"),
+    Kit::Prop<&ListBox::CellScale>("CellScale"),
+    Kit::Prop<&ListBox::CellScaleWithGap>("CellScaleWithGap"),
+    Kit::Prop<&ListBox::DirectionPos>("DirectionPos"),
+    Kit::Prop<&ListBox::InstantiateSize>("InstantiateSize"),
+    Kit::Prop<&ListBox::PageCount>("PageCount"),
+    Kit::Prop<&ListBox::InstantiateCount>("InstantiateCount"),
+    Kit::Prop<&ListBox::MaxPrevPos>("MaxPrevPos"),
+    Kit::Prop<&ListBox::scale>("scale"),
+}};
+
+constexpr Class kListItem{"ListItem", &GameTypes::ListItem, nullptr, {
+    Kit::Fn<&ListItem::OnCreateItem>("OnCreateItem"),
+    Kit::Fn<&ListItem::OnUpdateItem>("OnUpdateItem"),
+    Kit::Fn<&ListItem::OnClickItem>("OnClickItem"),
+    Kit::Fn<&ListItem::onSelectItem>("onSelectItem"),
+    Kit::Fn<&ListItem::onDestroyItem>("onDestroyItem"),
+    Kit::Field<&ListItem::IndexInData>("IndexInData"),
+}};
+
+constexpr Class kLuaListBox{"LuaListBox", &GameTypes::LuaListBox, &Kit::Constructor<LuaListBox>, {
+    Kit::Fn<&LuaListBox::Data>("Data"),
+    Kit::Fn<&LuaListBox::SetLayOutSize>("SetLayOutSize"),
+    Kit::Fn<&LuaListBox::SetItemSize>("SetItemSize"),
+    Kit::Fn<&LuaListBox::SetPage>("SetPage"),
+    Kit::Fn<&LuaListBox::SetGap>("SetGap"),
+    Kit::Fn<&LuaListBox::SetItemCreateHandle>("SetItemCreateHandle"),
+    Kit::Fn<&LuaListBox::SetHorizontalDire>("SetHorizontalDire"),
+    Kit::Fn<&LuaListBox::SetScrollPage>("SetScrollPage"),
+    Kit::Fn<&LuaListBox::SetInitSelectItemIndex>("SetInitSelectItemIndex"),
+    Kit::Fn<&LuaListBox::MoveToPageIndex>("MoveToPageIndex"),
+    Kit::Fn<&LuaListBox::IsEnd>("IsEnd"),
+    Kit::Fn<&LuaListBox::ResetSelectIndex>("ResetSelectIndex"),
+    Kit::Fn<&LuaListBox::SetShowIndex>("SetShowIndex"),
+    Kit::Fn<&LuaListBox::GetCurrentIndex>("GetCurrentIndex"),
+    Kit::Fn<&LuaListBox::SetInCenter>("SetInCenter"),
+    Kit::Fn<&LuaListBox::ClearList>("ClearList"),
+    Kit::Prop<&LuaListBox::MaxPrevPos>("MaxPrevPos"),
+}};
+
+constexpr Class kLuaListItem{"LuaListItem", &GameTypes::LuaListItem, &Kit::Constructor<LuaListItem>, {
+    Kit::Fn<&LuaListItem::SetUpdateHandle>("SetUpdateHandle"),
+    Kit::Fn<&LuaListItem::SetClickHandle>("SetClickHandle"),
+    Kit::Fn<&LuaListItem::SetSelectHandle>("SetSelectHandle"),
+    Kit::Fn<&LuaListItem::SetDestroyHandle>("SetDestroyHandle"),
+    Kit::Fn<&LuaListItem::OnUpdateItem>("OnUpdateItem"),
+    Kit::Fn<&LuaListItem::OnClickItem>("OnClickItem"),
+    Kit::Fn<&LuaListItem::onSelectItem>("onSelectItem"),
+    Kit::Fn<&LuaListItem::onDestroyItem>("onDestroyItem"),
+}};
+
+constexpr Class kListBoxVHeight{"ListBoxVHeight", &GameTypes::ListBoxVHeight, &Kit::Constructor<ListBoxVHeight>, {
+    Kit::Fn<&ListBoxVHeight::Data>("Data"),
+    Kit::Fn<&ListBoxVHeight::GetPageScale>("GetPageScale"),
+    Kit::Fn<&ListBoxVHeight::SetShowIndex>("SetShowIndex"),
+    Kit::Field<&ListBoxVHeight::bUpdateOnSet>("bUpdateOnSet"),
+    Kit::Field<&ListBoxVHeight::nLastCount>("nLastCount"),
+    Kit::Prop<&ListBoxVHeight::MaxPrevPos>("MaxPrevPos"),
+}};
+
+constexpr Class kListBoxUnequalHeight{"ListBoxUnequalHeight", &GameTypes::ListBoxUnequalHeight,
+                                      &Kit::Constructor<ListBoxUnequalHeight>, {
+    Kit::Fn<&ListBoxUnequalHeight::GetPageScale>("GetPageScale"),
+    Kit::Fn<&ListBoxUnequalHeight::SetItemSize>("SetItemSize"),
+    Kit::Fn<&ListBoxUnequalHeight::RandomHeightData>("RandomHeightData"),
+    Kit::Fn<&ListBoxUnequalHeight::Data>("Data"),
+    Kit::Fn<&ListBoxUnequalHeight::SetShowIndex>("SetShowIndex"),
+    Kit::Fn<&ListBoxUnequalHeight::SetIndex>("SetIndex"),
 }};
 
 }  // namespace OvyraExtend

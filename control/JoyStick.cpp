@@ -74,7 +74,7 @@ void ScrollCircle::Start() {
   mRadius = view ? view->rect().width * 0.5f : 0;
 }
 
-void ScrollCircle::OnDrag(const PointerEventData* data) {
+void ScrollCircle::OnDrag(PointerEventData* data) {
   ScrollRect::OnDrag(data);
   if (!content) return;
   Vector2 p = content->anchoredPosition();

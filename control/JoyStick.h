@@ -38,7 +38,7 @@ class ScrollCircle final : public OvyraEngine::ScrollRect {
   OVYRA_TYPE(ScrollCircle)
  public:
   float mRadius = 0;
-  void OnDrag(const OvyraEngine::PointerEventData* data) override;
+  void OnDrag(OvyraEngine::PointerEventData* data) override;
   OvyraEngine::Vector3 ContentDistance() const;
 
  protected:

@@ -58,6 +58,10 @@ class EventTriggerListener : public OvyraEngine::ScriptBehaviour {
   virtual EventTriggerType type() const = 0;
   size_t listenerCount() const { return callback_.size(); }
 
+ protected:
+  // A callback may hold the component that added it.
+  void DropReferences() override { callback_.clear(); }
+
  private:
   std::vector<Callback> callback_;
 };

@@ -5,6 +5,7 @@
 
 #include "app/AppBindings.h"
 #include "engine/ui/Graphic.h"
+#include "ui/lists/ListBoxVHeight.h"
 #include "ui/richtext/QenRichText.h"
 #include "app/FrameComponents.h"
 #include "app/LuaHelper.h"
@@ -135,6 +136,12 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
   // So are the game's classes built since their descriptors were filed.
   EXPECT_EQ(GameTypes::QenRichText(), OvyraExtend::QenRichText::StaticType());
   EXPECT_EQ(GameTypes::LuaRichText(), OvyraExtend::LuaRichText::StaticType());
+  EXPECT_EQ(GameTypes::ListBox(), OvyraExtend::ListBox::StaticType());
+  EXPECT_EQ(GameTypes::ListItem(), OvyraExtend::ListItem::StaticType());
+  EXPECT_EQ(GameTypes::LuaListBox(), OvyraExtend::LuaListBox::StaticType());
+  EXPECT_EQ(GameTypes::LuaListItem(), OvyraExtend::LuaListItem::StaticType());
+  EXPECT_EQ(GameTypes::ListBoxVHeight(), OvyraExtend::ListBoxVHeight::StaticType());
+  EXPECT_EQ(GameTypes::ListBoxUnequalHeight(), OvyraExtend::ListBoxUnequalHeight::StaticType());
   // A manager offers only its own members: nothing of the component chain.
   std::vector<std::string> names;
   for (const auto& m : Kit::Describe(L, "NetworkManager")) names.push_back(m.name);

@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Collections.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/lists/ListBox.h"
 
@@ -239,3 +240,20 @@ TEST_F(Lists, ClicksNameOldAndNewEntriesAndDeselectTheOldItem) {
 }
 
 }  // namespace list_box_test
+
+namespace list_box_defaults_test {
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+
+// Before any quality level is set, lists are shown while created and budgeted in 5 ms; a
+// reset puts back what a test or the quality level changed.
+TEST(ListDefaults, AResetPutsBackTheClassWideDefaults) {
+  ListBox::bShowListOnCreate = false;
+  ListBox::nListBoxStaticBreakTime = 40;
+  ProcessState::ResetAll();
+  EXPECT_TRUE(ListBox::bShowListOnCreate);
+  EXPECT_FLOAT_EQ(ListBox::nListBoxStaticBreakTime, 5);
+}
+
+}  // namespace list_box_defaults_test

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Camera.h"
+#include "engine/core/ProcessState.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace OvyraExtend {
@@ -14,6 +15,9 @@ using namespace OvyraEngine;
 OVYRA_TYPE_IMPL(ListItem, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(ListBox, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(ListBoxUpdate, ScriptBehaviour, "", kGameModule, kTypeNone)
+
+static const bool kDefaultsKept = ProcessState::KeepDefaults(
+    "list statics", ProcessState::Layer::World, ListBox::bShowListOnCreate, ListBox::nListBoxStaticBreakTime);
 
 Ref<Component> ListItem::Clone() const {
   Ref<ListItem> c(new ListItem());
@@ -175,7 +179,8 @@ void ListBox::CreateStep() {
   if (InstantiateCount() >= n)
     while (static_cast<int>(m_InstantiateItems.size()) > n) removeItem(static_cast<int>(m_InstantiateItems.size()) - 1);
   while (static_cast<int>(m_InstantiateItems.size()) < target) {
-    createItem(static_cast<int>(m_InstantiateItems.size()));
+    // Without a template nothing can be made: finish with the items there are.
+    if (!createItem(static_cast<int>(m_InstantiateItems.size()))) break;
     ++created;
     if (overBudget()) break;
   }
@@ -200,13 +205,13 @@ void ListBox::CreateStep() {
   }
 }
 
-void ListBox::createItem(int index) {
+bool ListBox::createItem(int index) {
   Ref<RectTransform> item = pool.Get();
   if (!Alive(item)) {
-    if (!Alive(m_Cell)) return;
+    if (!Alive(m_Cell)) return false;
     Ref<GameObject> copy = EngineObject::Instantiate(m_Cell->gameObject(), nullptr);
     item = Ref<RectTransform>(RectOf(copy.Get()));
-    if (!item) return;
+    if (!item) return false;
     // Every item starts empty and is built by the create hook.
     std::vector<Transform*> kids = item->children();
     for (Transform* k : kids) {
@@ -230,6 +235,7 @@ void ListBox::createItem(int index) {
   m_InstantiateItems.push_back(item);
   if (!item->gameObject()->activeSelf()) item->gameObject()->SetActive(true);
   onCreateItem(item->gameObject());
+  return true;
 }
 
 void ListBox::removeItem(int index) {
@@ -431,6 +437,15 @@ void ListBox::OnDestroy() {
   pool.Clear();
   swTime_.Reset();
   m_ScrollRectRect.Reset();
+}
+
+void ListBox::DropReferences() {
+  m_Datas.Reset();
+  m_ScrollRect.Reset();
+  m_ScrollRectRect.Reset();
+  listUpdate.Reset();
+  m_Cell.Reset();
+  m_InstantiateItems.clear();
 }
 
 }  // namespace OvyraExtend

@@ -113,8 +113,10 @@ class ListBox : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IPointe
   virtual void onClickItem(int, OvyraEngine::GameObject*, const OvyraEngine::Ref<OvyraEngine::Object>&,
                            const OvyraEngine::Ref<OvyraEngine::Object>&) {}
   virtual void onSetSelectItem(OvyraEngine::GameObject*, bool) {}
+  void DropReferences() override;
   void CreateStep();
-  void createItem(int index);
+  // False when there is neither a pooled object nor a template to clone.
+  bool createItem(int index);
   void removeItem(int index);
   OvyraEngine::Vector2 getPosByIndex(int index) const;
   OvyraEngine::Ref<OvyraEngine::Object> Entry(int index) const;

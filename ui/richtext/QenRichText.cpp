@@ -197,6 +197,23 @@ void QenRichText::LineData::Release() {
   x = y = z = width = height = charMaxHeight = charMinY = charMaxY = 0;
 }
 
+const bool QenRichText::kResetRegistered = ProcessState::OnReset("rich text statics", ProcessState::Layer::World, [] {
+  emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png";
+  animEmotePrefabPathFormat = "Assets/QenRichText/Prefabs/i{0}.prefab";
+  editorMode = false;
+  assetDelegate = nullptr;
+  initialized = false;
+  m_Font.Reset();
+  DataPool<LineData>::Clear();
+  DataPool<CharData>::Clear();
+  DataPool<AssetData>::Clear();
+  DataPool<LinkData>::Clear();
+  DataPool<LineData>::SetLimit(0);
+  DataPool<CharData>::SetLimit(0);
+  DataPool<AssetData>::SetLimit(0);
+  DataPool<LinkData>::SetLimit(0);
+});
+
 void QenRichText::Init() {
   DataPool<LineData>::Init(5);
   DataPool<CharData>::Init(20);

@@ -221,6 +221,8 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
   float RectWidth() const;
 
   static inline OvyraEngine::Ref<OvyraEngine::Font> m_Font;
+  // Puts the class-wide settings, font and record pools back as they start.
+  static const bool kResetRegistered;
   std::string m_Text;
   int m_FontSize = 28;
   float m_LineHeght = 40;
