@@ -49,6 +49,7 @@ constexpr Class kQenRichText{"QenRichText", &GameTypes::QenRichText, nullptr, {
     Kit::Field<&Q::emotePngPathFormat>("emotePngPathFormat"),
     Kit::Field<&Q::animEmotePrefabPathFormat>("animEmotePrefabPathFormat"),
     Kit::Field<&Q::editorMode>("editorMode"),
+    Kit::Prop<&Q::scriptAssetDelegate, &Q::SetScriptAssetDelegate>("assetDelegate"),
 }};
 
 constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, nullptr, {

@@ -202,6 +202,7 @@ const bool QenRichText::kResetRegistered = ProcessState::OnReset("rich text stat
   animEmotePrefabPathFormat = "Assets/QenRichText/Prefabs/i{0}.prefab";
   editorMode = false;
   assetDelegate = nullptr;
+  scriptAssetDelegate_.Reset();
   initialized = false;
   m_Font.Reset();
   DataPool<LineData>::Clear();
@@ -213,6 +214,24 @@ const bool QenRichText::kResetRegistered = ProcessState::OnReset("rich text stat
   DataPool<AssetData>::SetLimit(0);
   DataPool<LinkData>::SetLimit(0);
 });
+
+void QenRichText::SetScriptAssetDelegate(const Ref<Callables::AssetDelegate>& d) {
+  scriptAssetDelegate_ = d;
+  if (!d) {
+    assetDelegate = nullptr;
+    return;
+  }
+  // A script loader that fails or answers something that is no asset answers none, and
+  // the text carries on without that asset.
+  assetDelegate = [d](const std::string& path, const Type* type) -> Ref<EngineObject> {
+    try {
+      return d->Invoke(path, type);
+    } catch (const std::exception& e) {
+      Debug::LogError(std::string("QenRichText: the script's asset loader failed: ") + e.what());
+      return nullptr;
+    }
+  };
+}
 
 void QenRichText::Init() {
   DataPool<LineData>::Init(5);

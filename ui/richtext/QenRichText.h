@@ -130,6 +130,10 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
   static inline bool editorMode = false;
   static inline AssetDelegate assetDelegate;
   static inline bool initialized = false;
+  // The asset loader as scripts see it: a script function set here becomes the loader;
+  // null clears it. Read back is what a script set last (none for the start-up's own).
+  static OvyraEngine::Ref<Callables::AssetDelegate> scriptAssetDelegate() { return scriptAssetDelegate_; }
+  static void SetScriptAssetDelegate(const OvyraEngine::Ref<Callables::AssetDelegate>& d);
 
   // Fills the record pools: 5 lines, 20 characters, 5 assets, 5 links.
   static void Init();
@@ -223,6 +227,7 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
   static inline OvyraEngine::Ref<OvyraEngine::Font> m_Font;
   // Puts the class-wide settings, font and record pools back as they start.
   static const bool kResetRegistered;
+  static inline OvyraEngine::Ref<Callables::AssetDelegate> scriptAssetDelegate_;
   std::string m_Text;
   int m_FontSize = 28;
   float m_LineHeght = 40;

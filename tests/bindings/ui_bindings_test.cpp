@@ -1,5 +1,5 @@
-// A script drives a list through its bindings: the create function sets each item's
-// functions, which then get the entries; the page and template come from the script's size.
+// Scripts through the UI bindings: a list driven by its create function, which sets each
+// item's functions, and the rich text's asset loader set and cleared by a script.
 #include <string>
 
 #include "app/AppBindings.h"
@@ -14,13 +14,14 @@
 #include "script_bridge/KorvalithObject.h"
 #include "tests/script_bridge/BridgeFixture.h"
 #include "ui/lists/LuaListBox.h"
+#include "ui/richtext/QenRichText.h"
 
-namespace list_bindings_test {
+namespace ui_bindings_test {
 
 using namespace OvyraEngine;
 using namespace OvyraExtend;
 
-class ListBindings : public bridge_test::BridgeTest {
+class UIBindings : public bridge_test::BridgeTest {
  protected:
   void SetUp() override {
     bridge_test::BridgeTest::SetUp();
@@ -54,7 +55,7 @@ class ListBindings : public bridge_test::BridgeTest {
   Ref<LuaListBox> list;
 };
 
-TEST_F(ListBindings, TheCreateFunctionSetsTheItemFunctions) {
+TEST_F(UIBindings, TheCreateFunctionSetsTheItemFunctions) {
   ASSERT_EQ(Run("log = {}"
                 " list:SetItemCreateHandle(function(item)"
                 "   item:SetUpdateHandle(function(it, index, data, noUpdate, selected)"
@@ -73,4 +74,22 @@ TEST_F(ListBindings, TheCreateFunctionSetsTheItemFunctions) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
-}  // namespace list_bindings_test
+TEST_F(UIBindings, AScriptSetsAndClearsTheRichTextsAssetLoader) {
+  ASSERT_EQ(Run("asked = {}"
+                " QenRichText.assetDelegate = function(path, kind) asked[#asked + 1] = path return nil end"),
+            "");
+  ASSERT_TRUE(QenRichText::assetDelegate);
+  EXPECT_FALSE(QenRichText::assetDelegate("ui_emote,i5", nullptr));
+  EXPECT_EQ(Eval("asked[1]"), "ui_emote,i5");
+  EXPECT_TRUE(log.Errors().empty());
+  // One that fails answers none, logged, and the caller goes on.
+  ASSERT_EQ(Run("QenRichText.assetDelegate = function(path) error('no ' .. path) end"), "");
+  EXPECT_FALSE(QenRichText::assetDelegate("ui_emote,i12", nullptr));
+  EXPECT_FALSE(log.Errors().empty());
+  EXPECT_EQ(Eval("type(QenRichText.assetDelegate)"), "userdata");
+  ASSERT_EQ(Run("QenRichText.assetDelegate = nil"), "");
+  EXPECT_FALSE(QenRichText::assetDelegate);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+}  // namespace ui_bindings_test
