@@ -262,6 +262,16 @@ void ListBox::InitItemPos(RectTransform* item, int index) {
 
 Vector2 ListBox::getPosByIndex(int index) const {
   const Vector2 pitch = CellRect();
+  // Whole rows and columns: integer steps give what floor and fmod give, at a fraction of
+  // the cost of a call each bind while scrolling.
+  const float perLine = direction == Direction::Vertical ? m_Page.y : m_Page.x;
+  const int lineSize = static_cast<int>(perLine);
+  if (index >= 0 && lineSize >= 1 && static_cast<float>(lineSize) == perLine) {
+    const int along = index / lineSize, across = index % lineSize;
+    const float row = static_cast<float>(direction == Direction::Vertical ? along : across);
+    const float col = static_cast<float>(direction == Direction::Vertical ? across : along);
+    return Vector2(col * pitch.x, -row * pitch.y);
+  }
   const float i = static_cast<float>(index);
   float row, col;
   if (direction == Direction::Vertical) {
