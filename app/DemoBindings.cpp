@@ -1,5 +1,6 @@
 #include "app/DemoBindings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,7 +26,10 @@
 #include "scene/ShadowUISceneCamera.h"
 #include "script_bridge/BindKit.h"
 #include "skills/SkillModule.h"
+#include "engine/ui/ScrollRect.h"
 #include "ui/EventTriggerListener.h"
+#include "ui/lists/LuaListBox.h"
+#include "ui/richtext/QenRichText.h"
 
 namespace OvyraExtend {
 
@@ -171,6 +175,88 @@ std::string LocalPlayerAt() {
   return fmt::format("({:.1f}, {:.1f})", p.x, p.z);
 }
 
+// ---- the chat panel: a scroll view 600 by 400 whose content carries a script list
+
+constexpr Vector2 kChatView{600, 400};
+
+LuaListBox* OpenedChat() {
+  Ref<GameObject> content = GameObject::Find("ChatPanel/Content");
+  return Alive(content) ? content->GetComponent<LuaListBox>().Get() : nullptr;
+}
+
+Ref<LuaListBox> OpenChat() {
+  if (Ref<GameObject> old = GameObject::Find("ChatPanel"); Alive(old)) EngineObject::DestroyImmediate(old.Get());
+  Ref<GameObject> panel = GameObject::Create("ChatPanel");
+  panel->AddComponent<RectTransform>()->SetSizeDelta(kChatView);
+  Ref<ScrollRect> scroll = panel->AddComponent<ScrollRect>();
+  Ref<GameObject> content = GameObject::Create("Content");
+  Ref<RectTransform> rect = content->AddComponent<RectTransform>();
+  rect->SetAnchorMin(Vector2(0, 1));
+  rect->SetAnchorMax(Vector2(0, 1));
+  rect->SetPivot(Vector2(0, 1));
+  content->transform()->SetParent(panel->transform(), false);
+  scroll->content = rect;
+  return content->AddComponent<LuaListBox>();
+}
+
+// A rich text filling an item, for the item's script functions to fill.
+Ref<LuaRichText> AddChatText(LuaListItem* item) {
+  if (!Alive(item)) return nullptr;
+  const RectTransform* itemRect = RectTransform::Of(item->transform());
+  Ref<GameObject> go = GameObject::Create("Text");
+  Ref<RectTransform> rect = go->AddComponent<RectTransform>();
+  rect->SetAnchorMin(Vector2(0, 1));
+  rect->SetAnchorMax(Vector2(0, 1));
+  rect->SetPivot(Vector2(0, 1));
+  rect->SetSizeDelta(itemRect ? itemRect->sizeDelta() : Vector2(kChatView.x, 40));
+  go->transform()->SetParent(item->transform(), false);
+  return go->AddComponent<LuaRichText>();
+}
+
+// The entries of the lines inside the view, top to bottom, as "a..b"; "none" when none.
+std::string ChatVisible() {
+  LuaListBox* list = OpenedChat();
+  if (!list || !Alive(list->m_Rect)) return "none";
+  const float top = list->m_Rect->anchoredPosition().y;
+  int first = -1, last = -1;
+  for (const Ref<RectTransform>& it : list->m_InstantiateItems) {
+    if (!it->gameObject()->activeSelf()) continue;
+    const float y = it->anchoredPosition().y + top, h = it->sizeDelta().y;
+    if (y - h >= 0 || y <= -kChatView.y) continue;  // above or below the view
+    const int e = it->gameObject()->GetComponent<ListItem>()->IndexInData;
+    first = first < 0 ? e : std::min(first, e);
+    last = std::max(last, e);
+  }
+  return first < 0 ? "none" : fmt::format("{}..{}", first, last);
+}
+
+// A tap on the first link of the line that shows an entry, as the pointer gives it.
+std::string ClickChatLink(int32_t entry) {
+  LuaListBox* list = OpenedChat();
+  if (!list) return "no chat";
+  if (!GameObject::Find("UICamera")) return "no UI camera";  // the text maps taps through it
+  for (const Ref<RectTransform>& it : list->m_InstantiateItems) {
+    if (!it->gameObject()->activeSelf() || it->gameObject()->GetComponent<ListItem>()->IndexInData != entry) continue;
+    Ref<LuaRichText> text = it->gameObject()->GetComponentInChildren<LuaRichText>();
+    if (!text) return "no text";
+    for (const auto& line : text->lines())
+      for (const auto& link : line->linkDatas) {
+        const Vector3 world = text->transform()->TransformPoint(
+            Vector3((link->xMin + link->xMax) / 2, (link->yMin + link->yMax) / 2, 0));
+        Ref<PointerEventData> e(new PointerEventData());
+        e->position = Vector2(world.x, world.y);
+        e->pressPosition = e->position;
+        GameObject* go = text->gameObject();
+        ExecuteEvents::Execute(go, e.Get(), &IPointerDownHandler::OnPointerDown);
+        ExecuteEvents::Execute(go, e.Get(), &IPointerUpHandler::OnPointerUp);
+        ExecuteEvents::Execute(go, e.Get(), &IPointerClickHandler::OnPointerClick);
+        return "clicked";
+      }
+    return "no link";
+  }
+  return "not shown";
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -200,6 +286,14 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "PlayAreaMusic");
   lua_pushcfunction(L, &Raising<&LocalPlayerAt>);
   lua_setfield(L, -2, "LocalPlayerAt");
+  lua_pushcfunction(L, &Raising<&OpenChat>);
+  lua_setfield(L, -2, "OpenChat");
+  lua_pushcfunction(L, &Raising<&AddChatText>);
+  lua_setfield(L, -2, "AddChatText");
+  lua_pushcfunction(L, &Raising<&ChatVisible>);
+  lua_setfield(L, -2, "ChatVisible");
+  lua_pushcfunction(L, &Raising<&ClickChatLink>);
+  lua_setfield(L, -2, "ClickChatLink");
   lua_setglobal(L, "DemoStage");
 }
 

@@ -52,6 +52,8 @@ function Main()
   require("CrowdDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
+  -- A chat panel of rich-text lines in a script list.
+  require("ChatDemo").Run()
   -- A UI sound whose end the script hears.
   local click = Export2Lua.PlaySound("click")
   if click then
