@@ -111,6 +111,9 @@ Transform* GameObject::AddTransform(bool rect) {
   Transform* t = rect ? static_cast<Transform*>(new RectTransform()) : new Transform();
   Ref<Component> held(t);
   t->go_ = Ref<GameObject>(this);
+  // A transform has no hooks, taking the old one's place or not: it is never started and
+  // never joins the running list, which would outlive it.
+  t->hookless_ = true;
   if (Transform* old = transform_) {
     Ref<Component> oldHeld(old);  // our list was its only owner
     // A rect transform takes the place of the plain one, keeping the hierarchy.

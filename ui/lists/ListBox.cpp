@@ -388,7 +388,10 @@ void ListBox::setFirstItemIndex(int index) {
   if (!Alive(m_Rect)) return;
   const Vector2 pitch = CellRect();
   const Vector2 content = m_Rect->sizeDelta();
-  const Vector2 view = Alive(m_ScrollRectRect) ? m_ScrollRectRect->sizeDelta() : Vector2(0, 0);
+  // The viewport bounds the jump; without a scroll view the view's own rectangle.
+  const Vector2 view = Alive(m_ScrollRect)       ? m_ScrollRect->viewportRect().size()
+                       : Alive(m_ScrollRectRect) ? m_ScrollRectRect->sizeDelta()
+                                                 : Vector2(0, 0);
   Vector2 pos = m_Rect->anchoredPosition();
   if (direction == Direction::Vertical) {
     const int line = index / std::max(static_cast<int>(m_Page.y), 1);
