@@ -384,13 +384,14 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
 }
 
 void WebRequest::Finish() {
+  // Before any waiter is let go: a hand-over comes before the main thread sees the result.
+  // Taken out: what it holds (often its owner) goes with this transfer.
+  if (auto cb = std::move(transferEnded_)) cb(*this);
   {
     std::lock_guard lk(endMu_);
     ended_ = true;
   }
   endCv_.notify_all();
-  // Taken out: what it holds (often its owner) goes with this transfer.
-  if (auto cb = std::move(transferEnded_)) cb(*this);
   Engine::Post([self = Ref<WebRequest>(this)] { self->Deliver(); });
 }
 
