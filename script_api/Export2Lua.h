@@ -338,6 +338,32 @@ struct Export2Lua {
   static void SetChangeBodyWeaponWing(int32_t nChangeMonId, int32_t nChangeWeaponId, int32_t nChangeWingId);
   // The battle panel and its four sub-panels; empty without a panel.
   static std::vector<OvyraEngine::GameObject*> GetBattlePanel();
+  // ----- UI services (Export2LuaUi.cpp) -----
+  // Hands a fresh pointer event to the first of go's click, pointer-up and pointer-down
+  // listeners; adds none.
+  static void OnPointerClickRayTargetButton(OvyraEngine::Vector3 Pos, OvyraEngine::GameObject* go);
+  // parent itself first, then depth-first with inactive objects included.
+  static OvyraEngine::GameObject* FindIncludeInactive(OvyraEngine::GameObject* parent, const std::string& name);
+  // The direct lookup (a name or a path) first, then each child's subtree in index order.
+  static OvyraEngine::GameObject* DeepFindChild(OvyraEngine::GameObject* go, const std::string& subnode);
+  static float GetRectTransformWidth(OvyraEngine::GameObject* go);
+  static float GetRectTransformHeight(OvyraEngine::GameObject* go);
+  static void SetPosByRectTranform(OvyraEngine::RectTransform* rt, float x, float y);
+  // Whether the parent's rect holds the child's bottom-left corner on screen, else its
+  // top-right corner.
+  static bool ChildIsVisibleForRectTransform(OvyraEngine::GameObject* parent, OvyraEngine::GameObject* child);
+  static OvyraEngine::Vector3 UiWorldToScreen(OvyraEngine::Vector3 v3Pos);
+  static OvyraEngine::Vector3 UiScreenToWorld(OvyraEngine::Vector3 v3Pos);
+  static OvyraEngine::Vector2 UIScrenPointToLocalPointInRectangle(OvyraEngine::RectTransform* rect,
+                                                                  OvyraEngine::Vector2 v2Pos);
+  // The screen fade; the callback runs as the fade's counting rules say.
+  static void FadeIn(float time, OvyraEngine::Ref<Korvalith::LuaFunction> luaFunc);
+  static void FadeOut(float time, OvyraEngine::Ref<Korvalith::LuaFunction> luaFunc);
+  static void FadeIn(float time);
+  static void FadeOut(float time);
+  static void SetCommonPanelVisible(bool bVisible);
+  // The direction guide toward the world point (x, z); (0, 0) removes it.
+  static void SetTargetTip(float x, float y, bool bKeep);
   static void SetTransferState(bool show);
   static void SetWuJiangInfo(uint32_t wujiangId, uint32_t skillId, uint32_t skillLevel);
   // The follow camera on the rig root.

@@ -28,7 +28,6 @@ std::unordered_map<std::string, NameSet>& Listed() { return gListed; }
 }  // namespace
 
 // Raw entries that answer no value (they push nothing).
-int Export2Lua::GetBattlePanel(lua_State*) { return 0; }
 int Export2Lua::CheckNpcSensor(lua_State*) { return 0; }
 int Export2Lua::SetActorDisposeState(lua_State*) { return 0; }
 int Export2Lua::GetPlayerInfo(lua_State*) { return 0; }
@@ -37,7 +36,6 @@ int Export2Lua::SyncTriggerInfo(lua_State*) { return 0; }
 int Export2Lua::GetActorPosition(lua_State*) { return 0; }
 int Export2Lua::CheckActorExistBuff(lua_State*) { return 0; }
 int Export2Lua::SetDynamicSkillReleaseSlot(lua_State*) { return 0; }
-int Export2Lua::GetLeftTopPos(lua_State*) { return 0; }
 int Export2Lua::GetModelAction(lua_State*) { return 0; }
 int Export2Lua::SetLocalPlayJobId(lua_State*) { return 0; }
 int Export2Lua::LoadPicFromURL(lua_State*) { return 0; }

@@ -33,4 +33,9 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rec
   return true;
 }
 
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screen, Camera* cam) {
+  Vector2 local;
+  return ScreenPointToLocalPointInRectangle(rect, screen, cam, local) && rect->rect().Contains(local);
+}
+
 }  // namespace OvyraEngine

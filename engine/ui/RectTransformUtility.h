@@ -12,6 +12,8 @@ class RectTransformUtility {
   // The screen point in the rectangle's local plane; false when a world-space rectangle's
   // plane is not met by the camera's ray through the point.
   static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screen, Camera* cam, Vector2& local);
+  // Whether the rectangle holds the screen point (false where the conversion fails).
+  static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screen, Camera* cam);
 };
 
 }  // namespace OvyraEngine

@@ -98,3 +98,21 @@ TEST_F(HudScript, ThePlayerTargetsPhotoReachesThePanelsIcon) {
 }
 
 }  // namespace
+
+// The raw form hands the five panels to scripts, or nothing before the HUD exists; the
+// common-panel flag reaches the local player.
+TEST_F(HudScript, RawPanelsAndTheHudSwitches) {
+  lua_settop(L, 0);
+  EXPECT_EQ(Export2Lua::GetBattlePanel(L), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+  Export2Lua::SetCommonPanelVisible(true);  // no local player: nothing
+  Build();
+  ASSERT_EQ(Export2Lua::GetBattlePanel(L), 5);
+  ASSERT_EQ(lua_gettop(L), 5);
+  const std::vector<GameObject*> panels = Export2Lua::GetBattlePanel();
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Korvalith::KorvalithObject::checkVar(L, i + 1).Get(), panels[static_cast<size_t>(i)]) << i;
+  lua_settop(L, 0);
+  Export2Lua::SetCommonPanelVisible(true);
+  EXPECT_TRUE(me->m_bOpenCommonPanel);
+}
