@@ -309,8 +309,6 @@ class Player : public CustomActor {
   void SelfJump(OvyraEngine::Vector3 start, OvyraEngine::Vector3 dest);
   void BigJump(float x, float y, float z, int32_t jumpUpIndex);
   void StopBigJump();
-  // Points the battle commands' hop and leap routes (29, 31) at the commanded player.
-  static void RouteBattleJumps();
   void cancelJumpAction();
   void processJump(float now);
   void processJumpMove(float now);

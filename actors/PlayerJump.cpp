@@ -215,19 +215,4 @@ void Player::processJumpMove(float now) {
   SetAction(kJump, 3, 0, 0, false, false);
 }
 
-void Player::RouteBattleJumps() {
-  BattleModule::routes().selfJump = [](CustomActor* a, Vector3 start, Vector3 end) {
-    auto* p = dynamic_cast<Player*>(a);
-    if (!p) return;
-    Debug::Log(Format("player {0} hops from ({1}, {2}) to ({3}, {4})", p->globalId(), start.x, start.z, end.x, end.z));
-    p->SelfJump(start, end);
-  };
-  BattleModule::routes().bigJump = [](CustomActor* a, float x, float y, float z, uint32_t clip) {
-    auto* p = dynamic_cast<Player*>(a);
-    if (!p) return;
-    Debug::Log(Format("player {0} leaps to ({1}, {2}, {3}) with clip {4}", p->globalId(), x, y, z, clip));
-    p->BigJump(x, y, z, static_cast<int32_t>(clip));
-  };
-}
-
 }  // namespace OvyraExtend

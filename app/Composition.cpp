@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "resources/ResourceLoaderManager.h"
 #include "actors/MonsterData.h"
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
@@ -12,7 +11,6 @@
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "actors/ActorProviders.h"
-#include "actors/Player.h"
 #include "app/AppBindings.h"
 #include "app/Commands.h"
 #include "app/GameManager.h"
@@ -30,7 +28,6 @@
 #include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/AttachCamera.h"
-#include "control/LocalPlayer.h"
 #include "control/TouchControl.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
@@ -64,8 +61,6 @@
 #include "ui/PanelFloatTip.h"
 #include "ui/TargetHead.h"
 #include "ui/UIPools.h"
-#include "skills/FightHandle.h"
-#include "skills/SkillModule.h"
 #include "skills/SkillProviders.h"
 
 namespace OvyraExtend {
@@ -173,44 +168,6 @@ void ComposeActors() {
   HeadTitleController::stopTitleEffect = [](Object* effect) {
     if (auto* e = dynamic_cast<UIEffectInstance*>(effect)) e->Destroy();
   };
-  // A resource path the server names must be a bundle of the version list.
-  BattleModule::bundleKnown = [](const std::string& bundle) {
-    using Game::ResourceLoader::ResourceLoaderManager;
-    return ResourceLoaderManager::IsInResource(ResourceLoaderManager::GetResMD5Name(bundle));
-  };
-  // Server-named sounds: "{0:00000}.ogg" as Other, fight sounds by their wave name.
-  BattleModule::routes().playSound = [](uint32_t id, bool fight, CustomActor* a) {
-    auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound);
-    if (!s || !a) return;
-    const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
-    s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, a->TF, Vector3(), 0, false, false,
-                 SoundFuncType::eCommon);
-  };
-  // The server's world and trace effects (battle commands 32 and 33).
-  BattleModule::routes().worldEffect = [](CustomActor* sponsor, CustomActor* target, const WorldEffectParam& p) {
-    FightHandle::TakeWorldEffectByParam(sponsor, target, p.nEffectId, p.nPosx, p.nPosy, p.nTargetPos, p.nScale,
-                                        p.nAlpha, p.nDuration);
-  };
-  BattleModule::routes().traceEffect = [](CustomActor* sponsor, CustomActor* target, const TraceEffectParam& p) {
-    FightHandle::TakeTraceEffectByParam(sponsor, target, p.nValue1, static_cast<int32_t>(p.nValue2), p.nValue3,
-                                        p.nValue4, p.nScale, p.nAlpha);
-  };
-  // Commands 29 and 31: another player hops or leaps.
-  Player::RouteBattleJumps();
-  // Command 27: whom a player targets, as the server sees it; a follower takes it over.
-  BattleModule::routes().syncTarget = [](CustomActor* a, uint32_t target) {
-    if (auto* p = dynamic_cast<Player*>(a)) p->SetRemoteTargetId(target);
-  };
-  // The server's no-target error and cool-down changes reach the local player's casting.
-  BattleModule::routes().noTargetTip = [](uint16_t skill) {
-    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr)
-      m->showNoTargetMessage(skill);
-  };
-  BattleModule::routes().changeCD = [](uint16_t skill, int32_t ms) {
-    if (SkillModule* m = ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr) m->ChangeCD(skill, ms);
-  };
-  // Commands 36 to 38: the change-show wait, the special skill's cool-down, passive-skill tips.
-  LocalPlayer::RouteBattleChangeShow();
   LogicMessages::Install();
 }
 

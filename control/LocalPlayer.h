@@ -537,9 +537,6 @@ class LocalPlayer : public Player {
   // The shape duration and its extra wait in seconds, read once from the global rows.
   int32_t nChangeShowCDConst();
   int32_t nChangeShowWaitCDConst();
-  // Points the battle commands' change-show wait, special-skill and passive-skill routes
-  // (36 to 38) at the local player.
-  static void RouteBattleChangeShow();
   static constexpr uint32_t kChangeModelSkillSlot = 10, kLevelUpEffect = 100;
   // Set while the proxy's look is handed over, so the shape's own load notice casts nothing.
   bool changePlayerLoading_ = false;

@@ -40,11 +40,6 @@ int32_t LazyRow(int32_t& cache, const char* name) {
   cache = g ? std::max(g->IntegerValue, 0) : 0;
   return cache;
 }
-
-LocalPlayer* Local() {
-  Ref<LocalPlayer> lp = ActorMgr::localPlayer;
-  return Alive(lp) ? lp.Get() : nullptr;
-}
 }  // namespace
 
 int32_t LocalPlayer::nChangeShowCDConst() { return LazyRow(_nChangeShowCDConst, "nChangeShowCD"); }
@@ -203,16 +198,6 @@ void LocalPlayer::onUserBattleModeChanged(bool initiative) {
 
 void LocalPlayer::OnPlayPlot() {
   if (ActorController* hud = GetActorController()) hud->CheckTranfer(false);
-}
-
-void LocalPlayer::RouteBattleChangeShow() {
-  BattleModule::routes().changeShowWaitCD = [](CustomActor* a, uint32_t wait) { a->SetChangeShowWaitCD(wait); };
-  BattleModule::routes().specialSkillCD = [](uint32_t ms) {
-    if (LocalPlayer* lp = Local()) lp->SetSpecialSkillCd(ms / 1000);
-  };
-  BattleModule::routes().firePassiveSkill = [](uint32_t id) {
-    if (LocalPlayer* lp = Local()) lp->OnFirePassiveSkill(id);
-  };
 }
 
 }  // namespace OvyraExtend

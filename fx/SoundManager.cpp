@@ -5,6 +5,8 @@
 
 #include "actors/ActorMgr.h"
 #include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
 #include "engine/core/ProcessState.h"
@@ -307,6 +309,14 @@ Ref<AudioSession> SoundManager::PlaySound(SoundType type, const std::string& nam
   }
   sessions[s->Id] = s;
   return s;
+}
+
+void SoundManager::PlayServerSound(uint32_t id, bool fight, Transform* parent) {
+  auto* s = AppFacade::LiveManager<SoundManager>(ManagerName::Sound);
+  if (!s) return;
+  const std::string name = fight ? Util::BuildWaveNameString(static_cast<int32_t>(id)) : Format("{0:00000}.ogg", id);
+  s->PlaySound(fight ? SoundType::Fight : SoundType::Other, name, false, parent, Vector3(), 0, false, false,
+               SoundFuncType::eCommon);
 }
 
 void SoundManager::PlayBGM(const std::string& music, bool forceFullVolume) {

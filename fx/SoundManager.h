@@ -126,6 +126,9 @@ class SoundManager : public Manager, public SoundMgrInterFace {
   OvyraEngine::Ref<AudioSession> Play2DSound(SoundType type, const std::string& name) {
     return PlaySound(type, name, false, nullptr, OvyraEngine::Vector3(), 0, false, false, SoundFuncType::eCommon);
   }
+  // A sound the server names by number, on the running sound manager under `parent`: a fight
+  // sound by its wave name, any other as "{0:00000}.ogg" of the type Other.
+  static void PlayServerSound(uint32_t id, bool fight, OvyraEngine::Transform* parent);
   void PlayBGM(const std::string& music, bool forceFullVolume);
   void StopBGM();
   void StopSoundById(int32_t id);

@@ -285,25 +285,6 @@ class BattleModule : public ActorModule {
   static inline std::function<void(ByteBuffer&)> sendRaw;
   // The flags of a monster's table row; all false for another actor or one without a row.
   static MonsterBattleFlags MonsterRowFlags(const CustomActor* a);
-  // Bundle names the loader knows (set by the composition root); none: any safe name.
-  static inline std::function<bool(const std::string&)> bundleKnown;
-
-  // Operations the commands reach that other parts fill. The defaults do nothing.
-  struct Routes {
-    std::function<void(uint16_t skillId)> noTargetTip;                       // 5
-    std::function<void(uint16_t skillId, int32_t changeMs)> changeCD;         // 17
-    std::function<void(CustomActor*, uint32_t targetId)> syncTarget;          // 27
-    std::function<void(CustomActor*, OvyraEngine::Vector3, OvyraEngine::Vector3)> selfJump;  // 29
-    std::function<void(CustomActor*, float, float, float, uint32_t)> bigJump;  // 31
-    std::function<void(CustomActor*, CustomActor*, const WorldEffectParam&)> worldEffect;  // 32
-    std::function<void(CustomActor*, CustomActor*, const TraceEffectParam&)> traceEffect;  // 33
-    std::function<void(CustomActor*, uint32_t)> changeShowWaitCD;             // 36
-    std::function<void(uint32_t ms)> specialSkillCD;                          // 37
-    std::function<void(uint32_t passiveSkillId)> firePassiveSkill;            // 38
-    std::function<void(uint32_t soundId, bool fight, CustomActor*)> playSound;  // 25, 28
-  };
-  static Routes& routes();
-
   // Command bytes outside 1..41 already reported (each is logged once).
   static inline std::set<uint8_t> loggedCommands;
 

@@ -7,10 +7,15 @@
 #include "actors/ActorMgr.h"
 #include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
+#include "actors/Player.h"
 #include "framework/EventManager.h"
 #include "framework/EventName.h"
 #include "framework/Util.h"
 #include "control/LocalPlayer.h"
+#include "fx/SoundManager.h"
+#include "resources/ResourceLoaderManager.h"
+#include "skills/FightHandle.h"
+#include "skills/SkillModule.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -30,6 +35,11 @@ constexpr size_t kSyncBuffEntry = 18;  // u32 id, u32 global id, i64 ms, u16 sca
 CustomActor* Actor(uint32_t id) { return id ? ActorMgr::GetActor(id) : nullptr; }
 BattleModule* Battle(CustomActor* a) { return a ? a->battleModule.Get() : nullptr; }
 bool IsLocal(const CustomActor* a) { return a && ActorMgr::localPlayer && a == ActorMgr::localPlayer.Get(); }
+LocalPlayer* AliveLocal() {
+  Ref<LocalPlayer> lp = ActorMgr::localPlayer;
+  return Alive(lp) ? lp.Get() : nullptr;
+}
+SkillModule* LocalSkills() { return ActorMgr::localPlayer ? ActorMgr::localPlayer->skillModule() : nullptr; }
 float Pixel(uint32_t v) { return static_cast<float>(v) * 0.01f; }
 
 Vector3 Ground(float x, float z) {
@@ -38,15 +48,16 @@ Vector3 Ground(float x, float z) {
   return Vector3(x, std::isnan(h) ? 0 : h, z);
 }
 
-// A resource path the server may name: a bundle under the client's own "Props/" root,
-// with no way out of it.
+// A resource path the server may name: a bundle of the version list under the client's own
+// "Props/" root, with no way out of it.
 bool SafeResourcePath(const std::string& p) {
   if (p.empty()) return true;
   if (p.rfind("Props/", 0) != 0) return false;
   if (p.find("..") != std::string::npos || p.find('\\') != std::string::npos || p.find(':') != std::string::npos)
     return false;
   if (p.find('\0') != std::string::npos) return false;
-  return !BattleModule::bundleKnown || BattleModule::bundleKnown(p);
+  using Game::ResourceLoader::ResourceLoaderManager;
+  return ResourceLoaderManager::IsInResource(ResourceLoaderManager::GetResMD5Name(p));
 }
 bool SafeBoneName(const std::string& b) {
   if (b.empty()) return true;
@@ -103,8 +114,8 @@ void OnSyncStruck(ByteBuffer& b) {
 void OnSkillError(ByteBuffer& b) {
   uint16_t skill = b.ReadUShort();
   uint8_t error = b.ReadByte();
-  if (error == static_cast<uint8_t>(S2CSkillError::eNotTarget) && BattleModule::routes().noTargetTip)
-    BattleModule::routes().noTargetTip(skill);
+  if (error != static_cast<uint8_t>(S2CSkillError::eNotTarget)) return;
+  if (SkillModule* m = LocalSkills()) m->showNoTargetMessage(skill);
 }
 
 void OnSyncHP(ByteBuffer& b) {
@@ -202,7 +213,7 @@ void OnBreakSkill(ByteBuffer& b) {
 void OnChangeCD(ByteBuffer& b) {
   uint16_t skill = b.ReadUShort();
   int32_t change = b.ReadInt();
-  if (ActorMgr::localPlayer && BattleModule::routes().changeCD) BattleModule::routes().changeCD(skill, change);
+  if (SkillModule* m = LocalSkills()) m->ChangeCD(skill, change);
 }
 
 void OnXiShou(ByteBuffer& b) {
@@ -296,8 +307,7 @@ void OnPlayEffect(ByteBuffer& b) {
 void OnPlaySound(ByteBuffer& b) {
   CustomActor* a = Actor(b.ReadUInt());
   int16_t sound = b.ReadShort();
-  if (sound != 0 && a && BattleModule::routes().playSound)
-    BattleModule::routes().playSound(static_cast<uint32_t>(static_cast<uint16_t>(sound)), false, a);
+  if (sound != 0 && a) SoundManager::PlayServerSound(static_cast<uint32_t>(static_cast<uint16_t>(sound)), false, a->TF);
 }
 
 void OnNotify(ByteBuffer& b) {
@@ -309,23 +319,26 @@ void OnNotify(ByteBuffer& b) {
 void OnSyncTarget(ByteBuffer& b) {
   CustomActor* a = Actor(b.ReadUInt());
   uint32_t target = b.ReadUInt();
-  if (a && a->GetActorType() == ActorType::ePlayer && BattleModule::routes().syncTarget)
-    BattleModule::routes().syncTarget(a, target);
+  // Whom the player targets, as the server sees it; a follower takes it over.
+  if (!a || a->GetActorType() != ActorType::ePlayer) return;
+  if (auto* p = dynamic_cast<Player*>(a)) p->SetRemoteTargetId(target);
 }
 
 void OnSelfFightSound(ByteBuffer& b) {
   CustomActor* a = Actor(b.ReadUInt());
   int16_t sound = b.ReadShort();
-  if (sound != 0 && a && BattleModule::routes().playSound)
-    BattleModule::routes().playSound(static_cast<uint32_t>(static_cast<uint16_t>(sound)), true, a);
+  if (sound != 0 && a) SoundManager::PlayServerSound(static_cast<uint32_t>(static_cast<uint16_t>(sound)), true, a->TF);
 }
 
 void OnSyncJump(ByteBuffer& b) {
   CustomActor* a = Actor(b.ReadUInt());
   uint32_t sx = b.ReadUInt(), sz = b.ReadUInt(), ex = b.ReadUInt(), ez = b.ReadUInt();
   if (!a || a->GetActorType() != ActorType::ePlayer || IsLocal(a)) return;
-  if (BattleModule::routes().selfJump)
-    BattleModule::routes().selfJump(a, Ground(Pixel(sx), Pixel(sz)), Ground(Pixel(ex), Pixel(ez)));
+  auto* p = dynamic_cast<Player*>(a);
+  if (!p) return;
+  const Vector3 start = Ground(Pixel(sx), Pixel(sz)), end = Ground(Pixel(ex), Pixel(ez));
+  Debug::Log(Format("player {0} hops from ({1}, {2}) to ({3}, {4})", p->globalId(), start.x, start.z, end.x, end.z));
+  p->SelfJump(start, end);
 }
 
 void OnSyncChangeCamp(ByteBuffer& b) {
@@ -340,9 +353,12 @@ void OnSyncBigJump(ByteBuffer& b) {
   b.ReadUInt();
   uint32_t ex = b.ReadUInt(), ey = b.ReadUInt(), ez = b.ReadUInt(), clip = b.ReadUInt();
   if (!a || a->GetActorType() != ActorType::ePlayer || IsLocal(a)) return;
+  auto* p = dynamic_cast<Player*>(a);
+  if (!p) return;
   // The height travels ×1000; whole units arrive.
-  const float y = static_cast<float>(ey / 1000u);
-  if (BattleModule::routes().bigJump) BattleModule::routes().bigJump(a, Pixel(ex), y, Pixel(ez), clip);
+  const float x = Pixel(ex), y = static_cast<float>(ey / 1000u), z = Pixel(ez);
+  Debug::Log(Format("player {0} leaps to ({1}, {2}, {3}) with clip {4}", p->globalId(), x, y, z, clip));
+  p->BigJump(x, y, z, static_cast<int32_t>(clip));
 }
 
 void OnWorldEffect(ByteBuffer& b) {
@@ -356,7 +372,9 @@ void OnWorldEffect(ByteBuffer& b) {
   p.nScale = static_cast<float>(b.ReadInt()) / 100.0f;
   p.nAlpha = static_cast<float>(b.ReadInt()) / 100.0f;
   p.nDuration = static_cast<float>(b.ReadInt()) / 100.0f;
-  if (sponsor && target && BattleModule::routes().worldEffect) BattleModule::routes().worldEffect(sponsor, target, p);
+  if (sponsor && target)
+    FightHandle::TakeWorldEffectByParam(sponsor, target, p.nEffectId, p.nPosx, p.nPosy, p.nTargetPos, p.nScale,
+                                        p.nAlpha, p.nDuration);
 }
 
 void OnTraceEffect(ByteBuffer& b) {
@@ -369,7 +387,9 @@ void OnTraceEffect(ByteBuffer& b) {
   p.nValue4 = static_cast<float>(b.ReadInt()) / 100.0f;
   p.nScale = static_cast<float>(b.ReadInt()) / 100.0f;
   p.nAlpha = static_cast<float>(b.ReadInt()) / 100.0f;
-  if (sponsor && BattleModule::routes().traceEffect) BattleModule::routes().traceEffect(sponsor, target, p);
+  if (sponsor)
+    FightHandle::TakeTraceEffectByParam(sponsor, target, p.nValue1, static_cast<int32_t>(p.nValue2), p.nValue3,
+                                        p.nValue4, p.nScale, p.nAlpha);
 }
 
 void OnTargetEffect(ByteBuffer& b) {
@@ -391,17 +411,17 @@ void OnSyncChangeShow(ByteBuffer& b) {
 void OnSyncChangeShowWaitCD(ByteBuffer& b) {
   CustomActor* a = Actor(b.ReadUInt());
   uint32_t wait = b.ReadUInt();
-  if (a && wait != 0 && BattleModule::routes().changeShowWaitCD) BattleModule::routes().changeShowWaitCD(a, wait);
+  if (a && wait != 0) a->SetChangeShowWaitCD(wait);
 }
 
 void OnUseSpecialSkill(ByteBuffer& b) {
   uint32_t ms = b.ReadUInt();
-  if (BattleModule::routes().specialSkillCD) BattleModule::routes().specialSkillCD(ms);
+  if (LocalPlayer* lp = AliveLocal()) lp->SetSpecialSkillCd(ms / 1000);
 }
 
 void OnFirePassiveSkill(ByteBuffer& b) {
   uint32_t id = b.ReadUInt();
-  if (ActorMgr::localPlayer && BattleModule::routes().firePassiveSkill) BattleModule::routes().firePassiveSkill(id);
+  if (LocalPlayer* lp = AliveLocal()) lp->OnFirePassiveSkill(id);
 }
 
 void OnHuDunDiKang(ByteBuffer& b) {
@@ -472,11 +492,6 @@ constexpr Handler kHandlers[42] = {
     OnRecoverHuDun,
 };
 }  // namespace
-
-BattleModule::Routes& BattleModule::routes() {
-  static Routes r;
-  return r;
-}
 
 void BattleModule::OnBattleCmd(ByteBuffer& buffer) {
   uint8_t cmd = buffer.ReadByte();

@@ -5,7 +5,7 @@
 #include "framework/Util.h"
 #include "framework/ManagerName.h"
 #include "framework/Facade.h"
-#include "skills/BattleModule.h"
+#include "fx/SoundManager.h"
 #include "actors/CustomActor.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
@@ -413,9 +413,9 @@ void TalkController::Say(const std::string& text, float time, float interval, ui
 }
 
 void TalkController::PlaySound(uint16_t soundId) {
-  // Named "{0:00000}.ogg" of the type Other, on the actor (the battle sound route).
-  if (soundId == 0) return;
-  if (auto& play = BattleModule::routes().playSound) play(soundId, false, actor);
+  // Named "{0:00000}.ogg" of the type Other, on the actor, as the server's battle sounds.
+  if (soundId == 0 || !actor) return;
+  SoundManager::PlayServerSound(soundId, false, actor->TF);
 }
 
 void TalkController::RefreshPos(HeadTitleController* title) {

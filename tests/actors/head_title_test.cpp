@@ -6,7 +6,9 @@
 #include "engine/Transform.h"
 #include "framework/Util.h"
 #include "scene/SceneProviders.h"
-#include "skills/BattleModule.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "fx/SoundManager.h"
 #include "tests/actors/actor_fixture.h"
 #include "ui/UIPools.h"
 
@@ -32,7 +34,6 @@ class HeadTitles : public HuntingFixture {
   void TearDown() override {
     HeadTitleController::playTitleEffect = nullptr;
     HeadTitleController::stopTitleEffect = nullptr;
-    BattleModule::routes().playSound = nullptr;
     DataManager::titleDataProvider = nullptr;
     HuntingFixture::TearDown();
   }
@@ -424,17 +425,21 @@ TEST_F(TalkBubbles, AnchorFollowsTheTitle) {
 }
 
 TEST_F(TalkBubbles, VoicesAreSaidOncePerSaying) {
-  std::vector<uint32_t> sounds;
-  BattleModule::routes().playSound = [&](uint32_t id, bool fight, CustomActor* a) {
-    EXPECT_FALSE(fight);
-    EXPECT_NE(a, nullptr);
-    sounds.push_back(id);
-  };
+  Ref<GameObject> gm = GameObject::Create("GameManager");
+  Ref<SoundManager> sound = AppFacade::Instance()->AddManager<SoundManager>(ManagerName::Sound);
+  std::vector<std::string> clips;
+  sound->loadClip = [&](const std::string& path, bool, bool, const std::string&,
+                        std::function<bool(Ref<AudioClip>)>) { clips.push_back(path); };
   Monster* m = Make(5);
   m->Say("hi", 0.5f, 0, 3, 7);
   m->Say("quiet", 0.5f, 0, 1, 0);
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_EQ(sounds, std::vector<uint32_t>{7});
+  EXPECT_EQ(clips, std::vector<std::string>{"sound/other/00007.ogg"});
+  const SoundManager::AudioAsset* voice = sound->FindAsset(SoundType::Other, "00007.ogg");
+  ASSERT_TRUE(voice);
+  ASSERT_EQ(voice->Sessions.size(), 1u);
+  EXPECT_EQ(voice->Sessions[0]->Parent.Get(), m->TF);
+  AppFacade::Instance()->RemoveManager(ManagerName::Sound);
 }
 
 TEST_F(TalkBubbles, ReusedBubblesStartHiddenAndSilent) {

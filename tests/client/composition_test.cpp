@@ -4,16 +4,12 @@
 
 #include "actors/Wujiang.h"
 
-#include "skills/SkillModule.h"
-
 #include "control/ActorController.h"
 
-#include "skills/BattleModule.h"
 #include "skills/FightHandle.h"
 #include "actors/ActorMgr.h"
 #include "actors/ActorProviders.h"
 #include "control/LocalPlayer.h"
-#include "skills/SkillModule.h"
 #include "actors/CustomActor.h"
 #include "actors/LogicMessages.h"
 #include "app/Composition.h"
@@ -98,9 +94,7 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite), bool(TargetHead::getSprite),
                          bool(WWWSpeechManager::startRoutine), bool(Export2Lua::rig)})
     EXPECT_TRUE(installed);
-  for (bool installed : {bool(ActorController::getPrefabObject), bool(BattleModule::routes().changeShowWaitCD),
-                         bool(BattleModule::routes().specialSkillCD), bool(BattleModule::routes().firePassiveSkill)})
-    EXPECT_TRUE(installed);
+  EXPECT_TRUE(ActorController::getPrefabObject);
   // The client runs as a desktop build: a click (or a tap reported as one) walks.
   EXPECT_TRUE(TouchControl::runMouseForm);
 
@@ -118,17 +112,11 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   // The network manager's actor budget counts the registry's actors.
   EXPECT_EQ(NetworkManager::GetActorCounter(), &ActorMgr::Counter());
   EXPECT_TRUE(CustomActor::putPoolObject);
-  for (bool installed : {bool(CustomActor::getPoolObject),
-                         bool(BattleModule::routes().playSound), bool(BattleModule::routes().selfJump),
-                         bool(BattleModule::routes().bigJump), bool(BattleModule::routes().noTargetTip),
-                         bool(BattleModule::routes().changeCD), bool(BattleModule::routes().syncTarget)})
-    EXPECT_TRUE(installed);
-  // The server's world and trace effects reach the time-point presentation.
-  EXPECT_TRUE(BattleModule::routes().worldEffect && BattleModule::routes().traceEffect);
+  EXPECT_TRUE(CustomActor::getPoolObject);
   // The logic manager reaches the world, and the raw client-logic messages its handlers.
   EXPECT_TRUE(dynamic_cast<LogicMessages::World*>(&LogicManager::World()));
   EXPECT_TRUE(LogicManager::World().HandlerOf(13) && LogicManager::World().HandlerOf(0));
-  EXPECT_TRUE(LogicManager::gameTexture && BattleModule::bundleKnown);
+  EXPECT_TRUE(LogicManager::gameTexture);
   // Packets go to the gate connection unless a test takes them.
   EXPECT_FALSE(CustomActor::sendRawPacket);
   // Shaders load through the resource manager unless a test takes the requests.
@@ -304,61 +292,6 @@ TEST_F(Composition, TheMapsNpcNamesAreTheScenesNpcRows) {
   EXPECT_FALSE(out[1].bHideInMap);
   EXPECT_FLOAT_EQ(out[1].nPosX, 20.5f);
   EXPECT_FLOAT_EQ(out[1].nPosZ, 18);
-}
-
-// Battle commands 5 (skill error) and 17 (cool-down change) reach the local player's casting.
-TEST_F(Composition, SkillErrorsAndCoolDownChangesReachTheLocalCasting) {
-  ActorMgr::localPlayerId = 5;
-  auto* me = dynamic_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 5, 1, 0, 0, 0));
-  ASSERT_TRUE(me && me->skillModule());
-  SkillModule* skills = me->skillModule();
-  skills->updateCastedSkill(1, 20, 1, true);
-  skills->GetSkillInfo(1)->cdEndTime = 10;
-  auto command = [](uint8_t cmd, auto&& body) {
-    ByteBuffer b;
-    b.WriteByte(cmd);
-    body(b);
-    b.SetReadPosition(0);
-    BattleModule::OnBattleCmd(b);
-  };
-  command(17, [](ByteBuffer& b) {
-    b.WriteUShort(20);
-    b.WriteInt(-1500);
-  });
-  EXPECT_NEAR(skills->GetSkillInfo(1)->cdEndTime, 8.5f, 1e-4);
-  command(5, [](ByteBuffer& b) {
-    b.WriteUShort(20);
-    b.WriteByte(3);
-  });
-  EXPECT_EQ(skills->lastShowNoTargetSkillId, 20u);
-  ActorMgr::ResetAll();
-}
-
-// Battle command 27 sets the named player's remote target, which a follower reads; a target
-// of 0 clears it and a command naming no actor changes nothing.
-TEST_F(Composition, ASyncedTargetBecomesThatPlayersRemoteTarget) {
-  ActorMgr::localPlayerId = 5;
-  auto* me = dynamic_cast<LocalPlayer*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 5, 1, 0, 0, 0));
-  auto* other = dynamic_cast<Player*>(ActorMgr::CreateActor(ActorType::ePlayer, 0, 6, 1, 0, 0, 0));
-  ASSERT_TRUE(me && other);
-  auto sync = [](uint32_t actor, uint32_t target) {
-    ByteBuffer b;
-    b.WriteByte(27);
-    b.WriteUInt(actor);
-    b.WriteUInt(target);
-    b.SetReadPosition(0);
-    BattleModule::OnBattleCmd(b);
-  };
-  sync(6, 5);
-  EXPECT_EQ(other->GetRemoteTarget(), me);
-  sync(5, 6);
-  EXPECT_EQ(me->GetRemoteTarget(), other);
-  sync(99, 6);
-  EXPECT_EQ(other->GetRemoteTarget(), me);
-  sync(6, 0);
-  EXPECT_EQ(other->GetRemoteTarget(), nullptr);
-  EXPECT_EQ(me->GetRemoteTarget(), other);
-  ActorMgr::ResetAll();
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ class LocalChange : public PlayerScripts {
       plainMonsters.AddMonsterInfo(m);
     }
     BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
-    LocalPlayer::RouteBattleChangeShow();
     Run(R"lua(
       function OnReleaseMountMessage() calls[#calls + 1] = "OnReleaseMountMessage()" end
       CBattleModule = CBattleModule or {}
@@ -65,9 +64,6 @@ class LocalChange : public PlayerScripts {
   }
   void TearDown() override {
     BattleModule::sendRaw = nullptr;
-    BattleModule::routes().changeShowWaitCD = nullptr;
-    BattleModule::routes().specialSkillCD = nullptr;
-    BattleModule::routes().firePassiveSkill = nullptr;
     float_tips::Clear();
     PlayerScripts::TearDown();
   }

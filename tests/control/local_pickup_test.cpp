@@ -3,6 +3,7 @@
 #include "engine/ParticleSystem.h"
 #include "fx/EffectInstance.h"
 #include "fx/EffectManager.h"
+#include "tests/fx/effect_loads.h"
 #include "tests/control/auto_fixture.h"
 
 namespace {
@@ -181,16 +182,7 @@ class Flying : public AutoPlay {
     loads.clear();
     AutoPlay::TearDown();
   }
-  void ArriveAll() {
-    auto waiting = std::move(loads);
-    loads.clear();
-    for (auto& done : waiting) {
-      Ref<GameObject> root = GameObject::Create("tpl");
-      root->AddComponent<ParticleSystem>()->loop = true;
-      root->AddComponent<ParticleSystemRenderer>();
-      done(MakeRef<ObjectArray>(GameObject::StaticType(), std::vector<Ref<Object>>{Ref<Object>(root.Get())}));
-    }
-  }
+  void ArriveAll() { effect_loads::ArriveAll(loads); }
   std::unique_ptr<EffectDataProvider> rows;
   std::vector<std::function<void(const ResourceManager::Objects&)>> loads;
 };

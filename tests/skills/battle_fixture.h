@@ -21,6 +21,7 @@
 #include "skills/SkillProviders.h"
 #include "tests/actors/actor_fixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VersionList.h"
 
 namespace battle_fixture {
 
@@ -73,6 +74,10 @@ class Fighter : public Kind {
     calls.push_back("show " + std::to_string(show) + " " + std::to_string(weapon) + " " + std::to_string(wings) + " " +
                     std::to_string(cd) + " " + std::to_string(wait));
   }
+  void SetChangeShowWaitCD(uint32_t wait) override {
+    calls.push_back("wait " + std::to_string(wait));
+    Kind::SetChangeShowWaitCD(wait);
+  }
   std::vector<std::string> calls;
 };
 
@@ -97,16 +102,12 @@ class BattleFixture : public ActorFixture {
     fxHost = GameObject::Create("EffectManager");
     fx = fxHost->AddComponent<EffectManager>();
     BattleModule::sendRaw = [this](ByteBuffer& b) { sent.emplace_back(b.Data(), b.Data() + b.WritePosition()); };
-    BattleModule::routes() = {};
-    // The client's version list knows the bundles these tests name.
-    savedBundleKnown = BattleModule::bundleKnown;
-    BattleModule::bundleKnown = [](const std::string& b) { return b != "Props/Unknown/x"; };
+    // The client's version list knows the bundles these tests name, and no other.
+    ASSERT_TRUE(OvyraTest::LoadVersionList({"Props/fx/a.prefab", "Props/Anim/skill.prefab", "Props/x"}));
     Frame();
   }
   void TearDown() override {
-    BattleModule::bundleKnown = savedBundleKnown;
     BattleModule::sendRaw = nullptr;
-    BattleModule::routes() = {};
     ActorMgr::localPlayer = nullptr;
     ActorMgr::localPlayerId = 0;
     DataManager::effectDataProvider = savedEffects;
@@ -209,7 +210,6 @@ class BattleFixture : public ActorFixture {
     return out;
   }
 
-  std::function<bool(const std::string&)> savedBundleKnown;
   SkillDataProvider* skills = nullptr;
   OvyraTest::TempDir dir{"battle"};
   bool savedLocal = false;

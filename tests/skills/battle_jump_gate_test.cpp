@@ -16,7 +16,6 @@ class GateJumps : public GateBattleFixture {
  protected:
   void SetUp() override {
     GateBattleFixture::SetUp();
-    Player::RouteBattleJumps();
     AttrDataProvider::JumpConfig cfg;
     cfg.nJumpSpeed = 500;
     cfg.nBigJumpSpeed = 1000;

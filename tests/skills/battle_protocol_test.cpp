@@ -6,7 +6,14 @@
 #include <functional>
 
 #include "actors/FloatTipTypes.h"
+#include "fx/SoundManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "skills/AttrDataProvider.h"
+#include "skills/SkillModule.h"
+#include "tests/fx/effect_loads.h"
 #include "tests/skills/battle_fixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/ui/float_tips.h"
 
 namespace {
@@ -24,61 +31,74 @@ class Protocol : public BattleFixture {
     AddPosture(10, 100, 0, {{1, Level(1)}});
     AddBuff(7, 50);
     float_tips::Clear();
-    auto& r = BattleModule::routes();
-    r.noTargetTip = [this](uint16_t s) { routed.push_back("notarget " + std::to_string(s)); };
-    r.changeCD = [this](uint16_t s, int32_t c) { routed.push_back("cd " + std::to_string(s) + " " + std::to_string(c)); };
-    r.syncTarget = [this](CustomActor* a, uint32_t t) {
-      routed.push_back("target " + std::to_string(a->globalId()) + " " + std::to_string(t));
+    // The facade's effect and sound managers, which the server's effects and sounds find by
+    // name; their loads wait for the test.
+    gm = GameObject::Create("GameManager");
+    liveFx = AppFacade::Instance()->AddManager<EffectManager>(ManagerName::Effect);
+    liveFx->loadAsset = [this](const std::string&, const std::string&,
+                               std::function<void(const ResourceManager::Objects&)> done) {
+      loads.push_back(std::move(done));
     };
-    r.selfJump = [this](CustomActor* a, Vector3 s, Vector3 e) {
-      routed.push_back("jump " + std::to_string(a->globalId()) + " " + F(s.x) + " " + F(s.z) + " " + F(e.x) + " " + F(e.z));
-    };
-    r.bigJump = [this](CustomActor* a, float x, float y, float z, uint32_t clip) {
-      routed.push_back("bigjump " + std::to_string(a->globalId()) + " " + F(x) + " " + F(y) + " " + F(z) + " " +
-                       std::to_string(clip));
-    };
-    r.worldEffect = [this](CustomActor* s, CustomActor* t, const WorldEffectParam& p) {
-      routed.push_back("world " + std::to_string(s->globalId()) + " " + std::to_string(t->globalId()) + " " +
-                       std::to_string(p.nEffectId) + " " + F(p.nPosx) + " " + F(p.nPosy) + " " +
-                       std::to_string(p.nTargetPos) + " " + F(p.nScale) + " " + F(p.nAlpha) + " " + F(p.nDuration));
-    };
-    r.traceEffect = [this](CustomActor* s, CustomActor* t, const TraceEffectParam& p) {
-      routed.push_back("trace " + std::to_string(s->globalId()) + " " + std::to_string(t ? t->globalId() : 0) + " " +
-                       F(p.nValue1) + " " + std::to_string(p.nValue2) + " " + F(p.nValue3) + " " + F(p.nValue4) + " " +
-                       F(p.nScale) + " " + F(p.nAlpha));
-    };
-    r.changeShowWaitCD = [this](CustomActor* a, uint32_t w) {
-      routed.push_back("wait " + std::to_string(a->globalId()) + " " + std::to_string(w));
-    };
-    r.specialSkillCD = [this](uint32_t ms) { routed.push_back("special " + std::to_string(ms)); };
-    r.firePassiveSkill = [this](uint32_t id) { routed.push_back("passive " + std::to_string(id)); };
-    r.playSound = [this](uint32_t id, bool fight, CustomActor* a) {
-      routed.push_back(std::string(fight ? "fight " : "sound ") + std::to_string(id) + " " + std::to_string(a->globalId()));
-    };
+    sound = AppFacade::Instance()->AddManager<SoundManager>(ManagerName::Sound);
+    sound->loadClip = [this](const std::string& path, bool, bool, const std::string&,
+                             std::function<bool(Ref<AudioClip>)>) { clips.push_back(path); };
+    AttrDataProvider::JumpConfig jumps;
+    jumps.nJumpSpeed = 500;
+    jumps.nBigJumpSpeed = 1000;
+    AttrDataProvider::JumpCfg = jumps;
   }
   void TearDown() override {
     float_tips::Clear();
+    loads.clear();
     BattleFixture::TearDown();
   }
   void Clear() {
     float_tips::Clear();
-    routed.clear();
+    for (EffectInstance* i : Played()) i->__Discard();
+    loads.clear();
+    clips.clear();
+    log.Clear();
     me->calls.clear();
     wolf->calls.clear();
     hero->calls.clear();
   }
 
  public:
-  // What the commands routed, then the tips the float panel shows ("tip <kind> <number>").
-  Calls Routed() const {
-    Calls all = routed;
-    for (std::string& t : float_tips::Texts()) all.push_back(std::move(t));
-    return all;
+  // The instances of the facade's effect manager that still play.
+  std::vector<EffectInstance*> Played() const {
+    std::vector<EffectInstance*> out;
+    for (const auto& [bundle, byName] : liveFx->pool())
+      for (const auto& [name, effect] : byName)
+        for (EffectInstance* i = effect->used.First(); i; i = EffectList::Next(i))
+          if (i->State() != LoadState::Destoryed) out.push_back(i);
+    return out;
+  }
+  // Completes the effect loads, then "<id> at <x> <y> <z> scale <s> alpha <a> for <seconds
+  // left>" for each instance that plays.
+  Calls Effects() {
+    effect_loads::ArriveAll(loads);
+    Calls out;
+    for (EffectInstance* i : Played()) {
+      const Vector3 at = i->obj->transform()->position();
+      out.push_back(std::to_string(i->EffectData.Id) + " at " + F(at.x) + " " + F(at.y) + " " + F(at.z) + " scale " +
+                    F(i->scale) + " alpha " + F(i->alpha) + " for " + F(i->endTime == 0 ? 0 : i->endTime - Now()));
+    }
+    return out;
+  }
+  // The object the only playing sound of that name follows.
+  Transform* SoundParent(SoundType type, const std::string& name) const {
+    const SoundManager::AudioAsset* a = sound->FindAsset(type, name);
+    return a && a->Sessions.size() == 1 ? a->Sessions[0]->Parent.Get() : nullptr;
   }
   Fighter<LocalPlayer>* me = nullptr;
   Fighter<Monster>* wolf = nullptr;
   Fighter<Player>* hero = nullptr;
-  Calls routed;
+  Ref<GameObject> gm;
+  Ref<EffectManager> liveFx;
+  Ref<SoundManager> sound;
+  std::vector<effect_loads::Done> loads;
+  Calls clips;
+  OvyraTest::LogCapture log;
 };
 
 TEST_F(Protocol, EveryServerCommand) {
@@ -103,11 +123,12 @@ TEST_F(Protocol, EveryServerCommand) {
          EXPECT_EQ(f.wolf->battleModule->CurrentHP(), 70);
          EXPECT_EQ(f.wolf->calls, (Calls{"struck 3 30 crit 2"}));
        }},
-      {5, [](Cmd& c) { c.u16(9).u8(3); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"notarget 9"})); }},
+      {5, [](Cmd& c) { c.u16(9).u8(3); },
+       [](Protocol& f) { EXPECT_EQ(f.me->skillModule()->lastShowNoTargetSkillId, 9u); }},
       {6, [](Cmd& c) { c.u32(2).u32(0xFFFFFFFF).i64(55).i64(90); },
        [](Protocol& f) { EXPECT_EQ(f.wolf->battleModule->MaxHP(), 90); }},
       {7, [](Cmd& c) { c.u32(2).u32(3).u8(3); },
-       [eInvincibleTip](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"tip " + std::to_string(eInvincibleTip) + " 0"})); }},
+       [eInvincibleTip](Protocol&) { EXPECT_EQ(float_tips::Texts(), (Calls{"tip " + std::to_string(eInvincibleTip) + " 0"})); }},
       {8, [](Cmd& c) { c.u32(2).u32(3); },
        [](Protocol& f) {
          EXPECT_TRUE(f.wolf->battleModule->IsDie);
@@ -138,9 +159,10 @@ TEST_F(Protocol, EveryServerCommand) {
        [](Protocol& f) { EXPECT_EQ(f.wolf->battleModule->CurrentHP(), 80); }},
       {16, [](Cmd& c) { c.u32(2); },
        [](Protocol& f) { EXPECT_FALSE(f.wolf->battleModule->GetCurrentPosture()); }},
-      {17, [](Cmd& c) { c.u16(12).i32(-1500); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"cd 12 -1500"})); }},
+      {17, [](Cmd& c) { c.u16(12).i32(-1500); },
+       [](Protocol& f) { EXPECT_FLOAT_EQ(f.me->skillModule()->castedSkills[0].cdEndTime - OvyraEngine::Time::time(), 8.5f); }},
       {18, [](Cmd& c) { c.u32(2).u32(3).i64(44); },
-       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"tip " + std::to_string(static_cast<int>(FloatTipType::eXiShou)) + " 44"})); }},
+       [](Protocol&) { EXPECT_EQ(float_tips::Texts(), (Calls{"tip " + std::to_string(static_cast<int>(FloatTipType::eXiShou)) + " 44"})); }},
       {19, [](Cmd& c) { c.u32(3).u32(2).i32(50).i32(500); },
        [](Protocol& f) { EXPECT_TRUE(f.wolf->_isMoveTo); }},
       {20, [](Cmd& c) { c.u32(2).u16(1).u32(7).u32(71).i64(-1).u16(0); },
@@ -150,25 +172,52 @@ TEST_F(Protocol, EveryServerCommand) {
       {23, [](Cmd& c) { c.u32(2).str("Skill01").u32(1000).u8(1).u32(0).u32(250).u8(9).str("Props/fx/a.prefab").str("hand"); },
        [](Protocol& f) { EXPECT_EQ(f.wolf->calls, (Calls{"set Skill01 0 loop 0.25"})); }},
       {24, [](Cmd& c) { c.u32(2).i16(50); }, [](Protocol&) {}},
-      {25, [](Cmd& c) { c.u32(2).i16(321); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"sound 321 2"})); }},
+      {25, [](Cmd& c) { c.u32(2).i16(321); },
+       [](Protocol& f) {
+         EXPECT_EQ(f.clips, (Calls{"sound/other/00321.ogg"}));
+         EXPECT_EQ(f.SoundParent(SoundType::Other, "00321.ogg"), f.wolf->TF);
+       }},
       {26, [](Cmd& c) { c.u32(0).u32(5); }, [](Protocol&) {}},
-      {27, [](Cmd& c) { c.u32(3).u32(2); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"target 3 2"})); }},
-      {28, [](Cmd& c) { c.u32(2).i16(12); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"fight 12 2"})); }},
+      {27, [](Cmd& c) { c.u32(3).u32(2); }, [](Protocol& f) { EXPECT_EQ(f.hero->remoteTargetId, 2u); }},
+      {28, [](Cmd& c) { c.u32(2).i16(12); },
+       [](Protocol& f) {
+         EXPECT_EQ(f.clips, (Calls{"sound/skill/00012.wav"}));
+         EXPECT_EQ(f.SoundParent(SoundType::Fight, "00012.wav"), f.wolf->TF);
+       }},
       {29, [](Cmd& c) { c.u32(3).u32(100).u32(200).u32(350).u32(450); },
-       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"jump 3 1 2 3.5 4.5"})); }},
+       [](Protocol& f) {
+         EXPECT_TRUE(f.log.Has("player 3 hops from (1, 2) to (3.5, 4.5)"));
+         EXPECT_TRUE(f.hero->IsJumping());
+         EXPECT_EQ(f.hero->GetPositon(), Vector3(1, 0, 2));
+       }},
       {30, [](Cmd& c) { c.u32(2).u8(4); }, [](Protocol& f) { EXPECT_EQ(f.wolf->GetCampId(), CampDefine::PvpB); }},
       {31, [](Cmd& c) { c.u32(3).u32(1).u32(2).u32(500).u32(2999).u32(600).u32(2); },
-       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"bigjump 3 5 2 6 2"})); }},
-      {32, [](Cmd& c) { c.u32(3).u32(2).u32(88).i32(150).i32(-50).u32(1).i32(200).i32(50).i32(300); },
-       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"world 3 2 88 1.5 -0.5 1 2 0.5 3"})); }},
-      {33, [](Cmd& c) { c.u32(3).u32(999).u32(6).i32(100).i32(250).i32(-100).i32(100).i32(100); },
-       [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"trace 3 0 1 6 2.5 -1 1 1"})); }},
+       [](Protocol& f) {
+         EXPECT_TRUE(f.log.Has("player 3 leaps to (5, 2, 6) with clip 2"));
+         EXPECT_TRUE(f.hero->FlyModelFollowPos());
+       }},
+      // Beside the target (at 0, 0, 0), turned as the sponsor is (not at all).
+      {32, [](Cmd& c) { c.u32(3).u32(2).u32(50).i32(150).i32(-50).u32(1).i32(200).i32(50).i32(300); },
+       [](Protocol& f) { EXPECT_EQ(f.Effects(), (Calls{"50 at 1.5 0 -0.5 scale 2 alpha 0.5 for 3"})); }},
+      // From the sponsor towards (2.5, -1) of it, at 1 unit a second; the target is gone.
+      {33, [](Cmd& c) { c.u32(3).u32(999).u32(51).i32(100).i32(250).i32(-100).i32(100).i32(100); },
+       [](Protocol& f) {
+         const Vector3 from = f.hero->GetPositon();
+         ASSERT_EQ(f.Effects(), (Calls{"51 at " + F(from.x) + " " + F(from.y) + " " + F(from.z) + " scale 1 alpha 1 for 0"}));
+         f.liveFx->UpdateEffectInfo(false);
+         const Vector3 towards = f.Played().at(0)->obj->transform()->forward();
+         EXPECT_NEAR(Vector3::Distance(towards, Vector3(2.5f, 0, -1).normalized()), 0, 1e-3f);
+       }},
       {34, [](Cmd& c) { c.u32(3).u32(2).u32(51); }, [](Protocol&) {}},
       {35, [](Cmd& c) { c.u32(3).u32(0x10005).u32(6).u32(7).u32(8).u32(9); },
        [](Protocol& f) { EXPECT_EQ(f.hero->calls, (Calls{"show 5 8 9 6 7"})); }},
-      {36, [](Cmd& c) { c.u32(3).u32(40); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"wait 3 40"})); }},
-      {37, [](Cmd& c) { c.u32(5000); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"special 5000"})); }},
-      {38, [](Cmd& c) { c.u32(17); }, [](Protocol& f) { EXPECT_EQ(f.Routed(), (Calls{"passive 17"})); }},
+      {36, [](Cmd& c) { c.u32(3).u32(40); }, [](Protocol& f) { EXPECT_EQ(f.hero->calls, (Calls{"wait 40"})); }},
+      {37, [](Cmd& c) { c.u32(5000); }, [](Protocol& f) { EXPECT_FLOAT_EQ(f.me->SpecialSkillCD - OvyraEngine::Time::time(), 5); }},
+      {38, [](Cmd& c) { c.u32(17); },
+       [](Protocol&) {
+         EXPECT_EQ(float_tips::Texts(),
+                   (Calls{"tip " + std::to_string(static_cast<int>(FloatTipType::eFireSkill)) + " 17"}));
+       }},
       {39, [](Cmd& c) { c.u32(2).u32(3).i64(5).i64(50).i64(1); },
        [](Protocol& f) { EXPECT_EQ(f.wolf->battleModule->CurrentHuDun(), 5); }},
       {40, [](Cmd& c) { c.u32(2).u32(0).i64(6).i64(60); },
@@ -185,6 +234,7 @@ TEST_F(Protocol, EveryServerCommand) {
     }
     if (row.cmd == 16) wolf->battleModule->StartRemoteAttack(Vector3(), 10, 0, 1, 0);
     if (row.cmd == 16) Clear();
+    if (row.cmd == 17) me->skillModule()->castedSkills[0] = {12, 1, Now() + 10, true};
     Cmd c(row.cmd);
     row.body(c);
     c.Run();
@@ -192,6 +242,24 @@ TEST_F(Protocol, EveryServerCommand) {
     row.check(*this);
     EXPECT_EQ(BattleErrors(), Calls{});
   }
+}
+
+// Command 27 sets the named player's remote target, which a follower reads; a target of 0
+// clears it, and a command naming no actor or a monster changes nothing.
+TEST_F(Protocol, ASyncedTargetBecomesThatPlayersRemoteTarget) {
+  auto sync = [](uint32_t actor, uint32_t target) { Cmd(27).u32(actor).u32(target).Run(); };
+  errors.clear();
+  sync(3, 1);
+  EXPECT_EQ(hero->GetRemoteTarget(), me);
+  sync(1, 3);
+  EXPECT_EQ(me->GetRemoteTarget(), hero);
+  sync(99, 3);
+  sync(2, 3);
+  EXPECT_EQ(hero->GetRemoteTarget(), me);
+  sync(3, 0);
+  EXPECT_EQ(hero->GetRemoteTarget(), nullptr);
+  EXPECT_EQ(me->GetRemoteTarget(), hero);
+  EXPECT_EQ(BattleErrors(), Calls{});
 }
 
 TEST_F(Protocol, ShortBodiesActAsZerosAndOtherBytesAreIgnored) {

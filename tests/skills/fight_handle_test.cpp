@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Facade.h"
+#include "tests/fx/effect_loads.h"
 #include "tests/support/LogCapture.h"
 #include "framework/ManagerName.h"
 #include "control/AttachCamera.h"
@@ -96,16 +97,7 @@ class Presentation : public BattleFixture {
     return out;
   }
   // Completes every pending effect load with a looping particle template.
-  void ArriveAll() {
-    auto waiting = std::move(loads);
-    loads.clear();
-    for (auto& done : waiting) {
-      Ref<GameObject> root = GameObject::Create("tpl");
-      root->AddComponent<ParticleSystem>()->loop = true;
-      root->AddComponent<ParticleSystemRenderer>();
-      done(MakeRef<ObjectArray>(GameObject::StaticType(), std::vector<Ref<Object>>{Ref<Object>(root.Get())}));
-    }
-  }
+  void ArriveAll() { effect_loads::ArriveAll(loads); }
   bool ShockArmed() const { return follow->m_shock_start_time != 0 && follow->m_shock_amp != 0; }
 
   Ref<GameObject> gm;
