@@ -8,6 +8,7 @@
 #include "engine/core/Exception.h"
 #include "script_api/Export2Lua.h"
 #include "script_bridge/BindKit.h"
+#include "script_bridge/LuaDelegation.h"
 #include "script_bridge/LuaDLL.h"
 
 namespace OvyraExtend {
@@ -391,6 +392,30 @@ constexpr Kit::Class kExport2Lua{"Export2Lua", Kit::kStaticClass, &NewExport2Lua
     Kit::Fn<&E::SetMainPanelOrder>("SetMainPanelOrder"),
     Kit::Fn<&E::SetCommonPanelVisible>("SetCommonPanelVisible"),
     Kit::Fn<&E::SetTargetTip>("SetTargetTip"),
+    // Movement, following, auto-fight hooks and gathering.
+    Kit::Fn<Kit::Sig<void(int32_t, int32_t, int32_t, Ref<Korvalith::LuaFunction>, uint8_t, uint8_t)>::Of<&E::TrackScene>,
+            Kit::Sig<void(int32_t, int32_t, int32_t, Ref<Korvalith::LuaFunction>, uint8_t)>::Of<&E::TrackScene>,
+            Kit::Sig<void(int32_t, int32_t, int32_t, Ref<Korvalith::LuaFunction>)>::Of<&E::TrackScene>>("TrackScene"),
+    Kit::Fn<Kit::Sig<void(uint32_t, bool, uint8_t)>::Of<&E::TrackNpc>, Kit::Sig<void(uint32_t, bool)>::Of<&E::TrackNpc>,
+            Kit::Sig<void(uint32_t)>::Of<&E::TrackNpc>>("TrackNpc"),
+    Kit::Fn<&E::StopMove>("StopMove"),
+    Kit::Fn<&E::SetPlayerMoveLimit>("SetPlayerMoveLimit"),
+    Kit::Fn<&E::SetFollowPlayer>("SetFollowPlayer"),
+    Kit::Fn<&E::SetFollowActor>("SetFollowActor"),
+    Kit::Fn<&E::SetFollowPlayerPos>("SetFollowPlayerPos"),
+    Kit::Fn<&E::GetCurrentFollowPlayerName>("GetCurrentFollowPlayerName"),
+    Kit::Fn<&E::CancelFollowPlayer>("CancelFollowPlayer"),
+    Kit::Fn<&E::OnSwitchAutoFight>("OnSwitchAutoFight"),
+    Kit::Fn<&E::RegisteAutoFight>("RegisteAutoFight"),
+    Kit::Fn<&E::RegisteIdleAutoFight>("RegisteIdleAutoFight"),
+    Kit::Fn<&E::RegisteAutoDoAction>("RegisteAutoDoAction"),
+    Kit::Fn<&E::SetAutoWabaoState>("SetAutoWabaoState"),
+    Kit::Fn<&E::UpdateNpcState>("UpdateNpcState"),
+    Kit::Fn<&E::StartDig>("StartDig"),
+    Kit::Fn<&E::StartCollect>("StartCollect"),
+    Kit::Fn<&E::StartFish>("StartFish"),
+    Kit::Fn<&E::StopFish>("StopFish"),
+    Kit::Fn<&E::SetNextFishAct>("SetNextFishAct"),
     // The public raw functions, reached through instances.
     OVYRA_INSTANCE_RAW(GetBuffList),
     OVYRA_INSTANCE_RAW(GetCSVRow),

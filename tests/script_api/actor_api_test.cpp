@@ -2,52 +2,17 @@
 // (samples/scripts/Game/tests/ActorCalls.lua) through "GlobalExport" and the class table.
 #include <string>
 
-#include "bindings/GameBindings.h"
-#include "framework/EventManager.h"
 #include "framework/EventName.h"
-#include "script_api/Export2Lua.h"
-#include "tests/control/auto_fixture.h"
 #include "tests/scene/WalkGridFixture.h"
-#include "tests/support/LogCapture.h"
+#include "tests/script_api/world_api_fixture.h"
 
 namespace actor_api_test {
 
-using namespace auto_fixture;
+using namespace world_api_fixture;
 
-class ActorApi : public AutoPlay {
+class ActorApi : public WorldApi {
  protected:
-  void SetUp() override {
-    AutoPlay::SetUp();
-    events = AppFacade::Instance()->AddManager<EventManager>(ManagerName::Event);
-    Export2Lua::Export(L);
-    Korvalith::Kit::Bind<OvyraExtend::kExport2Lua>(L);
-    // The script library's vector class, as far as the scenarios read it.
-    Run("_G['OvyraEngine.Vector3.Instance'] = {__index = function(v, k) return rawget(v, ({x = 1, y = 2, z = 3})[k]) end}");
-    const auto file = OvyraTest::SamplesDir() / "scripts" / "Game" / "tests" / "ActorCalls.lua";
-    ASSERT_EQ(luaL_dofile(L, file.string().c_str()), 0) << lua_tostring(L, -1);
-  }
-  void TearDown() override {
-    LogicManager::MateScene = nullptr;
-    AppFacade::Instance()->RemoveManager(ManagerName::Event);
-    AutoPlay::TearDown();
-  }
-  // The chunk's one result as text ("nil" for none).
-  std::string Eval(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string out = "error";
-    if (luaL_loadstring(L, ("return " + code).c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0) {
-      lua_getglobal(L, "tostring");
-      lua_insert(L, -2);
-      lua_call(L, 1, 1);
-      out = lua_tostring(L, -1);
-    } else {
-      ADD_FAILURE() << lua_tostring(L, -1) << " in " << code;
-    }
-    lua_settop(L, top);
-    return out;
-  }
-  Ref<EventManager> events;
-  OvyraTest::LogCapture log;
+  void SetUp() override { Load("ActorCalls.lua"); }
 };
 
 // A 10 × 10 grid with the given cells blocked; the player stands in cell (5, 5) at height 2.
