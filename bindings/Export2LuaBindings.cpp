@@ -4,8 +4,11 @@
 #include <string>
 
 #include "bindings/GameBindings.h"
+#include "engine/Animation.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Exception.h"
+#include "fx/EffectInstance.h"
+#include "fx/UIEffectManager.h"
 #include "script_api/Export2Lua.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
@@ -416,6 +419,32 @@ constexpr Kit::Class kExport2Lua{"Export2Lua", Kit::kStaticClass, &NewExport2Lua
     Kit::Fn<&E::StartFish>("StartFish"),
     Kit::Fn<&E::StopFish>("StopFish"),
     Kit::Fn<&E::SetNextFishAct>("SetNextFishAct"),
+    // Effects, music, animation clips, drops, talk and experience tips, attack conditions.
+    Kit::Fn<&E::PlayEffect>("PlayEffect"),
+    Kit::Fn<&E::PlayEffectCommon>("PlayEffectCommon"),
+    Kit::Fn<&E::PlayPlayerEffect>("PlayPlayerEffect"),
+    Kit::Fn<&E::PlayLevelUpEffect>("PlayLevelUpEffect"),
+    Kit::Fn<&E::UpdateSelectedEffect>("UpdateSelectedEffect"),
+    Kit::Fn<&E::ProcessEffectVisible>("ProcessEffectVisible"),
+    // The position form first: tried in row order, the id form takes a vector and fails on it.
+    Kit::Fn<Kit::Sig<void(Vector3, uint32_t)>::Of<&E::AddEffectFlyToPlay>,
+            Kit::Sig<void(uint32_t, uint32_t)>::Of<&E::AddEffectFlyToPlay>>("AddEffectFlyToPlay"),
+    Kit::Fn<&E::PlayBgSound>("PlayBgSound"),
+    Kit::Fn<&E::StopBgSound>("StopBgSound"),
+    Kit::Fn<&E::PlayAnima>("PlayAnima"),
+    Kit::Fn<&E::RePlayAnimation>("RePlayAnimation"),
+    Kit::Fn<&E::GetAnimationState>("GetAnimationState"),
+    Kit::Fn<&E::SceneDropAllFly>("SceneDropAllFly"),
+    Kit::Fn<&E::AddDropDestroyHandle>("AddDropDestroyHandle"),
+    Kit::Fn<&E::SetPickDropDistance>("SetPickDropDistance"),
+    Kit::Fn<&E::SetBagFull>("SetBagFull"),
+    Kit::Fn<&E::ActorSay>("ActorSay"),
+    Kit::Fn<&E::ShowPlayerExp>("ShowPlayerExp"),
+    Kit::Fn<&E::SetTiredValue>("SetTiredValue"),
+    Kit::Fn<&E::SetSpecialTiredValue>("SetSpecialTiredValue"),
+    Kit::Fn<&E::AddPlayerForbitAckMonId>("AddPlayerForbitAckMonId"),
+    Kit::Fn<&E::ClearPlayerForbitAckMonId>("ClearPlayerForbitAckMonId"),
+    Kit::Fn<&E::SetMonDieNofity>("SetMonDieNofity"),
     // The public raw functions, reached through instances.
     OVYRA_INSTANCE_RAW(GetBuffList),
     OVYRA_INSTANCE_RAW(GetCSVRow),

@@ -22,10 +22,17 @@
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/LuaVar.h"
 
+namespace OvyraEngine {
+class Animation;
+class AnimationState;
+}  // namespace OvyraEngine
+
 namespace OvyraExtend {
 
+class EffectInstance;
 class EventArgs;
 class LuaCSVObject;
+class UIEffectInstance;
 
 
 // Threads: Export runs once per script state on the task-pool worker that owns the state
@@ -512,6 +519,44 @@ struct Export2Lua {
   static void StartFish(uint8_t value);
   static void StopFish();
   static void SetNextFishAct(uint32_t nextFishAct);
+
+  // ----- effects, music, clips, drops and attack conditions (Export2LuaEffect.cpp) -----
+  // False, with a log, for a name from a script that would leave the package: "..", a
+  // backslash, a NUL or a leading "/".
+  static bool IsPackageName(const std::string& name, const char* what);
+  // A UI effect under the parent; finish gets the instance once loaded. Null for an id
+  // without a row.
+  static OvyraEngine::Ref<UIEffectInstance> PlayEffect(uint32_t effectId, OvyraEngine::Transform* parent,
+                                                       OvyraEngine::Ref<Korvalith::LuaFunction> finish, bool bNoClip);
+  // A scene effect facing +z turned by angle degrees (90: +x); the instance only when
+  // unmanaged.
+  static OvyraEngine::Ref<EffectInstance> PlayEffectCommon(uint32_t effectId, bool unManaged,
+                                                           OvyraEngine::Transform* parent, OvyraEngine::Vector3 offset,
+                                                           float angle, OvyraEngine::Ref<Korvalith::LuaFunction> finish);
+  // At the player's position at the call; null when the id is no player.
+  static OvyraEngine::Ref<EffectInstance> PlayPlayerEffect(uint32_t nGlobalId, uint32_t effectId, bool unManaged,
+                                                           OvyraEngine::Vector3 offset, float angle,
+                                                           OvyraEngine::Ref<Korvalith::LuaFunction> finish);
+  static void PlayLevelUpEffect();
+  static void AddEffectFlyToPlay(uint32_t globalId, uint32_t effectId);
+  static void AddEffectFlyToPlay(OvyraEngine::Vector3 pos, uint32_t effectId);
+  // The music keeps running for its own name; an empty name does nothing.
+  static void PlayBgSound(const std::optional<std::string>& bgSoundName);
+  static void StopBgSound();
+  static void PlayAnima(OvyraEngine::Animation* anima, const std::string& clip);
+  static void RePlayAnimation(OvyraEngine::Animation* anim, const std::string& clip);
+  static OvyraEngine::AnimationState* GetAnimationState(OvyraEngine::Animation* anima, const std::string& clip);
+  static void SceneDropAllFly(uint32_t effectId);
+  static void AddDropDestroyHandle(uint32_t globalId, OvyraEngine::Ref<Korvalith::LuaFunction> luaFunc);
+  static void SetPickDropDistance(float fDistance);
+  static void SetBagFull(bool bagFull);
+  static void ActorSay(uint32_t globalId, const std::string& content, float time, float interval, uint8_t count,
+                       uint16_t soundId);
+  static void ShowPlayerExp(int64_t exp);
+  static void SetTiredValue(uint32_t nTiredValue);
+  static void SetSpecialTiredValue(int32_t nTiredType, int32_t nTiredValue);
+  static void AddPlayerForbitAckMonId(int32_t monsterId);
+  static void ClearPlayerForbitAckMonId();
 
  private:
   friend struct Export2LuaProbe;  // tests

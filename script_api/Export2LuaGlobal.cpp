@@ -42,7 +42,6 @@ int Export2Lua::LoadPicFromURL(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideData(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideMasterGlobalId(lua_State*) { return 0; }
 int Export2Lua::GetRideGuestGlobalId(lua_State*) { return 0; }
-int Export2Lua::PickAllDrop(lua_State*) { return 0; }
 
 int Export2Lua::SetSkillReleaseSlot(lua_State* L) {
   std::vector<uint32_t> slots;

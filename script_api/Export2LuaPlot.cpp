@@ -1,6 +1,7 @@
 // The scripts' plot calls.
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "engine/Engine.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "plot/PlotManager.h"
@@ -20,6 +21,20 @@ void Export2Lua::PlayPlot(int32_t id, Ref<Korvalith::LuaFunction> func) {
   PlotManager* plot = Plot();
   if (!plot) {
     Debug::LogError("PlayPlot " + idText + ": there is no PlotManager");
+    return;
+  }
+  // The plot player ignores a plot while another plays; the script still hears back, next
+  // frame, so a wait on the callback ends.
+  if (plot->IsPlaying()) {
+    Debug::LogWarning("PlayPlot " + idText + " refused: a plot is playing; its callback runs next frame");
+    if (func)
+      Engine::Post([idText, func] {
+        try {
+          func->call();
+        } catch (const std::exception& e) {
+          Debug::LogError("PlayPlot " + idText + " finish: " + ExceptionText(e));
+        }
+      });
     return;
   }
   plot->PlayPlot(id, [idText, func] {

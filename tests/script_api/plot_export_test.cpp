@@ -66,4 +66,30 @@ TEST_F(PlotExport, EffectOnlyWhilePlaying) {
   EXPECT_FALSE(registered->IsPlaying());
 }
 
+// A plot asked for while another plays is refused with a log; its function still runs, on
+// the next frame, so a script waiting on it goes on.
+TEST_F(PlotExport, APlotDuringAPlotIsRefusedAndCallsBackNextFrame) {
+  Lua("late = 0 function OnLate() late = late + 1 end");
+  Write(3, Plot({Ev("End", 5)}));
+  Write(4, Plot({Ev("End", 0.1f)}));
+  Export2Lua::PlayPlot(3, nullptr);
+  ASSERT_TRUE(registered->IsPlaying());
+  OvyraTest::LogCapture log;
+  Export2Lua::PlayPlot(4, Global(host.Get(), "OnLate"));
+  EXPECT_TRUE(log.Contains("PlayPlot 4 refused"));
+  auto late = [&] {
+    Lua("return late");
+    const auto n = lua_tointeger(host->L(), -1);
+    lua_settop(host->L(), 0);
+    return n;
+  };
+  EXPECT_EQ(late(), 0) << "not inside the call";
+  Frame();
+  EXPECT_EQ(late(), 1);
+  Frame();
+  EXPECT_EQ(late(), 1) << "once";
+  EXPECT_TRUE(registered->IsPlaying()) << "the first plot plays on";
+  Export2Lua::StopPlot();
+}
+
 }  // namespace

@@ -23,7 +23,9 @@ class WorldApi : public auto_fixture::BadgePlay {
     Export2Lua::Export(L);
     Korvalith::Kit::Bind<OvyraExtend::kExport2Lua>(L);
     // The script library's vector class, as far as the scenarios read it.
-    Run("_G['OvyraEngine.Vector3.Instance'] = {__index = function(v, k) return rawget(v, ({x = 1, y = 2, z = 3})[k]) end}");
+    Run("_G['OvyraEngine.Vector3.Instance'] = {__typename = 'Vector3',"
+        " __index = function(v, k) return rawget(v, ({x = 1, y = 2, z = 3})[k]) end}"
+        " Vector3 = function(x, y, z) return setmetatable({x, y, z}, _G['OvyraEngine.Vector3.Instance']) end");
     const auto file = OvyraTest::SamplesDir() / "scripts" / "Game" / "tests" / scenario;
     ASSERT_EQ(luaL_dofile(L, file.string().c_str()), 0) << lua_tostring(L, -1);
   }
