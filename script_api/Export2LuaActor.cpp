@@ -64,13 +64,17 @@ int Export2Lua::GetPlayerPosition(lua_State* L) {
       break;
     }
   }
+  // A new table has no metatable: raw stores of literal keys do the same work for less.
   lua_createtable(L, 0, 3);
+  lua_pushliteral(L, "x");
   lua_pushnumber(L, x);
-  lua_setfield(L, -2, "x");
+  lua_rawset(L, -3);
+  lua_pushliteral(L, "y");
   lua_pushnumber(L, p.y);
-  lua_setfield(L, -2, "y");
+  lua_rawset(L, -3);
+  lua_pushliteral(L, "z");
   lua_pushnumber(L, z);
-  lua_setfield(L, -2, "z");
+  lua_rawset(L, -3);
   return 1;
 }
 
