@@ -18,6 +18,7 @@
 #include "app/LuaHelper.h"
 #include "app/LuaManager.h"
 #include "framework/SystemDefine.h"
+#include "framework/SdkEditions.h"
 #include "net/WWWSpeechManager.h"
 #include "script_api/Export2Lua.h"
 #include "app/Main.h"
@@ -333,6 +334,12 @@ void ComposePlot() {
   };
 }
 
+// The publisher SDK edition the build settings name; chosen before its first use (the
+// bootstrap's SDK steps), so a later start keeps the first choice.
+void ComposeSdkEdition() {
+  if (SystemDefine::sdkEdition == "local") ZubrSDKInterface::AssignInstance(std::make_unique<SDKInterfaceLocal>());
+}
+
 // The photo service lives on its own object from the start, across scene loads: the target
 // head panel asks it for player photos, the avatar pick stores its path there.
 void ComposePhotos() { PhotoControl::Instance(); }
@@ -363,6 +370,7 @@ void ComposeClient() {
   ComposeRendering();
   ComposeMap();
   ComposePlot();
+  ComposeSdkEdition();
   ComposePhotos();
   RegisterGameBindings();
 }

@@ -15,12 +15,15 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
+#include "engine/Microphone.h"
 #include "engine/RenderTexture.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Assets.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "fx/SoundManager.h"
 #include "net/LogicManager.h"
+#include "platform/PhotoControl.h"
 #include "scene/MapComponent.h"
 #include "scene/SceneDataProvider.h"
 #include "scene/ShadowUISceneCamera.h"
@@ -257,6 +260,29 @@ std::string ClickChatLink(int32_t entry) {
   return "not shown";
 }
 
+// Speaks the stand-in voice into a running capture; the samples it took.
+int32_t SpeakIntoMicrophone(float seconds) {
+  const std::vector<float> tone = Microphone::Tone(static_cast<int>(seconds * 8000), 8000);
+  return static_cast<int32_t>(Microphone::Feed(tone));
+}
+
+// A UI image that shows a player's photo, under the name given.
+PhotoComponent* MakePhotoFrame(const std::string& name) {
+  Ref<GameObject> go = GameObject::Create(name);
+  go->AddComponent<RectTransform>()->SetSizeDelta({96, 96});
+  go->AddComponent<Image>();
+  return go->AddComponent<PhotoComponent>().Get();
+}
+
+// What the photo frame of that name shows: "nothing", or the picture's name and size.
+std::string PhotoShown(const std::string& name) {
+  Ref<GameObject> go = GameObject::Find(name);
+  Ref<Image> image = Alive(go) ? go->GetComponent<Image>() : nullptr;
+  if (!Alive(image) || !image->sprite || !image->sprite->texture()) return "nothing";
+  const Texture2D* tex = image->sprite->texture();
+  return fmt::format("{} ({}x{})", tex->name(), tex->width(), tex->height());
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -294,6 +320,12 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "ChatVisible");
   lua_pushcfunction(L, &Raising<&ClickChatLink>);
   lua_setfield(L, -2, "ClickChatLink");
+  lua_pushcfunction(L, &Raising<&SpeakIntoMicrophone>);
+  lua_setfield(L, -2, "SpeakIntoMicrophone");
+  lua_pushcfunction(L, &Raising<&MakePhotoFrame>);
+  lua_setfield(L, -2, "MakePhotoFrame");
+  lua_pushcfunction(L, &Raising<&PhotoShown>);
+  lua_setfield(L, -2, "PhotoShown");
   lua_setglobal(L, "DemoStage");
 }
 

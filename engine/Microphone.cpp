@@ -1,6 +1,7 @@
 #include "engine/Microphone.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Exception.h"
 #include "engine/core/ProcessState.h"
@@ -64,6 +65,13 @@ size_t Microphone::Feed(std::span<const float> samples) {
   }
   if (c.loop && c.position >= total) c.position = 0;
   return taken;
+}
+
+std::vector<float> Microphone::Tone(int count, int frequency) {
+  std::vector<float> out(size_t(std::max(count, 0)));
+  const double step = 2 * 3.14159265358979323846 * 440.0 / std::max(frequency, 1);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(0.5 * std::sin(step * double(i)));
+  return out;
 }
 
 void Microphone::Reset() { State() = Capture(); }

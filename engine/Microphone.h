@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/bundle/Assets.h"
 
@@ -28,6 +29,9 @@ class Microphone {
   // Hands the running capture these samples; answers how many were taken (a capture that
   // does not loop stops taking at its clip's end; without a capture nothing is taken).
   static size_t Feed(std::span<const float> samples);
+  // The stand-in voice that tests and the demo speak: `count` samples of a 440 Hz sine at
+  // half scale, sampled at `frequency` Hz.
+  static std::vector<float> Tone(int count, int frequency);
   static void Reset();
 };
 

@@ -1,5 +1,7 @@
 #include "framework/SdkEditions.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/TextFormat.h"
 #include "framework/PkgDefine.h"
 #include "framework/SystemDefine.h"
@@ -90,6 +92,30 @@ void SDKInterfaceIOS_PS::Pay(PayParams& data) {
   } catch (const std::exception& e) {
     Debug::LogError(ExceptionText(e));
   }
+}
+
+namespace {
+constexpr const char* kSdkReceiver = "(zubrsdk_callback)";
+void Answer(const char* method, const std::string& message = {}) {
+  AndroidBridge::SendMessage(kSdkReceiver, method, message);
+}
+}  // namespace
+
+void SDKInterfaceLocal::Init() { Answer("OnInitSuc"); }
+void SDKInterfaceLocal::Login() {
+  Answer("OnLoginSuc", nlohmann::json{{"isSwitchAccount", false}, {"userId", kUserId}, {"username", kUserId}}.dump());
+}
+void SDKInterfaceLocal::Logout() { Answer("OnLogout"); }
+void SDKInterfaceLocal::SubmitExtraData(ExtraGameData& data) {
+  Debug::Log("SDK local edition: role report " + SdkRecords::EncodeRoleJson(data));
+}
+void SDKInterfaceLocal::Pay(PayParams& data) {
+  Debug::Log("SDK local edition: payment " + SdkRecords::EncodePayJson(data));
+  Answer("OnPaySuc");
+}
+void SDKInterfaceLocal::RequestPermission(int requestCode, const std::string& permissions) {
+  (void)permissions;
+  Answer("OnRequestPermissionSuc", std::to_string(requestCode));
 }
 
 void SDKInterfaceDefault::logDoFunc(const char* method) {

@@ -145,6 +145,28 @@ class SDKInterfaceIOS_PS : public ZubrSDKInterface {
   static std::string encodePayParams(const PayParams& p) { return SdkRecords::EncodePayJson(p); }
 };
 
+// Runs off a device (the demo, local test runs): answers through the receivers as the
+// publisher SDK would, by the Android bridge's delivery. Init reports ready, Login logs in
+// the local player `kUserId` (unsigned: it carries no sign), Pay succeeds; each report and
+// payment is logged with its encoding. The build settings choose it ("sdkEdition": "local").
+class SDKInterfaceLocal : public ZubrSDKInterface {
+ public:
+  static constexpr const char* kUserId = "local";
+
+  void Init() override;
+  void Login() override;
+  void Logout() override;
+  void SubmitExtraData(ExtraGameData& data) override;
+  bool SDKExit() override { return false; }
+  void Pay(PayParams& data) override;
+  bool IsSupportExit() override { return false; }
+  bool HasUserCenter() override { return false; }
+  void ShowUserCenter() override {}
+  std::string GetSpId() override { return {}; }
+  void RequestPermission(int requestCode, const std::string& permissions) override;
+  void setNotchScreen() override {}
+};
+
 // No SDK: every operation only says that it ran.
 class SDKInterfaceDefault : public ZubrSDKInterface {
  public:

@@ -110,6 +110,8 @@ bool SystemDefine::LoadSettings(const std::string& path) {
   else if (voiceRecognitionTls && voiceRecognitionUrl.rfind("http://", 0) == 0)
     voiceRecognitionUrl = "https://" + voiceRecognitionUrl.substr(7);
 
+  text("sdkEdition", sdkEdition, [](const std::string& s) { return s == "android" || s == "local"; },
+       "\"android\" or \"local\"", false);
   if (j.contains("sdkCustomParams")) {
     const auto& p = j["sdkCustomParams"];
     if (!p.is_object()) {
@@ -129,7 +131,8 @@ bool SystemDefine::LoadSettings(const std::string& path) {
   static const std::set<std::string> known{"key", "IOSAppClientSecret", "IOSRyAppKey", "IOSAppId", "IOSGameId",
                                            "IOSTtAppId", "IOSTtChannel", "crashReportAppId", "analyticsHost",
                                            "bugReportHost", "versionHost", "photoHost", "sdkCustomParams",
-                                           "voiceTokenHost", "voiceRecognitionHost", "voiceRecognitionTls"};
+                                           "voiceTokenHost", "voiceRecognitionHost", "voiceRecognitionTls",
+                                           "sdkEdition"};
   for (auto& [k, v] : j.items())
     if (!known.count(k)) Debug::LogWarning(Format("Unknown build setting \"{0}\" ignored", k));
   return ok;

@@ -64,6 +64,9 @@ class SystemDefine {
 
   // The crash reporter's application id (setting: ten hexadecimal digits).
   static inline std::string crashReportAppId;
+  // The publisher SDK edition (setting): "android" (the default) or "local", the stand-in
+  // that answers off a device.
+  static inline std::string sdkEdition = "android";
   // The publisher SDK's custom parameters when the build carries no SDK of its own.
   static inline std::map<std::string, std::string> sdkCustomParams;
 

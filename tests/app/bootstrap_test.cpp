@@ -191,6 +191,21 @@ TEST(BuildSettings, SecretsComeFromTheFileAndNeverReachTheLog) {
   fs::remove(bad);
 }
 
+TEST(BuildSettings, OnlyTheKnownSdkEditionsAreChosen) {
+  Debug::SetEcho(false);
+  OvyraTest::LogCapture log;
+  auto local = WriteSettings(R"({"sdkEdition": "local"})");
+  EXPECT_TRUE(SystemDefine::LoadSettings(local.string()));
+  EXPECT_EQ(SystemDefine::sdkEdition, "local");
+  auto unknown = WriteSettings(R"({"sdkEdition": "ios"})");
+  EXPECT_FALSE(SystemDefine::LoadSettings(unknown.string()));
+  EXPECT_EQ(SystemDefine::sdkEdition, "local");
+  EXPECT_TRUE(log.Has("Build setting \"sdkEdition\" must be \"android\" or \"local\""));
+  SystemDefine::sdkEdition = "android";
+  fs::remove(local);
+  fs::remove(unknown);
+}
+
 TEST(BuildConstants, VersionAndPlatformPaths) {
   EXPECT_EQ(SystemDefine::version, (1 << 24) + (21 << 16) + (3 << 8) + 11);
   EXPECT_EQ(SystemDefine::version, 18154251);

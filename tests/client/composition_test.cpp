@@ -50,6 +50,9 @@
 #include "scene/MapComponent.h"
 #include "scene/SceneDataProvider.h"
 #include "script_api/Export2Lua.h"
+#include "framework/SdkEditions.h"
+#include "framework/SystemDefine.h"
+#include "engine/Resources.h"
 #include "tests/support/WorldSwap.h"
 #include "ui/TargetHead.h"
 
@@ -74,6 +77,25 @@ class Composition : public ::testing::Test {
     Engine::Reset();
   }
 };
+
+// A build with the SDK whose settings name the local edition: the composition root
+// chooses it before the bootstrap's SDK steps, and its ready answer starts the facade.
+TEST(CompositionSdkEdition, TheLocalEditionTheSettingsNameAnswersTheStartUp) {
+  Debug::SetEcho(false);
+  Engine::Reset();
+  SystemDefine::sdkEdition = "local";
+  Resources::Register("SDK", MakeRef<TextAsset>("SDK", ""));
+  OvyraTest::StartComposedClient();
+  EXPECT_TRUE(SystemDefine::usingSdk);
+  EXPECT_NE(dynamic_cast<SDKInterfaceLocal*>(ZubrSDKInterface::Instance()), nullptr);
+  EXPECT_EQ(AppFacade::Instance()->ManagerNames().size(), 18u);
+  SystemDefine::sdkEdition = "android";
+  SystemDefine::usingSdk = false;
+  Resources::Unregister("SDK");
+  AppFacade::Shutdown();
+  Main::ResetStatics();
+  Engine::Reset();
+}
 
 TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
   ASSERT_TRUE(Main::started);

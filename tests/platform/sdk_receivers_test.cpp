@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/android/AndroidJava.h"
 #include "engine/core/ProcessState.h"
+#include "framework/SdkEditions.h"
 #include "framework/ZubrSDKInterface.h"
 #include "platform/AndroidTool.h"
 #include "platform/HWUtil.h"
@@ -198,6 +199,29 @@ TEST_F(SdkReceiversTest, ScriptHandlersAreTakenBackWithoutTouchingOthers) {
   ZubrSDKInterface::OnLogout.Raise();
   EXPECT_EQ(script, 0);
   EXPECT_EQ(other, 1);
+}
+
+// The stand-in edition answers through the receivers, as the device's SDK does: ready at
+// Init, an unsigned-looking local login, a payment that succeeds; its reports are logged.
+TEST_F(SdkReceiversTest, LocalEditionAnswersThroughTheReceivers) {
+  ListenToAll();
+  SDKInterfaceLocal local;
+  local.Init();
+  EXPECT_TRUE(ZubrSDKCallback::bInitComplete);
+  local.Login();
+  PayParams pay;
+  pay.price = 600;
+  local.Pay(pay);
+  ExtraGameData role;
+  role.dataType = ExtraGameData::TYPE_ENTER_GAME;
+  role.roleName = "r";
+  local.SubmitExtraData(role);
+  local.RequestPermission(7, "android.permission.RECORD_AUDIO");
+  local.Logout();
+  EXPECT_EQ(events, (std::vector<std::string>{"init", "login local/local/-1", "pay", "permission 7", "logout"}));
+  EXPECT_TRUE(Logged("SDK local edition: payment " + SdkRecords::EncodePayJson(pay)));
+  EXPECT_TRUE(Logged("SDK local edition: role report " + SdkRecords::EncodeRoleJson(role)));
+  EXPECT_FALSE(local.SDKExit());
 }
 
 }  // namespace sdk_receivers_test

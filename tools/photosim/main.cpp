@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<OvyraTools::TestCA> ca;
   std::unique_ptr<OvyraTools::PhotoSim> server;
   if (!caFile.empty()) {
-    ca = std::make_unique<OvyraTools::TestCA>();
+    ca = std::make_unique<OvyraTools::TestCA>("IP:127.0.0.1,DNS:localhost", "Ovyra Photo Test CA");
     ca->WriteCaPem(caFile);
     server = std::make_unique<OvyraTools::PhotoSim>(ca->ServerCert(), ca->ServerKey(), key);
   } else {

@@ -15,11 +15,12 @@ namespace OvyraTools {
 class TestCA {
  public:
   // san: the names the server certificate is valid for.
-  explicit TestCA(const std::string& san = "IP:127.0.0.1,DNS:localhost") {
+  // Authorities trusted side by side (one CA file) need names of their own.
+  explicit TestCA(const std::string& san = "IP:127.0.0.1,DNS:localhost", const char* name = "Ovyra Test CA") {
     caKey_ = EVP_EC_gen("P-256");
     serverKey_ = EVP_EC_gen("P-256");
     if (!caKey_ || !serverKey_) throw std::runtime_error("TestCA: key generation failed");
-    caCert_ = Make("Ovyra Test CA", caKey_, nullptr, caKey_, true, "");
+    caCert_ = Make(name, caKey_, nullptr, caKey_, true, "");
     serverCert_ = Make("Ovyra Test Server", serverKey_, caCert_, caKey_, false, san);
   }
   ~TestCA() {

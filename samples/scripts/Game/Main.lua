@@ -54,6 +54,11 @@ function Main()
   require("PortraitDemo").Run()
   -- A chat panel of rich-text lines in a script list.
   require("ChatDemo").Run()
+  -- The platform services: the publisher SDK's login, report, payment and notification; a
+  -- voice message through the voice service (DEMO_VOICE); a player photo from the photo service.
+  require("Login").Run()
+  require("VoiceDemo").Run()
+  require("PhotoDemo").Run()
   -- A UI sound whose end the script hears.
   local click = Export2Lua.PlaySound("click")
   if click then
