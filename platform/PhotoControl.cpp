@@ -110,11 +110,7 @@ bool PhotoControl::CheckIsDownLoading(const std::string& fileName) const {
   return it != downloadingDic.end() && !it->second.empty();
 }
 
-std::string PhotoControl::MD5ForPHP(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return OvyraNative::MD5Hex(lower);
-}
+std::string PhotoControl::MD5ForPHP(std::string_view text) { return OvyraNative::MD5HexOfLowerCase(text); }
 
 int64_t PhotoControl::DateTimeToStamp() { return static_cast<int64_t>(Util::GetNow()); }
 

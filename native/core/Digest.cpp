@@ -38,6 +38,13 @@ std::string MD5Hex(std::string_view bytes) {
   return Hex(digest, len);
 }
 
+std::string MD5HexOfLowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return MD5Hex(lower);
+}
+
 std::optional<std::string> MD5FileHex(const std::string& path, int& err) {
   err = 0;
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);

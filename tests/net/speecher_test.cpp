@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -114,6 +115,30 @@ TEST_F(SpeecherTest, TheRecordingStopsAtItsLongestAndASecondStartChangesNothing)
   ASSERT_TRUE(UpdateUntil(1));
   EXPECT_FLOAT_EQ(lengths[0], 10.0f);
   EXPECT_EQ(Microphone::AuthorizationRequests(), 1);
+}
+
+// A longest recording of none, or of more than half an hour (its looping capture would hold
+// an hour), starts nothing: no capture, no permission request, an error on the log.
+TEST_F(SpeecherTest, ALongestRecordingOutOfRangeStartsNothing) {
+  OvyraTest::LogCapture log;
+  struct Case {
+    int maxSeconds;
+    const char* error;
+  };
+  const Case cases[] = {
+      {0, "StartVoiceRecording: the longest recording must be at least one second"},
+      {-5, "StartVoiceRecording: the longest recording must be at least one second"},
+      {1801, "StartVoiceRecording: the longest recording is at most 1800 seconds"},
+      {std::numeric_limits<int>::max(), "StartVoiceRecording: the longest recording is at most 1800 seconds"},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    s->StartVoiceRecording(c.maxSeconds);
+    EXPECT_FALSE(s->IsRecording()) << c.maxSeconds;
+    EXPECT_FALSE(Microphone::IsRecording(std::nullopt)) << c.maxSeconds;
+    EXPECT_TRUE(log.Has(c.error)) << c.maxSeconds;
+  }
+  EXPECT_EQ(Microphone::AuthorizationRequests(), 0);
 }
 
 TEST_F(SpeecherTest, CancelledAndEmptyRecordingsQueueNothing) {

@@ -3,14 +3,11 @@
 // role id, "upload.php" stores the form's "photo" under its role id; both check the form's
 // sign (the MD5 of the MD5 of key + role id + time, and the six-digit random) and answer
 // "FAIL" when it does not hold or nothing is stored. Usable in-process by tests.
-#include <openssl/evp.h>
-#include <openssl/md5.h>
-
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "native/core/Digest.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace OvyraTools {
@@ -33,19 +30,6 @@ class PhotoSim : public OvyraTest::LocalHttpServer {
   int Refused() {
     std::lock_guard g(mu_);
     return refused_;
-  }
-
-  static std::string Md5ForPhp(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    unsigned char d[MD5_DIGEST_LENGTH];
-    EVP_Digest(text.data(), text.size(), d, nullptr, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : d) {
-      s += hex[c >> 4];
-      s += hex[c & 15];
-    }
-    return s;
   }
 
   bool Start() override {
@@ -79,7 +63,7 @@ class PhotoSim : public OvyraTest::LocalHttpServer {
 
  private:
   bool Signed(const std::string& random, const std::string& role, const std::string& time, const std::string& sign) const {
-    return random.size() == 6 && !role.empty() && sign == Md5ForPhp(Md5ForPhp(key_ + role + time) + random);
+    return random.size() == 6 && !role.empty() && sign == OvyraNative::MD5HexOfLowerCase(OvyraNative::MD5HexOfLowerCase(key_ + role + time) + random);
   }
 
   std::string key_;

@@ -5,15 +5,13 @@
 // the MD5 of its bytes ("no speech" otherwise). One instance serves one scheme; the tool
 // runs a plain one and a TLS one over the same store. Usable in-process by tests.
 // Uploads are read as the multipart form they are, part by part.
-#include <openssl/evp.h>
-#include <openssl/md5.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "native/core/Digest.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace OvyraTools {
@@ -44,20 +42,9 @@ class VoiceSim : public OvyraTest::LocalHttpServer {
   Store& store() { return *store_; }
   const std::shared_ptr<Store>& shared() const { return store_; }
 
-  static std::string Md5Hex(const std::string& bytes) {
-    unsigned char d[MD5_DIGEST_LENGTH];
-    EVP_Digest(bytes.data(), bytes.size(), d, nullptr, EVP_md5(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : d) {
-      s += hex[c >> 4];
-      s += hex[c & 15];
-    }
-    return s;
-  }
   void Recognise(const std::string& bytes, const std::string& text) {
     std::lock_guard g(store_->mu);
-    store_->texts[Md5Hex(bytes)] = text;
+    store_->texts[OvyraNative::MD5Hex(bytes)] = text;
   }
 
   bool Start() override {
@@ -119,7 +106,7 @@ class VoiceSim : public OvyraTest::LocalHttpServer {
         res.set_content(R"({"err_no":3302,"err_msg":"token invalid.","result":[]})", "application/json");
         return;
       }
-      auto it = store_->texts.find(Md5Hex(req.body));
+      auto it = store_->texts.find(OvyraNative::MD5Hex(req.body));
       if (it == store_->texts.end()) {
         res.set_content(R"({"err_no":3301,"err_msg":"no speech","result":[]})", "application/json");
         return;

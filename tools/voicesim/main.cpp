@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Microphone.h"
+#include "native/core/Digest.h"
 #include "native/voice/AMRCodec.h"
 #include "net/voice/Speecher.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     } else if (opt == "--text" && val.find('=') != std::string::npos) {
       store->texts[val.substr(0, val.find('='))] = val.substr(val.find('=') + 1);
     } else if (opt == "--tone-text" && val.find('=') != std::string::npos) {
-      store->texts[OvyraTools::VoiceSim::Md5Hex(ToneRecording(std::atof(val.substr(0, val.find('=')).c_str())))] =
+      store->texts[OvyraNative::MD5Hex(ToneRecording(std::atof(val.substr(0, val.find('=')).c_str())))] =
           val.substr(val.find('=') + 1);
     } else {
       std::fprintf(stderr, "voicesim: unknown option %s\n", opt.c_str());
