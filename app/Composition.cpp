@@ -323,14 +323,13 @@ void ComposePlot() {
   Export2Lua::rig = [](int32_t mark, const std::string& value, int32_t state, int32_t nums) {
     if (Alive(Main::main)) Main::main->Rig(mark, value, state, nums);
   };
-  // The speech recognition's staged requests run on the bootstrap object, never in the
-  // iOS review build; a failure to start one is dropped.
-  WWWSpeechManager::startRoutine = [](Routine r) {
-    if (SystemDefine::bPingIOS || !Alive(Main::main)) return;
-    try {
-      Main::main->StartCoroutine(std::move(r));
-    } catch (const std::exception&) {
-    }
+  // The speech recognition's staged requests run on the bootstrap object.
+  WWWSpeechManager::postGetVoiceRecognitonToken = [](const std::string& voiceId, WWWSpeechManager::Bytes data) {
+    if (Alive(Main::main)) Main::main->PostGetVoiceRecognitonToken(voiceId, std::move(data));
+  };
+  WWWSpeechManager::postGetVoiceRecogniton = [](const std::string& token, const std::string& voiceId,
+                                                WWWSpeechManager::Bytes data) {
+    if (Alive(Main::main)) Main::main->PostGetVoiceRecogniton(token, voiceId, std::move(data));
   };
 }
 
@@ -348,7 +347,7 @@ void ComposePhotos() { PhotoControl::Instance(); }
 
 
 // The script API's reach into the start-up layer: the load-complete mark, the frame
-// counter and the loading bar.
+// counter, the loading bar and the game manager's picture loads.
 void ComposeScriptApi() {
   Export2Lua::luaLoadComplete = [] {
     if (LuaManager* m = LuaHelper::GetLuaManager()) m->SetLuaLoadComplete(true);
@@ -356,6 +355,16 @@ void ComposeScriptApi() {
   Export2Lua::currentFps = [] { return FPSUtil::GetCurFps(); };
   Export2Lua::viewProgress = [](float p) {
     if (GameManager* g = LuaHelper::GetGameManager()) g->SetViewProgress(p);
+  };
+  Export2Lua::loadPicFromUrl = [](const std::string& url, Export2Lua::PictureCallback cb) {
+    GameManager* g = LuaHelper::GetGameManager();
+    if (g) g->StartLoadPicFromURL(url, std::move(cb));
+    return g != nullptr;
+  };
+  Export2Lua::loadStreamingPicture = [](const std::string& file, Export2Lua::PictureCallback cb) {
+    GameManager* g = LuaHelper::GetGameManager();
+    if (g) g->StartLoadViewLoaderBg(file, std::move(cb));
+    return g != nullptr;
   };
 }
 

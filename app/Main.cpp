@@ -10,6 +10,8 @@
 #include "platform/IOSCallBackController.h"
 #include "platform/Receivers.h"
 #include "framework/ZubrSDKInterface.h"
+#include "net/LogicManager.h"
+#include "net/WWWSpeechManager.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
@@ -115,6 +117,23 @@ void Main::OnWritePermissionSuc() {
 }
 
 void Main::OnGetNotchSreenSuc(int nFullSreen) { SystemDefine::bLiuhaiPing = nFullSreen == 1; }
+
+void Main::PostGetVoiceRecognitonToken(const std::string& voiceId, std::shared_ptr<const std::vector<uint8_t>> voiceData) {
+  if (SystemDefine::bPingIOS) return;
+  try {
+    StartCoroutine(LogicManager::SpeechManager()->getStrAccessToken(voiceId, std::move(voiceData)));
+  } catch (const std::exception&) {
+  }
+}
+
+void Main::PostGetVoiceRecogniton(const std::string& accessToken, const std::string& voiceId,
+                                  std::shared_ptr<const std::vector<uint8_t>> voiceData) {
+  if (SystemDefine::bPingIOS) return;
+  try {
+    StartCoroutine(LogicManager::SpeechManager()->getStrFromVoiceRecogniton(accessToken, voiceId, std::move(voiceData)));
+  } catch (const std::exception&) {
+  }
+}
 
 // Main::OnUpdateHandle and CheckSendFirstActive live in FrameHandler.cpp.
 

@@ -4,7 +4,9 @@
 // without a publisher SDK, else when the SDK reports it is ready).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Callables.h"
 #include "engine/Component.h"
@@ -46,6 +48,11 @@ class Main final : public OvyraEngine::ScriptBehaviour {
   // The scripts' GET and form POST: the callback gets the response text, or nothing.
   void Get(const std::string& url, OvyraEngine::Ref<Korvalith::LuaFunction> func);
   void Post(const std::string& url, const OvyraEngine::WebForm& form, OvyraEngine::Ref<Korvalith::LuaFunction> func);
+  // The speech recognition's staged requests of the voice service (LogicManager's), run
+  // here; nothing in the iOS review build, and a failure to start one is dropped.
+  void PostGetVoiceRecognitonToken(const std::string& voiceId, std::shared_ptr<const std::vector<uint8_t>> voiceData);
+  void PostGetVoiceRecogniton(const std::string& accessToken, const std::string& voiceId,
+                              std::shared_ptr<const std::vector<uint8_t>> voiceData);
 
   // Retries a failed first-activation report at most every 5 s (now: game seconds).
   void CheckSendFirstActive(float now);

@@ -332,6 +332,8 @@ constexpr Kit::Class kExport2Lua{"Export2Lua", Kit::kStaticClass, &NewExport2Lua
     Kit::Fn<&E::IOSSetPackageInCheck>("IOSSetPackageInCheck"),
     Kit::Fn<&E::IOSGetisInCheck>("IOSGetisInCheck"),
     Kit::Fn<&E::GetIOSPackageName>("GetIOSPackageName"),
+    Kit::Fn<&E::GetLoginSelectServerBg>("GetLoginSelectServerBg"),
+    Kit::Fn<&E::LoadAssetsTexture>("LoadAssetsTexture"),
     Kit::Fn<&E::GetIosTimeServerId>("GetIosTimeServerId"),
     Kit::Fn<&E::IOSSDKNothing>("startNaverHome"),
     Kit::Fn<&E::IOSSDKNothing>("customerServiceCenter"),

@@ -459,12 +459,13 @@ void WWWSpeechManager::OnVoiceDecodeComplete(const std::shared_ptr<void>& ident,
 // ---- recognition
 
 void WWWSpeechManager::startSpeechRecogniton(const std::string& voiceId, const Bytes& data) {
-  if (SystemDefine::bPingIOS || !startRoutine) return;
+  if (SystemDefine::bPingIOS) return;
   try {
-    if (_VoiceRecognitonAccess_token.empty())
-      startRoutine(getStrAccessToken(voiceId, data));
-    else
-      startRoutine(getStrFromVoiceRecogniton(_VoiceRecognitonAccess_token, voiceId, data));
+    if (_VoiceRecognitonAccess_token.empty()) {
+      if (postGetVoiceRecognitonToken) postGetVoiceRecognitonToken(voiceId, data);
+    } else if (postGetVoiceRecogniton) {
+      postGetVoiceRecogniton(_VoiceRecognitonAccess_token, voiceId, data);
+    }
   } catch (const std::exception& e) {
     Debug::LogError("speech recognition not started: " + ExceptionText(e));
   }

@@ -56,9 +56,13 @@ class WWWSpeechManager final : public OvyraEngine::Object {
   static constexpr int64_t kMemCheckIntervalMs = 10000;
   static constexpr int64_t kIdleVoiceMs = 60000;
 
-  // Starts a staged routine of the recognition on the bootstrap object; the composition
-  // root installs it. Without it no recognition runs.
-  static inline std::function<void(OvyraEngine::Routine)> startRoutine;
+  // Start the recognition's staged requests on the bootstrap object: the token and then the
+  // recognition (getStrAccessToken), or the recognition with the token held
+  // (getStrFromVoiceRecogniton). The composition root installs them; without them no
+  // recognition runs.
+  static inline std::function<void(const std::string& voiceId, Bytes voiceData)> postGetVoiceRecognitonToken;
+  static inline std::function<void(const std::string& token, const std::string& voiceId, Bytes voiceData)>
+      postGetVoiceRecogniton;
 
   WWWSpeechManager();
   ~WWWSpeechManager() override;

@@ -13,6 +13,7 @@
 
 #include "actors/CustomActor.h"
 #include "engine/Material.h"
+#include "engine/bundle/Assets.h"
 #include "engine/Math.h"
 #include "engine/tween/Tween.h"
 #include "fx/ActorShowImageUtil.h"
@@ -219,6 +220,16 @@ struct Export2Lua {
   static bool IOSGetisInCheck();
   static std::string GetIOSPackageName();
   static int32_t GetIosTimeServerId();
+  // Pictures through the game manager (app/), whose loads the composition root installs:
+  // one from a web address, one from the streaming-assets folder. Each answers whether a
+  // load started; the callback hears the texture only when it loaded.
+  using PictureCallback = std::function<void(const OvyraEngine::Ref<OvyraEngine::Texture2D>&)>;
+  static inline std::function<bool(const std::string& url, PictureCallback)> loadPicFromUrl;
+  static inline std::function<bool(const std::string& file, PictureCallback)> loadStreamingPicture;
+  static void GetLoginSelectServerBg(ScriptFn f);
+  // Only a relative path inside the streaming-assets folder is loaded.
+  static void LoadAssetsTexture(const std::optional<std::string>& sPath, ScriptFn f);
+  static bool IsStreamingAssetPath(const std::string& path);
   static bool getIsLinked(int32_t, const std::optional<std::string>&) { return false; }
   static void Linking(int32_t, const std::optional<std::string>&) {}
 

@@ -38,7 +38,6 @@ int Export2Lua::CheckActorExistBuff(lua_State*) { return 0; }
 int Export2Lua::SetDynamicSkillReleaseSlot(lua_State*) { return 0; }
 int Export2Lua::GetModelAction(lua_State*) { return 0; }
 int Export2Lua::SetLocalPlayJobId(lua_State*) { return 0; }
-int Export2Lua::LoadPicFromURL(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideData(lua_State*) { return 0; }
 int Export2Lua::GetFollowRideMasterGlobalId(lua_State*) { return 0; }
 int Export2Lua::GetRideGuestGlobalId(lua_State*) { return 0; }

@@ -1,5 +1,9 @@
 // The script API's platform functions: the publisher SDK, analytics and ad reports, local
 // push, voice messages, player photos, device queries and outside links.
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "actors/ActorMgr.h"
@@ -330,6 +334,43 @@ void Export2Lua::DelPlayerPic(const std::optional<std::string>& charId, int32_t 
 void Export2Lua::getAvatar(int32_t nRad) { HWUtil::Instance()->getAvatar(nRad); }
 void Export2Lua::PlayerSelectPicCallBack(ScriptFn f) { HookList(HWUtil::Instance()->OnAvatrSuc, AvatarFns(), std::move(f)); }
 
+// ---- pictures
+
+namespace {
+Export2Lua::PictureCallback TextureTo(ScriptFn f) {
+  return [f = std::move(f)](const Ref<Texture2D>& tex) { CallScript(f, tex); };
+}
+}  // namespace
+
+bool Export2Lua::IsStreamingAssetPath(const std::string& path) {
+  if (path.empty() || path.size() > 512 || path.front() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part(path.data() + start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (unsigned char c : part)
+      if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.')) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+void Export2Lua::GetLoginSelectServerBg(ScriptFn f) {
+  if (!loadStreamingPicture || !loadStreamingPicture("selectserverbg.jpg", TextureTo(std::move(f))))
+    Debug::LogError("GetLoginSelectServerBg: no game manager to load the picture");
+}
+
+void Export2Lua::LoadAssetsTexture(const std::optional<std::string>& sPath, ScriptFn f) {
+  if (!sPath || !IsStreamingAssetPath(*sPath)) {
+    Debug::LogError(Format("LoadAssetsTexture: \"{0}\" is no path inside the streaming assets",
+                           WebRequest::Clip(sPath.value_or(""), 64)));
+    return;
+  }
+  if (!loadStreamingPicture || !loadStreamingPicture(*sPath, TextureTo(std::move(f))))
+    Debug::LogError("LoadAssetsTexture: no game manager to load the picture");
+}
+
 // ---- device queries
 
 bool Export2Lua::CopyText(const std::optional<std::string>& content) {
@@ -566,6 +607,19 @@ int Export2Lua::RegisterJumpToOtherGameCallback(lua_State* L) {
     AndroidExtraUtil::CheckInit();
     HookList(AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack, OtherGameFns(), std::move(f));
     return 0;
+  });
+}
+
+int Export2Lua::LoadPicFromURL(lua_State* L) {
+  return RawArgs::RawCall(L, [](lua_State* L) {
+    std::optional<std::string> url = RawArgs::Text(L, 1);
+    ScriptFn f = RawArgs::Check<ScriptFn>(L, 2);
+    if (!url || url->empty())
+      Debug::LogError("LoadPicFromURL FAIL no address");
+    else if (!loadPicFromUrl || !loadPicFromUrl(*url, TextureTo(std::move(f))))
+      Debug::LogError("LoadPicFromURL FAIL no game manager");
+    lua_pushboolean(L, 1);
+    return 1;
   });
 }
 

@@ -16,6 +16,7 @@
 #include "script_bridge/BindKit.h"
 #include "tests/script_api/api_fixture.h"
 #include "net/LogicManager.h"
+#include "tests/support/Scoped.h"
 #include "tests/support/TestSdkEdition.h"
 #include "tests/support/Wait.h"
 
@@ -220,6 +221,62 @@ TEST_F(PlatformFunctions, OnlyHttpsAddressesAreOpened) {
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.test/a", "window https://example.test/a",
                                               "HTTPS://example.test/b", "window HTTPS://example.test/b"}));
+}
+
+// The picture functions hand their loads to the game manager's, through the hooks the
+// composition root fills; the script function hears the texture once it loaded.
+TEST_F(PlatformFunctions, PicturesLoadThroughTheGameManager) {
+  std::vector<std::string> asked;
+  Export2Lua::PictureCallback pending;
+  auto load = [&](const std::string& where, Export2Lua::PictureCallback cb) {
+    asked.push_back(where);
+    pending = std::move(cb);
+    return true;
+  };
+  OvyraTest::ScopedHook web(Export2Lua::loadPicFromUrl, [&](const std::string& url, Export2Lua::PictureCallback cb) {
+    return load("url " + url, std::move(cb));
+  });
+  OvyraTest::ScopedHook streaming(Export2Lua::loadStreamingPicture,
+                                  [&](const std::string& file, Export2Lua::PictureCallback cb) {
+                                    return load("file " + file, std::move(cb));
+                                  });
+  const Ref<Texture2D> pic = MakeRef<Texture2D>("pic", 4, 2, std::vector<uint8_t>{});
+  const auto deliver = [&] {
+    ASSERT_TRUE(pending);
+    pending(pic);
+    pending = nullptr;
+  };
+  EXPECT_EQ(Eval("return GlobalExport.LoadPicFromURL('https://pics.test/a.png', "
+                 "function(t) heard = heard .. 'url:' .. tostring(t ~= nil) .. ';' end)"),
+            "true");
+  deliver();
+  Run("Export2Lua.GetLoginSelectServerBg(function(t) heard = heard .. 'bg:' .. tostring(t ~= nil) .. ';' end)");
+  deliver();
+  Run("Export2Lua.LoadAssetsTexture('icons/plot/1.jpg', function(t) heard = heard .. 'asset:' .. tostring(t ~= nil) .. ';' end)");
+  deliver();
+  EXPECT_EQ(asked, (std::vector<std::string>{"url https://pics.test/a.png", "file selectserverbg.jpg",
+                                             "file icons/plot/1.jpg"}));
+  EXPECT_EQ(Heard(), "url:true;bg:true;asset:true;");
+
+  // A script path stays inside the streaming assets: no climbing out, no absolute path.
+  asked.clear();
+  for (const char* path : {"../secret.jpg", "icons/../../x.jpg", "/etc/passwd", "a//b.jpg", "a\\\\b.jpg",
+                           "x.jpg?y", ""})
+    Run(std::string("Export2Lua.LoadAssetsTexture('") + path + "', function() end)");
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(log.Has("LoadAssetsTexture: \"../secret.jpg\" is no path inside the streaming assets"));
+}
+
+TEST_F(PlatformFunctions, WithoutAGameManagerAPictureIsAFailureOnTheLog) {
+  OvyraTest::ScopedHook web(Export2Lua::loadPicFromUrl, [](const std::string&, Export2Lua::PictureCallback) {
+    return false;
+  });
+  EXPECT_EQ(Eval("return GlobalExport.LoadPicFromURL('https://pics.test/a.png', function() heard = 'called' end)"),
+            "true");
+  EXPECT_TRUE(log.Has("LoadPicFromURL FAIL no game manager"));
+  EXPECT_EQ(Eval("return GlobalExport.LoadPicFromURL(nil, function() end)"), "true");
+  EXPECT_TRUE(log.Has("LoadPicFromURL FAIL no address"));
+  EXPECT_EQ(Heard(), "");
 }
 
 }  // namespace platform_functions_test

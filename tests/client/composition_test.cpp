@@ -114,7 +114,9 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
                          bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite), bool(TargetHead::getSprite),
-                         bool(WWWSpeechManager::startRoutine), bool(Export2Lua::rig)})
+                         bool(WWWSpeechManager::postGetVoiceRecognitonToken),
+                         bool(WWWSpeechManager::postGetVoiceRecogniton), bool(Export2Lua::rig),
+                         bool(Export2Lua::loadPicFromUrl), bool(Export2Lua::loadStreamingPicture)})
     EXPECT_TRUE(installed);
   EXPECT_TRUE(ActorController::getPrefabObject);
   // The client runs as a desktop build: a click (or a tap reported as one) walks.

@@ -37,7 +37,8 @@ TEST_F(MiniHumanScript, StartTakesTheScriptsSlotOrderAndStatesFollow) {
   EXPECT_EQ(c->ourCamp->nCreateBigHumanCond, 8u);
   EXPECT_FLOAT_EQ(c->enemyCamp->nSpeed, -2);
   EXPECT_FLOAT_EQ(c->enemyCamp->nCreateTick, 2.5f);
-  EXPECT_EQ(c->enemyCamp->nCreateNumPerStep, 4u);
+  EXPECT_EQ(c->enemyCamp->nCreateNumPerStep, 4u);  // slot 12, the enemy's per wave
+  EXPECT_EQ(c->ourCamp->nCreateNumPerStep, 3u);    // slot 7, ours
   EXPECT_EQ(c->enemyCamp->nCheckHurt, 5u);  // the win score is the enemy's hit limit
   EXPECT_EQ(c->ourCamp->nCheckHurt, 6u);
   EXPECT_EQ(c->ourCamp->nBigHumanScore, 70000 & 0xFFFF);
@@ -49,10 +50,26 @@ TEST_F(MiniHumanScript, StartTakesTheScriptsSlotOrderAndStatesFollow) {
 }
 
 TEST_F(MiniHumanScript, AWrongValueIsAScriptErrorAndStartsNothing) {
-  const std::string err = Try(
-      "GlobalExport.StartMiniGameInner(OnResult, 500, 'tank', 11, 12, 2, 3, 10, 11, 12, 2, 3, "
-      "3, 3, 100, 50, 10, nil, nil, 9, 7, 100)");
-  EXPECT_FALSE(err.empty());
+  // The two scene-object slots take a scene object or nil, nothing else.
+  struct Case {
+    const char* tank;
+    const char* enemyObj;
+    const char* myObj;
+    const char* error;  // a part of the message; empty: any error
+  };
+  const Case cases[] = {
+      {"'tank'", "nil", "nil", ""},
+      {"10", "5", "nil", "arg 18 is not type of GameObject"},
+      {"10", "nil", "{}", "arg 19 is not type of GameObject"},
+      {"10", "'UISceneRoot'", "nil", "arg 18 is not type of GameObject"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = Try(std::string("GlobalExport.StartMiniGameInner(OnResult, 500, ") + c.tank +
+                                ", 11, 12, 2, 3, 10, 11, 12, 2, 3, 3, 3, 100, 50, 10, " + c.enemyObj + ", " +
+                                c.myObj + ", 9, 7, 100)");
+    EXPECT_FALSE(err.empty()) << c.tank << " " << c.enemyObj << " " << c.myObj;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+  }
   EXPECT_FALSE(root->GetComponent<MiniHumanControl>());
   EXPECT_TRUE(Calls().empty());
 }

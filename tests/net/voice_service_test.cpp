@@ -64,14 +64,21 @@ class VoiceServiceTest : public ::testing::Test {
     source = speech->AddComponent<AudioSource>();
     svc->SetAudioSource(source.Get());
     host = speech->AddComponent<RoutineHost>();
-    WWWSpeechManager::startRoutine = [this](Routine r) { host->StartCoroutine(std::move(r)); };
+    WWWSpeechManager::postGetVoiceRecognitonToken = [this](const std::string& id, WWWSpeechManager::Bytes data) {
+      host->StartCoroutine(svc->getStrAccessToken(id, std::move(data)));
+    };
+    WWWSpeechManager::postGetVoiceRecogniton = [this](const std::string& token, const std::string& id,
+                                                      WWWSpeechManager::Bytes data) {
+      host->StartCoroutine(svc->getStrFromVoiceRecogniton(token, id, std::move(data)));
+    };
     svc->AddVoiceStateChanged([this](const std::string& id, State s) { events.push_back(Short(id) + " " + Name(s)); });
     svc->AddVoiceVoiceRecogniton([this](const std::string& text, const std::string& id) {
       recognised.push_back(Short(id) + " '" + text + "'");
     });
   }
   void TearDown() override {
-    WWWSpeechManager::startRoutine = nullptr;
+    WWWSpeechManager::postGetVoiceRecognitonToken = nullptr;
+    WWWSpeechManager::postGetVoiceRecogniton = nullptr;
     svc->Dispose();
     sim.Stop();
     ProcessState::ResetAll();
