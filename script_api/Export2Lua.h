@@ -569,6 +569,28 @@ struct Export2Lua {
   static void AddPlayerForbitAckMonId(int32_t monsterId);
   static void ClearPlayerForbitAckMonId();
 
+  // ----- questions and orders about the actors (Export2LuaActorQueries.cpp) -----
+  static uint32_t GetLocalPlayerGlobalId();
+  static bool IsLocalPlayerDead();
+  static bool IsDead(uint32_t globalId);
+  static uint32_t GetSelfCamp();
+  static uint32_t GetSelfCelebrity();
+  static bool IsInFightState();
+  static bool HasBuffById(uint32_t buffId);
+  static bool IsInSkillCd(uint32_t skillId);
+  static void SetNewLevel(uint16_t level);
+  static void SetVip() {}
+  static void SetIsWorldVal(bool bIsWorld);
+  static void UpdateRushSkill(uint32_t skillId, uint32_t level);
+  // A mode outside 0 … 3 is refused with a log; the same mode does nothing.
+  static void SetUserBattleMode(uint32_t bm, bool initiative);
+  static void ReviviscentPlayer();
+  static void ClearLocalPlayer();
+  static void ResetTeam();
+  static void SetPlayerPos(float x, float y);
+  static void SetPlayerAngle(float nAngle);
+  static void StopBigJump();
+
  private:
   friend struct Export2LuaProbe;  // tests
   static void ExportGlobal(lua_State* L);

@@ -17,6 +17,7 @@
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
 #include "script_api/Export2Lua.h"
+#include "script_api/RawArgs.h"
 #include "skills/BattleModule.h"
 
 namespace OvyraExtend {
@@ -36,12 +37,6 @@ bool CellBlocked(const MateScene& grid, float x, float z) {
   return grid.IsBlock(static_cast<uint32_t>(x), static_cast<uint32_t>(z), false);
 }
 
-// The raw functions read a global id as the script VM converts it: truncated, wrapped to 32 bits.
-uint32_t ReadGlobalId(lua_State* L, int at) {
-  const double d = lua_tonumber(L, at);
-  if (!std::isfinite(d)) return 0;
-  return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(d), 4294967296.0)));
-}
 
 }  // namespace
 
@@ -117,7 +112,7 @@ int Export2Lua::SyncTeamPos(lua_State* L) {
     lua_rawgeti(L, -1, 1);
     lua_rawgeti(L, -2, 2);
     lua_rawgeti(L, -3, 3);
-    const uint32_t id = ReadGlobalId(L, -3);
+    const uint32_t id = RawArgs::U32(L, -3);
     const float x = static_cast<float>(lua_tonumber(L, -2)), z = static_cast<float>(lua_tonumber(L, -1));
     lua_pop(L, 4);
     if (id == self) continue;

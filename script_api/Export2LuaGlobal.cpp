@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "actors/ActorMgr.h"
+#include "control/LocalPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogFilter.h"
 #include "engine/core/ProcessState.h"
@@ -28,21 +30,11 @@ std::unordered_map<std::string, NameSet>& Listed() { return gListed; }
 }  // namespace
 
 // Raw entries that answer no value (they push nothing).
-int Export2Lua::CheckNpcSensor(lua_State*) { return 0; }
-int Export2Lua::SetActorDisposeState(lua_State*) { return 0; }
-int Export2Lua::GetPlayerInfo(lua_State*) { return 0; }
-int Export2Lua::getNearNpcId(lua_State*) { return 0; }
-int Export2Lua::SyncTriggerInfo(lua_State*) { return 0; }
-int Export2Lua::GetActorPosition(lua_State*) { return 0; }
-int Export2Lua::CheckActorExistBuff(lua_State*) { return 0; }
-int Export2Lua::SetDynamicSkillReleaseSlot(lua_State*) { return 0; }
 int Export2Lua::GetModelAction(lua_State*) { return 0; }
-int Export2Lua::SetLocalPlayJobId(lua_State*) { return 0; }
-int Export2Lua::GetFollowRideData(lua_State*) { return 0; }
-int Export2Lua::GetFollowRideMasterGlobalId(lua_State*) { return 0; }
-int Export2Lua::GetRideGuestGlobalId(lua_State*) { return 0; }
 
-int Export2Lua::SetSkillReleaseSlot(lua_State* L) {
+namespace {
+// The skill slots of the last argument's array, elements 1 … n; none without an array.
+std::vector<uint32_t> ReadSlots(lua_State* L) {
   std::vector<uint32_t> slots;
   const int at = lua_gettop(L);
   if (at > 0 && lua_istable(L, at)) {
@@ -54,6 +46,18 @@ int Export2Lua::SetSkillReleaseSlot(lua_State* L) {
       lua_pop(L, 1);
     }
   }
+  return slots;
+}
+}  // namespace
+
+int Export2Lua::SetDynamicSkillReleaseSlot(lua_State* L) {
+  const std::vector<uint32_t> slots = ReadSlots(L);
+  if (ActorMgr::localPlayer) ActorMgr::localPlayer->UpdateReleaseDynamicSkillSlot(slots);
+  return 0;
+}
+
+int Export2Lua::SetSkillReleaseSlot(lua_State* L) {
+  const std::vector<uint32_t> slots = ReadSlots(L);
   try {
     SetSkillReleaseSlot(slots);
   } catch (const std::exception& e) {

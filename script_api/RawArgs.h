@@ -2,6 +2,8 @@
 // Argument readers of the raw functions: lenient ones (another type reads as nothing) and
 // validating ones, whose failure RawCall raises as a script argument error once the C++
 // frames are gone.
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,14 @@ inline std::optional<std::string> Text(lua_State* L, int p) {
   std::string out(s, n);
   lua_pop(L, 1);
   return out;
+}
+
+// A number as the script VM converts it to an integer: truncated, wrapped to 32 bits; 0 for
+// anything else.
+inline uint32_t U32(lua_State* L, int p) {
+  const double d = lua_tonumber(L, p);
+  if (!std::isfinite(d)) return 0;
+  return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(d), 4294967296.0)));
 }
 
 template <class T>
