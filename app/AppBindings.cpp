@@ -96,17 +96,14 @@ constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<Fullscre
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
 constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
 constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
-constexpr Class kUISpriteAnimation{"UISpriteAnimation", &G::UISpriteAnimation};
 constexpr Class kFloatTip{"FloatTip", &G::PanelFloatTip};
 constexpr Class kNumText{"NumText", &G::NumText};
 constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
-constexpr Class kUIParticleMask{"UIParticleMask", &G::UIParticleMask};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
 constexpr Class kMoveObject2Object{"MoveObject2Object", &G::MoveObject2Object};
 constexpr Class kMoveCamera{"MoveCamera", &G::MoveCamera};
 constexpr Class kAudioSession{"AudioSession", &G::AudioSession};
 constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
-constexpr Class kRingGraphic{"RingGraphic", &G::RingGraphic};
 constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent, nullptr, {
     Kit::Fn<&PhotoComponent::SetPlayerIcon>("SetPlayerIcon"),
     Kit::Fn<&PhotoComponent::ShowLocalSelecltPic>("ShowLocalSelecltPic"),

@@ -1,9 +1,13 @@
-// Script faces of the rich text, the list views and their script-driven forms.
+// Script faces of the rich text, the list views and their script-driven forms, and of the
+// small UI widgets.
 #include "bindings/GameBindings.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/List.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
 #include "ui/lists/ListBoxVHeight.h"
 #include "ui/lists/LuaListBox.h"
+#include "ui/UIWidgets.h"
 #include "ui/richtext/QenRichText.h"
 
 namespace OvyraExtend {
@@ -12,6 +16,31 @@ using namespace OvyraEngine;
 namespace Kit = Korvalith::Kit;
 using Kit::Class;
 using Q = QenRichText;
+
+namespace {
+
+// Scripts hand the shares and colours over as arrays; the ring keeps plain lists.
+std::vector<float> Floats(const Ref<TypedArray<float>>& a) { return a ? a->items : std::vector<float>{}; }
+std::vector<Color> Colors(const Ref<TypedArray<Color>>& a) { return a ? a->items : std::vector<Color>{}; }
+void RingJoin(Kit::Self<RingGraphic> r, Ref<TypedArray<float>> percents, Ref<TypedArray<Color>> colors) {
+  r->Join(Floats(percents), Colors(colors));
+}
+void RingResetAndJoin(Kit::Self<RingGraphic> r, Ref<TypedArray<float>> percents, Ref<TypedArray<Color>> colors) {
+  r->ResetAndJoin(Floats(percents), Colors(colors));
+}
+
+// The atlas comes as an array of sprites (or a sprite list); anything else counts as empty.
+void SpriteAnimationSetAtlas(Kit::Self<UISpriteAnimation> a, Ref<Object> atlas, std::string prefix) {
+  std::vector<Ref<Sprite>> sprites;
+  if (auto* arr = dynamic_cast<ObjectArray*>(atlas.Get())) {
+    for (const Ref<Object>& o : arr->items) sprites.emplace_back(dynamic_cast<Sprite*>(o.Get()));
+  } else if (auto* list = dynamic_cast<List<Ref<Sprite>>*>(atlas.Get())) {
+    sprites = list->items;
+  }
+  a->SetAtlas(sprites, prefix);
+}
+
+}  // namespace
 
 constexpr Class kQenRichText{"QenRichText", &GameTypes::QenRichText, nullptr, {
     Kit::Prop<&Q::font, &Q::SetFont>("font"),
@@ -50,6 +79,41 @@ constexpr Class kQenRichText{"QenRichText", &GameTypes::QenRichText, nullptr, {
     Kit::Field<&Q::animEmotePrefabPathFormat>("animEmotePrefabPathFormat"),
     Kit::Field<&Q::editorMode>("editorMode"),
     Kit::Prop<&Q::scriptAssetDelegate, &Q::SetScriptAssetDelegate>("assetDelegate"),
+}};
+
+constexpr Class kRingGraphic{"RingGraphic", &GameTypes::RingGraphic, nullptr, {
+    Kit::Fn<&RingGraphic::Init>("Init"),
+    Kit::Fn<&RingGraphic::Clear>("Clear"),
+    // The arrays first: a script table also fits the colour of the single form.
+    Kit::Fn<&RingJoin, Kit::Sig<void(float, Color), RingGraphic>::Of<&RingGraphic::Join>>("Join"),
+    Kit::Fn<&RingResetAndJoin>("ResetAndJoin"),
+    Kit::Field<&RingGraphic::intervalAngle>("intervalAngle"),
+    Kit::Field<&RingGraphic::Smooth>("Smooth"),
+    Kit::Field<&RingGraphic::innerRadius>("innerRadius"),
+    Kit::Field<&RingGraphic::outerRadius>("outerRadius"),
+}};
+
+constexpr Class kUISpriteAnimation{"UISpriteAnimation", &GameTypes::UISpriteAnimation, nullptr, {
+    Kit::Fn<&UISpriteAnimation::Play>("Play"),
+    Kit::Fn<&UISpriteAnimation::PlayReverse>("PlayReverse"),
+    Kit::Fn<&UISpriteAnimation::Pause>("Pause"),
+    Kit::Fn<&UISpriteAnimation::Resume>("Resume"),
+    Kit::Fn<&UISpriteAnimation::Stop>("Stop"),
+    Kit::Fn<&UISpriteAnimation::Rewind>("Rewind"),
+    Kit::Fn<&SpriteAnimationSetAtlas>("SetAtlas"),
+    Kit::Prop<&UISpriteAnimation::frameCount>("frameCount"),
+    Kit::Prop<&UISpriteAnimation::isPlaying>("isPlaying"),
+    Kit::Field<&UISpriteAnimation::FPS>("FPS"),
+    Kit::Field<&UISpriteAnimation::autoPlay>("autoPlay"),
+    Kit::Field<&UISpriteAnimation::forward>("forward"),
+    Kit::Field<&UISpriteAnimation::loop>("loop"),
+    Kit::Field<&UISpriteAnimation::nativeSize>("nativeSize"),
+}};
+
+constexpr Class kUIParticleMask{"UIParticleMask", &GameTypes::UIParticleMask, nullptr, {
+    Kit::Fn<&UIParticleMask::SetMask>("SetMask"),
+    Kit::Fn<&UIParticleMask::FindCamera>("FindCamera"),
+    Kit::Fn<&UIParticleMask::FindMaterials>("FindMaterials"),
 }};
 
 constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, nullptr, {

@@ -4,12 +4,15 @@ namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(Mask, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
-Ref<Component> Mask::Clone() const {
-  Ref<Mask> m(new Mask());
-  m->showMaskGraphic = showMaskGraphic;
-  m->SetEnabled(enabled());
-  return m;
+void Mask::CopyTo(Mask& m) const {
+  m.showMaskGraphic = showMaskGraphic;
+  m.SetEnabled(enabled());
 }
 
+Ref<Component> Mask::Clone() const {
+  Ref<Mask> m(new Mask());
+  CopyTo(*m);
+  return m;
+}
 
 }  // namespace OvyraEngine

@@ -6,13 +6,14 @@
 
 namespace OvyraEngine {
 
-class Mask final : public Behaviour {
+class Mask : public Behaviour {
   OVYRA_TYPE(Mask)
  public:
   bool showMaskGraphic = true;
 
  protected:
   Ref<Component> Clone() const override;
+  void CopyTo(Mask& m) const;
 };
 
 }  // namespace OvyraEngine

@@ -1,0 +1,83 @@
+// The ring's and the sprite player's script faces, called from a script: shares and colours
+// given as script tables, and an atlas given as an array or a sprite list.
+#include <string>
+#include <vector>
+
+#include "bindings/GameBindings.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/List.h"
+#include "engine/ui/Graphic.h"
+#include "tests/bindings/ClientLists.h"
+#include "tests/script_bridge/BridgeFixture.h"
+#include "ui/UIWidgets.h"
+
+namespace ui_widget_bindings_test {
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+
+class UIWidgetBindings : public bridge_test::BridgeTest {
+ protected:
+  void SetUp() override {
+    bridge_test::BridgeTest::SetUp();
+    Debug::SetEcho(false);
+    Engine::Reset();
+    OvyraTest::RegisterClientLists(L);
+  }
+  void TearDown() override {
+    bridge_test::BridgeTest::TearDown();
+    Engine::Reset();
+  }
+  void SetGlobal(const char* name, Object* o) {
+    Korvalith::KorvalithObject::pushValue(L, o);
+    lua_setglobal(L, name);
+  }
+};
+
+TEST_F(UIWidgetBindings, RingJoinsSharesAndColoursFromTables) {
+  Ref<GameObject> go = GameObject::Create("Ring");
+  auto* ring = go->AddComponent<RingGraphic>().Get();
+  SetGlobal("ring", ring);
+  ASSERT_EQ(Run("ring:Init(100, 80, 0)"
+                " ring:Join(0.25, OvyraEngine.Color(1, 0, 0, 1))"
+                " ring:Join({0.25, 0.5}, {OvyraEngine.Color(0, 1, 0, 1), OvyraEngine.Color(0, 0, 1, 1)})"
+                " ring.Smooth = 8"),
+            "");
+  ASSERT_EQ(ring->rings().size(), 3u);
+  EXPECT_FLOAT_EQ(ring->rings()[2].percent, 0.5f);
+  EXPECT_FLOAT_EQ(ring->rings()[2].ringColor.b, 1);
+  EXPECT_EQ(ring->Smooth, 8);
+  EXPECT_EQ(Eval("ring.outerRadius"), "100");
+  // Too few colours: nothing is joined.
+  ASSERT_EQ(Run("ring:ResetAndJoin({1, 2}, {OvyraEngine.Color(1, 1, 1, 1)})"), "");
+  EXPECT_TRUE(ring->rings().empty());
+}
+
+TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {
+  Ref<GameObject> go = GameObject::Create("Icon");
+  go->AddComponent<Image>();
+  auto* anim = go->AddComponent<UISpriteAnimation>().Get();
+  SetGlobal("anim", anim);
+  std::vector<Ref<Sprite>> sprites;
+  for (const char* n : {"run_1", "idle_1", "run_2"})
+    sprites.push_back(MakeRef<Sprite>(n, nullptr, Rect(0, 0, 4, 4), Vector2(0.5f, 0.5f)));
+  auto list = MakeRef<List<Ref<Sprite>>>(sprites);
+  SetGlobal("list", list.Get());
+  SetGlobal("array", list->ToArray().Get());
+
+  ASSERT_EQ(Run("anim:SetAtlas(list, 'run_')"), "");
+  EXPECT_EQ(Eval("anim.frameCount"), "2");
+  ASSERT_EQ(Run("anim:SetAtlas(array, '')"), "");
+  EXPECT_EQ(Eval("anim.frameCount"), "3");
+  ASSERT_EQ(Run("anim:SetAtlas(nil, '')"), "");
+  EXPECT_EQ(Eval("anim.frameCount"), "0");
+  ASSERT_EQ(Run("anim.FPS = 8 anim.loop = false anim:PlayReverse()"), "");
+  EXPECT_EQ(Eval("anim.isPlaying"), "true");
+  EXPECT_FALSE(anim->forward);
+  EXPECT_FALSE(anim->loop);
+  EXPECT_EQ(anim->FPS, 8);
+}
+
+}  // namespace ui_widget_bindings_test
