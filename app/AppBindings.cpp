@@ -97,11 +97,8 @@ constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimati
 constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
 constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
 constexpr Class kFloatTip{"FloatTip", &G::PanelFloatTip};
-constexpr Class kNumText{"NumText", &G::NumText};
 constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
-constexpr Class kMoveObject2Object{"MoveObject2Object", &G::MoveObject2Object};
-constexpr Class kMoveCamera{"MoveCamera", &G::MoveCamera};
 constexpr Class kAudioSession{"AudioSession", &G::AudioSession};
 constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
 constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent, nullptr, {

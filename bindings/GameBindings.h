@@ -36,7 +36,8 @@ extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUIScen
     kImageFocus, kUGUIPassEvent, kUIAudioSession, kUIEffectInstance;
 // UIBindings.cpp
 extern const Korvalith::Kit::Class kQenRichText, kLuaRichText, kListBox, kListItem, kLuaListBox, kLuaListItem,
-    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kUIParticleMask;
+    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kUIParticleMask, kMoveCamera,
+    kMoveObject2Object, kNumText;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type
 // descriptors) come with their owners: names and bases only, the same descriptors those

@@ -7,6 +7,10 @@
 #include "script_bridge/LuaDelegation.h"
 #include "ui/lists/ListBoxVHeight.h"
 #include "ui/lists/LuaListBox.h"
+#include "engine/tween/Tween.h"
+#include "script_bridge/LuaVar.h"
+#include "ui/MoveComponents.h"
+#include "ui/NumText.h"
 #include "ui/UIWidgets.h"
 #include "ui/richtext/QenRichText.h"
 
@@ -114,6 +118,43 @@ constexpr Class kUIParticleMask{"UIParticleMask", &GameTypes::UIParticleMask, nu
     Kit::Fn<&UIParticleMask::SetMask>("SetMask"),
     Kit::Fn<&UIParticleMask::FindCamera>("FindCamera"),
     Kit::Fn<&UIParticleMask::FindMaterials>("FindMaterials"),
+}};
+
+constexpr Class kMoveCamera{"MoveCamera", &GameTypes::MoveCamera, nullptr, {
+    Kit::Fn<&MoveCamera::SetTarget>("SetTarget"),
+    Kit::Fn<&MoveCamera::Start>("Start"),
+    Kit::Fn<&MoveCamera::LateUpdate>("LateUpdate"),
+    Kit::Field<&MoveCamera::turnSpeed>("turnSpeed"),
+    Kit::Field<&MoveCamera::player>("player"),
+    Kit::Field<&MoveCamera::self>("self"),
+    Kit::Field<&MoveCamera::maxAngle>("maxAngle"),
+    Kit::Field<&MoveCamera::minAngle>("minAngle"),
+}};
+
+constexpr Class kMoveObject2Object{"MoveObject2Object", &GameTypes::MoveObject2Object, nullptr, {
+    Kit::Fn<&MoveObject2Object::SetMoveInfo>("SetMoveInfo"),
+    Kit::Fn<&MoveObject2Object::Update>("Update"),
+}};
+
+constexpr Class kNumText{"NumText", &GameTypes::NumText, &Kit::Constructor<NumText>, {
+    Kit::Fn<&NumText::SetParent>("SetParent"),
+    Kit::Fn<&NumText::setSpacing>("setSpacing"),
+    Kit::Fn<&NumText::init>("init"),
+    Kit::Fn<&NumText::SetPivot>("SetPivot"),
+    Kit::Fn<Kit::Sig<int32_t(int64_t), NumText>::Of<&NumText::setNumber>,
+            Kit::Sig<int32_t(int64_t, bool), NumText>::Of<&NumText::setNumber>>("setNumber"),
+    Kit::Fn<&NumText::layoutToLeftCenter>("layoutToLeftCenter"),
+    Kit::Fn<&NumText::layoutToCenter>("layoutToCenter"),
+    Kit::Fn<&NumText::layoutToRightCenter>("layoutToRightCenter"),
+    Kit::Fn<&NumText::setScale>("setScale"),
+    Kit::Fn<&NumText::getSize>("getSize"),
+    Kit::Fn<&NumText::setVisible>("setVisible"),
+    Kit::Fn<&NumText::DOFade>("DOFade"),
+    Kit::Fn<&NumText::onDestory>("onDestory"),
+    Kit::Fn<&NumText::Show>("Show"),
+    Kit::Fn<&NumText::ShowWithSpace>("ShowWithSpace"),
+    Kit::Prop<&NumText::PanelNumRoot>("PanelNumRoot"),
+    Kit::Prop<&NumText::GameObjRoot>("GameObjRoot"),
 }};
 
 constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, nullptr, {

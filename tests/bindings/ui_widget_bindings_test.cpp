@@ -1,5 +1,6 @@
-// The ring's and the sprite player's script faces, called from a script: shares and colours
-// given as script tables, and an atlas given as an array or a sprite list.
+// The script faces of the ring, the sprite player, numbers and the move components, called
+// from a script: shares and colours given as script tables, an atlas given as an array or a
+// sprite list, overloads by argument count, and a script callback at the end of a move.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/ui/Graphic.h"
 #include "tests/bindings/ClientLists.h"
 #include "tests/script_bridge/BridgeFixture.h"
+#include "ui/MoveComponents.h"
+#include "ui/NumText.h"
 #include "ui/UIWidgets.h"
 
 namespace ui_widget_bindings_test {
@@ -78,6 +81,39 @@ TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {
   EXPECT_FALSE(anim->forward);
   EXPECT_FALSE(anim->loop);
   EXPECT_EQ(anim->FPS, 8);
+}
+
+TEST_F(UIWidgetBindings, NumbersAndMovesFromAScript) {
+  NumText::getSprite = [](const std::string&, const std::string& name) -> Ref<Sprite> {
+    return MakeRef<Sprite>(name, nullptr, Rect(0, 0, 10, 12), Vector2());
+  };
+  ASSERT_EQ(Run("n = NumText()"
+                " w1 = n:setNumber(-5)"
+                " w2 = n:setNumber(42, true)"
+                " n:setVisible(false)"
+                " s = NumText.Show(NumTextType.eGreen, nil, OvyraEngine.Vector2(1, 2), 7)"
+                " ws = s:setNumber(7)"
+                " root = NumText.PanelNumRoot"),
+            "");
+  EXPECT_EQ(Eval("w1"), "20");
+  EXPECT_EQ(Eval("w2"), "30");
+  EXPECT_EQ(Eval("ws"), "10") << "drawn by Show: the same value again answers its width";
+  EXPECT_EQ(Eval("root.name"), "NumTextPoolPanelNum");
+  // A released number does nothing more.
+  ASSERT_EQ(Run("n:onDestory() w3 = n:setNumber(1)"), "");
+  EXPECT_EQ(Eval("w3"), "0");
+  NumText::getSprite = nullptr;
+
+  Ref<GameObject> a = GameObject::Create("a"), b = GameObject::Create("b"), mover = GameObject::Create("mover");
+  b->transform()->SetPosition(Vector3(0, 0, 4));
+  auto* move = mover->AddComponent<MoveObject2Object>().Get();
+  SetGlobal("move", move);
+  SetGlobal("a", a.Get());
+  SetGlobal("b", b.Get());
+  ASSERT_EQ(Run("done = false move:SetMoveInfo(a, b, 0.5, function() done = true end)"), "");
+  for (int i = 0; i < 8; ++i) Engine::Frame(0.1f);
+  EXPECT_EQ(Eval("done"), "true");
+  EXPECT_TRUE(mover->transform()->position() == Vector3(0, 0, 4));
 }
 
 }  // namespace ui_widget_bindings_test
