@@ -40,7 +40,6 @@
 #include "fx/EffectManager.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
-#include "fx/UIEffectManager.h"
 #include "platform/AndroidTool.h"
 #include "platform/PhotoControl.h"
 #include "plot/PlotDataProvider.h"
@@ -59,6 +58,7 @@
 #include "scene/ShadowCamera.h"
 #include "scene/MapComponent.h"
 #include "ui/NumText.h"
+#include "ui/UIWidgets.h"
 #include "ui/PanelFloatTip.h"
 #include "ui/TargetHead.h"
 #include "ui/UIPools.h"
@@ -160,14 +160,10 @@ void ComposeActors() {
   };
   NumText::getSprite = PanelFloatTip::getSprite;
   TargetHead::getSprite = PanelFloatTip::getSprite;
-  // Title effects play through the UI effect manager under the title.
-  HeadTitleController::playTitleEffect = [](uint32_t effectId, HeadTitleController* title) -> Ref<Object> {
-    auto* m = AppFacade::LiveManager<UIEffectManager>(ManagerName::UIEffect);
-    if (!m || !title) return nullptr;
-    return m->PlayEffect(effectId, title->GetEffectParent(), Vector3(), nullptr, false);
-  };
-  HeadTitleController::stopTitleEffect = [](Object* effect) {
-    if (auto* e = dynamic_cast<UIEffectInstance*>(effect)) e->Destroy();
+  // Bubbles and tips copy their UI templates from the game manager's cache.
+  PooledUIObject::getPrefabObject = [](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    GameManager* gm = AppFacade::LiveManager<GameManager>(ManagerName::Game);
+    return gm ? gm->GetPrefabObject(bundle, name) : nullptr;
   };
   LogicMessages::Install();
 }
@@ -279,6 +275,7 @@ void ComposeServices() {
 // Shaders, quality levels, settings and projector shadows.
 void ComposeRendering() {
   RegisterSceneTemplateComponents();
+  RegisterUIWidgetTemplateComponents();
   GlobalDataProvider::HasQualityLevel = [] {
     SettingManager* s = AppFacade::LiveManager<SettingManager>(ManagerName::Setting);
     return s ? s->HasQualityLevel() : PlayerPrefs::HasKey(SettingManager::SETTING_QUALITY_LEVEL);

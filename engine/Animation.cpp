@@ -7,12 +7,15 @@
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/detail/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 
 namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(AnimationClip, EngineObject, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(AnimationState, Object, "OvyraEngine", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Animation, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Animator, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
 
 void Animation::AddClip(AnimationClip* c, std::string_view name) {
   if (!c) return;
@@ -232,6 +235,77 @@ void Animation::Update() {
     }
   }
   StartQueued();
+}
+
+// ---- animator
+
+void Animator::AddState(std::string name, float length) {
+  // A length that is not a finite non-negative number would make every time test of a
+  // caller meaningless: such a state lasts nothing.
+  if (!(length >= 0) || std::isinf(length)) length = 0;
+  for (StateDesc& d : states_) {
+    if (d.name == name) {
+      d.length = length;
+      return;
+    }
+  }
+  states_.push_back({std::move(name), length});
+}
+
+bool Animator::HasState(int layer, std::string_view name) const {
+  if (layer != 0) return false;
+  return std::any_of(states_.begin(), states_.end(), [&](const StateDesc& d) { return d.name == name; });
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  for (size_t i = 0; i < states_.size(); ++i) {
+    if (states_[i].name != stateName) continue;
+    if (layer > 0) break;
+    pending_ = static_cast<int>(i);
+    pendingTime_ = std::isfinite(normalizedTime) ? normalizedTime : 0;
+    return;
+  }
+  Debug::LogWarning(Format("Animator.Play: state {0} could not be found on layer {1}", stateName, layer));
+}
+
+void Animator::Update(float deltaTime) {
+  if (states_.empty()) return;
+  if (pending_ >= 0) {
+    current_ = pending_;
+    time_ = pendingTime_ * states_[static_cast<size_t>(current_)].length;
+    pending_ = -1;
+  }
+  const float step = deltaTime * speed;
+  if (std::isfinite(step)) time_ += step;
+}
+
+void Animator::Update() {
+  if (isActiveAndEnabled()) Update(Time::deltaTime());
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (layer != 0 || states_.empty()) return info;
+  const StateDesc& d = states_[static_cast<size_t>(current_)];
+  info.name = d.name;
+  info.length = d.length;
+  info.normalizedTime = d.length > 0 ? time_ / d.length : 0;
+  info.speed = speed;
+  return info;
+}
+
+void Animator::Rebind() {
+  current_ = 0;
+  time_ = 0;
+  pending_ = -1;
+}
+
+Ref<Component> Animator::Clone() const {
+  Ref<Animator> a(new Animator());
+  a->states_ = states_;
+  a->speed = speed;
+  a->SetEnabled(enabled());
+  return a;
 }
 
 }  // namespace OvyraEngine

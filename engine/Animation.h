@@ -104,4 +104,50 @@ class Animation final : public Behaviour {
   std::vector<Queued> queue_;
 };
 
+// What an animator layer is playing.
+struct AnimatorStateInfo {
+  std::string name;
+  float length = 0;          // seconds of one pass of the state
+  float normalizedTime = 0;  // passes played, from 0
+  float speed = 1;
+  bool IsName(std::string_view n) const { return name == n; }
+};
+
+// States of a controller played by name on one layer. Headless: the current state's time
+// advances with game time times speed. A Play takes effect at the animator's next update,
+// as Update(0) makes it current at once.
+class Animator final : public Behaviour {
+  OVYRA_TYPE(Animator)
+ public:
+  struct StateDesc {
+    std::string name;
+    float length = 1;
+  };
+  // The controller's states; the first one added is the default state.
+  void AddState(std::string name, float length);
+  bool HasState(int layer, std::string_view name) const;
+  const std::vector<StateDesc>& states() const { return states_; }
+  float speed = 1;
+
+  // Unknown names are logged and change nothing; layer -1 is the default layer.
+  void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
+  // Advances by deltaTime × speed after taking up a pending Play.
+  void Update(float deltaTime);
+  // The current state of layer 0 (the only layer); empty without states.
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  // Back to the default state at its start; a pending Play is dropped.
+  void Rebind();
+
+ protected:
+  void Update() override;
+  Ref<Component> Clone() const override;
+
+ private:
+  std::vector<StateDesc> states_;
+  int current_ = 0;
+  float time_ = 0;
+  int pending_ = -1;
+  float pendingTime_ = 0;
+};
+
 }  // namespace OvyraEngine

@@ -15,6 +15,7 @@
 #include "net/LogicManager.h"
 #include "scene/SceneProviders.h"
 #include "framework/DataManager.h"
+#include "fx/UIEffectManager.h"
 #include "ui/UIPlacement.h"
 #include "ui/UIPools.h"
 
@@ -310,7 +311,7 @@ void HeadTitleController::RemoveTitleUIEffect() {
   nTitleId = 0;
   titleEffectPlayId = 0;
   if (titleEffect) {
-    if (stopTitleEffect) stopTitleEffect(titleEffect.Get());
+    if (auto* e = dynamic_cast<UIEffectInstance*>(titleEffect.Get())) e->Destroy();
     titleEffect = nullptr;
   }
   titleEffectVisible = false;
@@ -324,7 +325,9 @@ void HeadTitleController::SetTitleEffect(uint32_t id) {
   const TitleData* row = id != 0 && table ? table->GetTitleInfo(id) : nullptr;
   if (!row) return;
   titleEffectPlayId = row->nEffectId;
-  if (playTitleEffect) titleEffect = playTitleEffect(row->nEffectId, this);
+  // Without the UI effect manager (a headless run before start-up) the effect is only recorded.
+  if (auto* effects = AppFacade::LiveManager<UIEffectManager>(ManagerName::UIEffect))
+    titleEffect = effects->PlayEffect(row->nEffectId, GetEffectParent(), Vector3(), nullptr, false);
   titleEffectVisible = true;
   bUseEffect = true;
 }

@@ -83,10 +83,9 @@ void PanelFloatTip::init(FloatTipType eType, Vector3 vWorldPos, Vector3 vDir, in
   mCurrPos = mStartPos;
   place();
   if (!layoutContent()) return;
+  applyContent();
   mState = StateName(eType);
-  float length = kStateLength;
-  if (stateLength)
-    if (auto l = stateLength(mState); l && std::isfinite(*l) && *l >= 0) length = *l;
+  const float length = playState();
   const float now = Time::time();
   mFloatCtx.endTime = now + length + 0.1f + static_cast<float>(Random::Range(1, 100)) / 500.0f;
   mFloatCtx.vDistance = 2;
@@ -98,9 +97,10 @@ bool PanelFloatTip::layoutContent() {
   const bool icon = IsIconType(mType);
   mIconActive = icon;
   mTextActive = mType == FloatTipType::eFireSkill;
+  Transform* numParent = Alive(mGo) ? mGo->transform() : gameObject()->transform();
   if (!mNumText) {
     mNumText = MakeRef<NumText>();
-    mNumText->SetParent(gameObject()->transform(), true);
+    mNumText->SetParent(numParent, true);
   }
   NumText& n = *mNumText;
   auto setIcon = [&](const Ref<Sprite>& sprite, Vector2 size) {
@@ -109,7 +109,7 @@ bool PanelFloatTip::layoutContent() {
   };
   auto numberReady = [&](NumTextType style, bool sign) {
     n.setVisible(true);
-    n.init(style, gameObject()->transform(), Vector2());
+    n.init(style, numParent, Vector2());
     return n.setNumber(mNumber, sign);
   };
   const float h = mSize.y;
@@ -186,11 +186,89 @@ bool PanelFloatTip::layoutContent() {
   return true;
 }
 
+void PanelFloatTip::OnCreateFromPool() {
+  PooledUIObject::OnCreateFromPool();
+  GameObject* parent = gameObject();
+  GameObject* panel = LogicManager::PanelFloat();
+  if (panel) {
+    parent->transform()->SetParent(panel->transform(), false);
+    parent->SetLayer(panel->layer());
+  }
+  parent->transform()->SetLocalPosition(Vector3());
+  parent->transform()->SetLocalScale(Vector3::one());
+  Ref<Component> rect = parent->AddComponent<RectTransform>();
+  if (auto* r = dynamic_cast<RectTransform*>(rect.Get())) Util::SetInvalidPos(r);
+  mGo = CopyTemplate(kTemplateName, parent->transform());
+  if (!mGo) return;
+  anima = mGo->GetComponent<Animator>();
+  if (!anima) Debug::LogError("PanelFloatTip: the template has no Animator; states last 1 s");
+  Transform* icon = mGo->transform()->Find("ImgIcon");
+  Transform* text = icon ? icon->Find("TextDesc") : nullptr;
+  if (!icon || !text) Debug::LogError("PanelFloatTip: the template lacks ImgIcon/TextDesc");
+  if (icon) {
+    mImgIcon = Ref<GameObject>(icon->gameObject());
+    mImgRectTrans = Ref<RectTransform>(dynamic_cast<RectTransform*>(icon));
+    mImgIconImage = mImgIcon->GetComponent<Image>();
+  }
+  if (text) {
+    mTextDesc = Ref<GameObject>(text->gameObject());
+    mTextRectTrans = Ref<RectTransform>(dynamic_cast<RectTransform*>(text));
+    mTextGradient = mTextDesc->GetComponent<UIGradient>();
+    mTextLabel = mTextDesc->GetComponent<Text>();
+  }
+}
+
+float PanelFloatTip::playState() {
+  if (!Alive(anima)) return kStateLength;
+  if (!anima->enabled()) anima->SetEnabled(true);
+  anima->speed = 1;
+  anima->Play(mState);
+  anima->Update(0);
+  return anima->GetCurrentAnimatorStateInfo(0).length;
+}
+
+void PanelFloatTip::applyContent() {
+  auto* rect = dynamic_cast<RectTransform*>(gameObject() ? gameObject()->transform() : nullptr);
+  if (rect) rect->SetSizeDelta(mSize);
+  if (Alive(mImgIcon)) mImgIcon->SetActive(mIconActive);
+  if (Alive(mTextDesc)) mTextDesc->SetActive(mTextActive);
+  if (Alive(mImgIconImage)) {
+    mImgIconImage->color = Color::white();
+    mImgIconImage->sprite = mIconSprite;
+    mImgIconImage->SetVerticesDirty();
+  }
+  if (Alive(mImgRectTrans)) {
+    mImgRectTrans->SetAnchorMax(mImgRectTrans->anchorMin());
+    mImgRectTrans->SetSizeDelta(mIconSize);
+    switch (mType) {
+      case FloatTipType::eShanbi:
+      case FloatTipType::eInvincible: Util::Center(mImgRectTrans.Get()); break;
+      case FloatTipType::eExp:
+      case FloatTipType::eBaoji:
+      case FloatTipType::eBeiBaoji:
+      case FloatTipType::eWuJiang: Util::LeftCenter(mImgRectTrans.Get(), 0); break;
+      default: break;
+    }
+  }
+  if (mType == FloatTipType::eFireSkill) {
+    if (Alive(mTextLabel)) mTextLabel->text = mText;
+    // A colour row missing from the global table (or not a colour) leaves the gradient as it was.
+    if (Alive(mTextGradient)) {
+      try {
+        mTextGradient->SetNewColor(Util::HexToColor(mTextTop), Util::HexToColor(mTextBottom));
+      } catch (const std::exception& e) {
+        Debug::LogError(Format("PanelFloatTip: the colours of the skill tip: {0}", e.what()));
+      }
+    }
+  }
+}
+
 void PanelFloatTip::place() {
   GameObject* go = gameObject();
   if (!go) return;
   Transform* t = go->transform();
   // A far-off point or offset whose projection or sum overflows leaves the tip where it was.
+  const Vector3 was = t->localPosition();
   if (mType == FloatTipType::eFireSkill) {
     if (IsFinite(mCurrPos)) t->SetLocalPosition(mCurrPos);
   } else {
@@ -200,7 +278,10 @@ void PanelFloatTip::place() {
   }
   Vector3 l = t->localPosition();
   const Vector3 moved(l.x + mOffset.x, l.y + mOffset.y, l.z);
-  if (!IsFinite(moved)) return;
+  if (!IsFinite(moved)) {
+    t->SetLocalPosition(was);
+    return;
+  }
   t->SetLocalPosition(moved);
   mUIPos = Vector2(l.x + mOffset.x, l.y + mOffset.y);
 }
@@ -226,6 +307,7 @@ void PanelFloatTip::onUpdate(float time) {
 
 void PanelFloatTip::onDestroy() {
   if (!CameraRelatedMgr::Instance().RemoveFloatTipComp(mIndex, this)) return;
+  if (Alive(anima)) anima->Rebind();
   if (GameObject* go = gameObject()) Util::SetInvalidPos(go->transform());
   (IsIconType(mType) ? PanelFloatTipPool::withIcon() : PanelFloatTipPool::noIcon()).pool.Put(Ref<PanelFloatTip>(this));
 }

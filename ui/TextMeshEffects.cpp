@@ -137,4 +137,12 @@ void WordArt::ModifyMesh(VertexHelper& vh) {
   UIListPool<UIVertex>::Release(verts);
 }
 
+Ref<Component> UIGradient::Clone() const {
+  Ref<UIGradient> g(new UIGradient());
+  g->topColor = topColor;
+  g->bottomColor = bottomColor;
+  g->SetEnabled(enabled());
+  return g;
+}
+
 }  // namespace OvyraExtend

@@ -29,6 +29,9 @@ class UIGradient final : public OvyraEngine::BaseMeshEffect {
     topColor = top;
     bottomColor = buttom;
   }
+
+ protected:
+  OvyraEngine::Ref<OvyraEngine::Component> Clone() const override;
 };
 
 class WordArt final : public OvyraEngine::Shadow {

@@ -1,6 +1,7 @@
 #include "ui/UIPools.h"
 
 #include "framework/Util.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/ProcessState.h"
 
 namespace OvyraExtend {
@@ -11,6 +12,27 @@ void PooledUIObject::OnCreateFromPool() {
   go_ = GameObject::Create(ObjectName());
   EngineObject::DontDestroyOnLoad(go_.Get());
   Util::SetInvalidPos(go_->transform());
+}
+
+namespace {
+// Each template missing from the cache is told once per run.
+LogOnce<std::string> gMissingTemplates("ui templates missing", ProcessState::Layer::World);
+}  // namespace
+
+Ref<GameObject> PooledUIObject::CopyTemplate(const char* name, Transform* parent) {
+  Ref<GameObject> copy = getPrefabObject ? getPrefabObject(kTemplateBundle, name) : nullptr;
+  if (!Alive(copy)) {
+    // A client without its UI bundle (a headless run) keeps the state only.
+    if (getPrefabObject && gMissingTemplates.First(name))
+      Debug::LogWarning(std::string("no UI template ") + name + " in " + kTemplateBundle + ": shown as state only");
+    return nullptr;
+  }
+  copy->transform()->SetParent(parent, false);
+  copy->transform()->SetLocalPosition(Vector3());
+  copy->transform()->SetLocalScale(Vector3::one());
+  copy->SetLayer(parent->gameObject()->layer());
+  copy->SetActive(true);
+  return copy;
 }
 
 void PooledUIObject::OnDestroyFromPool() {

@@ -12,7 +12,11 @@
 #include "actors/FloatTipTypes.h"
 #include "ui/NumText.h"
 #include "framework/PoolEx.h"
+#include "engine/Animation.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIElements.h"
+#include "ui/TextMeshEffects.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Log.h"
 
@@ -25,9 +29,18 @@ class PooledUIObject : public OvyraEngine::Object, public IPoolExObject {
   OvyraEngine::GameObject* gameObject() const { return OvyraEngine::Alive(go_) ? go_.Get() : nullptr; }
   void OnCreateFromPool() override;
   void OnDestroyFromPool() override;
+  // Copies of the game manager's cached UI templates ("UI/Builds/Common"); unset, or without
+  // the template, an object has no copy and keeps its shown state as plain state only.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::GameObject>(const std::string& bundle,
+                                                                        const std::string& name)>
+      getPrefabObject;
+  static constexpr const char* kTemplateBundle = "UI/Builds/Common";
 
  protected:
   virtual const char* ObjectName() const = 0;
+  // A copy of the named template under parent (local zero, scale one, parent's layer), or
+  // null with an error when the cache has none.
+  static OvyraEngine::Ref<OvyraEngine::GameObject> CopyTemplate(const char* name, OvyraEngine::Transform* parent);
 
  private:
   OvyraEngine::Ref<OvyraEngine::GameObject> go_;
@@ -52,11 +65,6 @@ class HeadTitleController final : public PooledUIObject {
   // Title icons wider than this count as 75 units.
   static constexpr float kTouxianMaxWidth = 75;
   static inline const std::string kHpBarAtlas = "UI/Textures/Shared2";
-  // Plays a title's UI effect under the title; the composition root routes it to the UI
-  // effect manager. Unset, title effects are only recorded.
-  static inline std::function<OvyraEngine::Ref<OvyraEngine::Object>(uint32_t effectId, HeadTitleController*)>
-      playTitleEffect;
-  static inline std::function<void(OvyraEngine::Object*)> stopTitleEffect;
 
   void Init(CustomActor* actor, uint32_t showType, bool initVisible);
   void OnDestroy();
@@ -142,7 +150,7 @@ class HeadTitleController final : public PooledUIObject {
   bool touxianVisible = false;
   uint32_t nTitleId = 0;
   uint32_t titleEffectPlayId = 0;  // the table's effect now shown; 0 = none
-  OvyraEngine::Ref<OvyraEngine::Object> titleEffect;
+  OvyraEngine::Ref<OvyraEngine::Object> titleEffect;  // the UI effect manager's instance
   bool titleEffectVisible = false;
   int8_t angerValue = -1;
   bool angerVisible = false;
@@ -234,10 +242,11 @@ class PanelFloatTip final : public PooledUIObject {
   void OnDestroyFromPool() override { Destroy(); }
   // The tip template's animator state of a kind ("shanghai" for unknown kinds).
   static const char* StateName(FloatTipType t);
-  // Seconds of an animator state; the composition root reads them from the tip template.
-  // Unset or unknown, a state lasts kStateLength.
-  static inline std::function<std::optional<float>(const std::string& state)> stateLength;
+  // How long a state lasts on a tip without a copy (or a copy without an animator).
   static constexpr float kStateLength = 1.0f;
+  static constexpr const char* kTemplateName = "PanelFloatTip";
+  // Makes "FloatParent" under the float panel, with the template's copy below it.
+  void OnCreateFromPool() override;
 
   // Loads the shared sprites and their sizes from kSpriteBundle; a second call renews them.
   static void InitFloatTipInfo();
@@ -274,14 +283,26 @@ class PanelFloatTip final : public PooledUIObject {
   std::string mText;  // the passive skill's name
   std::string mTextTop, mTextBottom;  // its gradient colours
   OvyraEngine::Vector2 mUIPos;  // anchored position of the last placement
+  // The template's copy and its parts; all null on a tip without a copy.
+  OvyraEngine::Ref<OvyraEngine::GameObject> mGo;
+  OvyraEngine::Ref<OvyraEngine::Animator> anima;
+  OvyraEngine::Ref<OvyraEngine::GameObject> mImgIcon, mTextDesc;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> mImgRectTrans, mTextRectTrans;
+  OvyraEngine::Ref<OvyraEngine::Image> mImgIconImage;
+  OvyraEngine::Ref<UIGradient> mTextGradient;
+  OvyraEngine::Ref<OvyraEngine::Text> mTextLabel;
 
  private:
+  // Writes the show's content into the copy.
+  void applyContent();
+  // Plays the state and answers its length.
+  float playState();
   // The kind's content; false when a passive-skill tip names no skill (no float starts).
   bool layoutContent();
   void place();
 
  private:
-  const char* ObjectName() const override { return "FloatTip"; }
+  const char* ObjectName() const override { return "FloatParent"; }
 };
 
 // The timed pools of the interface objects over PoolEx.

@@ -1,12 +1,16 @@
 #include "ui/UIWidgets.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/bundle/Template.h"
 #include "engine/ui/UIElements.h"
+#include "framework/Util.h"
+#include "ui/TextMeshEffects.h"
 
 namespace OvyraExtend {
 
@@ -243,6 +247,20 @@ Ref<Component> UIParticleMask::Clone() const {
   Ref<UIParticleMask> m(new UIParticleMask());
   CopyTo(*m);
   return m;
+}
+
+void RegisterUIWidgetTemplateComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Template::RegisterComponent("UIGradient", [](GameObject& go, const nlohmann::json& f) {
+      auto g = go.AddComponent<UIGradient>();
+      auto hex = [&](const char* key, Color32& out) {
+        if (f.contains(key) && f[key].is_string()) out = Color32(Util::HexToColor(f[key].get<std::string>()));
+      };
+      hex("top", g->topColor);
+      hex("bottom", g->bottomColor);
+    });
+  });
 }
 
 }  // namespace OvyraExtend

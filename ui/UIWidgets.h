@@ -110,4 +110,8 @@ class UIParticleMask final : public OvyraEngine::Mask {
   OvyraEngine::Ref<OvyraEngine::Component> Clone() const override;
 };
 
+// Template kinds of the game's UI pieces: "UIGradient" (`top`, `bottom`: hex colours). Once per
+// process; the composition root calls it before any UI bundle's template is copied.
+void RegisterUIWidgetTemplateComponents();
+
 }  // namespace OvyraExtend

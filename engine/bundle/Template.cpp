@@ -52,6 +52,29 @@ std::unordered_map<std::string, Template::ComponentFactory>& Factories() {
         a->playAutomatically = fields["playAutomatically"].get<bool>();
       if (fields.contains("cullingType")) a->cullingType = static_cast<AnimationCullingType>(fields.value("cullingType", 0));
     };
+    // {"states": [{"name": "shanghai", "length": 0.8}, ...], "speed": 1}: the first state is the default.
+    m["Animator"] = [](GameObject& go, const json& fields) {
+      std::vector<Animator::StateDesc> states;
+      if (fields.contains("states")) {
+        const json& list = fields["states"];
+        if (!list.is_array()) throw ArgumentException("Animator: \"states\" is not a list");
+        for (const json& st : list) {
+          if (!st.is_object() || !st.contains("name") || !st["name"].is_string())
+            throw ArgumentException("Animator: a state without a name");
+          const json length = st.value("length", json(1.0));
+          if (!length.is_number()) throw ArgumentException("Animator: a state's \"length\" is not a number");
+          states.push_back({st["name"].get<std::string>(), length.get<float>()});
+        }
+      }
+      float speed = 1;
+      if (fields.contains("speed")) {
+        if (!fields["speed"].is_number()) throw ArgumentException("Animator: \"speed\" is not a number");
+        speed = fields["speed"].get<float>();
+      }
+      auto a = go.AddComponent<Animator>();
+      for (auto& st : states) a->AddState(std::move(st.name), st.length);
+      a->speed = speed;
+    };
     auto renderer = [](Renderer& r, const json& fields) {
       if (fields.contains("enabled")) r.SetEnabled(fields.value("enabled", true));
       if (fields.contains("sortingOrder") && fields["sortingOrder"].is_number_integer())

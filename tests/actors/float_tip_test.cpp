@@ -1,16 +1,22 @@
 // Float tips: their pools, start positions, float path and end.
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <limits>
 
 #include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/bundle/Template.h"
+#include "engine/ui/UIElements.h"
 #include "framework/DataManager.h"
 #include "framework/Util.h"
 #include "net/LogicManager.h"
 #include "skills/SkillProviders.h"
 #include "tests/actors/actor_fixture.h"
+#include "tests/support/SourceTree.h"
+#include "ui/UIWidgets.h"
 #include "ui/PanelFloatTip.h"
 
 using namespace actor_fixture;
@@ -286,6 +292,99 @@ TEST_F(FloatTipContent, ZeroOrBrokenDirectionsStayAtTheStart) {
     }
     tip->onDestroy();
   }
+}
+
+TEST_F(FloatTipContent, APlaceThatIsNoNumberLeavesTheTipWhereItWas) {
+  const float huge = 3e38f;
+  struct Case {
+    const char* what;
+    Vector3 start;
+    Vector2 offset;
+  } cases[] = {
+      {"a projection past the float range", Vector3(huge, huge, 5), Vector2()},
+      {"an infinite offset", Vector3(0, 0, 5), Vector2(std::numeric_limits<float>::infinity(), 0)},
+      {"an offset that is no number", Vector3(0, 0, 5), Vector2(0, std::numeric_limits<float>::quiet_NaN())},
+  };
+  for (const Case& c : cases) {
+    Ref<PanelFloatTip> tip = Tip(FloatTipType::eNum, 1);
+    tip->onUpdate(tip->mFloatCtx.beginTime + 0.2f);
+    Transform* t = tip->gameObject()->transform();
+    const Vector3 before = t->position();
+    ASSERT_TRUE(std::isfinite(before.x) && std::isfinite(before.y)) << c.what;
+    tip->mStartPos = c.start;
+    tip->SetOffset(c.offset.x, c.offset.y);
+    tip->onUpdate(tip->mFloatCtx.beginTime + 0.4f);
+    tip->onUpdate(tip->mFloatCtx.beginTime + 0.5f);
+    EXPECT_TRUE(t->position() == before) << c.what;
+    tip->onDestroy();
+  }
+}
+
+// Tips that copy the sample's "PanelFloatTip" template.
+class FloatTipCopies : public FloatTipContent {
+ protected:
+  void SetUp() override {
+    FloatTipContent::SetUp();
+    RegisterUITemplateComponents();
+    RegisterUIWidgetTemplateComponents();
+    std::ifstream f(OvyraTest::SamplesDir() / "bundles" / "src" / "panel_float_tip.json");
+    std::stringstream text;
+    text << f.rdbuf();
+    tipTemplate = Template::Parse("PanelFloatTip", text.str());
+    ASSERT_TRUE(tipTemplate);
+    PooledUIObject::getPrefabObject = [this](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+      asked.push_back(bundle + "/" + name);
+      return tipTemplate->Instantiate();
+    };
+  }
+  void TearDown() override {
+    PooledUIObject::getPrefabObject = nullptr;
+    FloatTipContent::TearDown();
+  }
+  Ref<Template> tipTemplate;
+  std::vector<std::string> asked;
+};
+
+TEST_F(FloatTipCopies, EachKindPlaysItsStateOnTheCopyAndShowsItsParts) {
+  struct Case {
+    FloatTipType type;
+    int64_t number;
+    float length;  // of the state in the sample template
+    bool icon, text;
+  } cases[] = {
+      {FloatTipType::eShanbi, 9, 0.8f, true, false},
+      {FloatTipType::eExp, 40, 1.2f, true, false},
+      {FloatTipType::eNum, 40, 0.8f, false, false},
+      {FloatTipType::eFireSkill, 3, 1.5f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Ref<PanelFloatTip> tip = Tip(c.type, c.number);
+    ASSERT_TRUE(tip->mGo);
+    EXPECT_EQ(tip->gameObject()->name(), "FloatParent");
+    EXPECT_EQ(tip->mGo->transform()->parent(), tip->gameObject()->transform());
+    ASSERT_TRUE(tip->anima);
+    EXPECT_TRUE(tip->anima->GetCurrentAnimatorStateInfo(0).IsName(tip->mState));
+    EXPECT_FLOAT_EQ(tip->mFloatCtx.length, c.length);
+    const float extra = tip->mFloatCtx.endTime - tip->mFloatCtx.beginTime - c.length;
+    EXPECT_GE(extra, 0.1019f);
+    EXPECT_LE(extra, 0.2981f);
+    EXPECT_EQ(tip->mImgIcon->activeSelf(), c.icon);
+    EXPECT_EQ(tip->mTextDesc->activeSelf(), c.text);
+    if (c.icon) {
+      EXPECT_EQ(tip->mImgIconImage->sprite, tip->mIconSprite);
+      EXPECT_EQ(tip->mImgRectTrans->sizeDelta(), tip->mIconSize);
+    }
+    if (c.text) {
+      EXPECT_EQ(tip->mTextLabel->text, "Fury");
+    }
+    // The number lives under the copy.
+    EXPECT_EQ(tip->mNumText->rectTrans->parent(), tip->mGo->transform());
+    tip->onDestroy();
+    EXPECT_TRUE(tip->anima->GetCurrentAnimatorStateInfo(0).IsName("shanghai")) << "rebound to the default";
+  }
+  EXPECT_FALSE(asked.empty());
+  for (const std::string& a : asked) EXPECT_EQ(a, "UI/Builds/Common/PanelFloatTip");
 }
 
 }  // namespace

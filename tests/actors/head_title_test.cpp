@@ -4,11 +4,15 @@
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "framework/Util.h"
-#include "scene/SceneProviders.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "framework/Util.h"
+#include "fx/EffectDataProvider.h"
+#include "fx/EffectManager.h"
+#include "fx/UIEffectManager.h"
+#include "resources/ResourceManager.h"
 #include "fx/SoundManager.h"
+#include "scene/SceneProviders.h"
 #include "tests/actors/actor_fixture.h"
 #include "ui/UIPools.h"
 
@@ -32,8 +36,6 @@ class HeadTitles : public HuntingFixture {
     u->orthographic = true;
   }
   void TearDown() override {
-    HeadTitleController::playTitleEffect = nullptr;
-    HeadTitleController::stopTitleEffect = nullptr;
     DataManager::titleDataProvider = nullptr;
     HuntingFixture::TearDown();
   }
@@ -219,32 +221,54 @@ TEST_F(HeadTitles, AngerAndCustomBits) {
 
 TEST_F(HeadTitles, TitleEffectsComeFromTheTitleTable) {
   TitleDataProvider table;
-  table.titleInfos.Set(7, {7, 2078});
-  table.titleInfos.Set(9, {9, 613});
+  table.titleInfos.Set(7, {7, 607});
+  table.titleInfos.Set(9, {9, 608});
   DataManager::titleDataProvider = &table;
-  std::vector<uint32_t> played;
-  int stopped = 0;
-  HeadTitleController::playTitleEffect = [&](uint32_t id, HeadTitleController*) -> Ref<Object> {
-    played.push_back(id);
-    return MakeRef<Object>();
-  };
-  HeadTitleController::stopTitleEffect = [&](Object*) { ++stopped; };
+  EffectDataProvider effects;
+  for (uint16_t id : {607, 608}) {
+    CommonEffectData d;
+    d.Id = id;
+    d.AssetBundleName = "effect/ui";
+    d.AssetName = "TitleGlow";
+    d.BuildVariantNames();
+    effects.m_effects.Set(id, d);
+  }
+  DataManager::effectDataProvider = &effects;
   Ref<HeadTitleController> t = Title();
+  // Without the UI effect manager the effect is only recorded.
+  t->SetTitleEffect(9);
+  EXPECT_TRUE(t->titleEffectVisible);
+  EXPECT_FALSE(t->titleEffect);
+  t->SetTitleEffect(0);
+
+  Ref<GameObject> host = GameObject::Create("GameManager");  // where the managers live
+  Ref<EffectManager> fx = AppFacade::Instance()->AddManager<EffectManager>("EffectManager");
+  Ref<UIEffectManager> ui = AppFacade::Instance()->AddManager<UIEffectManager>(ManagerName::UIEffect);
+  ui->UseEffectManager(fx.Get());
+  // The effects' assets stay loading: the test looks at which effect plays, not at its model.
+  fx->loadAsset = [](const std::string&, const std::string&, std::function<void(const ResourceManager::Objects&)>) {};
+  auto playing = [&]() -> int {
+    auto* e = dynamic_cast<UIEffectInstance*>(t->titleEffect.Get());
+    return e ? e->GetId() : -1;
+  };
   t->SetTitleEffect(7);
-  t->SetTitleEffect(7);
-  EXPECT_EQ(played, std::vector<uint32_t>{2078});
+  t->SetTitleEffect(7);  // the same id again plays nothing more
+  EXPECT_EQ(playing(), 607);
+  EXPECT_EQ(ui->Count(), 1u);
   EXPECT_TRUE(t->titleEffectVisible);
   t->SetTitleEffect(9);
-  EXPECT_EQ(played, (std::vector<uint32_t>{2078, 613}));
-  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(playing(), 608);
+  EXPECT_EQ(ui->Count(), 1u) << "the earlier effect is gone";
   t->SetTitleEffect(4);  // no row: the old one goes, none plays, the id stays
-  EXPECT_EQ(stopped, 2);
-  EXPECT_EQ(played.size(), 2u);
+  EXPECT_EQ(ui->Count(), 0u);
   EXPECT_EQ(t->nTitleId, 4u);
   EXPECT_FALSE(t->titleEffectVisible);
   EXPECT_FALSE(t->titleEffect);
   t->SetTitleEffect(0);
   EXPECT_EQ(t->nTitleId, 0u);
+  AppFacade::Instance()->RemoveManager(ManagerName::UIEffect);
+  AppFacade::Instance()->RemoveManager("EffectManager");
+  DataManager::effectDataProvider = nullptr;
 }
 
 TEST_F(HeadTitles, CastBarRunsLinearlyAndRestarts) {

@@ -113,7 +113,8 @@ TEST_F(Composition, EveryHookWhoseOwnerExistsIsInstalled) {
                          bool(GlobalDataProvider::BuildQualityLevel), bool(ShadowCamera::templateInstance)})
     EXPECT_TRUE(installed);
   for (bool installed : {bool(MapComponent::getSprite), bool(MapComponent::getPrefabObject),
-                         bool(PanelFloatTip::getSprite), bool(PhotoComponent::getSprite), bool(TargetHead::getSprite),
+                         bool(PanelFloatTip::getSprite), bool(NumText::getSprite), bool(PooledUIObject::getPrefabObject),
+                         bool(PhotoComponent::getSprite), bool(TargetHead::getSprite),
                          bool(WWWSpeechManager::postGetVoiceRecognitonToken),
                          bool(WWWSpeechManager::postGetVoiceRecogniton), bool(Export2Lua::rig),
                          bool(Export2Lua::loadPicFromUrl), bool(Export2Lua::loadStreamingPicture)})

@@ -6,9 +6,11 @@
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
+#include "engine/bundle/Template.h"
 #include "engine/Renderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
 
@@ -92,6 +94,65 @@ TEST_F(AnimationCulling, AlwaysAnimateIgnoresRenderers) {
   b.anim->cullingType = AnimationCullingType::AlwaysAnimate;
   b.renderer->SetEnabled(false);
   EXPECT_TRUE(b.Advances());
+}
+
+class Animators : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Engine::Reset();
+  }
+  void TearDown() override { Engine::Reset(); }
+};
+
+// The states of a tip: the first is the default one.
+Ref<Animator> TipAnimator() {
+  Ref<Template> t = Template::Parse("tip", R"({"name": "tip", "components": [{"type": "Animator", "fields":
+      {"states": [{"name": "shanghai", "length": 0.8}, {"name": "baoji", "length": 1.25}, {"name": "odd", "length": -3}],
+       "speed": 1}}]})");
+  Ref<GameObject> go = t->Instantiate();
+  return go->GetComponent<Animator>();
+}
+
+TEST_F(Animators, APlayIsCurrentAfterTheNextUpdateAndRebindGoesBack) {
+  Ref<Animator> a = TipAnimator();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "shanghai");
+  a->Play("baoji");
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("shanghai")) << "not before the update";
+  a->Update(0);
+  AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("baoji"));
+  EXPECT_FLOAT_EQ(info.length, 1.25f);
+  EXPECT_FLOAT_EQ(info.normalizedTime, 0);
+  // Game time times speed.
+  a->speed = 2;
+  Engine::Frame(0.25f);
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.4f);
+  a->Rebind();
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("shanghai"));
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+  // A length that is no duration lasts nothing; other layers have no state.
+  a->Play("odd");
+  a->Update(0);
+  EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).length, 0);
+  EXPECT_EQ(a->GetCurrentAnimatorStateInfo(1).name, "");
+}
+
+TEST_F(Animators, AnUnknownStateIsLoggedAndChangesNothing) {
+  Ref<Animator> a = TipAnimator();
+  a->Play("baoji");
+  a->Update(0);
+  OvyraTest::LogCapture log;
+  a->Play("nothing");
+  a->Update(0);
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("baoji"));
+  EXPECT_EQ(log.Texts(LogType::Warning),
+            std::vector<std::string>{"Animator.Play: state nothing could not be found on layer -1"});
+  // A template whose states are not a list builds no animator.
+  Ref<Template> bad = Template::Parse("bad", R"({"name": "bad", "components": [{"type": "Animator", "fields": {"states": 3}}]})");
+  ASSERT_TRUE(bad);
+  EXPECT_FALSE(bad->Instantiate()->GetComponent<Animator>());
 }
 
 }  // namespace
