@@ -96,7 +96,6 @@ constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<Fullscre
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
 constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
 constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
-constexpr Class kFloatTip{"FloatTip", &G::PanelFloatTip};
 constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
 constexpr Class kAudioSession{"AudioSession", &G::AudioSession};

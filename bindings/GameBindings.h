@@ -37,7 +37,7 @@ extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUIScen
 // UIBindings.cpp
 extern const Korvalith::Kit::Class kQenRichText, kLuaRichText, kListBox, kListItem, kLuaListBox, kLuaListItem,
     kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kUIParticleMask, kMoveCamera,
-    kMoveObject2Object, kNumText;
+    kMoveObject2Object, kNumText, kFloatTip;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type
 // descriptors) come with their owners: names and bases only, the same descriptors those

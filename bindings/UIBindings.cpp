@@ -11,8 +11,15 @@
 #include "script_bridge/LuaVar.h"
 #include "ui/MoveComponents.h"
 #include "ui/NumText.h"
+#include "ui/UIPools.h"
 #include "ui/UIWidgets.h"
 #include "ui/richtext/QenRichText.h"
+
+// The tip's two forms are told apart by their arguments, which needs the kinds' descriptors.
+OVYRA_ENUM_TYPE(OvyraExtend::FloatTipType)
+OVYRA_ENUM_TYPE(OvyraExtend::NumTextType)
+OVYRA_ENUM_TYPE_IMPL(OvyraExtend::FloatTipType, "FloatTipType", "", OvyraEngine::kGameModule)
+OVYRA_ENUM_TYPE_IMPL(OvyraExtend::NumTextType, "NumTextType", "", OvyraEngine::kGameModule)
 
 namespace OvyraExtend {
 
@@ -155,6 +162,22 @@ constexpr Class kNumText{"NumText", &GameTypes::NumText, &Kit::Constructor<NumTe
     Kit::Fn<&NumText::ShowWithSpace>("ShowWithSpace"),
     Kit::Prop<&NumText::PanelNumRoot>("PanelNumRoot"),
     Kit::Prop<&NumText::GameObjRoot>("GameObjRoot"),
+}};
+
+using Tip = PanelFloatTip;
+constexpr Class kFloatTip{"FloatTip", &GameTypes::PanelFloatTip, &Kit::Constructor<PanelFloatTip>, {
+    Kit::Fn<&Tip::SetOffset>("SetOffset"),
+    Kit::Fn<&Tip::init>("init"),
+    Kit::Fn<&Tip::onUpdate>("onUpdate"),
+    Kit::Fn<&Tip::onDestroy>("onDestroy"),
+    Kit::Fn<&Tip::Destroy>("Destroy"),
+    Kit::Fn<&Tip::OnCreateFromPool>("OnCreateFromPool"),
+    Kit::Fn<&Tip::OnDestroyFromPool>("OnDestroyFromPool"),
+    Kit::Fn<&Tip::GetRootTransform>("GetRootTransform"),
+    Kit::Fn<&Tip::InitFloatTipInfo>("InitFloatTipInfo"),
+    Kit::Fn<Kit::Sig<Ref<Tip>(FloatTipType, Vector3, Vector3, int64_t, NumTextType)>::Of<&Tip::Show>,
+            Kit::Sig<Ref<Tip>(FloatTipType, Vector3, Vector3, int64_t, NumTextType, bool, float)>::Of<&Tip::Show>>(
+        "Show"),
 }};
 
 constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, nullptr, {

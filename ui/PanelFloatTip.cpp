@@ -186,7 +186,28 @@ bool PanelFloatTip::layoutContent() {
   return true;
 }
 
+OVYRA_TYPE_IMPL(PanelFloatTip, Object, "", kGameModule, kTypeNone)
+
+namespace {
+Ref<Transform>& RootSlot() {
+  // Never destroyed: the scene object must not be released after the scene is gone.
+  static auto* root = new Ref<Transform>();
+  return *root;
+}
+}  // namespace
+
+Transform* PanelFloatTip::GetRootTransform() {
+  Ref<Transform>& root = RootSlot();
+  if (!Alive(root)) {
+    Ref<GameObject> go = GameObject::Create("FloatTipAll");
+    EngineObject::DontDestroyOnLoad(go.Get());
+    root = Ref<Transform>(go->transform());
+  }
+  return root.Get();
+}
+
 void PanelFloatTip::OnCreateFromPool() {
+  if (gameObject()) return;
   PooledUIObject::OnCreateFromPool();
   GameObject* parent = gameObject();
   GameObject* panel = LogicManager::PanelFloat();
@@ -410,6 +431,7 @@ namespace {
 const bool kResetRegistered =
     ProcessState::OnReset("float tips", ProcessState::Layer::World, [] {
       CameraRelatedMgr::Instance().Clear();
+      RootSlot() = nullptr;
       PanelFloatTip::ForgetFloatTipInfo();
     });
 }  // namespace

@@ -216,6 +216,8 @@ class TalkController final : public PooledUIObject {
 // A floating combat tip: its start, path and end time are kept here (PanelFloatTip.cpp);
 // drawing is the UI layer's.
 class PanelFloatTip final : public PooledUIObject {
+  OVYRA_TYPE(PanelFloatTip)
+
  public:
   struct _FloatUpdateCtx {
     float vDistance = 2, beginTime = 0, length = 0, endTime = 0;
@@ -245,8 +247,11 @@ class PanelFloatTip final : public PooledUIObject {
   // How long a state lasts on a tip without a copy (or a copy without an animator).
   static constexpr float kStateLength = 1.0f;
   static constexpr const char* kTemplateName = "PanelFloatTip";
-  // Makes "FloatParent" under the float panel, with the template's copy below it.
+  // Makes "FloatParent" under the float panel, with the template's copy below it; a tip
+  // that has them keeps them.
   void OnCreateFromPool() override;
+  // "FloatTipAll", made on the first call and kept across scene loads.
+  static OvyraEngine::Transform* GetRootTransform();
 
   // Loads the shared sprites and their sizes from kSpriteBundle; a second call renews them.
   static void InitFloatTipInfo();

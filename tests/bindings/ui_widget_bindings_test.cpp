@@ -14,6 +14,8 @@
 #include "tests/script_bridge/BridgeFixture.h"
 #include "ui/MoveComponents.h"
 #include "ui/NumText.h"
+#include "ui/PanelFloatTip.h"
+#include "ui/UIPools.h"
 #include "ui/UIWidgets.h"
 
 namespace ui_widget_bindings_test {
@@ -114,6 +116,27 @@ TEST_F(UIWidgetBindings, NumbersAndMovesFromAScript) {
   for (int i = 0; i < 8; ++i) Engine::Frame(0.1f);
   EXPECT_EQ(Eval("done"), "true");
   EXPECT_TRUE(mover->transform()->position() == Vector3(0, 0, 4));
+}
+
+TEST_F(UIWidgetBindings, TipsFromAScriptWithFiveOrSevenArguments) {
+  ASSERT_EQ(Run("v = OvyraEngine.Vector3(0, 0, 5) up = OvyraEngine.Vector3(0, 1, 0)"
+                " a = FloatTip.Show(FloatTipType.eNum, v, up, 12, NumTextType.eRed)"
+                " b = FloatTip.Show(FloatTipType.eRecover, v, up, 30, NumTextType.eGreen, true, 0.5)"
+                " b:SetOffset(3, 4)"
+                " root = FloatTip.GetRootTransform()"),
+            "");
+  lua_getglobal(L, "b");
+  auto* b = dynamic_cast<PanelFloatTip*>(Korvalith::KorvalithObject::checkObj(L, -1));
+  lua_pop(L, 1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->mType, FloatTipType::eRecover);
+  EXPECT_TRUE(b->mShowSign);
+  EXPECT_FLOAT_EQ(b->mScale, 0.5f);
+  EXPECT_EQ(b->mOffset, Vector2(3, 4));
+  EXPECT_EQ(Eval("root.name"), "FloatTipAll");
+  EXPECT_EQ(Eval("FloatTip.GetRootTransform() == root"), "true");
+  ASSERT_EQ(Run("a:onDestroy() b:onDestroy() a:onDestroy()"), "");
+  EXPECT_EQ(CameraRelatedMgr::Instance().LiveCount(), 0);
 }
 
 }  // namespace ui_widget_bindings_test
