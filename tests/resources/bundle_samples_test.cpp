@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -19,7 +20,9 @@
 #include "engine/core/ProcessState.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "engine/ui/UIControls.h"
 #include "ui/UIPools.h"
+#include "ui/UIWidgets.h"
 
 using namespace OvyraEngine;
 using OvyraExtend::PanelFloatTip;
@@ -105,6 +108,43 @@ TEST_F(BundleSamples, TheTextSheetHoldsEveryFloatTipSprite) {
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
   EXPECT_EQ(PanelFloatTip::jingyanSpriteSize, Vector2(40, 16));
   EXPECT_EQ(PanelFloatTip::passiveSkillSize["Passiveskill4"], Vector2(52, 26));
+}
+
+// Every style's digits and signs are in the number sheet, and the tip's template carries
+// its parts and the state of every kind.
+TEST_F(BundleSamples, TheNumberSheetAndTheTipTemplateHoldWhatTheyAreAskedFor) {
+  ASSERT_EQ(RunTool({std::string(SAMPLES_DIR) + "/bundles/manifest.json", out.string()}), 0);
+  auto nums = AssetBundle::LoadFromFile((out / "UI" / "Textures" / "Nums").string());
+  ASSERT_TRUE(nums);
+  std::set<std::string> names;
+  for (const auto& o : nums->LoadAssetWithSubAssets("Nums"))
+    if (auto sp = DynamicRefCast<Sprite>(o)) names.insert(sp->name());
+  EXPECT_EQ(names.size(), 16u * 12u);
+  for (int style = 0; style < 16; ++style)
+    for (const char* c : {"0", "5", "9", "+", "-"})
+      EXPECT_TRUE(names.count(std::to_string(style) + "_" + c)) << style << c;
+  auto shared = AssetBundle::LoadFromFile((out / "UI" / "Textures" / "Shared2").string());
+  ASSERT_TRUE(shared);
+  std::set<std::string> bars;
+  for (const auto& o : shared->LoadAssetWithSubAssets("Shared2"))
+    if (auto sp = DynamicRefCast<Sprite>(o)) bars.insert(sp->name());
+  for (const char* b : {"hpBar1", "hpBar2", "hpBar3", "hpBar4"}) EXPECT_TRUE(bars.count(b)) << b;
+
+  RegisterUITemplateComponents();
+  OvyraExtend::RegisterUIWidgetTemplateComponents();
+  auto common = AssetBundle::LoadFromFile((out / "UI" / "Builds" / "Common").string());
+  ASSERT_TRUE(common);
+  Ref<Template> tip = common->LoadAsset<Template>("PanelFloatTip");
+  ASSERT_TRUE(tip);
+  Ref<GameObject> copy = tip->Instantiate();
+  Transform* text = copy->transform()->Find("ImgIcon/TextDesc");
+  ASSERT_TRUE(text);
+  EXPECT_TRUE(text->gameObject()->GetComponent<OvyraExtend::UIGradient>());
+  EXPECT_TRUE(copy->transform()->Find("ImgIcon")->gameObject()->GetComponent<Image>());
+  Ref<Animator> anim = copy->GetComponent<Animator>();
+  ASSERT_TRUE(anim);
+  for (int t = 0; t <= 12; ++t)
+    EXPECT_TRUE(anim->HasState(0, PanelFloatTip::StateName(static_cast<OvyraExtend::FloatTipType>(t)))) << t;
 }
 
 TEST_F(BundleSamples, FolderFormAndRefusedSources) {
