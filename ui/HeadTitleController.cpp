@@ -376,6 +376,28 @@ void HeadTitleController::onUpdate() {
   setPartsValid(false);
 }
 
+void TalkController::OnCreateFromPool() {
+  if (gameObject()) return;
+  GameObject* root = LogicManager::TalkPanel();
+  Ref<GameObject> copy = root ? CopyTemplate(kTemplateName, root->transform()) : nullptr;
+  if (!copy) {
+    PooledUIObject::OnCreateFromPool();
+    return;
+  }
+  // The bubble's frame does not draw itself; its image and text do.
+  if (Ref<CanvasRenderer> r = copy->GetComponent<CanvasRenderer>()) EngineObject::DestroyImmediate(r.Get());
+  tfCenter = Ref<Transform>(copy->transform()->Find("oCenterPanel"));
+  rectCenter = Ref<RectTransform>(dynamic_cast<RectTransform*>(tfCenter.Get()));
+  Transform* img = tfCenter ? tfCenter->Find("oImgSay") : nullptr;
+  Transform* text = img ? img->Find("oTextSay") : nullptr;
+  if (img) imgSay = img->gameObject()->GetComponent<Image>();
+  if (text) txtSay = text->gameObject()->GetComponent<Text>();
+  if (!rectCenter || !imgSay || !txtSay) Debug::LogError("TalkController: the template lacks oCenterPanel/oImgSay/oTextSay");
+  copy->SetActive(false);
+  Util::SetInvalidPos(copy->transform());
+  Adopt(std::move(copy));
+}
+
 void TalkController::Init(CustomActor* a) {
   actor = a;
   offsetPos = a ? Vector3::up() * a->GetBodyHeight() : Vector3();
@@ -395,7 +417,10 @@ void TalkController::OnDestroy() {
   if (GameObject* go = gameObject()) Util::SetInvalidPos(go->transform());
 }
 
-void TalkController::SetSayContent(const std::string& text) { content = HeadTitleController::PlainText(text); }
+void TalkController::SetSayContent(const std::string& text) {
+  content = HeadTitleController::PlainText(text);
+  if (Alive(txtSay)) txtSay->text = content;
+}
 
 void TalkController::ShowSayPanel(bool show) {
   if (visible == show) return;
@@ -425,6 +450,7 @@ void TalkController::RefreshPos(HeadTitleController* title) {
   if (title && title->Visible()) {
     offsetPos = title->GetOffset();
     anchoredPosition = Vector2(kTitleRight, static_cast<float>(title->Height()) - kTitleDown);
+    if (Alive(rectCenter)) rectCenter->SetAnchoredPosition(anchoredPosition);
     attachedToTitle = true;
   } else {
     offsetPos = actor ? Vector3::up() * actor->GetBodyHeight() : Vector3();

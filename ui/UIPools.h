@@ -41,6 +41,8 @@ class PooledUIObject : public OvyraEngine::Object, public IPoolExObject {
   // A copy of the named template under parent (local zero, scale one, parent's layer), or
   // null with an error when the cache has none.
   static OvyraEngine::Ref<OvyraEngine::GameObject> CopyTemplate(const char* name, OvyraEngine::Transform* parent);
+  // Takes a copy made by the subclass as the pooled scene object.
+  void Adopt(OvyraEngine::Ref<OvyraEngine::GameObject> go) { go_ = std::move(go); }
 
  private:
   OvyraEngine::Ref<OvyraEngine::GameObject> go_;
@@ -182,6 +184,10 @@ class TalkController final : public PooledUIObject {
   // The bubble's panel sits this far right of the head title's top.
   static constexpr float kTitleRight = 53, kTitleDown = 20;
 
+  static constexpr const char* kTemplateName = "TalkComponent";
+  // The copy of the template under the talk root, hidden and out of sight; without the root
+  // or the template, a bare object.
+  void OnCreateFromPool() override;
   void Init(CustomActor* actor);
   void OnDestroy();
   // count 0: 100,000 displays; a new saying replaces one in progress.
@@ -208,6 +214,11 @@ class TalkController final : public PooledUIObject {
   uint16_t saySoundId = 0;
   OvyraEngine::Vector3 screenPoint;
   OvyraEngine::Vector2 uiPos;  // anchored position of the bubble, whole units
+  // The copy's parts; null on a bubble without a copy.
+  OvyraEngine::Ref<OvyraEngine::Transform> tfCenter;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> rectCenter;
+  OvyraEngine::Ref<OvyraEngine::Image> imgSay;
+  OvyraEngine::Ref<OvyraEngine::Text> txtSay;
 
  private:
   const char* ObjectName() const override { return "TalkBubble"; }

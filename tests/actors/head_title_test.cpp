@@ -1,9 +1,13 @@
 // Head titles over actors, their pool and the title table, and talk bubbles.
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "engine/Camera.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/bundle/Template.h"
+#include "engine/ui/UIControls.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
@@ -14,6 +18,7 @@
 #include "fx/SoundManager.h"
 #include "scene/SceneProviders.h"
 #include "tests/actors/actor_fixture.h"
+#include "tests/support/SourceTree.h"
 #include "ui/UIPools.h"
 
 namespace head_title_test {
@@ -480,6 +485,39 @@ TEST_F(TalkBubbles, ReusedBubblesStartHiddenAndSilent) {
   EXPECT_FALSE(talk->gameObject()->activeSelf());
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_FALSE(talk->visible);
+}
+
+TEST_F(TalkBubbles, TheCopyOfTheTemplateShowsTheLineAndSitsBesideTheTitle) {
+  RegisterUITemplateComponents();
+  std::ifstream f(OvyraTest::SamplesDir() / "bundles" / "src" / "talk_component.json");
+  std::stringstream text;
+  text << f.rdbuf();
+  Ref<Template> bubble = Template::Parse("TalkComponent", text.str());
+  ASSERT_TRUE(bubble);
+  PooledUIObject::getPrefabObject = [&](const std::string&, const std::string& name) -> Ref<GameObject> {
+    return name == TalkController::kTemplateName ? bubble->Instantiate() : nullptr;
+  };
+  // The talk root lives on the UI's back layer.
+  Ref<GameObject> canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
+  ASSERT_TRUE(LogicManager::TalkPanel());
+  ASSERT_EQ(TalkControllerPool::instance().pool.Count(), 0) << "a fresh bubble is made";
+  Monster* m = Make(5);
+  m->headTitleComp->UpdateName("Wu", "", "");
+  m->Say("hello <b>there</b>", 1, 1, 1, 0);
+  TalkController* talk = m->GetTalkController(false);
+  PooledUIObject::getPrefabObject = nullptr;
+  ASSERT_TRUE(talk->txtSay) << "the bubble copies the template";
+  GameObject* copy = talk->gameObject();
+  EXPECT_EQ(copy->transform()->parent()->gameObject(), LogicManager::TalkPanel());
+  EXPECT_FALSE(copy->GetComponent<CanvasRenderer>());
+  EXPECT_TRUE(copy->activeSelf());
+  EXPECT_EQ(talk->txtSay->text, talk->content);
+  EXPECT_EQ(talk->rectCenter->anchoredPosition(),
+            Vector2(53, static_cast<float>(m->headTitleComp->Height()) - 20));
+  for (int i = 0; i < 15; ++i) Frame();
+  EXPECT_FALSE(copy->activeSelf()) << "hidden after its one display";
 }
 
 }  // namespace head_title_test
