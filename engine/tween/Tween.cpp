@@ -105,7 +105,9 @@ float Evaluate(Ease ease, float t) {
 struct TweenRunner {
   std::vector<Ref<Tween>> running;
   std::vector<Ref<Tween>> added;  // started during a step: they move next frame
+  std::vector<Ref<Tween>> ended;  // this step's, kept for its capacity
   std::vector<Ref<FloatTween>> pool;
+  std::vector<Ref<Sequence>> sequences;
   bool stepping = false;
 
   static TweenRunner& Get() {
@@ -130,8 +132,38 @@ struct TweenRunner {
     return Ref<FloatTween>(new FloatTween());
   }
   void Recycle(Tween* t) {
+    if (t->GetType() == Sequence::StaticType()) return RecycleSequence(static_cast<Sequence*>(t));
     auto* f = dynamic_cast<FloatTween*>(t);
     if (f && f->recyclable_ && !f->nested_ && pool.size() < 64) pool.emplace_back(f);
+  }
+  // A sequence nobody else holds goes back with its tweens nobody else holds: a sequence a
+  // frame (a hit on a boss each frame) then costs no allocation.
+  void RecycleSequence(Sequence* s) {
+    if (!s->recyclable_ || s->RefCount() != 1 || sequences.size() >= 16) return;  // held by `ended` alone
+    for (Sequence::Item& i : s->items_) {
+      auto* f = dynamic_cast<FloatTween*>(i.tween.Get());
+      if (f && f->recyclable_ && f->RefCount() == 1 && pool.size() < 64) {
+        f->nested_ = false;
+        f->killed_ = true;
+        pool.emplace_back(f);
+      }
+    }
+    s->items_.clear();
+    sequences.emplace_back(s);
+  }
+  Ref<Sequence> TakeSequence() {
+    for (size_t i = 0; i < sequences.size(); ++i) {
+      if (sequences[i]->RefCount() != 1) continue;
+      Ref<Sequence> s = std::move(sequences[i]);
+      sequences.erase(sequences.begin() + static_cast<std::ptrdiff_t>(i));
+      s->elapsed_ = 0;
+      s->begun_ = s->killed_ = s->completed_ = s->nested_ = false;
+      s->recyclable_ = true;
+      s->onComplete_ = nullptr;
+      s->duration_ = s->lastStart_ = 0;
+      return s;
+    }
+    return Ref<Sequence>(new Sequence());
   }
 };
 
@@ -268,7 +300,7 @@ Ref<FloatTween> Tweens::Fade(MaskableGraphic* graphic, float end, float duration
 }
 
 Ref<Sequence> Tweens::NewSequence() {
-  Ref<Sequence> s(new Sequence());
+  Ref<Sequence> s = TweenRunner::Get().TakeSequence();
   s->ease_ = Ease::Linear;
   TweenRunner::Get().Add(s);
   return s;
@@ -277,19 +309,23 @@ Ref<Sequence> Tweens::NewSequence() {
 void Tweens::Update(float dt) {
   TweenRunner& r = TweenRunner::Get();
   r.stepping = true;
-  std::vector<Ref<Tween>> ended;
+  std::vector<Ref<Tween>>& ended = r.ended;
+  bool nested = false;  // moved into a sequence since the last step: they leave the list
   for (size_t i = 0; i < r.running.size(); ++i) {
     Ref<Tween> t = r.running[i];
-    if (t->nested_ || !t->Step(dt)) ended.push_back(t);
+    if (t->nested_)
+      nested = true;
+    else if (!t->Step(dt))
+      ended.push_back(t);
   }
   r.stepping = false;
-  if (!ended.empty()) {
+  if (nested || !ended.empty()) {
     std::erase_if(r.running, [](const Ref<Tween>& t) { return t->nested_ || !t->IsActive(); });
     for (Ref<Tween>& t : ended) {
-      if (t->nested_) continue;
       t->killed_ = true;  // a completed tween is done with
       r.Recycle(t.Get());
     }
+    ended.clear();
   }
   for (Ref<Tween>& t : r.added) r.running.push_back(std::move(t));
   r.added.clear();
@@ -307,7 +343,9 @@ void Tweens::Reset() {
   for (auto& t : r.running) t->killed_ = true;
   r.running.clear();
   r.added.clear();
+  r.ended.clear();
   r.pool.clear();
+  r.sequences.clear();
 }
 
 static const bool kTweenReset = ProcessState::OnReset("tweens", ProcessState::Layer::Engine, &Tweens::Reset);

@@ -113,6 +113,7 @@ class FloatTween final : public Tween {
 // unless given another ease.
 class Sequence final : public Tween {
   OVYRA_TYPE(Sequence)
+  friend struct TweenRunner;
  public:
   float Duration() const override { return duration_; }
   // At the end of the time line.

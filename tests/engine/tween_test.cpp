@@ -189,4 +189,35 @@ TEST_F(TweenTest, AFinishedRecyclableTweenNobodyHoldsIsHandedOutAgain) {
   EXPECT_NEAR(x, 2, 1e-5);
 }
 
+// A killed sequence nobody holds comes back, empty and fresh, with the tweens it alone held;
+// one a holder keeps stays that holder's, items and all.
+TEST_F(TweenTest, AKilledSequenceNobodyHoldsIsHandedOutAgain) {
+  float x = 0, y = 0;
+  auto to = [](float& v, float end) { return Tweens::To([&v] { return v; }, [&v](float n) { v = n; }, end, 1); };
+  Sequence* first = Tweens::NewSequence().Get();
+  Ref<FloatTween> innerRef = to(x, 1);
+  FloatTween* inner = innerRef.Get();
+  first->Append(innerRef);
+  innerRef.Reset();
+  Ref<Sequence> held = Tweens::NewSequence();
+  held->Append(to(y, 1));
+  first->Kill();
+  held->Kill();
+  Engine::Frame(0.1f);
+  Engine::Frame(0.1f);
+  Ref<Sequence> again = Tweens::NewSequence();
+  EXPECT_EQ(again.Get(), first);
+  EXPECT_NE(again.Get(), held.Get());
+  EXPECT_EQ(again->size(), 0u);
+  EXPECT_TRUE(again->IsActive());
+  EXPECT_EQ(held->size(), 1u);
+  Ref<FloatTween> t = to(x, 5);
+  EXPECT_EQ(t.Get(), inner);
+  again->Append(t);
+  again->SetEase(Ease::Linear);
+  t->SetEase(Ease::Linear);
+  Engine::Frame(0.5f);
+  EXPECT_NEAR(x, 2.5f, 1e-4);
+}
+
 }  // namespace
