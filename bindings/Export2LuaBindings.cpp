@@ -10,6 +10,7 @@
 #include "fx/EffectInstance.h"
 #include "fx/UIEffectManager.h"
 #include "script_api/Export2Lua.h"
+#include "ui/UIWidgets.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
 #include "script_bridge/LuaDLL.h"
@@ -397,6 +398,7 @@ constexpr Kit::Class kExport2Lua{"Export2Lua", Kit::kStaticClass, &NewExport2Lua
     Kit::Fn<&E::SetMainPanelOrder>("SetMainPanelOrder"),
     Kit::Fn<&E::SetCommonPanelVisible>("SetCommonPanelVisible"),
     Kit::Fn<&E::SetTargetTip>("SetTargetTip"),
+    Kit::Fn<&E::SetAniSpriteArray>("SetAniSpriteArray"),
     // Movement, following, auto-fight hooks and gathering.
     Kit::Fn<Kit::Sig<void(int32_t, int32_t, int32_t, Ref<Korvalith::LuaFunction>, uint8_t, uint8_t)>::Of<&E::TrackScene>,
             Kit::Sig<void(int32_t, int32_t, int32_t, Ref<Korvalith::LuaFunction>, uint8_t)>::Of<&E::TrackScene>,

@@ -40,15 +40,8 @@ void RingResetAndJoin(Kit::Self<RingGraphic> r, Ref<TypedArray<float>> percents,
   r->ResetAndJoin(Floats(percents), Colors(colors));
 }
 
-// The atlas comes as an array of sprites (or a sprite list); anything else counts as empty.
 void SpriteAnimationSetAtlas(Kit::Self<UISpriteAnimation> a, Ref<Object> atlas, std::string prefix) {
-  std::vector<Ref<Sprite>> sprites;
-  if (auto* arr = dynamic_cast<ObjectArray*>(atlas.Get())) {
-    for (const Ref<Object>& o : arr->items) sprites.emplace_back(dynamic_cast<Sprite*>(o.Get()));
-  } else if (auto* list = dynamic_cast<List<Ref<Sprite>>*>(atlas.Get())) {
-    sprites = list->items;
-  }
-  a->SetAtlas(sprites, prefix);
+  a->SetAtlas(UISpriteAnimation::SpritesOf(atlas.Get()), prefix);
 }
 
 }  // namespace

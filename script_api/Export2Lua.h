@@ -34,6 +34,7 @@ class EffectInstance;
 class EventArgs;
 class LuaCSVObject;
 class UIEffectInstance;
+class UISpriteAnimation;
 
 
 // Threads: Export runs once per script state on the task-pool worker that owns the state
@@ -382,6 +383,8 @@ struct Export2Lua {
   static void SetCommonPanelVisible(bool bVisible);
   // The direction guide toward the world point (x, z); (0, 0) removes it.
   static void SetTargetTip(float x, float y, bool bKeep);
+  // The sprites become the animation's frames, one cycle a second.
+  static void SetAniSpriteArray(UISpriteAnimation* oAniSprite, OvyraEngine::Ref<OvyraEngine::Object> sprites);
   static void SetTransferState(bool show);
   static void SetWuJiangInfo(uint32_t wujiangId, uint32_t skillId, uint32_t skillLevel);
   // The follow camera on the rig root.

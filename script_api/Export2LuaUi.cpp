@@ -18,6 +18,7 @@
 #include "script_api/RawArgs.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/FadeComponent.h"
+#include "ui/UIWidgets.h"
 
 namespace OvyraExtend {
 
@@ -159,6 +160,13 @@ void Export2Lua::SetCommonPanelVisible(bool bVisible) {
 
 void Export2Lua::SetTargetTip(float x, float y, bool bKeep) {
   if (LocalPlayer* me = Local()) me->SetTargetTip(x, y, bKeep);
+}
+
+void Export2Lua::SetAniSpriteArray(UISpriteAnimation* oAniSprite, Ref<Object> sprites) {
+  if (!oAniSprite) return;
+  std::vector<Ref<Sprite>> frames = UISpriteAnimation::SpritesOf(sprites.Get());
+  oAniSprite->FPS = static_cast<float>(frames.size());
+  oAniSprite->SetAtlas(frames, "");
 }
 
 }  // namespace OvyraExtend

@@ -6,6 +6,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/core/Boxed.h"
+#include "engine/core/List.h"
 #include "engine/core/Log.h"
 #include "engine/bundle/Template.h"
 #include "engine/ui/UIElements.h"
@@ -147,6 +149,16 @@ void UISpriteAnimation::Rewind() {
   curFrame_ = 0;
   ShowFrame(0);
   Play();
+}
+
+std::vector<Ref<Sprite>> UISpriteAnimation::SpritesOf(const Object* atlas) {
+  std::vector<Ref<Sprite>> sprites;
+  if (auto* arr = dynamic_cast<const ObjectArray*>(atlas)) {
+    for (const Ref<Object>& o : arr->items) sprites.emplace_back(dynamic_cast<Sprite*>(o.Get()));
+  } else if (auto* list = dynamic_cast<const List<Ref<Sprite>>*>(atlas)) {
+    sprites = list->items;
+  }
+  return sprites;
 }
 
 void UISpriteAnimation::SetAtlas(const std::vector<Ref<Sprite>>& atlas, std::string_view prefix) {

@@ -67,6 +67,8 @@ class UISpriteAnimation final : public OvyraEngine::ScriptBehaviour {
   // Frames are the atlas's sprites whose names begin with prefix (all for an empty one), in
   // atlas order; the current frame and the playing state stay.
   void SetAtlas(const std::vector<OvyraEngine::Ref<OvyraEngine::Sprite>>& atlas, std::string_view prefix);
+  // A script's atlas: an array of sprites or a sprite list; anything else counts as empty.
+  static std::vector<OvyraEngine::Ref<OvyraEngine::Sprite>> SpritesOf(const OvyraEngine::Object* atlas);
   int frameCount() const { return static_cast<int>(spriteFrames.size()); }
   bool isPlaying() const { return isPlaying_; }
   int curFrame() const { return curFrame_; }

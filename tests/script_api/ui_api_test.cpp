@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/core/Boxed.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIElements.h"
 #include "engine_bindings/BindOvyra.h"
@@ -16,6 +17,7 @@
 #include "tests/script_api/api_fixture.h"
 #include "ui/EventTriggerListener.h"
 #include "ui/FadeComponent.h"
+#include "ui/UIWidgets.h"
 
 namespace ui_api_test {
 
@@ -219,6 +221,32 @@ TEST_F(UiApi, ScriptFadesWithAndWithoutACallback) {
   Engine::Frame(0.1f);
   EXPECT_TRUE(log.Contains("boom"));
   EXPECT_EQ(fade->GetState(), FadeComponent::State::Covered);
+}
+
+TEST_F(UiApi, ASpriteArrayPlaysOneCycleASecond) {
+  Ref<GameObject> go = GameObject::Create("ani");
+  go->AddComponent<RectTransform>();
+  Image* image = go->AddComponent<Image>().Get();
+  UISpriteAnimation* anim = go->AddComponent<UISpriteAnimation>().Get();
+  std::vector<Ref<Object>> sprites;
+  for (int i = 0; i < 8; ++i)
+    sprites.push_back(MakeRef<Sprite>("s" + std::to_string(i), nullptr, OvyraEngine::Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f)));
+  SetGlobal("ani", anim);
+  SetGlobal("sprites", MakeRef<ObjectArray>(Sprite::StaticType(), sprites).Get());
+  Run("Export2Lua.SetAniSpriteArray(ani, sprites)");
+  EXPECT_FLOAT_EQ(anim->FPS, 8);
+  ASSERT_EQ(anim->frameCount(), 8);
+  Engine::Frame(0.01f);
+  anim->Play();
+  // Eight steps of an eighth of a second (and a little) go round once.
+  for (int i = 1; i <= 8; ++i) {
+    Engine::Frame(0.126f);
+    EXPECT_EQ(anim->curFrame(), i % 8) << i;
+  }
+  EXPECT_EQ(image->sprite->name(), "s0");
+  // Nothing to animate, or no sprites: nothing happens, nothing fails.
+  Run("Export2Lua.SetAniSpriteArray(nil, sprites) Export2Lua.SetAniSpriteArray(ani, 5)");
+  EXPECT_EQ(anim->frameCount(), 0);
 }
 
 }  // namespace ui_api_test
