@@ -13,23 +13,26 @@ OVYRA_TYPE_IMPL(TrailRenderer, Renderer, "OvyraEngine", kEngineModule, kTypeNone
 
 namespace {
 // Every live particle system in the objects below (not on the object itself), depth first.
-// Runs each frame for every effect: walks the tree in place, without a result list.
+// Runs each frame for every effect: walks the tree in place, without a result list. An
+// object's transform is never one, which spares most components the virtual type query.
 template <class F>
-void ForEachBelow(const Transform* t, F& f) {
+void ForEachBelow(const Transform* t, const Type* ps, F& f) {
   for (const Transform* c : t->children()) {
     for (const Ref<Component>& comp : c->gameObject()->components())
-      if (comp->GetType() == ParticleSystem::StaticType() && comp->IsAlive()) f(static_cast<ParticleSystem&>(*comp));
-    ForEachBelow(c, f);
+      if (comp.Get() != c && comp->GetType() == ps && comp->IsAlive()) f(static_cast<ParticleSystem&>(*comp));
+    ForEachBelow(c, ps, f);
   }
 }
 template <class F>
 void ForBelow(const ParticleSystem& self, F&& f) {
   GameObject* go = self.gameObject();
   if (!go) return;
-  ForEachBelow(go->transform(), f);
+  const Type* ps = ParticleSystem::StaticType();
+  const Transform* t = go->transform();
+  if (!t->children().empty()) ForEachBelow(t, ps, f);
   // Further systems on the same object.
   for (const Ref<Component>& comp : go->components())
-    if (comp.Get() != &self && comp->GetType() == ParticleSystem::StaticType() && comp->IsAlive())
+    if (comp.Get() != &self && comp.Get() != t && comp->GetType() == ps && comp->IsAlive())
       f(static_cast<ParticleSystem&>(*comp));
 }
 }  // namespace

@@ -36,9 +36,8 @@ Ref<EffectInstance> EffectList::Remove(EffectInstance* i) {
   i->prev_ = i->next_ = nullptr;
   i->list_ = nullptr;
   --count_;
-  Ref<EffectInstance> kept(i);
-  i->Release();
-  return kept;
+  // The list's count goes to the caller.
+  return Ref<EffectInstance>::Adopt(i);
 }
 
 void EffectInstance::FindMainParticleSystem() {
@@ -72,7 +71,7 @@ void EffectInstance::Place() {
 
 void EffectInstance::InitEffectObject(Effect* e) {
   if (State() == LoadState::Destoryed) return;
-  effect = Ref<Effect>(e);
+  if (effect.Get() != e) effect = Ref<Effect>(e);
   if (!e) return;
   if (e->loadState == LoadState::LoadError) {
     state = static_cast<int32_t>(LoadState::LoadError);

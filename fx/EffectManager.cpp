@@ -1,5 +1,7 @@
 #include "fx/EffectManager.h"
 
+#include <cstring>
+
 #include "fx/SettingManager.h"
 #include "framework/DataManager.h"
 #include "framework/Facade.h"
@@ -18,6 +20,40 @@
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
+
+namespace {
+
+// Effect names are short: equal lengths compare as two overlapping words, not through a
+// library call per name.
+template <class Word>
+inline bool SameEnds(const char* x, const char* y, size_t n) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, x, sizeof a0);
+  std::memcpy(&b0, y, sizeof b0);
+  std::memcpy(&a1, x + n - sizeof a1, sizeof a1);
+  std::memcpy(&b1, y + n - sizeof b1, sizeof b1);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+inline bool SameText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char *x = a.data(), *y = b.data();
+  if (n >= 8) return n <= 16 ? SameEnds<uint64_t>(x, y, n) : std::memcmp(x, y, n) == 0;
+  if (n >= 4) return SameEnds<uint32_t>(x, y, n);
+  if (n >= 2) return SameEnds<uint16_t>(x, y, n);
+  return n == 0 || *x == *y;
+}
+
+inline bool SameRow(const CommonEffectData& a, const CommonEffectData& b) {
+  return a.Id == b.Id && a.uiEffect == b.uiEffect && a.AttachPositon == b.AttachPositon &&
+         a.AttachRotation == b.AttachRotation && SameText(a.AssetBundleName, b.AssetBundleName) &&
+         SameText(a.AssetName, b.AssetName) && SameText(a.AssetName_H, b.AssetName_H) &&
+         SameText(a.AssetName_M, b.AssetName_M) && SameText(a.AssetName_L, b.AssetName_L) &&
+         SameText(a.AttachBone, b.AttachBone);
+}
+
+}  // namespace
 
 OVYRA_TYPE_IMPL(EffectManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
@@ -90,7 +126,8 @@ void EffectManager::ForgetLookups() {
 
 Effect* EffectManager::TryGetEffect(const std::string& bundle, const std::string& name) {
   LookupEntry& slot = lookup_[(reinterpret_cast<uintptr_t>(&name) >> 4) % kLookupSlots];
-  if (slot.name == &name && slot.bundle == &bundle && slot.effect->name == name && slot.effect->path == bundle)
+  if (slot.name == &name && slot.bundle == &bundle && SameText(slot.effect->name, name) &&
+      SameText(slot.effect->path, bundle))
     return slot.effect;
   if (Effect* e = FindEffect(bundle, name)) {
     slot = {&bundle, &name, e};
@@ -181,8 +218,8 @@ void EffectManager::OnEffectLoaded(const Ref<Effect>& effect, const ResourceMana
 }
 
 Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEffectData& effectData, Transform* target,
-                                                  Vector3 offset, bool isUnmanaged, LoadCallback finish, float speed,
-                                                  Vector3 dir, Vector3 initPos) {
+                                                  const Vector3& offset, bool isUnmanaged, LoadCallback&& finish,
+                                                  float speed, const Vector3& dir, const Vector3& initPos) {
   Ref<Effect> keep(effect);
   Ref<EffectInstance> inst;
   if (!effect->free.Empty()) {
@@ -207,7 +244,8 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
   }
   inst->EffectMgrRoot = m_effects_parent;
   inst->EffectTarget = Ref<Transform>(target);
-  inst->EffectData = effectData;
+  // A recycled instance mostly serves its own row again: comparing is cheaper than copying.
+  if (!SameRow(inst->EffectData, effectData)) inst->EffectData = effectData;
   inst->hasEffectData = true;
   inst->IsUnmanaged = isUnmanaged;
   inst->EffectOffset = offset;
@@ -222,20 +260,10 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
   return inst;
 }
 
-Ref<EffectInstance> EffectManager::PlayEffect(uint32_t effId, Transform* parent, bool isUnmanaged, Vector3 offset,
-                                              LoadCallback finish, float speed, Vector3 dir, int qualityLevels,
-                                              bool ignoreQuality, Vector3 initPos, bool bCheckUseCount) {
-  if (bCheckUseCount && nUseTotolEffect >= nMaxUseTotolEffect) return nullptr;
-  const EffectDataProvider* p = DataManager::effectDataProvider;
-  const CommonEffectData* row = p ? p->GetEffectInfo(effId) : nullptr;
-  if (!row) return nullptr;
-  return PlayEffect(*row, parent, isUnmanaged, offset, std::move(finish), speed, dir, qualityLevels, ignoreQuality,
-                    initPos);
-}
-
-Ref<EffectInstance> EffectManager::PlayEffect(const CommonEffectData& effectData, Transform* parent, bool isUnmanaged,
-                                              Vector3 offset, LoadCallback finish, float speed, Vector3 dir,
-                                              int qualityLevels, bool ignoreQuality, Vector3 initPos) {
+[[gnu::always_inline]] inline Ref<EffectInstance> EffectManager::PlayRow(
+    const CommonEffectData& effectData, Transform* parent, bool isUnmanaged, const Vector3& offset,
+    LoadCallback&& finish, float speed, const Vector3& dir, int qualityLevels, bool ignoreQuality,
+    const Vector3& initPos) {
   if (!Alive(m_effects_parent)) return nullptr;
   Effect* effect = TryGetEffect(effectData.AssetBundleName, getEffectName(effectData, qualityLevels, ignoreQuality));
   Transform* target = parent;
@@ -243,7 +271,26 @@ Ref<EffectInstance> EffectManager::PlayEffect(const CommonEffectData& effectData
     if (Transform* bone = parent->Find(effectData.AttachBone)) target = bone;
   Ref<EffectInstance> inst =
       CreateInstance(effect, effectData, target, offset, isUnmanaged, std::move(finish), speed, dir, initPos);
-  return isUnmanaged ? inst : nullptr;
+  if (!isUnmanaged) return nullptr;
+  return inst;
+}
+
+Ref<EffectInstance> EffectManager::PlayEffect(uint32_t effId, Transform* parent, bool isUnmanaged, Vector3 offset,
+                                              LoadCallback finish, float speed, Vector3 dir, int qualityLevels,
+                                              bool ignoreQuality, Vector3 initPos, bool bCheckUseCount) {
+  if (bCheckUseCount && nUseTotolEffect >= nMaxUseTotolEffect) return nullptr;
+  const EffectDataProvider* p = DataManager::effectDataProvider;
+  const CommonEffectData* row = p ? p->GetEffectInfo(effId) : nullptr;
+  if (!row) return nullptr;
+  return PlayRow(*row, parent, isUnmanaged, offset, std::move(finish), speed, dir, qualityLevels, ignoreQuality,
+                 initPos);
+}
+
+Ref<EffectInstance> EffectManager::PlayEffect(const CommonEffectData& effectData, Transform* parent, bool isUnmanaged,
+                                              Vector3 offset, LoadCallback finish, float speed, Vector3 dir,
+                                              int qualityLevels, bool ignoreQuality, Vector3 initPos) {
+  return PlayRow(effectData, parent, isUnmanaged, offset, std::move(finish), speed, dir, qualityLevels, ignoreQuality,
+                 initPos);
 }
 
 void EffectManager::TraceEffect(Vector3 startPos, Vector3 targetPos, uint32_t effectId, float speed, int qualityLevels,

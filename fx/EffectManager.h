@@ -88,10 +88,15 @@ class EffectManager : public Manager {
  private:
   void LoadEffect(const OvyraEngine::Ref<Effect>& effect);
   void OnEffectLoaded(const OvyraEngine::Ref<Effect>& effect, const ResourceManager::Objects& objs);
+  // Both public plays in one body, with the callback moved along rather than copied per call.
+  OvyraEngine::Ref<EffectInstance> PlayRow(const CommonEffectData& effectData, OvyraEngine::Transform* parent,
+                                           bool isUnmanaged, const OvyraEngine::Vector3& offset, LoadCallback&& finish,
+                                           float speed, const OvyraEngine::Vector3& dir, int qualityLevels,
+                                           bool ignoreQuality, const OvyraEngine::Vector3& initPos);
   OvyraEngine::Ref<EffectInstance> CreateInstance(Effect* effect, const CommonEffectData& effectData,
-                                                  OvyraEngine::Transform* target, OvyraEngine::Vector3 offset,
-                                                  bool isUnmanaged, LoadCallback finish, float speed,
-                                                  OvyraEngine::Vector3 dir, OvyraEngine::Vector3 initPos);
+                                                  OvyraEngine::Transform* target, const OvyraEngine::Vector3& offset,
+                                                  bool isUnmanaged, LoadCallback&& finish, float speed,
+                                                  const OvyraEngine::Vector3& dir, const OvyraEngine::Vector3& initPos);
   void releaseTraceEffects();
   void Release(Effect& effect);
   void RebuildPoolOrder();

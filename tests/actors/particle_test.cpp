@@ -60,4 +60,28 @@ TEST_F(Particles, NoPlayOnAwakeWaitsForPlay) {
   EXPECT_TRUE(p->isPlaying());
 }
 
+// With children, play and stop reach every system below, however deep, and the further
+// systems on the same object; without, only the one asked.
+TEST_F(Particles, PlayAndStopWithChildrenReachBelowAndBeside) {
+  Ref<GameObject> root = GameObject::Create("fx"), mid = GameObject::Create("mid"), leaf = GameObject::Create("leaf");
+  mid->transform()->SetParent(root->transform(), false);
+  leaf->transform()->SetParent(mid->transform(), false);
+  std::vector<Ref<ParticleSystem>> all;
+  for (GameObject* g : {root.Get(), root.Get(), leaf.Get()}) {
+    all.push_back(g->AddComponent<ParticleSystem>());
+    all.back()->playOnAwake = false;
+    all.back()->loop = true;
+  }
+  Frame();
+  for (auto& p : all) ASSERT_FALSE(p->isPlaying());
+  all[0]->Play(false);
+  EXPECT_TRUE(all[0]->isPlaying());
+  EXPECT_FALSE(all[1]->isPlaying());
+  EXPECT_FALSE(all[2]->isPlaying());
+  all[0]->Play(true);
+  for (auto& p : all) EXPECT_TRUE(p->isPlaying());
+  all[0]->Stop(true);
+  for (auto& p : all) EXPECT_FALSE(p->isPlaying());
+}
+
 }  // namespace

@@ -347,3 +347,84 @@ TEST_F(EffectManagerTest, ARowRewrittenInPlaceOrReleasedFindsItsOwnEffectAgain) 
   EXPECT_EQ(moved->effect.Get(), Pooled("fx/other", "burst_h"));
 }
 }  // namespace
+
+namespace {
+// An instance served again from the free list holds the row as it is at this play, whatever
+// changed in the row's storage since the last play: names of every length, changed at
+// either end or inside, and the flags and id.
+TEST_F(EffectManagerTest, ARecycledInstanceHoldsTheRowAsItIsNow) {
+  struct Case {
+    const char* what;
+    std::function<void(CommonEffectData&)> before, after;
+  };
+  auto name = [](const char* text) { return [text](CommonEffectData& d) { d.AssetName_L = text; }; };
+  const Case cases[] = {
+      {"empty to one", name(""), name("x")},
+      {"one byte", name("a"), name("b")},
+      {"two, last byte", name("ab"), name("ac")},
+      {"three, first byte", name("abc"), name("xbc")},
+      {"four, last byte", name("abcd"), name("abce")},
+      {"seven, last byte", name("abcdefg"), name("abcdefh")},
+      {"eight, first byte", name("abcdefgh"), name("xbcdefgh")},
+      {"twelve, inside", name("abcdefghijkl"), name("abcdefXhijkl")},
+      {"sixteen, last byte", name("abcdefghijklmnop"), name("abcdefghijklmnoq")},
+      {"seventeen, last byte", name("abcdefghijklmnopq"), name("abcdefghijklmnopr")},
+      {"long, inside", name("abcdefghijklmnopqrstuvwxyz0123456789"), name("abcdefghijklmnopqrstuvwxyZ0123456789")},
+      {"longer", name("abc"), name("abcd")},
+      {"medium variant", [](CommonEffectData& d) { d.AssetName_M = "loop_m"; },
+       [](CommonEffectData& d) { d.AssetName_M = "loop_n"; }},
+      {"bone", [](CommonEffectData& d) { d.AttachBone = "hand"; },
+       [](CommonEffectData& d) { d.AttachBone = "head"; }},
+      {"flags", [](CommonEffectData& d) { d.AttachPositon = d.AttachRotation = false; },
+       [](CommonEffectData& d) { d.AttachPositon = d.AttachRotation = true; }},
+      {"id", [](CommonEffectData& d) { d.Id = 1; }, [](CommonEffectData& d) { d.Id = 7; }},
+  };
+  Ref<EffectInstance> inst = Play(1, true);
+  Arrive(Template(true));
+  auto* row = const_cast<CommonEffectData*>(table.GetEffectInfo(1));
+  auto playAgain = [&] {
+    inst->Destory();
+    mgr->UpdateEffectInfo(false);
+    Ref<EffectInstance> again =
+        mgr->PlayEffect(*row, nullptr, true, Vector3(), nullptr, 1, Vector3(), 3, false, Vector3());
+    EXPECT_EQ(again.Get(), inst.Get()) << "not served from the free list";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before(*row);
+    playAgain();
+    c.after(*row);
+    playAgain();
+    const CommonEffectData& held = inst->EffectData;
+    EXPECT_TRUE(inst->hasEffectData);
+    EXPECT_EQ(held.Id, row->Id);
+    EXPECT_EQ(held.AssetBundleName, row->AssetBundleName);
+    EXPECT_EQ(held.AssetName, row->AssetName);
+    EXPECT_EQ(held.uiEffect, row->uiEffect);
+    EXPECT_EQ(held.AssetName_H, row->AssetName_H);
+    EXPECT_EQ(held.AssetName_M, row->AssetName_M);
+    EXPECT_EQ(held.AssetName_L, row->AssetName_L);
+    EXPECT_EQ(held.AttachPositon, row->AttachPositon);
+    EXPECT_EQ(held.AttachRotation, row->AttachRotation);
+    EXPECT_EQ(held.AttachBone, row->AttachBone);
+    EXPECT_EQ(inst->attach_positon, row->AttachPositon);
+  }
+}
+
+// Renames of the same length in the row's own storage still find their own effects.
+TEST_F(EffectManagerTest, ASameLengthRenameInPlaceFindsItsOwnEffect) {
+  Play(1, true);
+  Arrive(Template(true));
+  Play(1, true);
+  auto* row = const_cast<CommonEffectData*>(table.GetEffectInfo(1));
+  row->AssetName = "lood";
+  row->BuildVariantNames();
+  Ref<EffectInstance> renamed = Play(1, true);
+  EXPECT_EQ(renamed->effect.Get(), Pooled("fx/loop", "lood_h"));
+  EXPECT_EQ(loads["fx/loop:lood_h"], 1);
+  row->AssetBundleName = "fx/lopp";
+  Ref<EffectInstance> moved = Play(1, true);
+  EXPECT_EQ(moved->effect.Get(), Pooled("fx/lopp", "lood_h"));
+  EXPECT_EQ(loads["fx/lopp:lood_h"], 1);
+}
+}  // namespace
