@@ -41,6 +41,7 @@ struct Stage {
   MonsterDataProvider rows;
   Ref<GameObject> panel;
   Ref<TargetHead> head;
+  std::map<std::string, Ref<Sprite>> sheet;  // the bar and digit sprites, made on first use
   Stage() {
     Debug::SetEcho(false);
     Engine::Reset();
@@ -51,8 +52,7 @@ struct Stage {
     boss.nPerHpValue = 4;
     rows.AddMonsterInfo(boss);
     DataManager::monsterDataProvider = &rows;
-    auto sprites = [](const std::string&, const std::string& name) -> Ref<Sprite> {
-      static std::map<std::string, Ref<Sprite>> sheet;
+    auto sprites = [this](const std::string&, const std::string& name) -> Ref<Sprite> {
       auto& s = sheet[name];
       if (!s) s = MakeRef<Sprite>(name, nullptr, Rect(0, 0, 10, 16), Vector2());
       return s;

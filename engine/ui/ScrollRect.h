@@ -35,7 +35,7 @@ class ScrollRect : public Behaviour,
   Rect viewportRect() const;
   // The content's size (its rectangle's width and height).
   Vector2 contentSize() const;
-  // Where the content stands in what can be scrolled, 0 to 1 on each axis: x 0 at the left
+  // The content's offset within its scrollable range, 0 to 1 on each axis: x 0 at the left
   // end, y 1 at the top. With content no larger than the view, 1 when the content's start
   // lies before the view's, else 0.
   Vector2 normalizedPosition() const { return Vector2(horizontalNormalizedPosition(), verticalNormalizedPosition()); }

@@ -1,4 +1,4 @@
-// The scroll view: where the content stands in what can be scrolled (0 to 1 per axis), the
+// The scroll view: the content's offset within its scrollable range (0 to 1 per axis), the
 // viewport that bounds it, and the coasting after a drag with and without inertia.
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@ class ActorApi : public WorldApi {
   void SetUp() override { Load("ActorCalls.lua"); }
 };
 
-// A 10 × 10 grid with the given cells blocked; the player stands in cell (5, 5) at height 2.
+// A 10 × 10 grid with the given cells blocked; the player is placed in cell (5, 5) at height 2.
 struct BlockedCase {
   const char* what;
   std::vector<std::pair<uint32_t, uint32_t>> blocked;
