@@ -4,6 +4,9 @@
 #include "app/AppBindings.h"
 #include "app/AppBindingsResource.h"
 
+#include <string>
+#include <string_view>
+
 #include "actors/ActorTypes.h"
 #include "actors/FloatTipTypes.h"
 #include "app/CallbackBindings.h"
@@ -15,6 +18,10 @@
 #include "framework/ObjectPoolManager.h"
 #include "framework/TimerManager.h"
 #include "bindings/GameBindings.h"
+#include "engine/bundle/AssetBundle.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "engine_bindings/BindOvyra.h"
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
@@ -26,8 +33,10 @@
 #include "platform/PhotoControl.h"
 #include "scene/QualityManager.h"
 #include "scene/ShadowUISceneCamera.h"
+#include "resources/AssetNames.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
+#include "script_bridge/LuaDelegation.h"
 
 namespace OvyraExtend {
 
@@ -38,12 +47,85 @@ using G = GameTypes;
 
 namespace {
 
-constexpr Class kLuaManager{"LuaManager", &TypeOf<LuaManager>, nullptr, {
-    Kit::Fn<&LuaManager::AddSearchPath>("AddSearchPath"),
-    Kit::Fn<&LuaManager::LoadPBCProto>("LoadPBCProto"),
+// ---- the script host manager. The start-up hooks run once: a second call is the
+// script's error, so the binding and Main are never started twice on the live state.
+void LuaInitStart(Kit::Self<LuaManager> m) {
+  if (m->InitStarted()) throw InvalidOperationException("already started");
+  m->InitStart();
+}
+void LuaOnMainStart(Kit::Self<LuaManager> m) {
+  if (m->MainStarted()) throw InvalidOperationException("already started");
+  m->OnMainStart();
+}
+void LuaSetLoadComplete(Kit::Self<LuaManager> m) { m->SetLuaLoadComplete(true); }
+// Script-chosen paths stay inside the package: no absolute path, no "..".
+const std::string& PackagePath(const std::string& path, std::string_view what) {
+  if (!IsSafeAssetPath(path, what)) throw ArgumentException(Format("{0} path refused: {1}", what, path));
+  return path;
+}
+void LuaAddSearchPath(Kit::Self<LuaManager> m, std::string path) { m->AddSearchPath(PackagePath(path, "search")); }
+void LuaLoadPBCProto(Kit::Self<LuaManager> m, std::string name) { m->LoadPBCProto(PackagePath(name, "proto")); }
+void LuaAddBundle(Kit::Self<LuaManager> m, std::string name, AssetBundle* bundle) {
+  m->AddBundle(name, Ref<Object>(bundle));
+}
+void LuaAddSearchBundle(Kit::Self<LuaManager> m, std::string name, AssetBundle* bundle) {
+  m->AddSearchBundle(name, Ref<Object>(bundle));
+}
+void LuaSetProtoBundle(Kit::Self<LuaManager> m, AssetBundle* bundle) { m->SetProtoBundle(Ref<Object>(bundle)); }
+// The function's results: nil for none, the value for one, one array of them for several.
+Ref<Object> LuaCallFunction(Kit::Self<LuaManager> m, std::string funcName, Kit::Params<Ref<Object>> args) {
+  return m->CallFunction(funcName, args.items);
+}
+
+constexpr Class kLuaManager{"LuaManager", &TypeOf<LuaManager>, &ManagerConstructor<LuaManager>, {
+    Kit::Fn<&LuaInitStart>("InitStart"),
+    Kit::Fn<&LuaManager::FindFile>("FindFile"),
+    Kit::Fn<&LuaOnMainStart>("OnMainStart"),
+    Kit::Fn<&LuaManager::LuaLoadComplete>("IsLuaLoadComplete"),
+    Kit::Fn<&LuaSetLoadComplete>("SetLuaLoadComplete"),
+    Kit::Fn<&LuaAddBundle>("AddBundle"),
+    Kit::Fn<&LuaAddSearchBundle>("AddSearchBundle"),
+    Kit::Fn<&LuaSetProtoBundle>("SetProtoBundle"),
+    Kit::Fn<&LuaAddSearchPath>("AddSearchPath"),
+    Kit::Fn<&LuaLoadPBCProto>("LoadPBCProto"),
+    Kit::Fn<&LuaCallFunction>("CallFunction"),
     Kit::Fn<&LuaManager::LuaGC>("LuaGC"),
-    Kit::Fn<&LuaManager::SetLuaLoadComplete>("SetLuaLoadComplete"),
-    Kit::Prop<&LuaManager::LuaLoadComplete>("LuaLoadComplete"),
+    Kit::Fn<&LuaManager::Close>("Close"),
+    Kit::Prop<&LuaManager::Svr>("Svr"),
+}};
+
+// ---- the start-up manager. The picture loads call a script function (or callable) with
+// the texture; what it raises is logged like every load callback's failure.
+GameCaches::TextureCallback TextureCallbackOf(Ref<Callables::TextureAction> cb) {
+  if (!cb) return nullptr;
+  return [cb](const Ref<Texture2D>& t) {
+    try {
+      cb->Invoke(t);
+    } catch (const std::exception& e) {
+      Debug::LogError(ExceptionText(e));
+    }
+  };
+}
+void GameStartLoadViewLoaderBg(Kit::Self<GameManager> g, std::string loadBgPath, Ref<Callables::TextureAction> cb) {
+  g->StartLoadViewLoaderBg(PackagePath(loadBgPath, "loading picture"), TextureCallbackOf(std::move(cb)));
+}
+void GameStartLoadPicFromURL(Kit::Self<GameManager> g, std::string url, Ref<Callables::TextureAction> cb) {
+  g->StartLoadPicFromURL(url, TextureCallbackOf(std::move(cb)));
+}
+
+constexpr Class kGameManager{"GameManager", &TypeOf<GameManager>, &ManagerConstructor<GameManager>, {
+    Kit::Fn<&GameManager::GetMemSize>("GetMemSize"),
+    Kit::Fn<&GameManager::OnMainFinish>("OnMainFinish"),
+    Kit::Fn<&GameManager::OnThreadFinish>("OnThreadFinish"),
+    Kit::Fn<&GameManager::GetSprite>("GetSprite"),
+    Kit::Fn<&GameManager::GetTexture>("GetTexture"),
+    Kit::Fn<&GameManager::GetPrefabObject>("GetPrefabObject"),
+    Kit::Fn<&GameManager::PutPrefabObject>("PutPrefabObject"),
+    Kit::Fn<&GameManager::OnResourceInited>("OnResourceInited"),
+    Kit::Fn<&GameManager::SetViewProgress>("SetViewProgress"),
+    Kit::Fn<&GameManager::SetViewLoaderAutoRemove>("SetViewLoaderAutoRemove"),
+    Kit::Fn<&GameStartLoadViewLoaderBg>("StartLoadViewLoaderBg"),
+    Kit::Fn<&GameStartLoadPicFromURL>("StartLoadPicFromURL"),
 }};
 
 // The map panel's script face: its operations, both picture loads (path first) and three fields.
@@ -85,12 +167,7 @@ constexpr Class kShadowUISceneCamera{"ShadowUISceneCamera", &TypeOf<ShadowUIScen
 
 // Classes scripts know by name and parent only: they register no members.
 constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
-constexpr Class kGameManager{"GameManager", &TypeOf<GameManager>};
 constexpr Class kLogicManager{"LogicManager", &TypeOf<LogicManager>};
-constexpr Class kObjectPoolManager{"ObjectPoolManager", &TypeOf<ObjectPoolManager>};
-constexpr Class kSoundManager{"SoundManager", &TypeOf<SoundManager>};
-constexpr Class kSettingManager{"SettingManager", &TypeOf<SettingManager>};
-constexpr Class kQualityManager{"QualityManager", &TypeOf<QualityManager>};
 constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
 constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
@@ -98,7 +175,6 @@ constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
 constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
 constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
-constexpr Class kAudioSession{"AudioSession", &G::AudioSession};
 constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
 constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent, nullptr, {
     Kit::Fn<&PhotoComponent::SetPlayerIcon>("SetPlayerIcon"),

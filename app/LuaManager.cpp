@@ -92,6 +92,11 @@ void LuaManager::Update() {
 }
 
 void LuaManager::OnMainStart() {
+  if (mainStarted_) {
+    Debug::LogWarning("LuaManager: Main has started already");
+    return;
+  }
+  mainStarted_ = true;
   if (Ref<TaskMgr> tasks = AppFacade::Instance()->GetManager<TaskMgr>(ManagerName::Task); Alive(tasks)) tasks->Release();
   ScriptHooks::CallGlobal("Main");
   Vade::SetCacheState(false);

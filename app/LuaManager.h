@@ -54,7 +54,9 @@ class LuaManager : public Manager {
   void InitStart();
   bool InitStarted() const { return initStarted_; }
   void StartMain() { startLoad = true; }
+  // Runs the scripts' Main once; later calls (a start-up hook run again) do nothing.
   void OnMainStart();
+  bool MainStarted() const { return mainStarted_; }
   std::optional<std::vector<uint8_t>> LoaderDelegate(std::string& name);
   std::optional<std::string> FindFile(const std::string& name) const;
   static std::string ToPackagePath(std::string path);
@@ -87,6 +89,7 @@ class LuaManager : public Manager {
 
  private:
   bool initStarted_ = false;
+  bool mainStarted_ = false;
   std::unique_ptr<Game::LuaRpc::LuaRpc> rpc_;
 };
 

@@ -96,7 +96,6 @@ OVYRA_GAME_CLASS(UGUIPassEvent, "UGUIPassEvent", "", ScriptBehaviour::StaticType
 OVYRA_GAME_CLASS(MoveObject2Object, "MoveObject2Object", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(MoveCamera, "MoveCamera", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(UIAudioSession, "UIAudioSession", "", Object::StaticType())
-OVYRA_GAME_CLASS(AudioSession, "AudioSession", "SoundManager", Object::StaticType())
 OVYRA_GAME_CLASS(ActorShowImage, "ActorShowImage", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(UIGradient, "UIGradient", "", Korvalith::EngineUI::BaseMeshEffect())
 OVYRA_GAME_CLASS(RingGraphic, "RingGraphic", "", Korvalith::EngineUI::MaskableGraphic())

@@ -28,6 +28,12 @@ int ManagerConstructor(lua_State* L) {
 extern const Korvalith::Kit::Class kTimerManager, kUtil, kEventManager;
 // NetBindings.cpp
 extern const Korvalith::Kit::Class kExport2Lua, kNetworkManager;
+// QualityBindings.cpp
+extern const Korvalith::Kit::Class kQualityManager, kObjectPoolManager;
+// SettingBindings.cpp
+extern const Korvalith::Kit::Class kSettingManager;
+// SoundBindings.cpp
+extern const Korvalith::Kit::Class kSoundManager, kAudioSession;
 // PlatformBindings.cpp
 extern const Korvalith::Kit::Class kListInt, kDictIntStr, kDictStrObject, kString, kListData, kListSprite,
     kListString;
@@ -67,7 +73,6 @@ struct GameTypes {
   static const OvyraEngine::Type* MoveObject2Object();
   static const OvyraEngine::Type* MoveCamera();
   static const OvyraEngine::Type* UIAudioSession();
-  static const OvyraEngine::Type* AudioSession();
   static const OvyraEngine::Type* ActorShowImage();
   static const OvyraEngine::Type* UIGradient();
   static const OvyraEngine::Type* RingGraphic();

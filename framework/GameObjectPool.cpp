@@ -7,6 +7,8 @@ namespace OvyraExtend::Game::ObjectPool {
 
 using namespace OvyraEngine;
 
+OVYRA_TYPE_IMPL(GameObjectPool, Object, "", kGameModule, kTypeNone)
+
 GameObjectPool::GameObjectPool(std::string name, GameObject* prefab, int initialCount, int max, Transform* pool)
     : maxSize(max), poolSize(initialCount), poolName(std::move(name)), poolRoot(pool), poolObjectPrefab(prefab) {
   for (int i = 0; i < poolSize; ++i)
@@ -46,6 +48,12 @@ void GameObjectPool::ReturnObjectToPool(const std::string& pool, GameObject* po)
     return;
   }
   if (!Alive(po)) return;
+  for (const Ref<GameObject>& free : availableObjStack)
+    if (free.Get() == po) {
+      Debug::LogWarning(Format("GameObjectPool {0}: {1} is free already; the second release is ignored", poolName,
+                               po->name()));
+      return;
+    }
   AddObjectToPool(po);
 }
 

@@ -7,13 +7,15 @@
 
 namespace OvyraExtend::Game::ObjectPool {
 
-class GameObjectPool {
+class GameObjectPool final : public OvyraEngine::Object {
+  OVYRA_TYPE(GameObjectPool)
  public:
   GameObjectPool(std::string poolName, OvyraEngine::GameObject* poolObjectPrefab, int initialCount, int maxSize,
                  OvyraEngine::Transform* pool);
   // An activated instance, or null (with a warning) when all are handed out.
   OvyraEngine::Ref<OvyraEngine::GameObject> NextAvailableObject();
   // Takes the object back when the name is this pool's, else logs an error and keeps nothing.
+  // An instance that is free already stays free once, so two takers never share it.
   void ReturnObjectToPool(const std::string& pool, OvyraEngine::GameObject* po);
   int AvailableCount() const { return static_cast<int>(availableObjStack.size()); }
   const std::string& name() const { return poolName; }

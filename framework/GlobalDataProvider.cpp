@@ -1,6 +1,7 @@
 #include "framework/GlobalDataProvider.h"
 
 #include "framework/DataManager.h"
+#include "framework/QualityDataType.h"
 #include "engine/PlayerPrefs.h"
 
 namespace OvyraExtend {
@@ -22,6 +23,15 @@ const CSVFieldTable<PreLoadInfo>& PreLoadInfo::CSVFields() {
                                             {"Arg4", &PreLoadInfo::Arg4}};
   return f;
 }
+
+}  // namespace OvyraExtend
+
+const OvyraEngine::Type* OvyraEngine::TypeOfT<OvyraExtend::QualityData>::Get() {
+  static const Type* t = Type::Register({"QualityData", "", kGameModule, ValueTypeRoot(), kTypeValueType, nullptr});
+  return t;
+}
+
+namespace OvyraExtend {
 
 const CSVFieldTable<QualityData>& QualityData::CSVFields() {
   static const CSVFieldTable<QualityData> f{{"Name", &QualityData::Name}, {"Quality", &QualityData::Quality}};

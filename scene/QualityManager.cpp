@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <set>
 
 #include "actors/ActorMgr.h"
@@ -12,6 +13,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "fx/EffectManager.h"
@@ -90,9 +92,13 @@ void QualityManager::Setup() {
   AddChangeCallback(MakeHandler(this, "OnQualityChangedActor", [this] { OnQualityChangedActor(); }));
 }
 
-void QualityManager::Init() {
+QualityLevels QualityManager::InitLevel() {
   auto* settings = get_SettingManager<SettingManager>();
-  set_level(static_cast<QualityLevels>(settings ? settings->quality_level() : 2));
+  return static_cast<QualityLevels>(settings ? settings->quality_level() : 2);
+}
+
+void QualityManager::Init() {
+  set_level(InitLevel());
   setHighFrameMode(false);
 }
 
@@ -100,16 +106,28 @@ void QualityManager::set_level(QualityLevels v) {
   if (v == m_level) return;
   m_level_old = m_level;
   m_level = v;
-  OnLevelChanged();
+  // Stored before the handlers run, so a failing handler cannot leave the level in force
+  // but unsaved.
   if (auto* settings = get_SettingManager<SettingManager>()) settings->set_quality_level(static_cast<int32_t>(v));
+  OnLevelChanged();
 }
 
 void QualityManager::OnLevelChanged() {
-  // Read afresh for each index: a handler may add or remove handlers.
+  // Every handler runs even when one fails; the first failure goes to the writer once all
+  // have had their turn. Read afresh for each index: a handler may add or remove handlers.
+  std::exception_ptr first;
   for (size_t i = 0; i < m_level_change_callbacks.size(); ++i) {
     Handler h = m_level_change_callbacks[i];
-    if (h) h->Invoke();
+    if (!h) continue;
+    try {
+      h->Invoke();
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("Quality level {0}: a change handler failed: {1}", static_cast<int32_t>(m_level),
+                             ExceptionText(e)));
+      if (!first) first = std::current_exception();
+    }
   }
+  if (first) std::rethrow_exception(first);
 }
 
 void QualityManager::AddChangeCallback(const Handler& h) {

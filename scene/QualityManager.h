@@ -33,7 +33,9 @@ class QualityManager : public Manager {
   void set_level(QualityLevels v);
   QualityLevels Oldlevel() const { return m_level_old; }
   void Setup();
+  // Takes the stored level (Medium without settings) and the normal frame rate.
   void Init();
+  QualityLevels InitLevel();
   void AddChangeCallback(const Handler& h);
   void RemoveChangeCallback(const Handler& h);
   size_t ChangeCallbackCount() const { return m_level_change_callbacks.size(); }
@@ -58,8 +60,9 @@ class QualityManager : public Manager {
   // The record of a level from "configs/qualityInfo.csv"; null without one.
   static const QualityInfo* InfoOf(QualityLevels level);
 
- protected:
+  // Public as well: scripts run the start step again.
   void Start() override;
+
 
  private:
   void OnLevelChanged();

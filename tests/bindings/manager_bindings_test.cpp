@@ -1,0 +1,310 @@
+// The quality manager, the object pools and the stored settings as scripts reach them
+// through the game's list, on the running managers that LuaHelper hands out.
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "framework/EventManager.h"
+#include "engine/GameObject.h"
+#include "engine/PlayerPrefs.h"
+#include "framework/ObjectPoolManager.h"
+#include "script_bridge/KorvalithObject.h"
+#include "tests/bindings/ClientLists.h"
+#include "tests/scene/render_fixture.h"
+#include "tests/script_bridge/BridgeFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace manager_bindings_test {
+
+using namespace OvyraEngine;
+using namespace OvyraExtend;
+using bridge_test::Contains;
+
+class ManagerBindings : public bridge_test::BridgeTest {
+ protected:
+  void SetUp() override {
+    BridgeTest::SetUp();
+    Engine::Reset();
+    AppFacade::Shutdown();
+    PlayerPrefs::Open((prefsDir / "prefs.dat").string());
+    PlayerPrefs::DeleteAll();
+    Screen::SetFacts(ScreenFacts{.width = 1920, .height = 1080});
+    Time::SetTargetFrameRate(-1);
+    DataManager::globalDataProvider = std::make_unique<GlobalDataProvider>();
+    DataManager::globalDataProvider->QualityInfos = render_fixture::Levels();
+    gm = GameObject::Create("GameManager");
+    AppFacade* f = AppFacade::Instance();
+    settings = f->AddManager<SettingManager>(ManagerName::Setting);
+    sound = f->AddManager<SoundManager>(ManagerName::Sound);
+    quality = f->AddManager<QualityManager>(ManagerName::Quality);
+    pools = f->AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
+    events = f->AddManager<EventManager>(ManagerName::Event);
+    OvyraTest::RegisterClientLists(L);
+    ASSERT_EQ(Run("q = LuaHelper.GetQualityManager() s = LuaHelper.GetSettingManager()"), "");
+    Korvalith::KorvalithObject::pushValue(L, pools);
+    lua_setglobal(L, "pools");
+    Korvalith::KorvalithObject::pushValue(L, events);
+    lua_setglobal(L, "events");
+    ASSERT_EQ(Run("snd = LuaHelper.GetSoundManager()"), "");
+  }
+  void TearDown() override {
+    BridgeTest::TearDown();
+    settings = nullptr, sound = nullptr, quality = nullptr, pools = nullptr, events = nullptr, gm = nullptr;
+    AppFacade::Shutdown();
+    Engine::Reset();
+    DataManager::globalDataProvider.reset();
+    PlayerPrefs::DeleteAll();
+  }
+  // Each call must fail with its text ("" for one that succeeds).
+  void ExpectCalls(std::initializer_list<std::pair<const char*, const char*>> calls) {
+    for (const auto& [call, error] : calls) {
+      const std::string err = Run(call);
+      if (*error == '\0')
+        EXPECT_EQ(err, "") << call;
+      else
+        EXPECT_TRUE(Contains(err, error)) << call << " gave: " << err;
+    }
+  }
+
+  OvyraTest::TempDir prefsDir{"manager-bindings"};
+  Ref<GameObject> gm;
+  Ref<SettingManager> settings;
+  Ref<SoundManager> sound;
+  Ref<QualityManager> quality;
+  Ref<ObjectPoolManager> pools;
+  Ref<EventManager> events;
+};
+
+TEST_F(ManagerBindings, QualityLevelsAndTheLevelWrite) {
+  EXPECT_EQ(Eval("table.concat({QualityLevels.None, QualityLevels.Low, QualityLevels.Medium, QualityLevels.High}, ',')"),
+            "0,1,2,3");
+  EXPECT_EQ(Eval("QualityLevels.Ultra"), "nil");
+  EXPECT_EQ(Eval("QualityManager()"), "nil");
+
+  ASSERT_EQ(Run("q:Setup() q.level = 3 runs = {} "
+                "a = function() runs[#runs + 1] = 'a' end b = function() runs[#runs + 1] = 'b' end "
+                "q:AddChangeCallback(a) q:AddChangeCallback(b)"),
+            "");
+  ASSERT_EQ(Run("q.level = 3"), "");
+  EXPECT_EQ(Eval("#runs"), "0") << "an unchanged level runs nothing";
+  EXPECT_EQ(Eval("q.Oldlevel"), "0");
+  ASSERT_EQ(Run("q.level = 2"), "");
+  EXPECT_EQ(Eval("table.concat(runs, ',')"), "a,b");
+  EXPECT_EQ(Eval("q.Oldlevel"), "3");
+  EXPECT_EQ(Eval("q.level"), "2");
+  EXPECT_TRUE(Contains(Run("q.Oldlevel = 1"), "property Oldlevel is read only"));
+
+  // The same function twice runs twice; one remove leaves one.
+  ASSERT_EQ(Run("runs = {} q:AddChangeCallback(a) q.level = 1"), "");
+  EXPECT_EQ(Eval("table.concat(runs, ',')"), "a,b,a");
+  ASSERT_EQ(Run("runs = {} q:RemoveChangeCallback(a) q.level = 2"), "");
+  EXPECT_EQ(Eval("#runs"), "2");
+}
+
+// A failing handler: the level is stored first, every other handler still runs, and the
+// writer gets the first failure.
+TEST_F(ManagerBindings, AFailingChangeHandlerLeavesTheLevelStoredAndTheOthersRun) {
+  ASSERT_EQ(Run("runs = {} q:AddChangeCallback(function() error('first broke') end) "
+                "q:AddChangeCallback(function() error('second broke') end) "
+                "q:AddChangeCallback(function() runs[#runs + 1] = 'last' end)"),
+            "");
+  const std::string err = Run("q.level = 1");
+  EXPECT_TRUE(Contains(err, "first broke")) << err;
+  EXPECT_EQ(Eval("table.concat(runs, ',')"), "last");
+  EXPECT_EQ(quality->level(), QualityLevels::Low);
+  EXPECT_EQ(PlayerPrefs::GetInt("SETTING_QUALITY_LEVEL_NEW", -1), 1);
+  EXPECT_TRUE(log.Contains("second broke"));
+}
+
+TEST_F(ManagerBindings, ALevelWithoutARecordIsAcceptedAndItsTwoMembersRefuseToRun) {
+  ASSERT_EQ(Run("q:Setup() q:Init()"), "");
+  const int fps = Time::targetFrameRate();
+  ASSERT_EQ(Run("q.level = 7"), "");
+  EXPECT_EQ(Eval("q.level"), "7");
+  ExpectCalls({
+      {"q:Init()", "no quality record for level 7"},
+      {"q:SetHighFrameMode(true)", "no quality record for level 7"},
+      {"q:SetHighFrameMode(false)", ""},  // the switch does not change: nothing to look up
+      {"q:SetHighFrameMode()", "expect boolean"},
+  });
+  EXPECT_FALSE(quality->highFps());
+  EXPECT_EQ(Time::targetFrameRate(), fps);
+}
+
+TEST_F(ManagerBindings, TheResolutionWidthIsCutTo16Bits) {
+  ASSERT_EQ(Run("q:Setup()"), "");
+  struct Case {
+    const char* width;
+    int applied;
+  } cases[] = {{"0", 1920}, {"66536", 1000}, {"70000", 1920}, {"1280", 1280}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(std::string("q:SetResolutionWidth(") + c.width + ")"), "") << c.width;
+    EXPECT_EQ(Screen::width(), c.applied) << c.width;
+  }
+}
+
+TEST_F(ManagerBindings, PoolsHandOutEachInstanceToOneTakerAtATime) {
+  Ref<GameObject> tpl = GameObject::Create("Tip");
+  Korvalith::KorvalithObject::pushValue(L, tpl);
+  lua_setglobal(L, "tpl");
+  EXPECT_EQ(Eval("ObjectPoolManager()"), "nil");
+
+  ASSERT_EQ(Run("p = pools:CreatePool('tips', 2, 9, tpl) a = pools:Get('tips') b = pools:Get('tips')"), "");
+  EXPECT_EQ(Eval("p == pools:GetPool('tips')"), "true");
+  EXPECT_EQ(Eval("a ~= nil and b ~= nil and a ~= b"), "true");
+  log.Clear();
+  EXPECT_EQ(Eval("pools:Get('tips')"), "nil") << "the pool never grows";
+  EXPECT_TRUE(log.Contains("No object available & cannot grow pool: tips"));
+  EXPECT_TRUE(log.Contains("No object available in pool. Consider setting fixedSize to false.: tips"));
+
+  // A second release of a free instance is ignored, so it cannot reach two takers.
+  ASSERT_EQ(Run("pools:Release('tips', a) pools:Release('tips', a)"), "");
+  EXPECT_TRUE(log.Contains("is free already; the second release is ignored"));
+  EXPECT_EQ(Eval("pools:Get('tips') == a"), "true");
+  EXPECT_EQ(Eval("pools:Get('tips')"), "nil");
+
+  log.Clear();
+  ExpectCalls({
+      {"assert(pools:Get('none') == nil)", ""},
+      {"pools:Release('none', a)", ""},
+      {"pools:Release('tips', nil)", "Object reference not set"},
+      {"pools:Get(nil)", "key"},
+      {"pools:GetPool(nil)", "key"},
+      {"pools:Release(nil, a)", "key"},
+  });
+  EXPECT_TRUE(log.Contains("Invalid pool name specified: none"));
+  EXPECT_TRUE(log.Contains("No pool available with name: none"));
+}
+
+TEST_F(ManagerBindings, APoolWithoutANameMakesNoInstances) {
+  Ref<GameObject> tpl = GameObject::Create("Tip");
+  Korvalith::KorvalithObject::pushValue(L, tpl);
+  lua_setglobal(L, "tpl");
+  EXPECT_TRUE(Contains(Run("pools:CreatePool(nil, 3, 3, tpl)"), "key"));
+  EXPECT_FALSE(GameObject::Find("Tip(Clone)"));
+  EXPECT_FALSE(GameObject::Find("ObjectPool"));
+  ASSERT_EQ(Run("pools:CreatePool('tips', 1, 1, tpl)"), "");
+  EXPECT_TRUE(GameObject::Find("Tip(Clone)")) << "the same call with a name makes them";
+}
+
+TEST_F(ManagerBindings, SettingsStaticAndInstanceSides) {
+  EXPECT_EQ(Eval("SettingManager()"), "nil");
+  EXPECT_EQ(Eval("type(SettingManager.getCpuName)"), "function");
+  EXPECT_EQ(Eval("type(SettingManager.getCpuBuildName)"), "function");
+  EXPECT_EQ(Eval("s.getCpuName"), "nil");
+  EXPECT_EQ(Eval("SettingManager.GetStringValue"), "nil");
+  EXPECT_EQ(Eval("s.ToString"), "nil") << "no parent chain";
+  EXPECT_EQ(Run("SettingManager.getCpuName() SettingManager.getCpuBuildName()"), "");
+  ExpectCalls({
+      {"s.check_device_level = 1", "property check_device_level is read only"},
+      {"s.HasQualityLevel = true", "property HasQualityLevel is read only"},
+      {"s.HasPlayerNum = true", "property HasPlayerNum is read only"},
+      {"s.music_on = 1", "expect boolean"},
+      {"s.OnClickShare() ", "expect self, but get null"},
+      {"s:OnClickShare() s:OnClickDevice() s:OnClickService() s:OnClickBillboard() s:OnClickLogout()", ""},
+      {"s:OnClickChangeRole()", ""},
+  });
+  EXPECT_TRUE(settings->music_on());
+
+  ASSERT_EQ(Run("s.music_on = false"), "");
+  EXPECT_EQ(PlayerPrefs::GetInt("SETTING_MUSIC_ON", -1), 0);
+  EXPECT_TRUE(sound->IsSoundMute(0)) << "the music is muted";
+  EXPECT_EQ(Eval("s.music_on"), "false");
+}
+
+TEST_F(ManagerBindings, CustomStringsCarryTheSettingPrefix) {
+  ASSERT_EQ(Run("s:SetCustomStringValue('k', 'v')"), "");
+  struct Case {
+    const char* expr;
+    const char* value;
+  } cases[] = {
+      {"s:GetCustomStringValue('k', 'other')", "v"},
+      {"s:GetStringValue('SETTING_k')", "v"},
+      {"s:GetStringValue('k')", ""},
+      {"s:GetCustomStringValue('never', 'dflt')", "dflt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.value) << c.expr;
+  PlayerPrefs::SetString("k", "plain");
+  EXPECT_EQ(Eval("s:GetStringValue('k')"), "plain");
+}
+
+TEST_F(ManagerBindings, BuildQualityLevelTakesOnlyTheRulesList) {
+  PlayerPrefs::SetInt("SETTING_QUALITY_LEVEL_NEW", 1);
+  PlayerPrefs::SetInt("CHECK_QUALITY_LEVEL", 1);
+  PlayerPrefs::SetString("QualityRule", "kept");
+  ExpectCalls({
+      {"s:BuildQualityLevel(nil)", "qualitys"},
+      {"s:BuildQualityLevel({})", "QualityData"},
+      {"s:BuildQualityLevel(s)", "QualityData"},
+  });
+  EXPECT_EQ(PlayerPrefs::GetInt("SETTING_QUALITY_LEVEL_NEW"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("CHECK_QUALITY_LEVEL"), 1);
+  EXPECT_EQ(PlayerPrefs::GetString("QualityRule"), "kept");
+}
+
+TEST_F(ManagerBindings, OneFunctionAddedTwiceRunsTwiceAndOneRemoveDropsOne) {
+  EXPECT_EQ(Eval("EventManager()"), "nil");
+  ASSERT_EQ(Run("n = 0 f = function() n = n + 1 end "
+                "events:AddEventListener('e', f) events:AddEventListener('e', f) events:FireEvent('e', nil, nil)"),
+            "");
+  EXPECT_EQ(Eval("n"), "2");
+  ASSERT_EQ(Run("n = 0 events:RemoveEventListener('e', f) events:FireEvent('e', nil, nil)"), "");
+  EXPECT_EQ(Eval("n"), "1");
+  ExpectCalls({
+      {"events:FireEvent('nobody', nil, nil)", ""},
+      {"events:AddEventListener(nil, f)", "key"},
+  });
+}
+
+TEST_F(ManagerBindings, SoundManagerSidesNamesAndExternalSources) {
+  Ref<GameObject> speaker = GameObject::Create("Speaker");
+  Korvalith::KorvalithObject::pushValue(L, speaker->AddComponent<AudioSource>());
+  lua_setglobal(L, "src");
+  EXPECT_EQ(Eval("SoundManager()"), "nil");
+  const char* kNoMatch = "No matched override function to call";
+  ExpectCalls({
+      // the count is tested before the handle
+      {"SoundManager.AddExtSource(2, src)", kNoMatch},
+      {"SoundManager.AddExtSource(2, src, true, 1, 2)", kNoMatch},
+      {"snd:AddExtSource(2, nil)", "source"},
+      {"SoundManager.ExpireLimitTime = 1", "property ExpireLimitTime is read only"},
+      {"snd.nMaxPlayHurtCount = 1", "property nMaxPlayHurtCount is read only"},
+      {"snd:PlaySound(2, nil, false, nil, OvyraEngine.Vector3(0, 0, 0), 0, false, false, 0)", "name"},
+      {"snd:Play2DSound(2, nil)", "name"},
+      {"snd:PlayBGM('bgm')", "expect boolean"},
+      {"snd:PlaySound(2, 'hit', false, nil, OvyraEngine.Vector3(0, 0, 0), 0, false, false)", "expect number"},
+  });
+  EXPECT_EQ(Eval("snd:AddExtSource(2, src) + 1 == snd:AddExtSource(2, src, true)"), "true");
+  EXPECT_EQ(Eval("snd:PlaySound(2, '', false, nil, OvyraEngine.Vector3(0, 0, 0), 0, false, false, 0)"), "nil");
+  EXPECT_EQ(Eval("snd:Play2DSound(2, '')"), "nil");
+  EXPECT_EQ(Eval("SoundManager.ExpireLimitTime"), "30");
+  EXPECT_EQ(Eval("snd.ExpireLimitTime"), "nil");
+  EXPECT_EQ(Eval("SoundManager.nMaxPlayHurtCount"), "nil");
+  ASSERT_EQ(Run("SoundManager.CommonLoadExpireTime = 5"), "");
+  EXPECT_EQ(SoundManager::CommonLoadExpireTime, 5.0f);
+  SoundManager::CommonLoadExpireTime = 0;
+  EXPECT_EQ(Eval("snd:IsSoundMute(9) == snd:IsSoundMute(2)"), "true") << "an unknown type answers for the effects";
+}
+
+// A session made by the constructor is known to no manager: valid only while a flag or
+// the start-up grace says so, else asking is the script's error.
+TEST_F(ManagerBindings, ABlankSessionAndItsStartUpGrace) {
+  ASSERT_EQ(Run("b = AudioSession()"), "");
+  EXPECT_EQ(Eval("table.concat({tostring(b:IsPlaying()), tostring(b:Is3DSound()), tostring(b:IsLoadExpire()), b.Id}, ',')"),
+            "false,false,false,0");
+  EXPECT_EQ(Eval("type(b.ToString)"), "function") << "the base-object table";
+  EXPECT_TRUE(Contains(Run("b:IsValid()"), "Object reference not set"));
+  ASSERT_EQ(Run("b.Type = 9"), "");
+  EXPECT_EQ(Eval("b.Type"), "9");
+  ASSERT_EQ(Run("b.bPlayState = true"), "");
+  EXPECT_EQ(Eval("b:IsValid()"), "true");
+  Engine::Frame(0.2f);
+  EXPECT_EQ(Eval("b:IsValid()"), "true") << "within the 0.3 s grace";
+  Engine::Frame(0.2f);
+  EXPECT_TRUE(Contains(Run("b:IsValid()"), "Object reference not set"));
+  ASSERT_EQ(Run("b.Destroyed = true"), "");
+  EXPECT_EQ(Eval("b:IsValid()"), "false");
+}
+
+}  // namespace manager_bindings_test
