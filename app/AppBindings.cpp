@@ -167,7 +167,6 @@ constexpr Class kShadowUISceneCamera{"ShadowUISceneCamera", &TypeOf<ShadowUIScen
 
 // Classes scripts know by name and parent only: they register no members.
 constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
-constexpr Class kLogicManager{"LogicManager", &TypeOf<LogicManager>};
 constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
 constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};

@@ -32,6 +32,8 @@ extern const Korvalith::Kit::Class kExport2Lua, kNetworkManager;
 extern const Korvalith::Kit::Class kQualityManager, kObjectPoolManager;
 // SettingBindings.cpp
 extern const Korvalith::Kit::Class kSettingManager;
+// LogicManagerBindings.cpp
+extern const Korvalith::Kit::Class kLogicManager;
 // SoundBindings.cpp
 extern const Korvalith::Kit::Class kSoundManager, kAudioSession;
 // PlatformBindings.cpp
