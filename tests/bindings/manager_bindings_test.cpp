@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/ObjectPoolManager.h"
+#include "net/LogicManager.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/bindings/ClientLists.h"
 #include "tests/scene/render_fixture.h"
@@ -40,17 +41,20 @@ class ManagerBindings : public bridge_test::BridgeTest {
     quality = f->AddManager<QualityManager>(ManagerName::Quality);
     pools = f->AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
     events = f->AddManager<EventManager>(ManagerName::Event);
+    logic = f->AddManager<LogicManager>(ManagerName::Logic);
     OvyraTest::RegisterClientLists(L);
     ASSERT_EQ(Run("q = LuaHelper.GetQualityManager() s = LuaHelper.GetSettingManager()"), "");
     Korvalith::KorvalithObject::pushValue(L, pools);
     lua_setglobal(L, "pools");
     Korvalith::KorvalithObject::pushValue(L, events);
     lua_setglobal(L, "events");
+    Korvalith::KorvalithObject::pushValue(L, logic);
+    lua_setglobal(L, "lm");
     ASSERT_EQ(Run("snd = LuaHelper.GetSoundManager()"), "");
   }
   void TearDown() override {
     BridgeTest::TearDown();
-    settings = nullptr, sound = nullptr, quality = nullptr, pools = nullptr, events = nullptr, gm = nullptr;
+    settings = nullptr, sound = nullptr, quality = nullptr, pools = nullptr, events = nullptr, logic = nullptr, gm = nullptr;
     AppFacade::Shutdown();
     Engine::Reset();
     DataManager::globalDataProvider.reset();
@@ -74,6 +78,7 @@ class ManagerBindings : public bridge_test::BridgeTest {
   Ref<QualityManager> quality;
   Ref<ObjectPoolManager> pools;
   Ref<EventManager> events;
+  Ref<LogicManager> logic;
 };
 
 TEST_F(ManagerBindings, QualityLevelsAndTheLevelWrite) {
@@ -305,6 +310,54 @@ TEST_F(ManagerBindings, ABlankSessionAndItsStartUpGrace) {
   EXPECT_TRUE(Contains(Run("b:IsValid()"), "Object reference not set"));
   ASSERT_EQ(Run("b.Destroyed = true"), "");
   EXPECT_EQ(Eval("b:IsValid()"), "false");
+}
+
+TEST_F(ManagerBindings, LogicManagerOverloadsNarrowingAndAccess) {
+  const char* kNoMatch = "No matched override function to call";
+  EXPECT_EQ(Eval("LogicManager.CheckPacketInvalid(3, 4) == LogicManager.CheckPacketInvalid(OvyraEngine.Vector2(3, 4))"),
+            "true");
+  ExpectCalls({
+      {"LogicManager.CheckPacketInvalid()", kNoMatch},
+      {"LogicManager.CheckPacketInvalid(1, 2, 3)", kNoMatch},
+      {"LogicManager.PlaneDistance = 2", "property PlaneDistance is read only"},
+      {"local x = LogicManager.fAutoDoAction", "property fAutoDoAction is write only"},
+      {"lm.MateScene = nil", "property MateScene is read only"},
+      {"lm:StopWeather(1)", "expect boolean"},
+      {"LogicManager.SetMiddleCameraDistance(3)", "expect number"},
+  });
+  EXPECT_EQ(Eval("LogicManager.PlaneDistance"), "1");
+  EXPECT_EQ(Eval("LogicManager()"), "nil");
+
+  ASSERT_EQ(Run("died = nil lm:SetMonDieNofity(function(id) died = id end) lm:MonDieHandle(65537, 0, 0)"), "");
+  EXPECT_EQ(Eval("died"), "1");
+  EXPECT_EQ(Eval("lm.monDieCallBack ~= nil"), "true");
+
+  EXPECT_EQ(Eval("lm:GetUISceneInfo(7)"), "nil");
+  Ref<GameObject> root = GameObject::Create("UIRoot");
+  Korvalith::KorvalithObject::pushValue(L, root);
+  lua_setglobal(L, "root");
+  ASSERT_EQ(Run("lm:AddUISceneInfo(7, 'Bag', root)"), "");
+  ASSERT_EQ(logic->uiSceneInfos.size(), 1u);
+  EXPECT_EQ(logic->uiSceneInfos[0].sceneName, "Bag");
+  EXPECT_EQ(logic->uiSceneInfos[0].root, root);
+  EXPECT_EQ(Eval("lm:GetUISceneInfo(7) ~= nil"), "true");
+  EXPECT_EQ(Eval("type(lm.uiSceneInfos)"), "userdata");
+  EXPECT_EQ(Eval("lm:RemoveUISceneInfo(7)"), "true");
+  EXPECT_EQ(Eval("lm:RemoveUISceneInfo(7)"), "false");
+}
+
+TEST_F(ManagerBindings, TheAutomaticPlayCallbacksReplaceAddAndRemove) {
+  ASSERT_EQ(Run("calls = {} f = function() calls[#calls + 1] = 'f' return true end "
+                "g = function() calls[#calls + 1] = 'g' return false end "
+                "LogicManager.fAutoDoAction = f LogicManager.fAutoDoAction = {'+=', g} "
+                "LogicManager.fAutoDoAction = {'-=', f}"),
+            "");
+  ASSERT_TRUE(LogicManager::fAutoDoAction);
+  EXPECT_FALSE(LogicManager::fAutoDoAction->Invoke());
+  EXPECT_EQ(Eval("table.concat(calls, ',')"), "g");
+  ASSERT_EQ(Run("LogicManager.fActionAutoFight = function(on) end LogicManager.fActionAutoFight = nil"), "");
+  EXPECT_FALSE(LogicManager::fActionAutoFight);
+  LogicManager::fAutoDoAction = nullptr;
 }
 
 }  // namespace manager_bindings_test
