@@ -73,7 +73,13 @@ void LuaAddSearchBundle(Kit::Self<LuaManager> m, std::string name, AssetBundle* 
 }
 void LuaSetProtoBundle(Kit::Self<LuaManager> m, AssetBundle* bundle) { m->SetProtoBundle(Ref<Object>(bundle)); }
 // The function's results: nil for none, the value for one, one array of them for several.
+// A name that holds something other than a function is the script's error, not a missing one.
 Ref<Object> LuaCallFunction(Kit::Self<LuaManager> m, std::string funcName, Kit::Params<Ref<Object>> args) {
+  if (m->luaState) {
+    Ref<Object> found = m->luaState->getObject(funcName);
+    if (found && !dynamic_cast<Korvalith::LuaFunction*>(found.Get()))
+      throw InvalidCastException("Specified cast is not valid.");
+  }
   return m->CallFunction(funcName, args.items);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "framework/ObjectPoolManager.h"
 #include "net/LogicManager.h"
+#include "app/LuaManager.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/bindings/ClientLists.h"
 #include "tests/scene/render_fixture.h"
@@ -358,6 +359,91 @@ TEST_F(ManagerBindings, TheAutomaticPlayCallbacksReplaceAddAndRemove) {
   ASSERT_EQ(Run("LogicManager.fActionAutoFight = function(on) end LogicManager.fActionAutoFight = nil"), "");
   EXPECT_FALSE(LogicManager::fActionAutoFight);
   LogicManager::fAutoDoAction = nullptr;
+}
+
+// The script host manager on its own script state, the one its calls by name reach.
+class LuaManagerBindings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProcessState::ResetAll();
+    Engine::Reset();
+    AppFacade::Shutdown();
+    gm = GameObject::Create("GameManager");
+    lua = AppFacade::Instance()->AddManager<LuaManager>(ManagerName::Lua);
+    L = lua->luaState->L();
+    Korvalith::KorvalithObject::init(L);
+    OvyraTest::RegisterClientLists(L);
+    Korvalith::KorvalithObject::pushValue(L, lua);
+    lua_setglobal(L, "lua");
+  }
+  void TearDown() override {
+    lua = nullptr;
+    gm = nullptr;
+    AppFacade::Shutdown();
+    Engine::Reset();
+  }
+  std::string Run(const std::string& code) {
+    const int top = lua_gettop(L);
+    std::string err;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) err = lua_tostring(L, -1);
+    lua_settop(L, top);
+    return err;
+  }
+  std::string Eval(const std::string& expr) { return Run("result = tostring(" + expr + ")") + Global("result"); }
+  std::string Global(const char* name) {
+    lua_getglobal(L, name);
+    std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return v;
+  }
+
+  OvyraTest::LogCapture log;
+  Ref<GameObject> gm;
+  Ref<LuaManager> lua;
+  lua_State* L = nullptr;
+};
+
+TEST_F(LuaManagerBindings, CallsByNameArgumentsAndResults) {
+  ASSERT_EQ(Run("mod = { count = function(...) return select('#', ...) end, "
+                "two = function() return 1, 2 end, none = function() end } notfn = 5"),
+            "");
+  struct Case {
+    const char* expr;
+    const char* value;
+  } cases[] = {
+      {"lua:CallFunction('mod.count', 'a', 2, true)", "3"},
+      {"lua:CallFunction('mod.count')", "0"},
+      {"type(lua:CallFunction('mod.two'))", "userdata"},  // several results: one array
+      {"lua:CallFunction('mod.none')", "nil"},
+      {"lua:CallFunction('mod.absent')", "nil"},
+      {"lua:FindFile('')", ""},
+      {"lua:FindFile('no/such/file')", "nil"},
+      {"lua.Svr == lua.Svr", "true"},
+      {"LuaManager()", "nil"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.value) << c.expr;
+  EXPECT_NE(Run("lua:CallFunction('notfn')").find("Specified cast is not valid"), std::string::npos);
+  EXPECT_NE(Run("lua.Svr = nil").find("property Svr is read only"), std::string::npos);
+}
+
+TEST_F(LuaManagerBindings, ScriptPathsStayInsideThePackageAndMainStartsOnce) {
+  EXPECT_EQ(Eval("lua:IsLuaLoadComplete()"), "false");
+  ASSERT_EQ(Run("lua:SetLuaLoadComplete()"), "");
+  EXPECT_EQ(Eval("lua:IsLuaLoadComplete()"), "true");
+
+  const size_t paths = lua->searchPaths.size();
+  for (const char* call : {"lua:AddSearchPath('/etc')", "lua:AddSearchPath('scripts/../../x')",
+                           "lua:LoadPBCProto('../secret.proto')", "lua:LoadPBCProto('/abs.proto')"})
+    EXPECT_NE(Run(call).find("path refused"), std::string::npos) << call;
+  EXPECT_EQ(lua->searchPaths.size(), paths);
+  ASSERT_EQ(Run("lua:AddSearchPath('scripts/Game')"), "");
+  EXPECT_EQ(lua->searchPaths.size(), paths + 1);
+
+  ASSERT_EQ(Run("mains = 0 function Main() mains = mains + 1 end"), "");
+  ASSERT_EQ(Run("lua:OnMainStart()"), "");
+  EXPECT_NE(Run("lua:OnMainStart()").find("already started"), std::string::npos);
+  lua->OnMainStart();  // a start-up hook run again: nothing
+  EXPECT_TRUE(lua->MainStarted());
 }
 
 }  // namespace manager_bindings_test
