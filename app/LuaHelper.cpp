@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <regex>
 
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
@@ -15,6 +16,7 @@
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "framework/TimerManager.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIControls.h"
 #include "script_bridge/KorvalithObject.h"
@@ -80,13 +82,25 @@ QualityManager* LuaHelper::GetQualityManager() { return ManagerOf<QualityManager
 SettingManager* LuaHelper::GetSettingManager() { return ManagerOf<SettingManager>("SettingManager"); }
 
 void LuaHelper::OnCallLuaFunc(const Ref<LuaByteBuffer>& data, const Ref<LuaFunction>& func) {
-  if (!data) throw ArgumentNullException("data");
+  // The function hears of a missing buffer too; the length it cannot have is the error.
   if (func) func->call({data});
+  if (!data) throw NullReferenceException("Object reference not set to an instance of an object.");
   Debug::LogWarning("OnCallLuaFunc length:>>" + std::to_string(data->Length()));
 }
 
+std::string LuaHelper::LoggedJson(const std::string& data) {
+#ifdef NDEBUG
+  (void)data;
+  return std::string();
+#else
+  // The SDK's login answer carries the player's identity: its values stay out of the log.
+  static const std::regex kPersonal(R"re(("(idCard|realName)"\s*:\s*")((\\.|[^"\\])*)("))re");
+  return std::regex_replace(data, kPersonal, "$1***$5");
+#endif
+}
+
 void LuaHelper::OnJsonCallFunc(const std::string& data, const Ref<LuaFunction>& func) {
-  Debug::LogWarning("OnJsonCallback data:>>" + data + " lenght:>>" + std::to_string(data.size()));
+  Debug::LogWarning("OnJsonCallback data:>>" + LoggedJson(data) + " lenght:>>" + std::to_string(data.size()));
   if (func) func->call({Box(data)});
 }
 

@@ -55,9 +55,12 @@ class LuaHelper {
   static LuaManager* GetLuaManager();
   static QualityManager* GetQualityManager();
   static SettingManager* GetSettingManager();
-  // Throws on a missing buffer.
+  // Calls func with the buffer, then throws on a missing one.
   static void OnCallLuaFunc(const OvyraEngine::Ref<LuaByteBuffer>& data, const OvyraEngine::Ref<Korvalith::LuaFunction>& func);
   static void OnJsonCallFunc(const std::string& data, const OvyraEngine::Ref<Korvalith::LuaFunction>& func);
+  // What the log shows of the SDK's text: nothing in a release build, else the text with
+  // the identity fields masked.
+  static std::string LoggedJson(const std::string& data);
 };
 
 class LuaHandle final : public OvyraEngine::Object {

@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "framework/ObjectPoolManager.h"
 #include "net/LogicManager.h"
+#include "app/LuaHelper.h"
 #include "app/LuaManager.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/bindings/ClientLists.h"
@@ -444,6 +445,27 @@ TEST_F(LuaManagerBindings, ScriptPathsStayInsideThePackageAndMainStartsOnce) {
   EXPECT_NE(Run("lua:OnMainStart()").find("already started"), std::string::npos);
   lua->OnMainStart();  // a start-up hook run again: nothing
   EXPECT_TRUE(lua->MainStarted());
+}
+
+// The buffer call still reaches the function without a buffer, then reports the missing one.
+TEST_F(ManagerBindings, TheBufferCallReportsAMissingBufferAfterTheCall) {
+  ASSERT_EQ(Run("got = 'unset'"), "");
+  EXPECT_TRUE(Contains(Run("LuaHelper.OnCallLuaFunc(nil, function(d) got = tostring(d) end)"), "Object reference not set"));
+  EXPECT_EQ(Eval("got"), "nil");
+  EXPECT_EQ(Run("LuaHelper.OnCallLuaFunc(nil, nil)").empty(), false);
+}
+
+// The SDK's login answer: the log never shows the player's identity.
+TEST(LuaHelperLog, TheSdkTextKeepsTheIdentityOutOfTheLog) {
+  const std::string text = R"({"uid":"7","idCard":"110105199001011234", "realName" : "Li \"Q\"","zone":1})";
+  const std::string logged = LuaHelper::LoggedJson(text);
+#ifdef NDEBUG
+  EXPECT_EQ(logged, "") << "a release build logs the length only";
+#else
+  EXPECT_EQ(logged, R"({"uid":"7","idCard":"***", "realName" : "***","zone":1})");
+#endif
+  EXPECT_EQ(logged.find("1101"), std::string::npos);
+  EXPECT_EQ(logged.find("Li"), std::string::npos);
 }
 
 }  // namespace manager_bindings_test

@@ -213,7 +213,7 @@ TEST_F(ResourceBindings, HelpersFindTheRectangleAndRefuseWhatTheyCannotTake) {
 
   ASSERT_EQ(Run("got = nil; LuaHelper.OnJsonCallFunc('abc', function(t) got = type(t) .. ':' .. t end)"), "");
   EXPECT_EQ(Eval("got"), "string:abc");
-  EXPECT_TRUE(log.Contains("OnJsonCallback data:>>abc lenght:>>3"));
+  EXPECT_TRUE(log.Contains("OnJsonCallback data:>>" + LuaHelper::LoggedJson("abc") + " lenght:>>3"));
   EXPECT_TRUE(Contains(Run("LuaHelper.OnJsonCallFunc('abc')"), "expect function"));
   EXPECT_TRUE(Contains(Run("LuaHelper.OnJsonCallFunc(nil, nil)"), "data"));
   EXPECT_EQ(Run("LuaHelper.OnJsonCallFunc('x', nil)"), "");
