@@ -158,13 +158,14 @@ GameObject* GetCameraMiddle() { return LM::cameraMiddle.Get(); }
 void SetCameraMiddle(GameObject* go) { LM::cameraMiddle = Ref<GameObject>(go); }
 
 // The three automatic-play callbacks are write-only: f = fn replaces, {"+=", fn} adds,
-// any other {x, fn} removes, nil clears; the class table is in slot 1, the value in slot 2.
+// any other {x, fn} removes, nil clears. The value is the last argument, whether or not
+// the class table comes before it.
 template <auto Slot>
 int StaticDelegateSet(lua_State* L) {
   return Korvalith::Protect(L, [](lua_State* L) {
     auto& field = Slot();
     using D = typename IsRef<std::remove_cvref_t<decltype(field)>>::Pointee;
-    Korvalith::LuaDelegation::assignDelegate<D>(L, 2, field);
+    Korvalith::LuaDelegation::assignDelegate<D>(L, lua_gettop(L), field);
     return Korvalith::KorvalithObject::ok(L);
   });
 }
