@@ -9,8 +9,12 @@
 #include "actors/ActorMgr.h"
 #include "skills/BattleModule.h"
 #include "actors/CustomActor.h"
+#include "app/FrameComponents.h"
 #include "app/LuaHelper.h"
 #include "framework/DataManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "framework/ObjectPoolManager.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -283,6 +287,18 @@ std::string PhotoShown(const std::string& name) {
   return fmt::format("{} ({}x{})", tex->name(), tex->width(), tex->height());
 }
 
+// What the demo's managers section reaches through the engine's component functions,
+// which scripts do not have: a plain scene object, the pool manager of the managers'
+// object, and a late-update component on an object of its own.
+Ref<GameObject> MakeObject(std::string name) { return GameObject::Create(name); }
+Ref<ObjectPoolManager> PoolManager() {
+  AppFacade* f = AppFacade::Instance();
+  return f ? f->GetManager<ObjectPoolManager>(ManagerName::ObjectPool) : nullptr;
+}
+Ref<LateUpdateComponent> AddLateUpdate(std::string name) {
+  return GameObject::Create(name)->AddComponent<LateUpdateComponent>();
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -326,6 +342,12 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "MakePhotoFrame");
   lua_pushcfunction(L, &Raising<&PhotoShown>);
   lua_setfield(L, -2, "PhotoShown");
+  lua_pushcfunction(L, &Raising<&MakeObject>);
+  lua_setfield(L, -2, "MakeObject");
+  lua_pushcfunction(L, &Raising<&PoolManager>);
+  lua_setfield(L, -2, "PoolManager");
+  lua_pushcfunction(L, &Raising<&AddLateUpdate>);
+  lua_setfield(L, -2, "AddLateUpdate");
   lua_setglobal(L, "DemoStage");
 }
 
