@@ -39,13 +39,28 @@ constexpr char kMaxProcessTime[] = "MaxProcessTime";
 constexpr char kMaxActorCount[] = "MaxActorCount";
 constexpr char kMaxPacketCount[] = "MaxPacketCount";
 
+// A script or raw packet must be there; the connection events take an empty entry, which
+// ends that frame's drain.
+NetworkManager::NetPacketRef Packet(NetworkManager::NetPacketRef packet) {
+  if (!packet) throw ArgumentNullException("packet");
+  return packet;
+}
+void AddLuaNetPacket(NetworkManager::NetPacketRef packet) { NetworkManager::AddLuaNetPacket(Packet(std::move(packet))); }
+void AddRawNetPacket(NetworkManager::NetPacketRef packet) { NetworkManager::AddRawNetPacket(Packet(std::move(packet))); }
+
 }  // namespace
 
-constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, nullptr, {
+constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, &ManagerConstructor<NetworkManager>, {
     Kit::Fn<&NetworkManager::GetConnId>("GetConnId"),
+    Kit::Fn<&NetworkManager::OnInit>("OnInit"),
+    Kit::Fn<&NetworkManager::Unload>("Unload"),
     Kit::Fn<&NetworkManager::Connect>("Connect"),
     Kit::Fn<&NetworkManager::Disconnect>("Disconnect"),
     Kit::Fn<&NetworkManager::Dispatch>("Dispatch"),
+    Kit::Fn<&NetworkManager::AddNetEvent>("AddNetEvent"),
+    Kit::Fn<&AddLuaNetPacket>("AddLuaNetPacket"),
+    Kit::Fn<&AddRawNetPacket>("AddRawNetPacket"),
+    Kit::Fn<&NetworkManager::swap>("swap"),
     Kit::RawProp("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
                  &BudgetSet<&NetworkManager::MaxProcessTime, kMaxProcessTime>, Kit::Side::Static),
     Kit::RawProp("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
