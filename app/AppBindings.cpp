@@ -177,8 +177,6 @@ constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
 constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
 constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
-constexpr Class kEffectFade{"EffectFade", &G::EffectFade};
-constexpr Class kEffectInstance{"EffectInstance", &G::EffectInstance};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
 constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
 constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent, nullptr, {
@@ -295,6 +293,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
 }
 
 void RegisterGameBindings() {
+  FileUtilExtensions();
   Korvalith::RegisterEngineBindLists();
   Korvalith::BindLists::Register(kGameModule, "Korvalith.BindCustom", &BindCustom::GetBindList);
 }

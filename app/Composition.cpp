@@ -130,6 +130,7 @@ void ComposeUtil() {
     LuaManager* lua = AppFacade::LiveManager<LuaManager>(ManagerName::Lua);
     return lua ? lua->luaState.Get() : nullptr;
   };
+  Util::pickedImagePath = [] { return PhotoControl::Instance()->sSelectAvatrPath; };
   Util::deviceHooks.isEmulator = [] { return AndroidTool::instance()->SDKCall<bool>("isEmulator"); };
   Util::deviceHooks.deviceText = [](const char* method) {
     AndroidTool* tool = AndroidTool::instance();

@@ -23,7 +23,13 @@ int ManagerConstructor(lua_State* L) {
   return Korvalith::Kit::Static<&NewManager<C>>(L);
 }
 
+// Files Util's members that take an engine object or vector first as members of those engine
+// classes (Korvalith::EngineExtensions); to be called before the engine lists run.
+void FileUtilExtensions();
+
 // The bound classes of this folder's binding files, for the game's registration list.
+// EffectBindings.cpp
+extern const Korvalith::Kit::Class kEffectInstance, kUIEffectInstance, kEffectFade, kUIParticleMask;
 // GameBindings.cpp
 extern const Korvalith::Kit::Class kTimerManager, kUtil, kEventManager;
 // NetBindings.cpp
@@ -41,10 +47,10 @@ extern const Korvalith::Kit::Class kListInt, kDictIntStr, kDictStrObject, kStrin
     kListString;
 // PresentationBindings.cpp
 extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUISceneModelUitl, kUISceneModel,
-    kImageFocus, kUGUIPassEvent, kUIAudioSession, kUIEffectInstance;
+    kImageFocus, kUGUIPassEvent, kUIAudioSession;
 // UIBindings.cpp
 extern const Korvalith::Kit::Class kQenRichText, kLuaRichText, kListBox, kListItem, kLuaListBox, kLuaListItem,
-    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kUIParticleMask, kMoveCamera,
+    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kMoveCamera,
     kMoveObject2Object, kNumText, kFloatTip;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type

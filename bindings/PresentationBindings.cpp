@@ -142,22 +142,21 @@ constexpr Class kUGUIPassEvent{"UGUIPassEvent", &GameTypes::UGUIPassEvent, nullp
     Kit::Field<&UGUIPassEvent::IgnoreComponent>("IgnoreComponent"),
 }};
 
-// ---- UI sounds and effects: a script waits for the end, stops the sound or asks for a
-// call at the end. The destroy callbacks are write-only: a plain function (or nil)
-// replaces what is held, {"+=", f} adds f after it, any other {x, f} takes f away. The
-// script function called after them is an ordinary field, read and written.
+// ---- UI sounds: a script waits for the end, stops the sound or asks for a call at the
+// end. The destroy callbacks are write-only: a plain function (or nil) replaces what is
+// held, {"+=", f} adds f after it, any other {x, f} takes f away. The script function
+// called after them is an ordinary field, read and written.
 
-constexpr Class kUIAudioSession{"UIAudioSession", &GameTypes::UIAudioSession, nullptr, {
+constexpr Class kUIAudioSession{"UIAudioSession", &TypeOf<UIAudioSession>, &Kit::Constructor<UIAudioSession>, {
     Kit::Fn<&UIAudioSession::IsPlaying>("IsPlaying"),
     Kit::Fn<&UIAudioSession::Destroy>("Destroy"),
+    Kit::Fn<&UIAudioSession::DestroyFromManager>("DestroyFromManager"),
     Kit::Fn<&UIAudioSession::SetLuaDestroyCallback>("SetLuaDestroyCallback"),
     Kit::DelegateField<&UIAudioSession::destroyCallback, Kit::Access::WriteOnly>("destroyCallback"),
     Kit::Field<&UIAudioSession::luaDestroyCallback>("luaDestroyCallback"),
+    // Scripts hand a session over but never read it back.
+    Kit::Prop<nullptr, &UIAudioSession::SetSession>("session"),
 }};
 
-constexpr Class kUIEffectInstance{"UIEffectInstance", &GameTypes::UIEffectInstance, nullptr, {
-    Kit::DelegateField<&UIEffectInstance::destroyCallback, Kit::Access::WriteOnly>("destroyCallback"),
-    Kit::Field<&UIEffectInstance::luaDestroyCallback>("luaDestroyCallback"),
-}};
 
 }  // namespace OvyraExtend

@@ -114,12 +114,6 @@ constexpr Class kUISpriteAnimation{"UISpriteAnimation", &GameTypes::UISpriteAnim
     Kit::Field<&UISpriteAnimation::nativeSize>("nativeSize"),
 }};
 
-constexpr Class kUIParticleMask{"UIParticleMask", &GameTypes::UIParticleMask, nullptr, {
-    Kit::Fn<&UIParticleMask::SetMask>("SetMask"),
-    Kit::Fn<&UIParticleMask::FindCamera>("FindCamera"),
-    Kit::Fn<&UIParticleMask::FindMaterials>("FindMaterials"),
-}};
-
 constexpr Class kMoveCamera{"MoveCamera", &GameTypes::MoveCamera, nullptr, {
     Kit::Fn<&MoveCamera::SetTarget>("SetTarget"),
     Kit::Fn<&MoveCamera::Start>("Start"),

@@ -1,4 +1,7 @@
 // The engine classes scripts reach, as declaration tables for the bind kit.
+#include <map>
+#include <mutex>
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
@@ -170,15 +173,55 @@ const Type* EngineUI::Mask() {
 }
 const Type* EngineUI::MaskableGraphic() { return OvyraEngine::MaskableGraphic::StaticType(); }
 
+namespace {
+
+struct ExtensionTable {
+  std::mutex lock;
+  std::map<std::string, std::span<const Kit::MemberDecl>, std::less<>> rows;
+};
+ExtensionTable& Extensions() {
+  static auto* t = new ExtensionTable();  // filed before, read during any later registration
+  return *t;
+}
+
+// A class the game extends: its own instance methods, then the game's rows, then the rest.
+template <const Kit::Class& C>
+void BindExtended(lua_State* L) {
+  std::span<const Kit::MemberDecl> added = EngineExtensions::Of(C.scriptName);
+  std::vector<Kit::MemberDecl> rows;
+  rows.reserve(C.members.size() + added.size());
+  auto method = [](const Kit::MemberDecl& m) { return !m.property && m.instance; };
+  for (const auto& m : C.members)
+    if (method(m)) rows.push_back(m);
+  rows.insert(rows.end(), added.begin(), added.end());
+  for (const auto& m : C.members)
+    if (!method(m)) rows.push_back(m);
+  const Type* type = C.type();
+  Kit::RegisterClass(L, {C.scriptName, type, type->BaseType(), C.constructor, rows});
+}
+
+}  // namespace
+
+void EngineExtensions::Set(const std::string& scriptName, std::span<const Kit::MemberDecl> rows) {
+  std::lock_guard<std::mutex> g(Extensions().lock);
+  Extensions().rows[scriptName] = rows;
+}
+
+std::span<const Kit::MemberDecl> EngineExtensions::Of(const std::string& scriptName) {
+  std::lock_guard<std::mutex> g(Extensions().lock);
+  auto it = Extensions().rows.find(scriptName);
+  return it == Extensions().rows.end() ? std::span<const Kit::MemberDecl>() : it->second;
+}
+
 std::vector<BindFunction> BindOvyra::GetBindList() {
   return {&Kit::Bind<kObject>,  &Kit::Bind<kComponent>, &Kit::Bind<kBehaviour>, &Kit::Bind<kScriptBehaviour>,
-          &Kit::Bind<kTransform>, &Kit::Bind<kGameObject>, &Kit::Bind<kTime>,      &Kit::Bind<kDebug>,
-          &Kit::Bind<kVector2>,   &Kit::Bind<kVector3>,    &Kit::Bind<kVector4>,   &Kit::Bind<kQuaternion>,
+          &BindExtended<kTransform>, &BindExtended<kGameObject>, &Kit::Bind<kTime>, &Kit::Bind<kDebug>,
+          &BindExtended<kVector2>, &BindExtended<kVector3>, &BindExtended<kVector4>, &Kit::Bind<kQuaternion>,
           &Kit::Bind<kColor>};
 }
 
 std::vector<BindFunction> BindOvyraUI::GetBindList() {
-  return {&Kit::Bind<kRectTransform>, &Kit::Bind<kMask>, &Kit::Bind<kMaskableGraphic>, &Kit::Bind<kBaseMeshEffect>,
+  return {&BindExtended<kRectTransform>, &Kit::Bind<kMask>, &Kit::Bind<kMaskableGraphic>, &Kit::Bind<kBaseMeshEffect>,
           &Kit::Bind<kShadow>};
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // An engine event carrying one float (slider values, progress and the like) whose
 // listeners can be told apart, so that one added for a script function can be removed.
+// Scripts hold it as a handle that native code gives them.
 #include <cstddef>
 #include <functional>
 #include <utility>
 
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 
 namespace OvyraExtend {
 
-class FloatEvent {
+class FloatEvent final : public OvyraEngine::Object {
+  OVYRA_TYPE(FloatEvent)
+
  public:
   using Id = OvyraEngine::Event<float>::Id;
   Id AddListener(std::function<void(float)> fn) { return event_.Add(std::move(fn)); }

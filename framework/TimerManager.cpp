@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "script_bridge/KorvalithObject.h"
 
@@ -61,17 +62,19 @@ void TimerManager::StartLuaTimer(float value, const Ref<Korvalith::LuaFunction>&
   luaCallBack = func;
 }
 
+// The tick goes either way; stopping a timer that holds no function is the caller's fault.
 void TimerManager::StopLuaTimer() {
   CancelInvoke("LuaRun");
-  if (luaCallBack) {
-    luaCallBack->Dispose();
-    luaCallBack = nullptr;
-  }
+  if (!luaCallBack) throw NullReferenceException("Object reference not set to an instance of an object: no script timer function");
+  luaCallBack->Dispose();
+  luaCallBack = nullptr;
 }
 
+// Entries added by a tick wait for the next pass; removals are marks, swept after it.
 void TimerManager::Run() {
   if (objects.empty()) return;
-  for (size_t i = 0; i < objects.size(); ++i) {
+  const size_t count = objects.size();
+  for (size_t i = 0; i < count; ++i) {
     TimerInfo* t = objects[i].Get();
     if (t->delete_ || t->stop) continue;
     auto* target = dynamic_cast<ITimerBehaviour*>(t->target.Get());

@@ -18,6 +18,7 @@
 #include "engine/Transform.h"
 #include "framework/Callables.h"
 #include "framework/FloatEvent.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Object.h"
 
 namespace Korvalith {
@@ -26,6 +27,13 @@ class LuaFunction;
 }
 
 namespace OvyraExtend {
+
+// A file read refused because the path lies outside the client's folders.
+class UnauthorizedAccessException : public OvyraEngine::Exception {
+ public:
+  using Exception::Exception;
+  const char* TypeName() const noexcept override { return "UnauthorizedAccessException"; }
+};
 
 class Util {
  public:
@@ -42,13 +50,20 @@ class Util {
   static inline DeviceHooks deviceHooks;
   // The script host's state; unset or null while there is none.
   static inline std::function<Korvalith::KorvalithState*()> scriptState;
+  // The picture the player last picked from the device (its folder is readable by
+  // GetFileText and md5file); unset or empty: none.
+  static inline std::function<std::string()> pickedImagePath;
 
   // ===== Maths: tolerant comparison =====
-  static inline float Epsilon = 1e-4f;  // inclusive tolerance of every comparison below
+  // The inclusive tolerance of every comparison below, 0.0001 unless scripts change it.
+  // Scripts write it and native code reads it, both on the script state's owner thread.
+  static float Epsilon() { return epsilon_; }
+  static void SetEpsilon(float v);
 
-  static bool IsZero(float v) { return std::fabs(v) <= Epsilon; }
+  static bool IsZero(float v) { return std::fabs(v) <= epsilon_; }
   static bool IsZero(float x, float y, float z) { return IsZero(x) && IsZero(y) && IsZero(z); }
-  static bool AlmostEquals(float a, float b) { return std::fabs(a - b) <= Epsilon; }
+  static bool IsZero(OvyraEngine::Vector3 v) { return IsZero(v.x, v.y, v.z); }
+  static bool AlmostEquals(float a, float b) { return std::fabs(a - b) <= epsilon_; }
   static bool AlmostEquals(OvyraEngine::Vector2 a, OvyraEngine::Vector2 b) {
     return AlmostEquals(a.x, b.x) && AlmostEquals(a.y, b.y);
   }
@@ -215,7 +230,8 @@ class Util {
   // Whole seconds since 1970-01-01 UTC, the fraction cut off.
   static uint64_t GetNow();
   // Seconds since 1970-01-01 UTC to the nearest second, ties to the even one (the uploads
-  // and the version check sign with it).
+  // and the version check sign with it). The two may differ by one second on purpose:
+  // scripts compare each with values made the same way.
   static int64_t GetTimeStamp();
   // Unscaled duration of the last frame.
   static float GetTime();
@@ -259,7 +275,9 @@ class Util {
   static bool UsingSDK();
   static bool HasAndroidLiuhai();
   static std::string GetIOSAppID();
-  static std::string GetIOSAppClientSecret();  // a secret setting: never log it
+  // The publisher SDK's client secret, in iOS builds only; the empty text elsewhere. A
+  // secret setting: never log it.
+  static std::string GetIOSAppClientSecret();
 
   // ===== Publisher SDK =====
   static std::string GetGameCustomParam(const std::string& key);
@@ -273,7 +291,8 @@ class Util {
   // ===== Digests =====
   // 32 lower-case hex digits of the UTF-8 bytes.
   static std::string md5(std::string_view text);
-  // Throws "md5file() fail, error:..." when the file cannot be read.
+  // Throws "md5file() fail, error:..." when the file cannot be read or lies outside the
+  // readable folders (see GetFileText).
   static std::string md5file(const std::string& path);
   // Upper-case MD5 of the text without leading and trailing white space.
   static std::string GetMD5Str(std::string_view text);
@@ -296,11 +315,19 @@ class Util {
   static float Random(float min, float max);
   // The part after the last '_', or the whole text.
   static std::string Uid(std::string_view text);
+  // Only files under the package folder, the persistent data folder or the folder of the
+  // picked picture: any other path (".." out of them, absolute elsewhere) throws
+  // UnauthorizedAccessException, as does a path with a NUL in it.
   static std::string GetFileText(const std::string& path);
+  // The canonical form of path when it lies under one of those folders; throws otherwise.
+  static std::string ReadablePath(const std::string& path);
   // "1.21.3.11" -> (1<<24)|(21<<16)|(3<<8)|11; parts are not limited to 0..255.
   static int64_t IpToLong(std::string_view text);
 
  private:
+  // A debug check that the settings and caches above are used on the owner thread.
+  static void AssertOwnerThread();
+  static inline float epsilon_ = 1e-4f;
   static inline std::string physicalAddress;
 };
 

@@ -10,11 +10,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fmt/format.h>
 #include <memory>
 
@@ -197,6 +199,7 @@ std::string Util::GetIpAddress() {
 }
 
 std::string Util::GetMac() {
+  AssertOwnerThread();
   if (!physicalAddress.empty()) return physicalAddress;
   std::string found;
   try {
@@ -238,7 +241,14 @@ int64_t Util::GetVersion() { return SystemDefine::version; }
 bool Util::UsingSDK() { return SystemDefine::usingSdk; }
 bool Util::HasAndroidLiuhai() { return SystemDefine::bLiuhaiPing; }
 std::string Util::GetIOSAppID() { return SystemDefine::IOSAppId; }
-std::string Util::GetIOSAppClientSecret() { return SystemDefine::IOSAppClientSecret; }
+// The secret belongs to the iOS publisher SDK's exchange; no other build hands it out.
+std::string Util::GetIOSAppClientSecret() {
+#if defined(OVYRA_IOS_BUILD)
+  return SystemDefine::IOSAppClientSecret;
+#else
+  return {};
+#endif
+}
 
 // ===== Publisher SDK
 
@@ -249,6 +259,7 @@ std::string Util::GetGameCustomParam(const std::string& key) {
 std::string Util::GetUniteSPID() { return GetGameCustomParam(SystemParamDefine::sUniteSPID); }
 
 std::string Util::GetSpeRes() {
+  AssertOwnerThread();
   if (!sSpeRes) sSpeRes = GetGameCustomParam(SystemParamDefine::sSpeResKey);
   return *sSpeRes;
 }
@@ -266,8 +277,14 @@ std::string Util::GetChannel() {
 std::string Util::md5(std::string_view text) { return OvyraNative::MD5Hex(text); }
 
 std::string Util::md5file(const std::string& path) {
+  std::string real;
+  try {
+    real = ReadablePath(path);
+  } catch (const Exception& e) {
+    throw Exception(std::string("md5file() fail, error:") + e.what());
+  }
   int err = 0;
-  auto hex = OvyraNative::MD5FileHex(path, err);
+  auto hex = OvyraNative::MD5FileHex(real, err);
   if (!hex) throw Exception("md5file() fail, error:" + (err ? FileError(path, err) : "MD5 is not available"));
   return *hex;
 }
@@ -331,7 +348,39 @@ std::string Util::Uid(std::string_view text) {
   return std::string(p == std::string_view::npos ? text : text.substr(p + 1));
 }
 
-std::string Util::GetFileText(const std::string& path) {
+namespace {
+
+// Whether p is root or below it; both canonical.
+bool Under(const std::filesystem::path& p, const std::filesystem::path& root) {
+  if (root.empty()) return false;
+  auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+  // A trailing separator of the root reads as one empty last element.
+  return r == root.end() || (std::next(r) == root.end() && r->empty());
+}
+
+std::filesystem::path Canonical(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return ec ? std::filesystem::path() : p;
+}
+
+}  // namespace
+
+std::string Util::ReadablePath(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw UnauthorizedAccessException("the path has a NUL character in it");
+  std::filesystem::path real = Canonical(path);
+  std::vector<std::filesystem::path> roots{Canonical(Application::dataPath()),
+                                           Canonical(Application::persistentDataPath())};
+  if (std::string picked = pickedImagePath ? pickedImagePath() : std::string(); !picked.empty())
+    roots.push_back(Canonical(std::filesystem::path(picked).parent_path().string()));
+  if (!real.empty())
+    for (const auto& root : roots)
+      if (Under(real, root)) return real.string();
+  throw UnauthorizedAccessException("Access to the path '" + path + "' is denied: it is outside the client's folders");
+}
+
+std::string Util::GetFileText(const std::string& requested) {
+  const std::string path = ReadablePath(requested);
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!f) {
     if (errno == ENOENT) throw FileNotFoundException(FileError(path, errno));

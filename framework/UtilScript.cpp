@@ -1,5 +1,6 @@
 // Util: calling script functions from native code, logging, and the memory purge.
 #include <algorithm>
+#include <cassert>
 
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
@@ -16,6 +17,8 @@ using namespace OvyraEngine;
 using Korvalith::KorvalithObject;
 using Korvalith::KorvalithState;
 using Korvalith::LuaFunction;
+
+OVYRA_TYPE_IMPL(FloatEvent, Object, "", kGameModule, kTypeNone)
 
 namespace {
 
@@ -36,48 +39,47 @@ const void* ScriptIdentity(const Ref<LuaFunction>& f) {
   return p;
 }
 
-}  // namespace
-
-Ref<Object> Util::CallMethod(const std::string& module, const std::string& func, const std::optional<ScriptArgs>& args) {
+// Both calls refuse off the state's owner thread before touching the state. A script error
+// has been logged with its trace by the state's error function when it reaches here; the
+// unprotected call passes it on, so that native callers see the failure.
+Ref<Object> CallOnOwner(const char* what, const std::string& module, const std::string& func,
+                        const std::string& path, const std::optional<Util::ScriptArgs>& args, bool passErrorsOn) {
   KorvalithState* st = Script();
   if (!st) return nullptr;
-  return st->CallFunction(module + "." + func, args.value_or(ScriptArgs{}));
+  if (!st->isMainThread()) {
+    if (!SystemDefine::usingSdk) Debug::LogError(Format("{0} module={1}, func={2} ", what, module, func));
+    return nullptr;
+  }
+  try {
+    return st->CallFunction(path, args.value_or(Util::ScriptArgs{}));
+  } catch (const std::exception&) {
+    if (passErrorsOn) throw;
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void Util::AssertOwnerThread() {
+  [[maybe_unused]] KorvalithState* st = Script();
+  assert((!st || st->isMainThread()) && "Util's settings and caches belong to the script state's owner thread");
+}
+
+void Util::SetEpsilon(float v) {
+  AssertOwnerThread();
+  epsilon_ = v;
+}
+
+Ref<Object> Util::CallMethod(const std::string& module, const std::string& func, const std::optional<ScriptArgs>& args) {
+  return CallOnOwner("CallMethod", module, func, module + "." + func, args, true);
 }
 
 Ref<Object> Util::PCallMethod(const std::string& module, const std::string& func, const std::optional<ScriptArgs>& args) {
-  KorvalithState* st = Script();
-  if (!st) return nullptr;
-  std::string name = module.empty() ? func : module + "." + func;
-  if (!st->isMainThread()) {
-    if (!SystemDefine::usingSdk) Debug::LogError(Format("PCallMethod module={0}, func={1} ", module, func));
-    return nullptr;
-  }
-  Ref<LuaFunction> fn = st->getFunction(name);
-  if (!fn) return nullptr;
-  lua_State* L = st->L();
-  int top = lua_gettop(L);
-  lua_pushcfunction(L, &LuaInterface::LuaErrorHandler);
-  int h = lua_gettop(L);
-  if (args)
-    for (const auto& a : *args) KorvalithObject::pushVar(L, a);
-  Ref<Object> result;
-  try {
-    bool ok = fn->pcall(args ? static_cast<int>(args->size()) : 0, h);
-    fn->Dispose();
-    if (ok) {
-      lua_remove(L, h);
-      result = st->topObjects(h - 1);
-    }
-  } catch (...) {
-    fn->Dispose();
-    lua_settop(L, top);
-    throw;
-  }
-  lua_settop(L, top);
-  return result;
+  return CallOnOwner("PCallMethod", module, func, module.empty() ? func : module + "." + func, args, false);
 }
 
 std::string Util::GetFamilyPosName(uint8_t pos) {
+  AssertOwnerThread();
   if (auto it = familyPosName.find(pos); it != familyPosName.end()) return it->second;
   Ref<Object> r = PCallMethod("", "GetDefaultPosName", ScriptArgs{Box(static_cast<int32_t>(pos))});
   std::string text;
@@ -167,6 +169,7 @@ void Util::TracedDestroyImmediate(EngineObject* obj, bool) {
 
 static const bool kResetRegistered =
     ProcessState::OnReset("util caches", ProcessState::Layer::Framework, [] {
+      Util::SetEpsilon(1e-4f);
       Util::familyPosName.clear();
       Util::_ClearMemProcs.reset();
       Util::sSpeRes.reset();

@@ -604,7 +604,7 @@ void ActorShowImage::CheckShowEffect() {
   if (effectId != 0) effectInstance = ModelShow::PlayEffectOnLayer(effectId, GetBone(boneName), kPortraitLayer);
 }
 
-Ref<EffectInstance> ActorShowImage::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadCallback finish) {
+Ref<EffectInstance> ActorShowImage::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadFunction finish) {
   return ModelShow::PlayEffect(id, GetBone(bone), std::move(finish));
 }
 

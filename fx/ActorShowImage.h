@@ -97,7 +97,7 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   void ShowCommonEffect(uint32_t effectId, const std::optional<std::string>& boneName);
   void CheckShowEffect();
   OvyraEngine::Ref<EffectInstance> PlayEffectInBone(uint32_t effectId, const std::string& boneName,
-                                                    EffectInstance::LoadCallback finish);
+                                                    EffectInstance::LoadFunction finish);
   OvyraEngine::Transform* GetBone(const std::string& boneName) const;
   void ShowFlyBack() { ShowOrnament(ShowType::eFlyback); }
   void ShowFootPrint() { ShowOrnament(ShowType::eFootPrint); }

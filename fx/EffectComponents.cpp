@@ -14,7 +14,7 @@ OVYRA_TYPE_IMPL(EffectFade, Behaviour, "", OvyraEngine::kGameModule, OvyraEngine
 OVYRA_TYPE_IMPL(DelayDestroy, ScriptBehaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 OVYRA_TYPE_IMPL(EffectAnimaControl, Behaviour, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
-void EffectFade::SetFade(float from, float to, float duration, std::function<void()> finish) {
+void EffectFade::SetFade(float from, float to, float duration, Ref<Callables::Action> finish) {
   mFrom = from;
   mTo = to;
   mDuration = duration;
@@ -49,12 +49,14 @@ void EffectFade::Update() {
   if (t < 1) {
     level = mFrom + (mTo - mFrom) * t;
   } else {
-    // The end is the full amount, whatever the fade aimed at.
     mDuration = 0;
-    level = 1;
+    level = mTo;
   }
   Apply(level);
-  if (mDuration <= 0 && mFinish) mFinish();
+  if (mDuration <= 0 && mFinish) {
+    Ref<Callables::Action> finish = mFinish;  // the finish may set another fade
+    finish->Invoke();
+  }
 }
 
 void EffectFade::OnDestroy() { Apply(1); }

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/ParticleSystem.h"
+#include "framework/Callables.h"
 
 namespace OvyraExtend {
 
@@ -23,10 +24,11 @@ class EffectFade final : public OvyraEngine::Behaviour {
   float mTo = 1;
   float mDuration = 3;
   float mTime = 0;
-  std::function<void()> mFinish;
+  OvyraEngine::Ref<Callables::Action> mFinish;
 
-  // Stored only; the fade's clock starts with the component.
-  void SetFade(float from, float to, float duration, std::function<void()> finish);
+  // Stored only; the fade's clock starts with the component. The finish runs once, on the
+  // frame that reaches the target level.
+  void SetFade(float from, float to, float duration, OvyraEngine::Ref<Callables::Action> finish);
   static void SetFadeValue(const SubSystem& ss, float value);
 
  protected:

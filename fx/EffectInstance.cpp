@@ -3,11 +3,14 @@
 #include "framework/Util.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
+#include "engine/core/Exception.h"
 #include "fx/UIParticle.h"
 
 namespace OvyraExtend {
 
 using namespace OvyraEngine;
+
+OVYRA_TYPE_IMPL(EffectInstance, Object, "", kGameModule, kTypeNone)
 
 void EffectList::PushBack(EffectInstance* i) {
   if (!i || i->list_) return;
@@ -45,9 +48,9 @@ void EffectInstance::FindMainParticleSystem() {
   particle_system_all.clear();
   particle_system_collected = false;
   if (!Alive(obj) || !effect || !effect->hasParticleSystem) return;
-  if (particle_system_path.empty()) {
+  if (!particle_system_path || particle_system_path->empty()) {
     particle_system = obj->GetComponent<ParticleSystem>();
-  } else if (Transform* t = obj->transform()->Find(particle_system_path)) {
+  } else if (Transform* t = obj->transform()->Find(*particle_system_path)) {
     particle_system = t->gameObject()->GetComponent<ParticleSystem>();
   }
 }
@@ -71,8 +74,8 @@ void EffectInstance::Place() {
 
 void EffectInstance::InitEffectObject(Effect* e) {
   if (State() == LoadState::Destoryed) return;
+  if (!e) throw NullReferenceException("InitEffectObject: no effect");
   if (effect.Get() != e) effect = Ref<Effect>(e);
-  if (!e) return;
   if (e->loadState == LoadState::LoadError) {
     state = static_cast<int32_t>(LoadState::LoadError);
     OnLoadCallBack = nullptr;
@@ -93,14 +96,18 @@ void EffectInstance::InitEffectObject(Effect* e) {
       for (auto& trail : obj->GetComponentsInChildren<TrailRenderer>(true)) trail->Clear();
     Place();
   }
+  // The manager always gives the record; an instance made bare has none to follow once its
+  // effect has loaded.
   if (hasEffectData) {
     attach_positon = EffectData.AttachPositon;
     attach_rotation = EffectData.AttachRotation;
+  } else if (State() == LoadState::OK) {
+    throw NullReferenceException("InitEffectObject: the instance has no effect record");
   }
   if (Alive(obj) && OnLoadCallBack) {
-    LoadCallback cb = std::move(OnLoadCallBack);
+    Ref<LoadCallback> cb = std::move(OnLoadCallBack);
     OnLoadCallBack = nullptr;
-    cb(this);
+    cb->Invoke(Ref<EffectInstance>(this));
   }
 }
 
@@ -168,8 +175,10 @@ bool EffectInstance::IsPlaying() const {
 }
 
 void EffectInstance::PreLoad(bool bNoClip) {
-  if (effect) effect->IsPreLoad = true;
-  if (!hasEffectData || !EffectData.uiEffect || !Alive(obj)) return;
+  if (!effect) throw NullReferenceException("PreLoad: the instance has no effect");
+  effect->IsPreLoad = true;
+  if (!hasEffectData) throw NullReferenceException("PreLoad: the instance has no effect record");
+  if (!EffectData.uiEffect || !Alive(obj)) return;
   if (!dynamic_cast<RectTransform*>(obj->transform())) obj->AddComponent<RectTransform>();
   if (!bNoClip && !obj->GetComponent<UIParticle>()) obj->AddComponent<UIParticle>();
 }
@@ -181,6 +190,24 @@ const std::vector<Ref<ParticleSystem>>* EffectInstance::GetParticleSystemAll() {
     particle_system_collected = true;
   }
   return &particle_system_all;
+}
+
+void EffectInstance::SetParticleSystemAll(const std::vector<Ref<ParticleSystem>>* all) {
+  particle_system_collected = all != nullptr;
+  if (all)
+    particle_system_all = *all;
+  else
+    particle_system_all.clear();
+}
+
+void EffectInstance::Retire() {
+  __Discard();
+  if (Alive(obj)) Util::TracedDestroy(obj.Get());
+  obj.Reset();
+  particle_system.Reset();
+  particle_system_all.clear();
+  particle_system_collected = false;
+  effect.Reset();
 }
 
 void EffectInstance::ApplyEndTime() {

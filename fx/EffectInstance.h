@@ -3,6 +3,7 @@
 // point or on a target, and what a requester may change on it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/Math.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Transform.h"
+#include "framework/Callables.h"
 #include "fx/EffectDataProvider.h"
 
 namespace OvyraExtend {
@@ -23,8 +25,13 @@ class EffectList;
 // (state, end time, the flags, the link to the next, object, target and offset) fills the
 // first one; the first fields fill the padding at the end of the base.
 class alignas(64) EffectInstance final : public OvyraEngine::Object {
+  OVYRA_TYPE(EffectInstance)
+
  public:
-  using LoadCallback = std::function<void(EffectInstance*)>;
+  // What the instance holds and calls once its object is set up: scripts assign, add to or
+  // take from it. Native requesters hand a plain function, which the manager wraps.
+  using LoadCallback = Callables::EffectInstanceLoadCallback;
+  using LoadFunction = std::function<void(EffectInstance*)>;
 
   int32_t state = 0;
   float endTime = 0;
@@ -59,8 +66,9 @@ class alignas(64) EffectInstance final : public OvyraEngine::Object {
   OvyraEngine::Ref<OvyraEngine::Transform> EffectMgrRoot;
   OvyraEngine::Ref<OvyraEngine::Transform> EffectTarget;
   OvyraEngine::Ref<Effect> effect;
-  LoadCallback OnLoadCallBack;
-  std::string particle_system_path;
+  OvyraEngine::Ref<LoadCallback> OnLoadCallBack;
+  // Under the object; none or empty: the object itself.
+  std::optional<std::string> particle_system_path;
   CommonEffectData EffectData;
 
   LoadState State() const { return static_cast<LoadState>(state); }
@@ -78,6 +86,14 @@ class alignas(64) EffectInstance final : public OvyraEngine::Object {
   void PreLoad(bool bNoClip);
   // Null without a main particle system; collected once.
   const std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>>* GetParticleSystemAll();
+  // The collected list as scripts see it, or none; a script may hand its own list.
+  const std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>>* ParticleSystemAll() const {
+    return particle_system_collected ? &particle_system_all : nullptr;
+  }
+  void SetParticleSystemAll(const std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>>* all);
+  // Leaves the pool for good while something still holds it: the object goes, so that the
+  // holder steers nothing of a later play.
+  void Retire();
   void ApplyEndTime();
   void SetScale(float fScale);
   void SetKeepModelScale(float fScale);

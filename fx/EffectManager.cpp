@@ -222,9 +222,20 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
                                                   float speed, const Vector3& dir, const Vector3& initPos) {
   Ref<Effect> keep(effect);
   Ref<EffectInstance> inst;
-  if (!effect->free.Empty()) {
-    inst = effect->free.PopFront();
+  // A free instance that something still holds (a script's handle, a wrapper) would let
+  // that holder steer this play: it leaves the pool instead.
+  while (!effect->free.Empty()) {
+    Ref<EffectInstance> spare = effect->free.PopFront();
+    if (spare->RefCount() > 1) {
+      spare->Retire();
+      continue;
+    }
+    inst = std::move(spare);
     if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
+    break;
+  }
+  if (inst) {
+    // served from the free list
   } else if (effectData.uiEffect) {
     inst = MakeRef<EffectInstance>();
   } else if (effect->used.Count() < MaxInstanceSize) {
@@ -234,8 +245,13 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
     EffectInstance* oldest = effect->used.First();
     if (!oldest->IsUnmanaged) {
       inst = effect->used.Remove(oldest);
-      inst->__Discard();
-      if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
+      if (inst->RefCount() > 1) {
+        inst->Retire();
+        inst = MakeRef<EffectInstance>();
+      } else {
+        inst->__Discard();
+        if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
+      }
     } else if (effect->used.Count() >= MaxAllocSize) {
       return nullptr;
     } else {
@@ -250,7 +266,9 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
   inst->IsUnmanaged = isUnmanaged;
   inst->EffectOffset = offset;
   inst->EffectDir = dir;
-  inst->OnLoadCallBack = std::move(finish);
+  inst->OnLoadCallBack =
+      finish ? MakeDelegate<EffectInstance::LoadCallback>([f = std::move(finish)](Ref<EffectInstance> e) { f(e.Get()); })
+             : nullptr;
   inst->state = static_cast<int32_t>(LoadState::Loading);
   inst->speed = speed;
   inst->initPos = initPos;

@@ -38,7 +38,7 @@ struct DestroyInfo final : OvyraEngine::Object {
 class EffectManager : public Manager {
   OVYRA_TYPE(EffectManager)
  public:
-  using LoadCallback = EffectInstance::LoadCallback;
+  using LoadCallback = EffectInstance::LoadFunction;
 
   static inline int32_t MaxCacheSize = 10;
   static inline uint32_t MaxInstanceSize = 10;

@@ -73,7 +73,7 @@ bool TakeEffect(uint32_t& effectId, std::string& boneName, uint32_t id, const st
   return true;
 }
 
-Ref<EffectInstance> PlayEffect(uint32_t id, Transform* bone, EffectInstance::LoadCallback finish) {
+Ref<EffectInstance> PlayEffect(uint32_t id, Transform* bone, EffectInstance::LoadFunction finish) {
   auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect);
   if (!m) return nullptr;
   return m->PlayEffect(id, bone, true, Vector3(0, 0, 0), std::move(finish), 1.0f, Vector3(0, 0, 0),

@@ -37,7 +37,7 @@ void ReleaseSharedModel(int32_t type, uint16_t id, OvyraEngine::GameObject* m, c
 // Takes a bone effect request: false when that effect is the one asked for already.
 bool TakeEffect(uint32_t& effectId, std::string& boneName, uint32_t id, const std::optional<std::string>& bone);
 // The effect played on the bone, or null without an effect manager.
-OvyraEngine::Ref<EffectInstance> PlayEffect(uint32_t id, OvyraEngine::Transform* bone, EffectInstance::LoadCallback finish);
+OvyraEngine::Ref<EffectInstance> PlayEffect(uint32_t id, OvyraEngine::Transform* bone, EffectInstance::LoadFunction finish);
 // The same with the effect's objects put on that layer once loaded.
 OvyraEngine::Ref<EffectInstance> PlayEffectOnLayer(uint32_t id, OvyraEngine::Transform* bone, int32_t layer);
 // Ends the effect, its objects first put on `layer`.

@@ -285,7 +285,7 @@ void UISceneModel::CheckShowEffect() {
   if (effectId != 0) effectInstance = ModelShow::PlayEffectOnLayer(effectId, GetBone(boneName), modelLayer);
 }
 
-Ref<EffectInstance> UISceneModel::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadCallback finish) {
+Ref<EffectInstance> UISceneModel::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadFunction finish) {
   return ModelShow::PlayEffect(id, GetBone(bone), std::move(finish));
 }
 

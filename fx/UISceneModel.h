@@ -106,7 +106,7 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
   void ShowCommonEffect(uint32_t effectId, const std::optional<std::string>& boneName);
   void CheckShowEffect();
   OvyraEngine::Ref<EffectInstance> PlayEffectInBone(uint32_t effectId, const std::string& boneName,
-                                                    EffectInstance::LoadCallback finish);
+                                                    EffectInstance::LoadFunction finish);
   OvyraEngine::Transform* GetBone(const std::string& boneName) const;
   OvyraEngine::GameObject* GetModelGo() const { return model.Get(); }
   void SetScale(float model_scale);

@@ -2,6 +2,7 @@
 
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
@@ -22,7 +23,10 @@ void UIAudioSession::SetSession(AudioSession* s) {
   generation_ = s ? s->generation : 0;
 }
 
+// A handle that has no session any more (destroyed, or made empty) is a fault to ask; one
+// whose record went on to serve another sound has simply ended.
 bool UIAudioSession::IsPlaying() const {
+  if (!session_) throw NullReferenceException("Object reference not set to an instance of an object: the UI sound has no session");
   AudioSession* s = session();
   return s && s->IsPlaying();
 }
@@ -73,7 +77,7 @@ void UISoundManager::DestroyUIAudioSession(UIAudioSession* uiAudioSession) {
 }
 
 void UISoundManager::Update() {
-  m_uiAudioSessions.Walk([](UIAudioSession& w) { return !w.IsPlaying(); },
+  m_uiAudioSessions.Walk([](UIAudioSession& w) { return !w.HasSession() || !w.IsPlaying(); },
                          [this](UIAudioSession& w) { w.DestroyFromManager(this); });
 }
 

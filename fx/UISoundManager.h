@@ -29,7 +29,9 @@ class UIAudioSession final : public OvyraEngine::Object {
   OvyraEngine::Ref<DestroyCallback> destroyCallback;
   OvyraEngine::Ref<Korvalith::LuaFunction> luaDestroyCallback;
 
+  // Throws NullReferenceException without a session.
   bool IsPlaying() const;
+  bool HasSession() const { return bool(session_); }
   void Destroy();
   void DestroyFromManager(UISoundManager* manager);
   void SetLuaDestroyCallback(OvyraEngine::Ref<Korvalith::LuaFunction> fn) { luaDestroyCallback = std::move(fn); }

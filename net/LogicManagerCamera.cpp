@@ -106,7 +106,7 @@ void LogicManager::ZoomMax() {
 }
 
 void LogicManager::UpdateMiddleCamera() {
-  if (std::fabs(destMiddleCameraZ) <= Util::Epsilon || !Alive(cameraMiddle)) return;
+  if (std::fabs(destMiddleCameraZ) <= Util::Epsilon() || !Alive(cameraMiddle)) return;
   Transform* middle = cameraMiddle->transform();
   Vector3 p = middle->localPosition();
   const float dt = Time::deltaTime();
@@ -115,7 +115,7 @@ void LogicManager::UpdateMiddleCamera() {
   p.y = Mathf::SmoothDamp(p.y, 0, destMiddleCameraVelocity.y, destMiddleCameraZTime, inf, dt);
   p.z = Mathf::SmoothDamp(p.z, destMiddleCameraZ, destMiddleCameraVelocity.z, destMiddleCameraZTime, inf, dt);
   middle->SetLocalPosition(p);
-  if (std::fabs(p.z - destMiddleCameraZ) <= Util::Epsilon) {
+  if (std::fabs(p.z - destMiddleCameraZ) <= Util::Epsilon()) {
     destMiddleCameraZ = 0;
     destMiddleCameraZTime = 0;
   }

@@ -67,7 +67,7 @@ bool WaveName(int32_t id, std::string& out) {
 }
 
 // Scale, alpha and end time once the instance has loaded.
-EffectInstance::LoadCallback SetOnLoad(float scale, float alpha, float endTime) {
+EffectInstance::LoadFunction SetOnLoad(float scale, float alpha, float endTime) {
   return [scale, alpha, endTime](EffectInstance* e) {
     if (!e) return;
     e->SetScale(scale);
@@ -219,7 +219,7 @@ int32_t FightHandle::TakeTraceEffectByParam(CustomActor* sponsor, CustomActor*, 
   if (!sponsor) return 0;
   const Vector3 start = sponsor->GetPositon();
   const Vector3 end = start + TurnedOffset(sponsor, nValue3, nValue4);
-  EffectInstance::LoadCallback done = [nScale, nAlpha](EffectInstance* e) {
+  EffectInstance::LoadFunction done = [nScale, nAlpha](EffectInstance* e) {
     if (!e) return;
     if (nScale > 0.1f) e->SetScale(nScale);
     if (nAlpha > 0.1f) e->SetAlpha(nAlpha);

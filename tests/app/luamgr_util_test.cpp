@@ -100,8 +100,8 @@ TEST_F(LuaManagerUtilTest, CallMethodJoinsWithADot) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
-// An unprotected call passes a script error on, after the error function has reported it;
-// a failed call is never taken for one without results.
+// An unprotected call passes a script error on, after the error function has logged it
+// with its trace; a failed call is never taken for one without results.
 TEST_F(LuaManagerUtilTest, CallMethodPassesScriptErrorsOn) {
   Run("mod = { bad = function() error('broken module') end, fine = function() end }");
   EXPECT_EQ(Util::CallMethod("mod", "fine"), nullptr);
@@ -111,6 +111,9 @@ TEST_F(LuaManagerUtilTest, CallMethodPassesScriptErrorsOn) {
   } catch (const Exception& e) {
     EXPECT_NE(std::string(e.what()).find("broken module"), std::string::npos) << e.what();
   }
+  auto errs = Errors();
+  ASSERT_FALSE(errs.empty());
+  EXPECT_NE(errs.back().find("stack traceback:"), std::string::npos) << errs.back();
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -174,15 +177,26 @@ TEST_F(LuaManagerUtilTest, AScriptErrorReportsItsTraceback) {
   EXPECT_NE(traced.front().find("deep"), std::string::npos) << traced.front();
 }
 
-TEST_F(LuaManagerUtilTest, PCallMethodOffTheOwnerThreadTouchesNothing) {
-  Run("calls = 0 function counted() calls = calls + 1 end");
-  Ref<Object> r = MakeRef<Object>();
-  std::thread t([&] { r = Util::PCallMethod("m", "counted"); });
-  t.join();
-  EXPECT_EQ(r, nullptr);
-  auto errs = Errors();
-  ASSERT_EQ(errs.size(), 1u);
-  EXPECT_EQ(errs[0], "PCallMethod module=m, func=counted ");
+// Both calls refuse off the owner thread with the same text, before the state is touched.
+TEST_F(LuaManagerUtilTest, ScriptCallsOffTheOwnerThreadTouchNothing) {
+  Run("calls = 0 m = { counted = function() calls = calls + 1 end }");
+  struct Case {
+    Ref<Object> (*call)(const std::string&, const std::string&, const std::optional<Util::ScriptArgs>&);
+    const char* text;
+  };
+  const Case cases[] = {{&Util::PCallMethod, "PCallMethod module=m, func=counted "},
+                        {&Util::CallMethod, "CallMethod module=m, func=counted "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    log.Clear();
+    Ref<Object> r = MakeRef<Object>();
+    std::thread t([&] { r = c.call("m", "counted", std::nullopt); });
+    t.join();
+    EXPECT_EQ(r, nullptr);
+    auto errs = Errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_EQ(errs[0], c.text);
+  }
   Run("assert(calls == 0)");
 }
 
@@ -352,7 +366,11 @@ TEST_F(LuaManagerUtilTest, TimerSchedulesRunOncePerIntervalAndScriptErrorsKeepTh
   for (int i = 0; i < 10; ++i) Engine::Frame(0.1f);
   Run("assert(n == 3, n)");
   EXPECT_GE(Errors().size(), 3u);
-  tm->StopLuaTimer();  // with no function: only cancels
+  // With no function: the tick is cancelled, and the call is the caller's fault.
+  tm->StartLuaTimer(0.5f, nullptr);
+  EXPECT_THROW(tm->StopLuaTimer(), NullReferenceException);
+  for (int i = 0; i < 10; ++i) Engine::Frame(0.1f);
+  Run("assert(n == 3, n)");
   EXPECT_EQ(lua_gettop(L), 0);
 }
 

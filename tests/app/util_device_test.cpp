@@ -74,6 +74,11 @@ class UtilDeviceTest : public ::testing::Test {
     SystemDefine::sDefaultChanel = ChanelDefine::eTest;
     ZubrSDKInterface::SetInstance(nullptr);
     dir = tmp.path();
+    // The files the tests read lie in the persistent data folder.
+    ApplicationFacts f;
+    f.dataPath = (dir / "package").string();
+    f.persistentDataPath = dir.string();
+    Application::SetFacts(f);
   }
   void TearDown() override {
     OvyraEngine::ProcessState::ResetAll();
@@ -217,6 +222,58 @@ TEST_F(UtilDeviceTest, ConversionsAndSmallTexts) {
 
   EXPECT_EQ(Util::GetFileText(Write("t.txt", "line 1\nline 2\n")), "line 1\nline 2\n");
   EXPECT_THROW(Util::GetFileText((dir / "nope.txt").string()), FileNotFoundException);
+}
+
+// Reads stay inside the package, the persistent data folder and the picked picture's
+// folder, however the path is spelt; each refusal is the access error.
+TEST_F(UtilDeviceTest, FileReadsStayInTheClientsFolders) {
+  OvyraTest::TempDir elsewhere{"util_elsewhere"};
+  OvyraTest::TempDir picked{"util_picked"};
+  elsewhere.Write("secret.txt", "not ours");
+  picked.Write("avatar.png", "png");
+  tmp.Write("package/res/a.txt", "packaged");
+  tmp.Write("files/b.txt", "kept");
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir / "files" / "link");
+  Util::pickedImagePath = [&] { return (picked / "avatar.png").string(); };
+
+  struct Case {
+    std::string path;
+    const char* text;  // null: refused
+  };
+  const Case cases[] = {
+      {(dir / "package/res/a.txt").string(), "packaged"},
+      {(dir / "files/b.txt").string(), "kept"},
+      {(dir / "files/../package/res/a.txt").string(), "packaged"},
+      {(picked / "avatar.png").string(), "png"},
+      {(dir / "files/../../" / elsewhere.path().filename() / "secret.txt").string(), nullptr},
+      {(elsewhere / "secret.txt").string(), nullptr},
+      {(dir / "files/link/secret.txt").string(), nullptr},  // a link out of the folder
+      {"/etc/passwd", nullptr},
+      {(dir / "files/b.txt").string() + std::string(1, '\0') + ".png", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.text) {
+      EXPECT_EQ(Util::GetFileText(c.path), c.text);
+      EXPECT_EQ(Util::md5file(c.path), Util::md5(c.text));
+    } else {
+      EXPECT_THROW(Util::GetFileText(c.path), UnauthorizedAccessException);
+      try {
+        Util::md5file(c.path);
+        ADD_FAILURE() << "md5file read it";
+      } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("md5file() fail, error:", 0), 0u) << e.what();
+      }
+    }
+  }
+  Util::pickedImagePath = nullptr;
+}
+
+// The publisher SDK's secret belongs to the iOS build's exchange: this client answers none.
+TEST_F(UtilDeviceTest, NoClientSecretOutsideIosBuilds) {
+  SystemDefine::IOSAppClientSecret = "fedcba9876543210";
+  EXPECT_EQ(Util::GetIOSAppClientSecret(), "");
+  SystemDefine::IOSAppClientSecret.clear();
 }
 
 TEST_F(UtilDeviceTest, NetworkStateFromReachability) {

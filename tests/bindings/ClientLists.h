@@ -2,11 +2,13 @@
 // The registration lists a client's script state gets, in their order: the engine's two
 // lists, then the game's.
 #include "app/AppBindings.h"
+#include "bindings/GameBindings.h"
 #include "engine_bindings/BindOvyra.h"
 
 namespace OvyraTest {
 
 inline void RegisterClientLists(lua_State* L) {
+  OvyraExtend::FileUtilExtensions();
   for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
     for (auto f : get()) f(L);
   for (auto f : OvyraExtend::BindCustom::GetBindList()) f(L);

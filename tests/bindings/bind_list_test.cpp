@@ -12,6 +12,8 @@
 #include "app/LuaManager.h"
 #include "framework/EventManager.h"
 #include "framework/TimerManager.h"
+#include "fx/EffectComponents.h"
+#include "fx/EffectInstance.h"
 #include "bindings/GameBindings.h"
 #include "engine_bindings/BindOvyra.h"
 #include "engine/core/Dictionary.h"
@@ -107,11 +109,13 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
       {GameTypes::ActorShowImageUtil(), "base"},
       {GameTypes::PanelFloatTip(), "base"},
       {GameTypes::UIAudioSession(), "base"},
+      {GameTypes::EffectInstance(), "base"},
       {OvyraExtend::EventManager::StaticType(), "none"},
       {OvyraExtend::LuaManager::StaticType(), "none"},
       {OvyraExtend::NetworkManager::StaticType(), "none"},
       {OvyraExtend::TimerManager::StaticType(), "none"},
       {GameTypes::CharCreateShow(), "ScriptBehaviour"},
+      {GameTypes::EffectFade(), "Behaviour"},
       {OvyraExtend::UpdateComponent::StaticType(), "ScriptBehaviour"},
       {GameTypes::ShadowUISceneCamera(), "ScriptBehaviour"},
       {GameTypes::LuaListBox(), "ListBox"},
@@ -138,6 +142,8 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
   EXPECT_EQ(GameTypes::LuaRichText(), OvyraExtend::LuaRichText::StaticType());
   EXPECT_EQ(GameTypes::ListBox(), OvyraExtend::ListBox::StaticType());
   EXPECT_EQ(GameTypes::ListItem(), OvyraExtend::ListItem::StaticType());
+  EXPECT_EQ(GameTypes::EffectFade(), OvyraExtend::EffectFade::StaticType());
+  EXPECT_EQ(GameTypes::EffectInstance(), OvyraExtend::EffectInstance::StaticType());
   EXPECT_EQ(GameTypes::LuaListBox(), OvyraExtend::LuaListBox::StaticType());
   EXPECT_EQ(GameTypes::LuaListItem(), OvyraExtend::LuaListItem::StaticType());
   EXPECT_EQ(GameTypes::ListBoxVHeight(), OvyraExtend::ListBoxVHeight::StaticType());

@@ -79,7 +79,8 @@ TEST_F(UISoundBindings, AFinishedSoundCallsTheNativeThenTheScriptCallbackOnce) {
   EXPECT_EQ(ui->Count(), 0u);
   EXPECT_EQ(order, (std::vector<std::string>{"native with 0 script calls"}));
   EXPECT_EQ(Eval("table.concat(calls, ',')"), "script");
-  EXPECT_EQ(Eval("s:IsPlaying()"), "false");
+  // A destroyed handle has no session left to ask.
+  EXPECT_NE(Run("return s:IsPlaying()").find("NullReferenceException"), std::string::npos);
   // A script that destroys it again only gets the warning.
   OvyraTest::LogCapture log;
   EXPECT_EQ(Run("s:Destroy()"), "");

@@ -28,9 +28,11 @@ TEST_F(EffectInstanceTest, LoadCallbackRunsOncePerUseAndNeverAfterALoadError) {
   Frame();
   EXPECT_EQ(calls, 1);
   a->Destory();
+  EffectInstance* first = a.Get();
+  a.Reset();  // a handle kept would keep it out of the pool
   Frame();
   Ref<EffectInstance> b = Play(1, true, Vector3(), nullptr, cb);  // reused: runs at once
-  EXPECT_EQ(b.Get(), a.Get());
+  EXPECT_EQ(b.Get(), first);
   EXPECT_EQ(calls, 2);
 
   Play(2, true, Vector3(), nullptr, cb);
@@ -111,10 +113,12 @@ TEST_F(EffectInstanceTest, PlacementOnATargetAndWithoutOne) {
   // Forward turned by the target's quarter turn faces +x.
   EXPECT_EQ(t->forward(), Vector3(1, 0, 0));
   a->Destory();
+  EffectInstance* first = a.Get();
+  a.Reset();
   Frame();
   // Reused without a target: it stays where it is put.
   Ref<EffectInstance> b = Play(1, true, Vector3(2, 0, 2));
-  ASSERT_EQ(b.Get(), a.Get());
+  ASSERT_EQ(b.Get(), first);
   target->transform()->SetPosition(Vector3(9, 9, 9));
   Frame();
   Frame();
@@ -152,14 +156,14 @@ TEST_F(EffectInstanceTest, PlacingAgainFollowsTheTargetOrTheOffset) {
   EXPECT_FALSE(bare->obj);
 }
 
-TEST_F(EffectInstanceTest, FadeReachesHalfMidwayAndTheFullAmountWithItsFinish) {
+TEST_F(EffectInstanceTest, FadeReachesHalfMidwayAndItsTargetWithItsFinish) {
   Ref<GameObject> go = GameObject::Create("fx");
   Ref<ParticleSystem> ps = go->AddComponent<ParticleSystem>();
   ps->maxParticles = 100;
   ps->emissionRateOverTime = 40;
   Ref<EffectFade> fade = go->AddComponent<EffectFade>();
   int finished = 0;
-  fade->SetFade(1, 0, 2, [&] { ++finished; });
+  fade->SetFade(1, 0, 2, MakeDelegate<Callables::Action>([&] { ++finished; }));
   Frame();  // starts: level 1
   const float start = Time::time();
   EXPECT_EQ(ps->maxParticles, 100);
@@ -169,7 +173,8 @@ TEST_F(EffectInstanceTest, FadeReachesHalfMidwayAndTheFullAmountWithItsFinish) {
   EXPECT_EQ(finished, 0);
   for (int k = 0; k < 15 && !finished; ++k) Frame();
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(ps->maxParticles, 100);
+  EXPECT_EQ(ps->maxParticles, 0) << "the fade ends at its target level";
+  EXPECT_FLOAT_EQ(ps->emissionRateOverTime, 0);
   EXPECT_GE(Time::time(), start + 2 - 1e-4f);
   Frame();
   Frame();

@@ -67,6 +67,49 @@ TEST_F(EffectManagerTest, ManagedRequestsRecycleTheOldestAtTheInstanceCap) {
   EXPECT_EQ(loads.size(), 1u);
 }
 
+// A handle kept past the end of its play (a script's, a wrapper's) never steers a later play:
+// the instance it names leaves the pool as it ended, without its object. Both ways an
+// instance is played again: from the free list, and as the oldest of a full list.
+TEST_F(EffectManagerTest, AKeptHandleNeverSteersALaterPlay) {
+  auto expectRetired = [](EffectInstance* kept) {
+    EXPECT_EQ(kept->State(), LoadState::Destoryed);
+    EXPECT_FALSE(kept->obj);
+    EXPECT_FALSE(kept->IsPlaying());
+    kept->SetPosition(Vector3(-7, 0, 0));  // nothing left to move
+    kept->SetVisible(false);
+  };
+  {
+    Ref<EffectInstance> kept = Play(1, true);
+    Arrive(Template(true));
+    Frame();
+    kept->Destory();
+    Frame();
+    Ref<EffectInstance> later = Play(1, true, Vector3(50, 0, 0));
+    ASSERT_TRUE(later);
+    EXPECT_NE(later.Get(), kept.Get());
+    expectRetired(kept.Get());
+    EXPECT_EQ(later->obj->transform()->position(), Vector3(50, 0, 0));
+    EXPECT_TRUE(later->obj->activeSelf());
+  }
+  TearDown();
+  SetUp();
+  {
+    Play(1, false);
+    Arrive(Template(true));
+    for (int i = 1; i < 10; ++i) Play(1, false, Vector3(static_cast<float>(i), 0, 0));
+    Effect* e = Pooled("fx/loop", "loop_h");
+    ASSERT_EQ(e->used.Count(), 10u);
+    Ref<EffectInstance> kept(e->used.First());
+    Play(1, false, Vector3(50, 0, 0));
+    EXPECT_EQ(e->used.Count(), 10u);
+    EXPECT_FALSE(e->used.Contains(kept.Get()));
+    expectRetired(kept.Get());
+    EffectInstance* newest = e->used.First();
+    while (EffectList::Next(newest)) newest = EffectList::Next(newest);
+    EXPECT_EQ(newest->obj->transform()->position(), Vector3(50, 0, 0));
+  }
+}
+
 TEST_F(EffectManagerTest, UnmanagedOldestLetsTheListGrowToTheAllocationCap) {
   for (bool managedLast : {false, true}) {
     SCOPED_TRACE(managedLast ? "managed 21st" : "unmanaged 21st");
@@ -144,6 +187,8 @@ TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
   Arrive(Template(true));
   FramesTo(1.0f);
   i->Destory();
+  EffectInstance* first = i.Get();
+  i.Reset();
   Frame();  // the last instance left at T
   const float T = Time::time();
   Effect* e = Pooled("fx/loop", "loop_h");
@@ -151,7 +196,7 @@ TEST_F(EffectManagerTest, AnEffectOutOfUseIsReleasedAfterTheRecoveryTime) {
   FramesTo(T + 10);
   // Reused at T + 10: the release moves to T + 30.
   Ref<EffectInstance> again = Play(1, true);
-  EXPECT_EQ(again.Get(), i.Get());
+  EXPECT_EQ(again.Get(), first);
   EXPECT_EQ(e->free.Count(), 0u);
   Frame();
   again->Destory();
@@ -183,10 +228,12 @@ TEST_F(EffectManagerTest, TheLogTellsEachReuseAndTheRelease) {
   Arrive(Template(true));
   Frame();
   i->Destory();
+  EffectInstance* first = i.Get();
+  i.Reset();  // a kept handle would keep it out of the pool
   Frame();
   EXPECT_TRUE(heard().empty()) << "an instance that ends is kept, not yet reused";
   Ref<EffectInstance> again = Play(1, true);
-  EXPECT_EQ(again.Get(), i.Get());
+  EXPECT_EQ(again.Get(), first);
   Frame();
   again->Destory();
   Frame();
@@ -384,10 +431,11 @@ TEST_F(EffectManagerTest, ARecycledInstanceHoldsTheRowAsItIsNow) {
   auto* row = const_cast<CommonEffectData*>(table.GetEffectInfo(1));
   auto playAgain = [&] {
     inst->Destory();
+    EffectInstance* played = inst.Get();
+    inst.Reset();  // a handle kept would keep it out of the pool
     mgr->UpdateEffectInfo(false);
-    Ref<EffectInstance> again =
-        mgr->PlayEffect(*row, nullptr, true, Vector3(), nullptr, 1, Vector3(), 3, false, Vector3());
-    EXPECT_EQ(again.Get(), inst.Get()) << "not served from the free list";
+    inst = mgr->PlayEffect(*row, nullptr, true, Vector3(), nullptr, 1, Vector3(), 3, false, Vector3());
+    EXPECT_EQ(inst.Get(), played) << "not served from the free list";
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -100,7 +100,7 @@ class EffectFixture : public ::testing::Test {
     p.done(MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>{t}));
   }
   Ref<EffectInstance> Play(uint32_t id, bool unmanaged, Vector3 at = Vector3(), Transform* parent = nullptr,
-                           EffectInstance::LoadCallback cb = nullptr, bool check = false) {
+                           EffectInstance::LoadFunction cb = nullptr, bool check = false) {
     return mgr->PlayEffect(id, parent, unmanaged, at, std::move(cb), 1, Vector3(), 3, false, Vector3(), check);
   }
   Effect* Pooled(const std::string& bundle, const std::string& name) { return mgr->FindEffect(bundle, name); }
