@@ -7,7 +7,9 @@
 #include <unordered_set>
 
 #include "actors/ActorMgr.h"
+#include "actors/ActorShowTables.h"
 #include "control/LocalPlayer.h"
+#include "framework/DataManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogFilter.h"
 #include "engine/core/ProcessState.h"
@@ -29,8 +31,19 @@ std::unordered_map<std::string, NameSet>& Listed() { return gListed; }
 
 }  // namespace
 
-// Raw entries that answer no value (they push nothing).
-int Export2Lua::GetModelAction(lua_State*) { return 0; }
+// The model row's action name for the top value, truncated to a model id. No argument, an id
+// no row has, or an empty cell (the table's null) answers nothing.
+int Export2Lua::GetModelAction(lua_State* L) {
+  const int top = lua_gettop(L);
+  if (top < 1) return 0;
+  const double v = lua_tonumber(L, top);
+  if (!(v > -1 && v < 4294967296.0)) return 0;
+  const ActorModelDataProvider* models = DataManager::actorModelDataProvider;
+  const ActorModelData* row = models ? models->GetActorModelInfo(static_cast<uint32_t>(v)) : nullptr;
+  if (!row || row->sActionName.empty()) return 0;
+  lua_pushlstring(L, row->sActionName.data(), row->sActionName.size());
+  return 1;
+}
 
 namespace {
 // The skill slots of the last argument's array, elements 1 … n; none without an array.

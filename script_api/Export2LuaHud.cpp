@@ -1,9 +1,11 @@
 // The script API's battle-HUD functions: each forwards to the local player's HUD, and does
-// nothing before a local player (or its HUD) exists.
+// nothing before a local player (or its HUD) exists, but for the name and the general, whose
+// callers are told.
 #include "actors/ActorMgr.h"
 #include "control/ActorController.h"
 #include "control/AttachCamera.h"
 #include "control/LocalPlayer.h"
+#include "engine/core/Exception.h"
 #include "net/LogicManager.h"
 #include "script_api/Export2Lua.h"
 #include "skills/SkillModule.h"
@@ -25,8 +27,11 @@ AttachCamera* Follow() {
 }
 }  // namespace
 
+// The script's name call has nothing to show it on before the HUD exists: its error.
 void Export2Lua::SetName(const std::string& name) {
-  if (ActorController* h = Hud()) h->SetName(name);
+  ActorController* h = Hud();
+  if (!h) throw NullReferenceException("Object reference not set to an instance of an object.");
+  h->SetName(name);
 }
 void Export2Lua::SetMapName(const std::string& name) {
   if (ActorController* h = Hud()) h->SetMapName(name);
@@ -120,7 +125,7 @@ void Export2Lua::SetTransferState(bool show) {
 
 void Export2Lua::SetWuJiangInfo(uint32_t wujiangId, uint32_t skillId, uint32_t skillLevel) {
   LocalPlayer* me = Me();
-  if (!me) return;
+  if (!me) throw NullReferenceException("Object reference not set to an instance of an object.");
   me->SetSpecialSkillId(static_cast<int32_t>(skillId), static_cast<int32_t>(skillLevel));
   me->SetEquipHeroId(wujiangId);
   if (ActorController* h = me->GetActorController()) h->OnUpdateSpecialSkillId();

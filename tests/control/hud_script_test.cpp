@@ -13,8 +13,11 @@ namespace {
 
 class HudScript : public Hud {};
 
+// The name and the general fail without a local player; every other call does nothing.
 TEST_F(HudScript, NothingHappensWithoutALocalPlayer) {
-  Export2Lua::SetName("x");
+  EXPECT_THROW(Export2Lua::SetName("x"), NullReferenceException);
+  EXPECT_THROW(Export2Lua::SetWuJiangInfo(1, 2, 3), NullReferenceException);
+  Export2Lua::SetNewLevel(5);
   Export2Lua::UpdateFightSkillInfo(1, 101, 1, true);
   Export2Lua::SetTransferState(true);
   Export2Lua::LockCameraTarget(5);

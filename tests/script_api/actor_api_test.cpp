@@ -179,6 +179,24 @@ TEST_F(ActorApi, ASecondListenerReplacesTheFirstAndRegistersOnce) {
   EXPECT_EQ(Eval("ActorCalls.Casts()"), "");
 }
 
+// Without a local player the name and the general have nowhere to go and tell the script;
+// the level is set on nobody and succeeds.
+TEST_F(ActorApi, WithoutALocalPlayerTheNameAndTheGeneralFailAndTheLevelDoesNothing) {
+  local->SetLevel(30);
+  ActorMgr::localPlayer = nullptr;
+  const char* nullRef = "NullReferenceException: Object reference not set to an instance of an object.";
+  const struct {
+    const char* call;
+    const char* result;
+  } cases[] = {
+      {"ActorCalls.Try('SetName', 'Wu')", nullRef},
+      {"ActorCalls.Try('SetWuJiangInfo', 1, 2, 3)", nullRef},
+      {"ActorCalls.Try('SetNewLevel', 31)", "ok"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.call), c.result) << c.call;
+  EXPECT_EQ(local->level, 30);
+}
+
 TEST_F(ActorApi, TheEsotericSkillTestAnswersItsArgument) {
   EXPECT_EQ(Eval("ActorCalls.Echo(3001)"), "3001");
   EXPECT_EQ(Eval("ActorCalls.Echo()"), "nil");

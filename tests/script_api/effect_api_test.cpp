@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "actors/ActorShowTables.h"
 #include "engine/Animation.h"
 #include "fx/EffectComponents.h"
 #include "fx/EffectInstance.h"
 #include "fx/SoundManager.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/script_api/world_api_fixture.h"
+#include "tests/ui/float_tips.h"
+#include "ui/UIPools.h"
 
 namespace effect_api_test {
 
@@ -177,6 +180,67 @@ TEST_F(EffectApi, PickAllDropCountsByItemAndBagAndForbiddenIdsChangeOnce) {
   EXPECT_TRUE(local->IsMonsterForbitAck(7));
   Run("Export2Lua.ClearPlayerForbitAckMonId()");
   EXPECT_TRUE(local->forbitAckMonId.empty());
+}
+
+TEST_F(EffectApi, TheModelActionIsTheNameInTheTopValuesRow) {
+  ActorModelDataProvider models;
+  ActorModelData dance;
+  dance.Id = 3;
+  dance.sActionName = "Dance";
+  models.Add(dance);
+  ActorModelData plain;
+  plain.Id = 1;
+  models.Add(plain);
+  ActorModelDataProvider* const saved = std::exchange(DataManager::actorModelDataProvider, &models);
+  const struct {
+    const char* call;
+    const char* result;
+  } cases[] = {
+      {"EffectCalls.ModelAction(3)", "1:Dance"},
+      {"EffectCalls.ModelAction(3.9)", "1:Dance"},       // truncated
+      {"EffectCalls.ModelAction('x', 3)", "1:Dance"},    // the top value counts
+      {"EffectCalls.ModelAction(3, 'x')", "0:nil"},      // which reads as 0 here
+      {"EffectCalls.ModelAction(1)", "0:nil"},           // an empty cell
+      {"EffectCalls.ModelAction(99)", "0:nil"},          // no row
+      {"EffectCalls.ModelAction(-1)", "0:nil"},
+      {"EffectCalls.ModelAction(4294967299)", "0:nil"},  // no model id at all
+      {"EffectCalls.ModelAction()", "0:nil"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.call), c.result) << c.call;
+  DataManager::actorModelDataProvider = nullptr;
+  EXPECT_EQ(Eval("EffectCalls.ModelAction(3)"), "0:nil") << "no table";
+  DataManager::actorModelDataProvider = saved;
+}
+
+// The count is a byte and the voice a 16-bit id, the experience a whole number: each keeps
+// what its type keeps, and the bubble and the tip show that.
+TEST_F(EffectApi, TalkAndExperienceTakeTheirArgumentsNarrowed) {
+  Monster* m = Add(20, ActorType::eMonster, Vector3(2, 0, 2));
+  Run("Export2Lua.ActorSay(20, 'hi', 2.5, 1, 300, 65537)");
+  TalkController* talk = m->GetTalkController(false);
+  ASSERT_TRUE(talk);
+  EXPECT_TRUE(talk->Saying());
+  EXPECT_EQ(talk->content, "hi");
+  EXPECT_FLOAT_EQ(talk->sayTime, 2.5f);
+  EXPECT_EQ(talk->sayCount, 43) << "300 as a byte is 44 displays: 43 after this one";
+  EXPECT_EQ(talk->saySoundId, 1);
+  EXPECT_EQ(clipLoads, std::vector<std::string>{"sound/other/00001.ogg"});
+  Run("Export2Lua.ActorSay(99, 'nobody', 1, 1, 1, 2)");
+  EXPECT_EQ(clipLoads.size(), 1u) << "no actor, no bubble";
+
+  for (const auto& [exp, shown] : {std::pair{"2.7", int64_t{2}}, std::pair{"-2.7", int64_t{-2}}}) {
+    float_tips::Clear();
+    Run(std::string("Export2Lua.ShowPlayerExp(") + exp + ")");
+    const std::vector<PanelFloatTip*> tips = float_tips::Live();
+    ASSERT_EQ(tips.size(), 1u) << exp;
+    EXPECT_EQ(tips[0]->mType, FloatTipType::eExp) << exp;
+    EXPECT_EQ(tips[0]->mNumber, shown) << exp;
+    EXPECT_EQ(tips[0]->mNumTextType, NumTextType::eGreen) << exp;
+  }
+  float_tips::Clear();
+  ActorMgr::localPlayer = nullptr;
+  Run("Export2Lua.ShowPlayerExp(5)");
+  EXPECT_TRUE(float_tips::Live().empty());
 }
 
 }  // namespace effect_api_test

@@ -82,3 +82,9 @@ end
 function ActorCalls.Echo(...)
   return G.IsSuperEsotericismSkill(...)
 end
+
+-- "ok" or the error text of a class-table call.
+function ActorCalls.Try(f, ...)
+  local ok, err = pcall(Export2Lua[f], ...)
+  return ok and "ok" or tostring(err)
+end

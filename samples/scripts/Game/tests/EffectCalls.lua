@@ -27,3 +27,12 @@ function EffectCalls.PickAll()
   for _, id in ipairs(ids) do out[#out + 1] = id .. "=" .. t[id] end
   return table.concat(out, ";")
 end
+
+-- "count:first" of a call's results, so that no result and a nil result differ.
+local function counted(...)
+  return select('#', ...) .. ":" .. tostring((...))
+end
+
+function EffectCalls.ModelAction(...)
+  return counted(GlobalExport.GetModelAction(...))
+end
