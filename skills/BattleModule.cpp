@@ -7,6 +7,8 @@
 #include "actors/ActorKinds.h"
 #include "actors/ActorMgr.h"
 #include "actors/CustomActor.h"
+#include "control/ActorController.h"
+#include "control/LocalPlayer.h"
 #include "skills/FightUtil.h"
 #include "framework/DataManager.h"
 #include "framework/Util.h"
@@ -20,6 +22,7 @@
 #include "skills/Bullet.h"
 #include "skills/FightHandle.h"
 #include "skills/SkillProviders.h"
+#include "ui/TargetHead.h"
 
 namespace OvyraExtend {
 
@@ -85,14 +88,43 @@ ActorType BattleModule::ownerKind() const { return actor_ ? actor_->GetActorType
 
 // ----------------------------------------------------------------- hit points
 
+namespace {
+// The local player's battle HUD, when there is one.
+ActorController* LocalHud() {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  return me ? me->GetActorController() : nullptr;
+}
+// The target panel, when this actor is the selected target and shows there.
+TargetHead* PanelFor(ActorController* hud, CustomActor* actor) {
+  if (!actor || actor->globalId() != ActorMgr::SelectedTarget || !actor->IsShowInTargetHead()) return nullptr;
+  return hud->bShowTargetHead ? hud->GetTargetHead() : nullptr;
+}
+}  // namespace
+
+// The values go to the HUD: the player's own bar, or the target panel of the selected target.
 void BattleModule::_updateHp(int64_t hp, int64_t max) {
   _curHp = hp;
   _maxHp = max;
+  ActorController* hud = LocalHud();
+  if (!hud || !actor_) return;
+  if (actor_ == ActorMgr::localPlayer.Get()) {
+    hud->SetHp(hp, max);
+  } else if (TargetHead* head = PanelFor(hud, actor_)) {
+    head->SetTargetHp(hp, max);
+  }
+  hud->SetArenaTopHeadHp(actor_->globalId(), hp, max);
 }
 
 void BattleModule::_updateHuDun(int64_t cur, int64_t max) {
   _curHuDun = cur;
   _maxHuDun = max;
+  ActorController* hud = LocalHud();
+  if (!hud || !actor_) return;
+  if (actor_ == ActorMgr::localPlayer.Get()) {
+    hud->SetHuDun(cur, max);
+  } else if (TargetHead* head = PanelFor(hud, actor_)) {
+    head->SetTargetHuDun(cur, max);
+  }
 }
 
 void BattleModule::InitHp(int64_t hp, int64_t hpMax) {

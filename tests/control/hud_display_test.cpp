@@ -2,11 +2,14 @@
 // position, battle mode, fight power, auto-fight effect, arena bars, record mode.
 #include <limits>
 
+#include "actors/MonsterData.h"
 #include "control/ArenaTopHead.h"
 #include "control/AttachCamera.h"
 #include "control/JoyStick.h"
 #include "control/TouchControl.h"
+#include "skills/BattleModule.h"
 #include "tests/control/hud_fixture.h"
+#include "ui/TargetHead.h"
 
 using namespace hud_fixture;
 
@@ -118,6 +121,52 @@ TEST_F(HudDisplay, HpAndShieldBars) {
     EXPECT_NEAR(c->oHuDunSlider->value(), k.shield, 1e-6);
     EXPECT_EQ(c->_hpProgressText->text, k.text);
   }
+}
+
+// The battle module's hit points and shield go to the HUD: the player's own bars, the target
+// panel while the actor is the selected target shown there, and the arena's bars.
+TEST_F(HudDisplay, BattleValuesReachTheOwnBarsTheSelectedTargetsPanelAndTheArena) {
+  ActorController* c = Build();
+  MonsterDataProvider rows;
+  MonsterInfo shown;
+  shown.Id = 1;
+  shown.bShowTargetInfo = true;
+  rows.AddMonsterInfo(shown);
+  MonsterDataProvider* const savedRows = std::exchange(DataManager::monsterDataProvider, &rows);
+  CustomActor* target = ActorMgr::CreateActor(ActorType::eMonster, 0, 20, 1, 0, 0, 0);
+  CustomActor* other = ActorMgr::CreateActor(ActorType::eMonster, 0, 21, 1, 0, 0, 0);
+  ASSERT_TRUE(target && other && target->battleModule && other->battleModule && me->battleModule);
+  target->battleModule->InitHp(100, 100);  // a target at 0 closes the panel at once
+  ActorMgr::SetCurrentSelectTarget(target, false);
+  TargetHead* head = c->GetTargetHead();
+  ASSERT_TRUE(head && head->IsTargetHeadVisible());
+
+  Slider* bar = head->_targetHpProgress.Get();
+  ASSERT_TRUE(bar);
+  target->battleModule->SetCurrentHp(40, 100);
+  EXPECT_NEAR(bar->value(), 0.4f, 1e-6);
+  other->battleModule->SetCurrentHp(10, 100);
+  EXPECT_NEAR(bar->value(), 0.4f, 1e-6) << "not the selected target";
+  target->battleModule->SetCurrentHuDun(5, 10);
+  EXPECT_NEAR(head->_targetHuDunProgress->value(), 0.5f, 1e-6);
+  me->battleModule->SetCurrentHp(300, 1000);
+  EXPECT_EQ(c->_hpProgressText->text, "300/1000");
+  EXPECT_NEAR(bar->value(), 0.4f, 1e-6);
+  me->battleModule->SetCurrentHuDun(1, 2);
+  EXPECT_NEAR(c->oHuDunSlider->value(), 0.51f, 1e-6);
+
+  Ref<GameObject> arena = arenaTemplate->Instantiate();
+  c->SetArenaTopHeadUIObj(arena.Get(), 21);
+  Ref<ArenaTopHead> a(c->GetArenaTopHead());
+  other->battleModule->SetCurrentHp(500, 1000);
+  EXPECT_EQ(a->_oTxtDstHp->text, "50/100") << "the arena's opponent";
+  me->battleModule->SetCurrentHp(250, 1000);
+  EXPECT_EQ(a->_oTxtSrcHp->text, "25/100");
+
+  c->SetShowTargetHead(false);
+  target->battleModule->SetCurrentHp(20, 100);
+  EXPECT_NEAR(bar->value(), 0.4f, 1e-6) << "the HUD keeps the panel off";
+  DataManager::monsterDataProvider = savedRows;
 }
 
 TEST_F(HudDisplay, MapPositionWritesOncePerPair) {
