@@ -135,7 +135,11 @@ void LoadResFromDiskOperation::FinishDownload() {
       case ResourceType::AudioClipWAV: obj = OvyraEngine::AudioClip::FromWav(Name, body); break;
       case ResourceType::Bytes:
       case ResourceType::Text: obj = OvyraEngine::MakeRef<OvyraEngine::TextAsset>(Name, m_Request->text()); break;
-      case ResourceType::Texture: obj = OvyraEngine::Texture2D::FromPng(Name, body); break;
+      // Pictures of the package are PNG, but for a few JPEG ones (the plot picture).
+      case ResourceType::Texture:
+        obj = OvyraEngine::Texture2D::IsJpeg(body) ? OvyraEngine::Texture2D::LoadImage(Name, body)
+                                                   : OvyraEngine::Texture2D::FromPng(Name, body);
+        break;
       default:
         error = Format("{0} : {1} is not a valid asset type.", Name, ResourceTypeName(m_ResType));
         m_Request.Reset();

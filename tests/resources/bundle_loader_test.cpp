@@ -3,6 +3,7 @@
 // end every wait, package and cache sources with progress crediting, synchronous loads,
 // the first-load pass and watched files.
 #include "tests/resources/bundle_fixture.h"
+#include "tests/support/PngBytes.h"
 
 #include <algorithm>
 
@@ -284,15 +285,22 @@ TEST_F(BundleLoader, PackagedTextureIsCopiedThenLoadedWithFullCredit) {
 }
 
 TEST_F(BundleLoader, FileTypesBecomeTheirEngineObjects) {
+  const std::string jpeg = test_support::JpegBytes(6, 4);
   Start({{"t.txt", {'h', 'i'}, Place::Cache}, {"b.png", Png(2, 2), Place::Cache},
-         {"bad.png", {'n', 'o'}, Place::Cache}});
+         {"c.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.end()), Place::Cache}, {"bad.png", {'n', 'o'}, Place::Cache}});
   auto text = RLM::LoadFileAsync("t.txt", ResourceType::Text);
   auto tex = RLM::LoadFileAsync("b.png", ResourceType::Texture);
+  auto photo = RLM::LoadFileAsync("c.jpg", ResourceType::Texture);
   auto bad = RLM::LoadFileAsync("bad.png", ResourceType::Texture);
   auto asBundle = RLM::LoadFileAsync("t.txt", ResourceType::AssetBundle);
-  ASSERT_TRUE(FrameUntil([&] { return text->IsDone() && tex->IsDone() && bad->IsDone(); }));
+  ASSERT_TRUE(FrameUntil([&] { return text->IsDone() && tex->IsDone() && photo->IsDone() && bad->IsDone(); }));
   EXPECT_EQ(OvyraEngine::DynamicRefCast<OvyraEngine::TextAsset>(text->GetObject())->text(), "hi");
   EXPECT_TRUE(OvyraEngine::DynamicRefCast<OvyraEngine::Texture2D>(tex->GetObject()));
+  // A JPEG picture (the fade's plot picture) is a texture too.
+  Ref<OvyraEngine::Texture2D> pic = OvyraEngine::DynamicRefCast<OvyraEngine::Texture2D>(photo->GetObject());
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->width(), 6);
+  EXPECT_EQ(pic->height(), 4);
   EXPECT_FALSE(bad->GetObject());
   EXPECT_GE(ErrorsContaining("not a valid Texture"), 1);
   (void)asBundle;
