@@ -166,12 +166,15 @@ int main(int argc, char** argv) {
   auto gm = GameObject::Create("GameManager");
   EngineObject::DontDestroyOnLoad(gm.Get());
   // The start-up screens' fixed objects: the canvas (its text's font is warmed with the
-  // built-in characters), the top canvas with its top layer, and the UI camera.
+  // built-in characters), the top canvas with its top layer, and the UI camera. The two
+  // canvases outlive scene loads: the battle HUD and the fade made on them stay.
   auto canvas = GameObject::Create("Canvas");
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Text>()->font = MakeRef<Font>("UIFont");
+  EngineObject::DontDestroyOnLoad(canvas.Get());
   auto topCanvas = GameObject::Create("TopCanvas");
   topCanvas->AddComponent<RectTransform>();
+  EngineObject::DontDestroyOnLoad(topCanvas.Get());
   GameObject::Create("TopLayer")->transform()->SetParent(topCanvas->transform(), false);
   GameObject::Create("UICamera")->AddComponent<Camera>();
   if (!opt.input.empty()) {
