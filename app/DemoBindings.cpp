@@ -15,6 +15,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
+#include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -35,6 +36,8 @@
 #include "skills/SkillModule.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/EventTriggerListener.h"
+#include "ui/FadeComponent.h"
+#include "ui/TargetHead.h"
 #include "ui/lists/LuaListBox.h"
 #include "ui/richtext/QenRichText.h"
 
@@ -299,6 +302,51 @@ Ref<LateUpdateComponent> AddLateUpdate(std::string name) {
   return GameObject::Create(name)->AddComponent<LateUpdateComponent>();
 }
 
+// The local player's target panel, if its HUD has one.
+TargetHead* PanelOfHud() {
+  LocalPlayer* me = ActorMgr::localPlayer.Get();
+  ActorController* hud = me ? me->GetActorController() : nullptr;
+  return hud ? hud->GetTargetHead() : nullptr;
+}
+
+// Selects an actor as a tap on it does; whether the target panel then shows.
+bool SelectTarget(uint32_t id) {
+  CustomActor* a = ActorMgr::GetActor(id);
+  if (!a) return false;
+  ActorMgr::SetCurrentSelectTarget(a, false);
+  TargetHead* head = PanelOfHud();
+  return head && head->IsTargetHeadVisible();
+}
+
+std::string TextOf(const Ref<Text>& t) { return Alive(t) ? t->text : std::string("-"); }
+std::string SpriteOf(const Ref<Image>& i) { return Alive(i) && i->sprite ? i->sprite->name() : std::string("-"); }
+
+// What the target panel shows: the boss group's name, bars and number, or the ordinary
+// group's name, level and bar.
+std::string TargetPanel() {
+  TargetHead* head = PanelOfHud();
+  if (!head) return "no target panel";
+  if (!head->IsTargetHeadVisible()) return "closed";
+  if (head->isBossTarget) {
+    const float fill = Alive(head->_BossHpProgress) ? head->_BossHpProgress->value() : 0;
+    return fmt::format("boss \"{}\", {} of {} bars left, bar {} over {} at {:.2f}, \"{}\"", TextOf(head->_targetBossName),
+                       head->lastHpCount, head->nDefaultHpCount, SpriteOf(head->_bossHpFill),
+                       SpriteOf(head->_bossHpBack), fill, TextOf(head->_oBossHpValue));
+  }
+  const float fill = Alive(head->_targetHpProgress) ? head->_targetHpProgress->value() : 0;
+  return fmt::format("\"{}\" level \"{}\", bar at {:.2f}, \"{}\"", TextOf(head->_targetName),
+                     TextOf(head->_targetLevel), fill, TextOf(head->_targetHpProgressText));
+}
+
+// The screen fade's alpha and the text line it shows.
+std::string FadeShown() {
+  FadeComponent* fade = FadeComponent::instance();
+  if (!fade) return "no fade";
+  std::string text = fade->ShownText();
+  std::replace(text.begin(), text.end(), '\n', '/');
+  return fmt::format("alpha {:.2f}, text \"{}\"", fade->Alpha(), text);
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -348,6 +396,12 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "PoolManager");
   lua_pushcfunction(L, &Raising<&AddLateUpdate>);
   lua_setfield(L, -2, "AddLateUpdate");
+  lua_pushcfunction(L, &Raising<&SelectTarget>);
+  lua_setfield(L, -2, "SelectTarget");
+  lua_pushcfunction(L, &Raising<&TargetPanel>);
+  lua_setfield(L, -2, "TargetPanel");
+  lua_pushcfunction(L, &Raising<&FadeShown>);
+  lua_setfield(L, -2, "FadeShown");
   lua_setglobal(L, "DemoStage");
 }
 

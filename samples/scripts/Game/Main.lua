@@ -39,9 +39,13 @@ function Main()
   end
   -- Log in at the gate `make demo` starts (its address in DEMO_GATE); nothing without one.
   -- Once the gate has sent the world, auto-fight runs a few seconds; then the scripts switch
-  -- into City01, play its plot, open its map and walk on through its gate into Field01.
+  -- into City01, play its plot, open its map and walk on through its gate into Field01, where
+  -- the field session tracks a scout, drains a boss's bars, picks up its drops and plays a plot
+  -- behind a fade.
   local NetDemo = require("NetDemo")
-  NetDemo.onWorld = function(done) require("WorldDemo").Run(done) end
+  NetDemo.onWorld = function(done)
+    require("WorldDemo").Run(function() require("FieldDemo").Run(done) end)
+  end
   NetDemo.Run()
   -- One function of each area of the script API (tables, JSON, AES, protocol, runtime, tweens).
   require("ScriptApiDemo").Run()
