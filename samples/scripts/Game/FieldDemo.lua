@@ -34,10 +34,12 @@ function FieldDemo.Run(done)
     return
   end
   local finished, timers = false, {}
+  local request = PickDropRequest
   local function every(ms, f) timers[#timers + 1] = LuaTimer.Add(ms, ms, f) end
   local function finish(text)
     if finished then return end
     finished = true
+    PickDropRequest = request
     for _, t in ipairs(timers) do LuaTimer.Delete(t) end
     log(text)
     if done then done() end
@@ -61,10 +63,10 @@ function FieldDemo.Run(done)
     log("wait action done: the dialogue of NPC " .. tostring(npcId) .. " opens")
     if dialogue then return dialogue(npcId, ...) end
   end
-  local request = PickDropRequest
+  -- The pick-up request of auto-fight's demo (script protocol 12), under this session's name
+  -- while it lasts.
   PickDropRequest = function(id)
     log("picks up drop " .. tostring(id))
-    if request then return request(id) end
     C2S.PickDrop(net:GetConnId(), id)
   end
 
