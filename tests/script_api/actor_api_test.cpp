@@ -183,6 +183,7 @@ TEST_F(ActorApi, ASecondListenerReplacesTheFirstAndRegistersOnce) {
 // the level is set on nobody and succeeds.
 TEST_F(ActorApi, WithoutALocalPlayerTheNameAndTheGeneralFailAndTheLevelDoesNothing) {
   local->SetLevel(30);
+  const Ref<LocalPlayer> keep(local);
   ActorMgr::localPlayer = nullptr;
   const char* nullRef = "NullReferenceException: Object reference not set to an instance of an object.";
   const struct {
@@ -194,7 +195,7 @@ TEST_F(ActorApi, WithoutALocalPlayerTheNameAndTheGeneralFailAndTheLevelDoesNothi
       {"ActorCalls.Try('SetNewLevel', 31)", "ok"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.call), c.result) << c.call;
-  EXPECT_EQ(local->level, 30);
+  EXPECT_EQ(keep->level, 30);
 }
 
 TEST_F(ActorApi, TheEsotericSkillTestAnswersItsArgument) {
