@@ -229,7 +229,7 @@ std::vector<Korvalith::BindFunction> BindCustom::GetBindList() {
       &Bind<kDictIntStr>,
       &Bind<kDictStrObject>,
       &Bind<kString>,
-      &Bind<kExport2Lua>,               // 5
+      &RegisterExport2Lua,              // 5
       &Bind<kLuaHelper>,
       &Bind<kLuaHandle>,
       &Bind<kLuaCSVObject>,

@@ -347,6 +347,8 @@ void ComposePhotos() { PhotoControl::Instance(); }
 // The script API's reach into the start-up layer: the load-complete mark, the frame
 // counter, the loading bar and the game manager's picture loads.
 void ComposeScriptApi() {
+  // The scripts' AES key starts as the build settings give it (never a built-in text).
+  Export2Lua::AesKey = SystemDefine::aesKey;
   Export2Lua::luaLoadComplete = [] {
     if (LuaManager* m = LuaHelper::GetLuaManager()) m->SetLuaLoadComplete(true);
   };

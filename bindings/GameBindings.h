@@ -32,8 +32,10 @@ void FileUtilExtensions();
 extern const Korvalith::Kit::Class kEffectInstance, kUIEffectInstance, kEffectFade, kUIParticleMask;
 // GameBindings.cpp
 extern const Korvalith::Kit::Class kTimerManager, kUtil, kEventManager;
+// Export2LuaBindings.cpp: the class table "Export2Lua", its rows concatenated from three files.
+void RegisterExport2Lua(lua_State* L);
 // NetBindings.cpp
-extern const Korvalith::Kit::Class kExport2Lua, kNetworkManager;
+extern const Korvalith::Kit::Class kNetworkManager;
 // QualityBindings.cpp
 extern const Korvalith::Kit::Class kQualityManager, kObjectPoolManager;
 // SettingBindings.cpp

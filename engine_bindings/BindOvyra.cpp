@@ -2,6 +2,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/Animation.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
@@ -109,6 +111,11 @@ constexpr Kit::Class kGameObject{"OvyraEngine.GameObject", &TypeOf<GameObject>, 
     Kit::Fn<&GameObject::SetActive>("SetActive"),
     Kit::Fn<&GameObject::Find>("Find"),
 }};
+// Engine objects the script API takes and gives; scripts hand them on, so each has only its
+// type table, which names it in an argument error.
+constexpr Kit::Class kAnimation{"OvyraEngine.Animation", &TypeOf<Animation>};
+constexpr Kit::Class kAnimationState{"OvyraEngine.AnimationState", &TypeOf<AnimationState>};
+constexpr Kit::Class kCamera{"OvyraEngine.Camera", &TypeOf<Camera>};
 constexpr Kit::Class kTime{"OvyraEngine.Time", Kit::kStaticClass, nullptr, {
     Kit::Prop<&Time::time>("time"),
     Kit::Prop<&Time::deltaTime>("deltaTime"),
@@ -217,7 +224,7 @@ std::vector<BindFunction> BindOvyra::GetBindList() {
   return {&Kit::Bind<kObject>,  &Kit::Bind<kComponent>, &Kit::Bind<kBehaviour>, &Kit::Bind<kScriptBehaviour>,
           &BindExtended<kTransform>, &BindExtended<kGameObject>, &Kit::Bind<kTime>, &Kit::Bind<kDebug>,
           &BindExtended<kVector2>, &BindExtended<kVector3>, &BindExtended<kVector4>, &Kit::Bind<kQuaternion>,
-          &Kit::Bind<kColor>};
+          &Kit::Bind<kColor>, &Kit::Bind<kAnimation>, &Kit::Bind<kAnimationState>, &Kit::Bind<kCamera>};
 }
 
 std::vector<BindFunction> BindOvyraUI::GetBindList() {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 
 namespace OvyraExtend {
@@ -42,6 +43,9 @@ bool IsHost(const std::string& s) {
 
 }  // namespace
 
+static const bool kAesKeyDefault = OvyraEngine::ProcessState::KeepDefaults(
+    "script AES key setting", OvyraEngine::ProcessState::Layer::Framework, SystemDefine::aesKey);
+
 bool SystemDefine::LoadSettings(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
@@ -69,6 +73,10 @@ bool SystemDefine::LoadSettings(const std::string& path) {
   text("key", key, hex32, "32 lower-case hexadecimal digits", true);
   text("IOSAppClientSecret", IOSAppClientSecret, hex32, "32 lower-case hexadecimal digits", true);
   text("IOSRyAppKey", IOSRyAppKey, hex32, "32 lower-case hexadecimal digits", true);
+  std::string scriptKey;
+  text("aesKey", scriptKey, [](const std::string& s) { return !s.empty() && s.size() <= 32; },
+       "a text of 1 to 32 characters", true);
+  if (!scriptKey.empty()) aesKey = scriptKey;
   text("IOSAppId", IOSAppId, IsDecimal, "a decimal id", false);
   text("IOSGameId", IOSGameId, IsDecimal, "a decimal id", false);
   text("IOSTtAppId", IOSTtAppId, IsDecimal, "a decimal id", false);
@@ -128,7 +136,7 @@ bool SystemDefine::LoadSettings(const std::string& path) {
       }
     }
   }
-  static const std::set<std::string> known{"key", "IOSAppClientSecret", "IOSRyAppKey", "IOSAppId", "IOSGameId",
+  static const std::set<std::string> known{"key", "aesKey", "IOSAppClientSecret", "IOSRyAppKey", "IOSAppId", "IOSGameId",
                                            "IOSTtAppId", "IOSTtChannel", "crashReportAppId", "analyticsHost",
                                            "bugReportHost", "versionHost", "photoHost", "sdkCustomParams",
                                            "voiceTokenHost", "voiceRecognitionHost", "voiceRecognitionTls",

@@ -26,6 +26,8 @@ class SystemDefine {
   static inline uint32_t appId = 10006;
   static inline int64_t version = 18154251;  // "1.21.3.11" as (a<<24)|(b<<16)|(c<<8)|d
   static inline std::string key;             // setting: 32 lower-case hexadecimal digits
+  // setting, secret: the scripts' initial AES key text (a script may set its own working key)
+  static inline std::optional<std::string> aesKey;
   static inline int bugId = 15;
   static inline std::string uploadPath = "http://127.0.0.1:8802/";
   static inline std::string errorUploadPath = "http://127.0.0.1/api/bug_log.php";

@@ -55,9 +55,9 @@ void Export2Lua::AddUnPackProtocol(int32_t id, const std::string& name, const st
 uint32_t Export2Lua::GetUnpackKey() { return Rpc().GetUnpackKey(); }
 uint32_t Export2Lua::GetPackKey() { return Rpc().GetPackKey(); }
 
-bool Export2Lua::CheckNodesReady(float x, float z) {
+bool Export2Lua::CheckNodesReady(int32_t x, int32_t z) {
   auto* m = AppFacade::LiveManager<CustomSceneManager>(ManagerName::Scene);
-  return !m || m->CheckNodesReady(x, z);
+  return !m || m->CheckNodesReady(static_cast<float>(x), static_cast<float>(z));
 }
 
 void Export2Lua::SetAloneAreaBlockEffect(uint32_t mask) {
@@ -97,8 +97,9 @@ void Export2Lua::CheckUnusedCommonModel() {
   if (ActorMgr* m = ActorMgr::Instance()) m->CheckUnusedCommonModel(OvyraEngine::Time::time(), true);
 }
 
-void Export2Lua::UpdateNpcState(uint32_t globalId, int32_t state, bool isShow) {
+void Export2Lua::UpdateNpcState(int32_t nGlobalId, int32_t state, bool isShow) {
   if (!ActorMgr::localPlayer) return;
+  const auto globalId = static_cast<uint32_t>(nGlobalId);  // the id's bits, as actors key them
   auto* npc = dynamic_cast<NPC*>(ActorMgr::GetActor(globalId));
   if (!npc && isShow) npc = dynamic_cast<NPC*>(ActorMgr::CreateDelayCreateActor(globalId, true));
   if (!npc) return;

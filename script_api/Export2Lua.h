@@ -14,6 +14,7 @@
 #include "actors/CustomActor.h"
 #include "engine/Material.h"
 #include "engine/bundle/Assets.h"
+#include "engine/core/List.h"
 #include "engine/Math.h"
 #include "engine/tween/Tween.h"
 #include "fx/ActorShowImageUtil.h"
@@ -53,8 +54,9 @@ struct Export2Lua {
   static inline std::map<std::string, std::unique_ptr<LocalLineWriter>> _dicSw;
   static inline const std::string line2charupdate = "%0d%0a";
   // A key text scripts may keep here and pass to the AES functions (they do not read it).
-  // Empty at start: the build carries no key.
-  static inline std::string AesKey;
+  // It starts as the build settings' key (none when the settings give none); null when a
+  // script stores anything but a text or a number.
+  static inline std::optional<std::string> AesKey;
   // The raw-function table in registration order (one name appears twice; the second is
   // refused).
   struct RawEntry {
@@ -177,7 +179,7 @@ struct Export2Lua {
   static void setLocalPushBuilder(const std::optional<std::string>&, const std::optional<std::string>&,
                                   const std::optional<std::string>&) {}
   static void closeLocalPush(int32_t) {}
-  static int32_t GetPushState(int32_t) { return 0; }
+  static bool GetPushState(int32_t) { return false; }
   static bool LaunchRecord(int32_t maxSeconds);
   static void StopRecord(bool cancel);
   static void QueueVoicePlay(const std::optional<std::string>& voiceId);
@@ -209,14 +211,29 @@ struct Export2Lua {
   static void RegisteStatusBarOriEvent(ScriptFn f);
   // https addresses only; any other scheme is refused with a log.
   static void OpenUrl(const std::optional<std::string>& sPath);
-  static void OpenUrlWindw(double width, double height, const std::optional<std::string>& url,
+  static void OpenUrlWindw(float width, float height, const std::optional<std::string>& url,
                            const std::optional<std::string>& title, ScriptFn f);
-  static bool MarkScoreAppInAZ(const std::optional<std::string>& bundId, const std::optional<std::string>& markPkg);
-  static bool MarkScoreAppInIOS(const std::optional<std::string>&) { return false; }
+  // 1 once the store page was asked for.
+  static int32_t MarkScoreAppInAZ(const std::optional<std::string>& bundId, const std::optional<std::string>& markPkg);
+  static int32_t MarkScoreAppInIOS(const std::optional<std::string>&) { return 0; }
   static bool IsHttpsUrl(const std::optional<std::string>& url);
-  static void IOSSDKAddHandle(ScriptFn) {}
-  static void IOSSDKUserPass(const std::optional<std::string>&, const std::optional<std::string>&) {}
-  static void IOSSDKNothing() {}
+  static void IOSSDKAddInitSucHandle(ScriptFn) {}
+  static void IOSSDKAddLoginSucHandle(ScriptFn) {}
+  static void IOSSDKAddLogoutSucHandle(ScriptFn) {}
+  static void IOSSDKAddIdentityBindCheckHandle(ScriptFn) {}
+  static void IOSSDKAddBindIdentityNoHandle(ScriptFn) {}
+  static void IOSSDKRegister(const std::optional<std::string>&, const std::optional<std::string>&) {}
+  static void IOSSDKLogin(const std::optional<std::string>&, const std::optional<std::string>&) {}
+  static void IOSSDKLogout() {}
+  static void IOSSDKShowUserCenter() {}
+  static void IOSSDKFindPassWord() {}
+  static void IOSSDKCheckIdentityNoBind() {}
+  static void IOSSDKBindIdentityNo(const std::optional<std::string>&, const std::optional<std::string>&) {}
+  static void startNaverHome() {}
+  static void customerServiceCenter() {}
+  static void deleteMember() {}
+  static void goToStar() {}
+  static void SDKAddCreateLinkHandle(ScriptFn) {}
   static void IOSSetPackageInCheck(bool) {}
   static bool IOSGetisInCheck();
   static std::string GetIOSPackageName();
@@ -232,7 +249,8 @@ struct Export2Lua {
   static void LoadAssetsTexture(const std::optional<std::string>& sPath, ScriptFn f);
   static bool IsStreamingAssetPath(const std::string& path);
   static bool getIsLinked(int32_t, const std::optional<std::string>&) { return false; }
-  static void Linking(int32_t, const std::optional<std::string>&) {}
+  static void createLinking(int32_t, const std::optional<std::string>&) {}
+  static void deleteLinking(int32_t, const std::optional<std::string>&) {}
 
   // ----- configuration tables
   static int LoadCSV(lua_State* L);
@@ -253,7 +271,9 @@ struct Export2Lua {
   // A local file's path, or nothing for a name that is not [A-Za-z0-9_.-] alone, "." or
   // "..", or that resolves outside the persistent folder.
   static std::optional<std::string> LocalFilePath(const std::string& name);
-  static std::string GetLocalData(const std::string& sKey, const std::string& defaultValue);
+  // defaultValue when nothing is stored under the key (nil stays nil).
+  static std::optional<std::string> GetLocalData(const std::string& sKey,
+                                                 const std::optional<std::string>& defaultValue);
   static void SetLocalData(const std::string& sKey, const std::string& value);
   static int JsonToLua(lua_State* L);
   static int JsonToLuaRec(lua_State* L);
@@ -308,7 +328,7 @@ struct Export2Lua {
   // Refreshes the selected target's marker.
   static void UpdateSelectedEffect();
   // Scene streaming, walk mask and barriers.
-  static bool CheckNodesReady(float x, float z);
+  static bool CheckNodesReady(int32_t x, int32_t z);
   static void SetAloneAreaBlockEffect(uint32_t mask);
   // With a local player: the move-limit rectangle round it.
   static void SetDupLimitAreaEffect(float halfWidth, float halfDepth);
@@ -384,7 +404,8 @@ struct Export2Lua {
   // The direction guide toward the world point (x, z); (0, 0) removes it.
   static void SetTargetTip(float x, float y, bool bKeep);
   // The sprites become the animation's frames, one cycle a second.
-  static void SetAniSpriteArray(UISpriteAnimation* oAniSprite, OvyraEngine::Ref<OvyraEngine::Object> sprites);
+  static void SetAniSpriteArray(UISpriteAnimation* oAniSprite,
+                                OvyraEngine::List<OvyraEngine::Ref<OvyraEngine::Sprite>>* sprites);
   static void SetTransferState(bool show);
   static void SetWuJiangInfo(uint32_t wujiangId, uint32_t skillId, uint32_t skillLevel);
   // The follow camera on the rig root.
@@ -443,7 +464,7 @@ struct Export2Lua {
   static void SetActorDisposeState(uint32_t globalId, bool isDispose);
   static void CheckUnusedCommonModel();
   // Sets an NPC's task state, making a held one when it is to show.
-  static void UpdateNpcState(uint32_t globalId, int32_t state, bool isShow);
+  static void UpdateNpcState(int32_t globalId, int32_t state, bool isShow);
   // The crowd-battle mini-game (Export2LuaMiniGame.cpp): start with 22 values, and its states.
   static int32_t StartMiniGameInner(lua_State* L);
   static int32_t SetMiniGameInnerState(lua_State* L);

@@ -186,8 +186,10 @@ void Export2Lua::CloseAllLocalFiles() {
   _dicSw.clear();
 }
 
-std::string Export2Lua::GetLocalData(const std::string& sKey, const std::string& defaultValue) {
-  return PlayerPrefs::HasKey(sKey) ? PlayerPrefs::GetString(sKey, defaultValue) : defaultValue;
+std::optional<std::string> Export2Lua::GetLocalData(const std::string& sKey,
+                                                    const std::optional<std::string>& defaultValue) {
+  if (!PlayerPrefs::HasKey(sKey)) return defaultValue;
+  return PlayerPrefs::GetString(sKey, defaultValue.value_or(""));
 }
 
 void Export2Lua::SetLocalData(const std::string& sKey, const std::string& value) { PlayerPrefs::SetString(sKey, value); }

@@ -15,6 +15,8 @@
 #include "engine/core/ProcessState.h"
 #include "script_api/Export2Lua.h"
 
+#include "framework/SystemDefine.h"
+
 namespace OvyraExtend {
 
 namespace {
@@ -274,7 +276,7 @@ std::optional<std::string> Export2Lua::GetTableString(lua_State* L, const std::s
 void Export2Lua::Reset() {
   CloseAllLocalFiles();
   ReleaseScriptHandlers();
-  AesKey.clear();
+  AesKey = SystemDefine::aesKey;
   Listed().clear();
   OvyraEngine::LogFilter::Set(OvyraEngine::LogType::Log);
 }

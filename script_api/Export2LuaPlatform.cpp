@@ -421,7 +421,7 @@ void Export2Lua::OpenUrl(const std::optional<std::string>& sPath) {
   AndroidTool::instance()->ajcDeviceUtil()->CallStatic("LaunchAppDetail", activity, *sPath, std::string());
 }
 
-void Export2Lua::OpenUrlWindw(double width, double height, const std::optional<std::string>& url,
+void Export2Lua::OpenUrlWindw(float width, float height, const std::optional<std::string>& url,
                               const std::optional<std::string>& title, ScriptFn f) {
   if (!IsHttpsUrl(url)) {
     Debug::LogError("OpenUrlWindw: only https addresses are opened");
@@ -431,16 +431,16 @@ void Export2Lua::OpenUrlWindw(double width, double height, const std::optional<s
   HookList(AndroidExtraUtil::fAndroidLuaCallBackStrCall, UrlWindowFns(), std::move(f));
   Ref<AndroidJavaObject> activity = AndroidTool::instance()->aContext();
   if (!activity) throw InvalidOperationException("OpenUrlWindw: no Android activity");
-  AndroidTool::instance()->ajcDeviceUtil()->CallStatic("OpenUrlWindw", activity, width, height, *url,
+  AndroidTool::instance()->ajcDeviceUtil()->CallStatic("OpenUrlWindw", activity, double{width}, double{height}, *url,
                                                        title.value_or(""));
 }
 
-bool Export2Lua::MarkScoreAppInAZ(const std::optional<std::string>& bundId, const std::optional<std::string>& markPkg) {
+int32_t Export2Lua::MarkScoreAppInAZ(const std::optional<std::string>& bundId, const std::optional<std::string>& markPkg) {
   Ref<AndroidJavaObject> activity = AndroidTool::instance()->aContext();
   if (!activity) throw InvalidOperationException("MarkScoreAppInAZ: no Android activity");
   AndroidTool::instance()->ajcDeviceUtil()->CallStatic("LaunchAppDetail", activity, bundId.value_or(""),
                                                        markPkg.value_or(""));
-  return true;
+  return 1;
 }
 
 // ---- iOS and review builds

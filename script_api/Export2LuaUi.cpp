@@ -162,9 +162,9 @@ void Export2Lua::SetTargetTip(float x, float y, bool bKeep) {
   if (LocalPlayer* me = Local()) me->SetTargetTip(x, y, bKeep);
 }
 
-void Export2Lua::SetAniSpriteArray(UISpriteAnimation* oAniSprite, Ref<Object> sprites) {
+void Export2Lua::SetAniSpriteArray(UISpriteAnimation* oAniSprite, List<Ref<Sprite>>* sprites) {
   if (!oAniSprite) return;
-  std::vector<Ref<Sprite>> frames = UISpriteAnimation::SpritesOf(sprites.Get());
+  std::vector<Ref<Sprite>> frames = UISpriteAnimation::SpritesOf(sprites);
   oAniSprite->FPS = static_cast<float>(frames.size());
   oAniSprite->SetAtlas(frames, "");
 }

@@ -229,6 +229,11 @@ lua_State* KorvalithState::L() const {
 
 void KorvalithState::UpdateMainThreadId() { mainThread_ = std::this_thread::get_id(); }
 
+bool KorvalithState::IsLive(const void* handle) {
+  auto it = statemap.find(static_cast<lua_State*>(const_cast<void*>(handle)));
+  return it != statemap.end() && it->second != nullptr;
+}
+
 KorvalithState* KorvalithState::get(lua_State* L) {
   if (!L) return nullptr;
   if (L == oldptr && oldstate) return oldstate;

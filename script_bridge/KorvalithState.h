@@ -54,6 +54,9 @@ class KorvalithState : public Object {
 
   // The state of a handle, also of a coroutine's handle; null when none.
   static KorvalithState* get(lua_State* L);
+  // Whether the handle is a main state this bridge opened and has not closed. Only the
+  // table of open states is consulted: the handle itself is never read.
+  static bool IsLive(const void* handle);
 
   Ref<Object> doString(const std::string& text, const std::string& name = "temp buffer");
   Ref<Object> doFile(std::string name);

@@ -81,7 +81,7 @@ struct World {
     L = state->L();
     Korvalith::KorvalithObject::init(L);
     Export2Lua::Export(L);
-    Korvalith::Kit::Bind<kExport2Lua>(L);
+    RegisterExport2Lua(L);
     lua_pushcfunction(L, &PlainPosition);
     lua_setglobal(L, "PlainPosition");
     lua_pushcfunction(L, &PlainPositionTable);

@@ -29,7 +29,7 @@ class PlatformFunctions : public api_fixture::ApiState {
  protected:
   void SetUp() override {
     ApiState::SetUp();
-    Korvalith::Kit::Bind<kExport2Lua>(L);
+    RegisterExport2Lua(L);
     for (auto bind : Korvalith::BindDll::GetBindList()) bind(L);
     edition = new OvyraTest::TestSdkEdition();
     ZubrSDKInterface::SetInstance(std::unique_ptr<ZubrSDKInterface>(edition));

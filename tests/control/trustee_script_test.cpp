@@ -11,7 +11,7 @@ class TrusteeScript : public BadgePlay {
  protected:
   void SetUp() override {
     BadgePlay::SetUp();
-    Korvalith::Kit::Bind<OvyraExtend::kExport2Lua>(L);
+    OvyraExtend::RegisterExport2Lua(L);
   }
 };
 

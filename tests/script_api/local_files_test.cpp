@@ -187,7 +187,7 @@ std::string Failure(const std::function<void()>& f) {
 }
 
 TEST_F(LocalFiles, AesTextsRoundTripAndBadKeysFail) {
-  EXPECT_EQ(Export2Lua::AesKey, "");  // the build carries no key
+  EXPECT_FALSE(Export2Lua::AesKey);  // no build settings loaded: no key
   const std::string ten = "abcdefghij";
   const std::string enc = Export2Lua::EncryptAes("secret text é", ten);
   EXPECT_EQ(Export2Lua::DecryptAes(enc, ten), "secret text é");

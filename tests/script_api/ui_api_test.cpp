@@ -30,7 +30,7 @@ class UiApi : public api_fixture::ApiState {
   void SetUp() override {
     ApiState::SetUp();
     Engine::Reset();
-    Korvalith::Kit::Bind<kExport2Lua>(L);
+    RegisterExport2Lua(L);
     for (auto bind : Korvalith::BindDll::GetBindList()) bind(L);
   }
   void TearDown() override {
@@ -228,11 +228,12 @@ TEST_F(UiApi, ASpriteArrayPlaysOneCycleASecond) {
   go->AddComponent<RectTransform>();
   Image* image = go->AddComponent<Image>().Get();
   UISpriteAnimation* anim = go->AddComponent<UISpriteAnimation>().Get();
-  std::vector<Ref<Object>> sprites;
+  auto sprites = MakeRef<List<Ref<Sprite>>>();
   for (int i = 0; i < 8; ++i)
-    sprites.push_back(MakeRef<Sprite>("s" + std::to_string(i), nullptr, OvyraEngine::Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f)));
+    sprites->items.push_back(
+        MakeRef<Sprite>("s" + std::to_string(i), nullptr, OvyraEngine::Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f)));
   SetGlobal("ani", anim);
-  SetGlobal("sprites", MakeRef<ObjectArray>(Sprite::StaticType(), sprites).Get());
+  SetGlobal("sprites", sprites.Get());
   Run("Export2Lua.SetAniSpriteArray(ani, sprites)");
   EXPECT_FLOAT_EQ(anim->FPS, 8);
   ASSERT_EQ(anim->frameCount(), 8);
@@ -244,9 +245,15 @@ TEST_F(UiApi, ASpriteArrayPlaysOneCycleASecond) {
     EXPECT_EQ(anim->curFrame(), i % 8) << i;
   }
   EXPECT_EQ(image->sprite->name(), "s0");
-  // Nothing to animate, or no sprites: nothing happens, nothing fails.
-  Run("Export2Lua.SetAniSpriteArray(nil, sprites) Export2Lua.SetAniSpriteArray(ani, 5)");
+  // Nothing to animate: nothing happens. No list: no frames. Anything but a sprite list
+  // fails the object-type check before the member runs.
+  Run("Export2Lua.SetAniSpriteArray(nil, sprites)");
+  EXPECT_EQ(anim->frameCount(), 8);
+  Run("Export2Lua.SetAniSpriteArray(ani, nil)");
   EXPECT_EQ(anim->frameCount(), 0);
+  Run("ok5, e5 = pcall(Export2Lua.SetAniSpriteArray, ani, 5)");
+  EXPECT_EQ(Eval("return tostring(ok5) .. ' ' .. tostring(e5):match('arg 2 is not type of [^\\n]*')"),
+            "false arg 2 is not type of List<Sprite>");
 }
 
 }  // namespace ui_api_test

@@ -160,11 +160,12 @@ TEST_F(UiCalls, EightSpritesPlayAtEightFrames) {
   go->AddComponent<RectTransform>();
   Image* image = go->AddComponent<Image>().Get();
   UISpriteAnimation* anim = go->AddComponent<UISpriteAnimation>().Get();
-  std::vector<Ref<Object>> sprites;
+  auto sprites = MakeRef<List<Ref<Sprite>>>();
   for (int i = 0; i < 8; ++i)
-    sprites.push_back(MakeRef<Sprite>("coin" + std::to_string(i), nullptr, OvyraEngine::Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f)));
+    sprites->items.push_back(
+        MakeRef<Sprite>("coin" + std::to_string(i), nullptr, OvyraEngine::Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f)));
   Give("coin", anim);
-  Give("sprites", MakeRef<ObjectArray>(Sprite::StaticType(), sprites).Get());
+  Give("sprites", sprites.Get());
   Run("UiCalls.Frames(coin, sprites)");
   EXPECT_FLOAT_EQ(anim->FPS, 8);
   ASSERT_EQ(anim->frameCount(), 8);

@@ -21,7 +21,7 @@ class WorldApi : public auto_fixture::BadgePlay {
     BadgePlay::SetUp();
     events = AppFacade::Instance()->AddManager<EventManager>(ManagerName::Event);
     Export2Lua::Export(L);
-    Korvalith::Kit::Bind<OvyraExtend::kExport2Lua>(L);
+    OvyraExtend::RegisterExport2Lua(L);
     // The script library's vector class, as far as the scenarios read it.
     Run("_G['OvyraEngine.Vector3.Instance'] = {__typename = 'Vector3',"
         " __index = function(v, k) return rawget(v, ({x = 1, y = 2, z = 3})[k]) end}"

@@ -45,7 +45,7 @@ function AutoFightDemo.Run()
     -- Slot 1 holds the job's second skill (a two-step combo with a cool-down); auto-fight
     -- casts it first and falls back to the normal attack while it cools down.
     Export2Lua.UpdateFightSkillInfo(1, 1002, 1, true)
-    Export2Lua.SetSkillReleaseSlot({1002})
+    GlobalExport.SetSkillReleaseSlot({1002})
     Export2Lua.SetAutoFight(true, "Wolf")
     LuaTimer.Add(AutoFightDemo.fightMs, function()
       log("auto-fight was " .. (Export2Lua.GetAutoFightState() and "on" or "off") .. " to the end; leaving")
