@@ -29,10 +29,7 @@
 #include "net/NetworkManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/FullscreenImageScaler.h"
-#include "scene/MapComponent.h"
-#include "platform/PhotoControl.h"
 #include "scene/QualityManager.h"
-#include "scene/ShadowUISceneCamera.h"
 #include "resources/AssetNames.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
@@ -134,57 +131,13 @@ constexpr Class kGameManager{"GameManager", &TypeOf<GameManager>, &ManagerConstr
     Kit::Fn<&GameStartLoadPicFromURL>("StartLoadPicFromURL"),
 }};
 
-// The map panel's script face: its operations, both picture loads (path first) and three fields.
-constexpr Class kMapComponent{"MapComponent", &TypeOf<MapComponent>, nullptr, {
-    Kit::Fn<&MapComponent::SetNameObjHide>("SetNameObjHide"),
-    Kit::Fn<&MapComponent::SetPlayerCenter>("SetPlayerCenter"),
-    Kit::Fn<&MapComponent::SetRecieveClick>("SetRecieveClick"),
-    Kit::Fn<&MapComponent::SetSceneId>("SetSceneId"),
-    Kit::Fn<Kit::Sig<void(const std::string&), MapComponent>::Of<&MapComponent::LoadBg>,
-            Kit::Sig<void(Image*), MapComponent>::Of<&MapComponent::LoadBg>>("LoadBg"),
-    Kit::Fn<&MapComponent::SetMapInfo>("SetMapInfo"),
-    Kit::Fn<&MapComponent::LoadTexture>("LoadTexture"),
-    Kit::Fn<&MapComponent::AddExtStaticText>("AddExtStaticText"),
-    Kit::Fn<&MapComponent::ClearExtStaticText>("ClearExtStaticText"),
-    Kit::Fn<&MapComponent::AddExtStaticActor>("AddExtStaticActor"),
-    Kit::Fn<&MapComponent::ClearExtStaticActor>("ClearExtStaticActor"),
-    Kit::Fn<&MapComponent::LoadExtStaticActor>("LoadExtStaticActor"),
-    Kit::Fn<&MapComponent::LoadExtStaticText>("LoadExtStaticText"),
-    Kit::Fn<&MapComponent::OnRenderForRun>("OnRenderForRun"),
-    Kit::Fn<&MapComponent::ResetMapInfo>("ResetMapInfo"),
-    Kit::Fn<&MapComponent::GetMapComponentImage>("GetMapComponentImage"),
-    Kit::Field<&MapComponent::cameraAngle>("cameraAngle"),
-    Kit::Field<&MapComponent::bMoveNearestPoint>("bMoveNearestPoint"),
-    Kit::Field<&MapComponent::mapUI2Scene>("mapUI2Scene"),
-}};
-
-// The UI stage's shadow camera: its configured values, its camera and its steps.
-constexpr Class kShadowUISceneCamera{"ShadowUISceneCamera", &TypeOf<ShadowUISceneCamera>, nullptr, {
-    Kit::Field<&ShadowUISceneCamera::SceneRoot>("SceneRoot"),
-    Kit::Field<&ShadowUISceneCamera::mShadowStrength>("mShadowStrength"),
-    Kit::Field<&ShadowUISceneCamera::ShadowFadeTexture>("ShadowFadeTexture"),
-    Kit::Field<&ShadowUISceneCamera::ShadowColor>("ShadowColor"),
-    Kit::Prop<&ShadowUISceneCamera::camera>("camera"),
-    Kit::Fn<&ShadowUISceneCamera::OnInitDone>("OnInitDone"),
-    Kit::Fn<&ShadowUISceneCamera::OnQualityChangedShadow>("OnQualityChangedShadow"),
-    Kit::Fn<&ShadowUISceneCamera::OnProjectorUpdate>("OnProjectorUpdate"),
-    Kit::Fn<&ShadowUISceneCamera::OnCameraUpdate>("OnCameraUpdate"),
-}};
-
 // Classes scripts know by name and parent only: they register no members.
 constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
 constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
 constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
 constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
-constexpr Class kCharCreateShow{"CharCreateShow", &G::CharCreateShow};
 constexpr Class kWordArt{"WordArt", &G::WordArt};
 constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
-constexpr Class kPhotoComponent{"PhotoComponent", &G::PhotoComponent, nullptr, {
-    Kit::Fn<&PhotoComponent::SetPlayerIcon>("SetPlayerIcon"),
-    Kit::Fn<&PhotoComponent::ShowLocalSelecltPic>("ShowLocalSelecltPic"),
-    Kit::Fn<&PhotoComponent::SetSprite>("SetSprite"),
-    Kit::Fn<&PhotoComponent::Dispose>("Dispose"),
-}};
 
 // ---- enumerations, each with every name of its C++ enumeration
 

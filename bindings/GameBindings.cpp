@@ -7,6 +7,8 @@
 #include "fx/EffectInstance.h"
 #include "engine/Animation.h"
 #include "engine/Camera.h"
+#include "fx/ActorShowImageUtil.h"
+#include "fx/UISceneModel.h"
 #include "platform/PhotoControl.h"
 #include "engine_bindings/BindOvyra.h"
 #include "script_bridge/BindKit.h"
@@ -262,7 +264,6 @@ constexpr Class kEventManager{"EventManager", &TypeOf<EventManager>, &ManagerCon
     return t;                                                                      \
   }
 // The engine's component base for components, the plain object for the rest.
-OVYRA_GAME_CLASS(ActorShowImageUtil, "ActorShowImageUtil", "", Object::StaticType())
 OVYRA_GAME_CLASS(CharCreateShow, "CharCreateShow", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(ListBox, "ListBox", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(ListItem, "ListItem", "", ScriptBehaviour::StaticType())
@@ -290,9 +291,9 @@ OVYRA_GAME_CLASS(RingGraphic, "RingGraphic", "", Korvalith::EngineUI::MaskableGr
 // Classes of their own: their descriptors are the classes', with the bases they declare.
 const Type* GameTypes::EffectFade() { return OvyraExtend::EffectFade::StaticType(); }
 const Type* GameTypes::EffectInstance() { return OvyraExtend::EffectInstance::StaticType(); }
-// The photo component is a class of its own: its descriptor is the component's.
 const Type* GameTypes::PhotoComponent() { return OvyraExtend::PhotoComponent::StaticType(); }
-OVYRA_GAME_CLASS(UISceneModelUitl, "UISceneModelUitl", "", Object::StaticType())
+const Type* GameTypes::ActorShowImageUtil() { return OvyraExtend::ActorShowImageUtil::StaticType(); }
+const Type* GameTypes::UISceneModelUitl() { return OvyraExtend::UISceneModelUitl::StaticType(); }
 OVYRA_GAME_CLASS(UISceneModel, "UISceneModel", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(ShadowUISceneCamera, "ShadowUISceneCamera", "", ScriptBehaviour::StaticType())
 #undef OVYRA_GAME_CLASS

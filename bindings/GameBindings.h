@@ -34,6 +34,9 @@ extern const Korvalith::Kit::Class kEffectInstance, kUIEffectInstance, kEffectFa
 extern const Korvalith::Kit::Class kTimerManager, kUtil, kEventManager;
 // Export2LuaBindings.cpp: the class table "Export2Lua", its rows concatenated from three files.
 void RegisterExport2Lua(lua_State* L);
+// MapBindings.cpp
+extern const Korvalith::Kit::Class kMapComponent, kPhotoComponent, kMoveCamera, kMoveObject2Object,
+    kShadowUISceneCamera, kCharCreateShow;
 // NetBindings.cpp
 extern const Korvalith::Kit::Class kNetworkManager;
 // QualityBindings.cpp
@@ -52,8 +55,7 @@ extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUIScen
     kImageFocus, kUGUIPassEvent, kUIAudioSession;
 // UIBindings.cpp
 extern const Korvalith::Kit::Class kQenRichText, kLuaRichText, kListBox, kListItem, kLuaListBox, kLuaListItem,
-    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kMoveCamera,
-    kMoveObject2Object, kNumText, kFloatTip;
+    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kNumText, kFloatTip;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type
 // descriptors) come with their owners: names and bases only, the same descriptors those

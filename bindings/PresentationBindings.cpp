@@ -2,6 +2,10 @@
 // the UI sounds' and UI effects' wrappers.
 #include "bindings/GameBindings.h"
 #include "engine/core/Boxed.h"
+#include "engine/core/Dictionary.h"
+#include "engine/core/Exception.h"
+#include "engine/core/Log.h"
+#include "framework/Callables.h"
 #include "fx/ActorShowImageUtil.h"
 #include "fx/PresentationWidgets.h"
 #include "fx/UIEffectManager.h"
@@ -32,6 +36,46 @@ GameObject* CreateCommon8(int32_t type, uint16_t id, Transform* parent, int32_t 
   return U::CreateImageCommonModel(type, id, parent, w, h, offset, bg, scale);
 }
 
+// The bone effect's finish callback: the script's callable turned into the native one.
+template <class C>
+Ref<EffectInstance> PlayEffectInBone(Kit::Self<C> c, uint32_t effectId, std::string boneName,
+                                     Ref<EffectInstance::LoadCallback> finish) {
+  EffectInstance::LoadFunction call;
+  if (finish) call = [finish](EffectInstance* e) { finish->Invoke(Ref<EffectInstance>(e)); };
+  return c->PlayEffectInBone(effectId, boneName, std::move(call));
+}
+
+// The show-type table arrives as a native dictionary of numbers; the kit cannot read the
+// native map itself.
+void InitShowTypeInfo(Kit::Self<ActorShowImage> img, Ref<Dictionary<int32_t, int32_t>> info) {
+  if (!info) throw NullReferenceException("ActorShowImage.InitShowTypeInfo: no table");
+  std::map<ShowType, int32_t> ids;
+  for (const auto& [k, v] : info->map) ids[static_cast<ShowType>(k)] = v;
+  img->InitShowTypeInfo(ids);
+}
+
+// Export registers into the state that calls it: the script's argument was meant as a state
+// pointer, and a script value is never one. The kit cannot hand over the calling state.
+void ExportHere(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TUSERDATA || lua_type(L, 1) == LUA_TLIGHTUSERDATA)
+    Debug::LogWarning("ActorShowImageUtil.Export: the argument is no script state; the calling state is used");
+  U::Export(L);
+}
+int ExportFlagged(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    ExportHere(L);
+    lua_pushboolean(L, 1);
+    return 1;
+  });
+}
+int ExportRaising(lua_State* L) {
+  return Korvalith::ProtectRaise(L, [](lua_State* L) {
+    ExportHere(L);
+    return 0;
+  });
+}
+[[maybe_unused]] const bool kExportFiled = (Korvalith::KorvalithObject::FileRaisingForm(&ExportFlagged, &ExportRaising), true);
+
 using G = GameObject*;
 using V3 = Vector3;
 using Img = ActorShowImage;
@@ -39,20 +83,23 @@ using Stage = UISceneModel;
 
 }  // namespace
 
-constexpr Class kActorShowImageUtil{"ActorShowImageUtil", &GameTypes::ActorShowImageUtil, nullptr, {
+// ChangeCommonModel: of the two 4-value forms the offset form comes first, since a table
+// passes the float test as well and a number passes only that one.
+constexpr Class kActorShowImageUtil{"ActorShowImageUtil", &GameTypes::ActorShowImageUtil,
+                                    &Kit::Constructor<ActorShowImageUtil>, {
     Kit::Fn<&CreateCommon7, &CreateCommon8, &U::CreateImageCommonModel>("CreateImageCommonModel"),
     Kit::Fn<Kit::Sig<void(G, int32_t, uint16_t)>::Of<&U::ChangeCommonModel>,
-            Kit::Sig<void(G, int32_t, uint16_t, float, V3)>::Of<&U::ChangeCommonModel>,
             Kit::Sig<void(G, int32_t, uint16_t, V3)>::Of<&U::ChangeCommonModel>,
             Kit::Sig<void(G, int32_t, uint16_t, float)>::Of<&U::ChangeCommonModel>,
-            Kit::Sig<void(G, int32_t, uint16_t, float, V3, bool)>::Of<&U::ChangeCommonModel>>("ChangeCommonModel"),
+            Kit::Sig<void(G, int32_t, uint16_t, float, V3, bool)>::Of<&U::ChangeCommonModel>,
+            Kit::Sig<void(G, int32_t, uint16_t, float, V3)>::Of<&U::ChangeCommonModel>>("ChangeCommonModel"),
+    Kit::Fn<&U::ShowCommonEffect>("ShowCommonEffect"),
+    Kit::Fn<&U::SetExtraOptions>("SetExtraOptions"),
     Kit::Fn<Kit::Sig<void(G, uint16_t, uint16_t, uint16_t)>::Of<&U::ChangeActorShow>,
             Kit::Sig<void(G, uint16_t, uint16_t, uint16_t, uint16_t)>::Of<&U::ChangeActorShow>,
             Kit::Sig<void(G, uint16_t, uint16_t, uint16_t, uint16_t, V3, bool)>::Of<&U::ChangeActorShow>,
             Kit::Sig<void(G, uint16_t, uint16_t, uint16_t, uint16_t, float, V3, bool)>::Of<&U::ChangeActorShow>>(
         "ChangeActorShow"),
-    Kit::Fn<&U::ShowCommonEffect>("ShowCommonEffect"),
-    Kit::Fn<&U::SetExtraOptions>("SetExtraOptions"),
     Kit::Fn<&U::SetModelRotation>("SetModelRotation"),
     Kit::Fn<&U::SetModelInitRotation>("SetModelInitRotation"),
     Kit::Fn<&U::SetModelScale>("SetModelScale"),
@@ -63,46 +110,50 @@ constexpr Class kActorShowImageUtil{"ActorShowImageUtil", &GameTypes::ActorShowI
     Kit::Fn<&U::ShowDynamicAnimation>("ShowDynamicAnimation"),
     Kit::Fn<&U::SetDontDesotryOnLoaded>("SetDontDesotryOnLoaded"),
     Kit::Fn<&U::SetModelRootVisible>("SetModelRootVisible"),
+    Kit::RawFn("Export", &ExportFlagged, Kit::Side::Static),
+    // Works on the stack itself and pushes no flag: through the class's object the one
+    // result (the new image) is taken as the flag, so the script gets no value.
+    Kit::RawFn("CreateImage", &U::CreateImage, Kit::Side::Instance),
 }};
 
 constexpr Class kActorShowImage{"ActorShowImage", &GameTypes::ActorShowImage, nullptr, {
-    Kit::Fn<Kit::Sig<void(int32_t, uint16_t, int32_t, int32_t, float), Img>::Of<&Img::ChangeShow>,
-            Kit::Sig<void(int32_t, uint16_t, int32_t, int32_t, int32_t, float), Img>::Of<&Img::ChangeShow>,
-            Kit::Sig<void(int32_t, uint16_t, int32_t, int32_t, int32_t, float, V3, bool), Img>::Of<&Img::ChangeShow>>(
-        "ChangeShow"),
+    Kit::Fn<Kit::Sig<void(V3), Img>::Of<&Img::Rotation>, Kit::Sig<void(float), Img>::Of<&Img::Rotation>>("Rotation"),
+    Kit::Fn<Kit::Sig<void(Ref<LuaTable>), Img>::Of<&Img::SetExtraOptions>>("SetExtraOptions"),
+    Kit::Fn<&Img::Init>("Init"),
     Kit::Fn<&Img::CreateRt>("CreateRt"),
     Kit::Fn<&Img::DestroyRt>("DestroyRt"),
-    Kit::Fn<Kit::Sig<void(V3), Img>::Of<&Img::Rotation>, Kit::Sig<void(float), Img>::Of<&Img::Rotation>>("Rotation"),
-    Kit::Fn<&Img::SetModelScale>("SetModelScale"),
-    Kit::Fn<&Img::SetModelRootVisible>("SetModelRootVisible"),
-    Kit::Fn<&Img::ShowCommonEffect>("ShowCommonEffect"),
-    Kit::Fn<&Img::CheckShowEffect>("CheckShowEffect"),
-    Kit::Fn<&Img::GetBone>("GetBone"),
-    Kit::Fn<Kit::Sig<void(Ref<LuaTable>), Img>::Of<&Img::SetExtraOptions>>("SetExtraOptions"),
-    Kit::Fn<&Img::ClearAdditionModel>("ClearAdditionModel"),
-    Kit::Fn<&Img::RemoveAdditionModel>("RemoveAdditionModel"),
+    Kit::Fn<Kit::Sig<void(int32_t, uint16_t, int32_t, int32_t, int32_t, float, V3, bool), Img>::Of<&Img::ChangeShow>,
+            Kit::Sig<void(int32_t, uint16_t, int32_t, int32_t, int32_t, float), Img>::Of<&Img::ChangeShow>,
+            Kit::Sig<void(int32_t, uint16_t, int32_t, int32_t, float), Img>::Of<&Img::ChangeShow>>("ChangeShow"),
+    Kit::Fn<&Img::ShowDynamicAnimation>("ShowDynamicAnimation"),
+    Kit::Fn<&Img::SetDontDesotryOnLoaded>("SetDontDesotryOnLoaded"),
     Kit::Fn<&Img::ShowFlyBack>("ShowFlyBack"),
     Kit::Fn<&Img::ShowFootPrint>("ShowFootPrint"),
     Kit::Fn<&Img::ShowJianQi>("ShowJianQi"),
-    Kit::Fn<&Img::SeJueseBgEffectPos>("SeJueseBgEffectPos"),
-    Kit::Fn<&Img::SetJueseBgEffectRotation>("SetJueseBgEffectRotation"),
-    Kit::Fn<&Img::ChangeReplaceShader>("ChangeReplaceShader"),
+    Kit::Fn<&Img::ShowCommonEffect>("ShowCommonEffect"),
+    Kit::Fn<&Img::GetBone>("GetBone"),
+    Kit::Fn<&PlayEffectInBone<Img>>("PlayEffectInBone"),
+    Kit::Fn<&Img::CheckShowEffect>("CheckShowEffect"),
     Kit::Fn<&Img::GetModelGo>("GetModelGo"),
     Kit::Fn<&Img::GetRootContentRtf>("GetRootContentRtf"),
-    Kit::Fn<&Img::SetDontDesotryOnLoaded>("SetDontDesotryOnLoaded"),
-    Kit::Fn<&Img::ShowDynamicAnimation>("ShowDynamicAnimation"),
+    Kit::Fn<&InitShowTypeInfo>("InitShowTypeInfo"),
+    Kit::Fn<&Img::SeJueseBgEffectPos>("SeJueseBgEffectPos"),
+    Kit::Fn<&Img::SetJueseBgEffectRotation>("SetJueseBgEffectRotation"),
+    Kit::Fn<&Img::SetModelRootVisible>("SetModelRootVisible"),
+    Kit::Fn<&Img::SetModelScale>("SetModelScale"),
+    Kit::Fn<&Img::ChangeReplaceShader>("ChangeReplaceShader"),
     Kit::Field<&Img::effectInstance>("effectInstance"),
     Kit::Field<&Img::pos_y>("pos_y"),
 }};
 
-constexpr Class kUISceneModelUitl{"UISceneModelUitl", &GameTypes::UISceneModelUitl, nullptr, {
-    Kit::Fn<&S::CreateUISceneModel>("CreateUISceneModel"),
-    Kit::Fn<&S::DestroyUISceneModel>("DestroyUISceneModel"),
-    Kit::Fn<&S::ChangeActorShow>("ChangeActorShow"),
+constexpr Class kUISceneModelUitl{"UISceneModelUitl", &GameTypes::UISceneModelUitl, &Kit::Constructor<S>, {
     Kit::Fn<&S::ShowCommonEffect>("ShowCommonEffect"),
+    Kit::Fn<&S::ChangeActorShow>("ChangeActorShow"),
     Kit::Fn<&S::SetModelRotation>("SetModelRotation"),
     Kit::Fn<&S::SetModelInitRotation>("SetModelInitRotation"),
     Kit::Fn<&S::GetModelGo>("GetModelGo"),
+    Kit::Fn<&S::CreateUISceneModel>("CreateUISceneModel"),
+    Kit::Fn<&S::DestroyUISceneModel>("DestroyUISceneModel"),
     Kit::Fn<&S::PlayAnimation>("PlayAnimation"),
     Kit::Fn<&S::SetDefaultAnimation>("SetDefaultAnimation"),
     Kit::Fn<&S::SetBRDFShader>("SetBRDFShader"),
@@ -111,22 +162,25 @@ constexpr Class kUISceneModelUitl{"UISceneModelUitl", &GameTypes::UISceneModelUi
 }};
 
 constexpr Class kUISceneModel{"UISceneModel", &GameTypes::UISceneModel, nullptr, {
-    Kit::Fn<&Stage::ChangeShow>("ChangeShow"),
     Kit::Fn<Kit::Sig<void(V3), Stage>::Of<&Stage::Rotation>, Kit::Sig<void(float), Stage>::Of<&Stage::Rotation>>(
         "Rotation"),
+    Kit::Fn<&Stage::Init>("Init"),
+    Kit::Fn<&Stage::ChangeShow>("ChangeShow"),
     Kit::Fn<&Stage::PlayAnimation>("PlayAnimation"),
     Kit::Fn<&Stage::SetDefaultAnimation>("SetDefaultAnimation"),
     Kit::Fn<&Stage::SetBRDFShader>("SetBRDFShader"),
     Kit::Fn<&Stage::ShowCommonEffect>("ShowCommonEffect"),
-    Kit::Fn<&Stage::CheckShowEffect>("CheckShowEffect"),
     Kit::Fn<&Stage::GetBone>("GetBone"),
+    Kit::Fn<&PlayEffectInBone<Stage>>("PlayEffectInBone"),
+    Kit::Fn<&Stage::CheckShowEffect>("CheckShowEffect"),
     Kit::Fn<&Stage::GetModelGo>("GetModelGo"),
     Kit::Fn<&Stage::SetScale>("SetScale"),
     Kit::Fn<&Stage::SetCollider>("SetCollider"),
-    Kit::Field<&Stage::effectInstance>("effectInstance"),
-    Kit::Field<&Stage::modelLayer>("modelLayer"),
+    Kit::DelegateField<&Stage::onModelLoadedCallBack, Kit::Access::WriteOnly>("onModelLoadedCallBack"),
     Kit::Field<&Stage::onLuaLoadedCallBack>("onLuaLoadedCallBack"),
+    Kit::Field<&Stage::effectInstance>("effectInstance"),
     Kit::Field<&Stage::pos_y>("pos_y"),
+    Kit::Field<&Stage::modelLayer>("modelLayer"),
 }};
 
 // ---- widgets

@@ -114,22 +114,6 @@ constexpr Class kUISpriteAnimation{"UISpriteAnimation", &GameTypes::UISpriteAnim
     Kit::Field<&UISpriteAnimation::nativeSize>("nativeSize"),
 }};
 
-constexpr Class kMoveCamera{"MoveCamera", &GameTypes::MoveCamera, nullptr, {
-    Kit::Fn<&MoveCamera::SetTarget>("SetTarget"),
-    Kit::Fn<&MoveCamera::Start>("Start"),
-    Kit::Fn<&MoveCamera::LateUpdate>("LateUpdate"),
-    Kit::Field<&MoveCamera::turnSpeed>("turnSpeed"),
-    Kit::Field<&MoveCamera::player>("player"),
-    Kit::Field<&MoveCamera::self>("self"),
-    Kit::Field<&MoveCamera::maxAngle>("maxAngle"),
-    Kit::Field<&MoveCamera::minAngle>("minAngle"),
-}};
-
-constexpr Class kMoveObject2Object{"MoveObject2Object", &GameTypes::MoveObject2Object, nullptr, {
-    Kit::Fn<&MoveObject2Object::SetMoveInfo>("SetMoveInfo"),
-    Kit::Fn<&MoveObject2Object::Update>("Update"),
-}};
-
 constexpr Class kNumText{"NumText", &GameTypes::NumText, &Kit::Constructor<NumText>, {
     Kit::Fn<&NumText::SetParent>("SetParent"),
     Kit::Fn<&NumText::setSpacing>("setSpacing"),

@@ -15,6 +15,7 @@
 #include "engine/Physics.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/bundle/Template.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "fx/ModelShow.h"
@@ -601,14 +602,18 @@ void ActorShowImage::ClearEffect() { ModelShow::ClearEffect(effectInstance, 0); 
 
 void ActorShowImage::CheckShowEffect() {
   ClearEffect();
-  if (effectId != 0) effectInstance = ModelShow::PlayEffectOnLayer(effectId, GetBone(boneName), kPortraitLayer);
+  if (effectId != 0)
+    effectInstance = ModelShow::PlayEffectOnLayer(effectId, ModelShow::FindBone(model.Get(), boneName), kPortraitLayer);
 }
 
 Ref<EffectInstance> ActorShowImage::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadFunction finish) {
   return ModelShow::PlayEffect(id, GetBone(bone), std::move(finish));
 }
 
-Transform* ActorShowImage::GetBone(const std::string& bone) const { return ModelShow::FindBone(model.Get(), bone); }
+Transform* ActorShowImage::GetBone(const std::string& bone) const {
+  if (!Alive(model)) throw NullReferenceException("ActorShowImage.GetBone: no model is loaded");
+  return ModelShow::FindBone(model.Get(), bone);
+}
 
 // ---- placement
 

@@ -15,6 +15,8 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 using Korvalith::KorvalithObject;
 
+OVYRA_TYPE_IMPL(ActorShowImageUtil, Object, "", kGameModule, kTypeNone)
+
 namespace {
 
 ActorShowImage* Image(GameObject* obj) {

@@ -14,7 +14,9 @@
 
 namespace OvyraExtend {
 
-class ActorShowImageUtil {
+// Scripts may make an object of it, which has no state: it serves to reach CreateImage.
+class ActorShowImageUtil final : public OvyraEngine::Object {
+  OVYRA_TYPE(ActorShowImageUtil)
  public:
   static inline std::vector<std::string> _funcList;
   static inline const std::string _imageUtilName = "ImageUtilExport";

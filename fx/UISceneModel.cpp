@@ -29,6 +29,7 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(UISceneMouseComponent, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(UISceneModel, ScriptBehaviour, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(UISceneModelUitl, Object, "", kGameModule, kTypeNone)
 
 namespace {
 
@@ -161,7 +162,7 @@ void UISceneModel::onModelLoaded(GameObject* newModel) {
     anim->SetEnabled(true);
     PlayAnimation(defalutAnimaName, 1, false);
   }
-  if (onModelLoadedCallBack) onModelLoadedCallBack();
+  if (onModelLoadedCallBack) onModelLoadedCallBack->Invoke();
   renderers = model->GetComponentsInChildren<Renderer>(true);
   for (auto& r : renderers) r->gameObject()->SetLayer(modelLayer);
   if (Transform* body = ModelShow::FindChild(model.Get(), "body")) {
@@ -282,20 +283,27 @@ void UISceneModel::ClearEffect() { ModelShow::ClearEffect(effectInstance, modelL
 
 void UISceneModel::CheckShowEffect() {
   ClearEffect();
-  if (effectId != 0) effectInstance = ModelShow::PlayEffectOnLayer(effectId, GetBone(boneName), modelLayer);
+  if (effectId != 0)
+    effectInstance = ModelShow::PlayEffectOnLayer(effectId, ModelShow::FindBone(model.Get(), boneName), modelLayer);
 }
 
 Ref<EffectInstance> UISceneModel::PlayEffectInBone(uint32_t id, const std::string& bone, EffectInstance::LoadFunction finish) {
   return ModelShow::PlayEffect(id, GetBone(bone), std::move(finish));
 }
 
-Transform* UISceneModel::GetBone(const std::string& bone) const { return ModelShow::FindBone(model.Get(), bone); }
+Transform* UISceneModel::GetBone(const std::string& bone) const {
+  if (!Alive(model)) throw NullReferenceException("UISceneModel.GetBone: no model is loaded");
+  return ModelShow::FindBone(model.Get(), bone);
+}
 
 // ---- collider
 
 bool UISceneModel::SetCollider(Camera* camera, Ref<StringList> ignoreList, Ref<StringList> touchList,
                                Ref<Korvalith::LuaFunction> mouseDown, Ref<Korvalith::LuaFunction> mouseSubDown) {
   if (!Alive(boxCollider)) return false;
+  // Both lists before anything is attached: a failed call leaves no half-made handler.
+  if (!ignoreList) throw ArgumentNullException("ignoreList");
+  if (!touchList) throw ArgumentNullException("touchList");
   GameObject* go = boxCollider->gameObject();
   auto mc = go->GetComponent<UISceneMouseComponent>();
   if (!Alive(mc)) mc = go->AddComponent<UISceneMouseComponent>();

@@ -19,6 +19,7 @@
 #include "engine/Math.h"
 #include "engine/Renderer.h"
 #include "engine/core/List.h"
+#include "framework/Callables.h"
 #include "fx/EffectInstance.h"
 
 namespace Korvalith {
@@ -68,12 +69,13 @@ class UISceneMouseComponent final : public OvyraEngine::ScriptBehaviour, public 
 class UISceneModel final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(UISceneModel)
  public:
-  using OnModelLoadedCallBack = std::function<void()>;
+  // Scripts assign, add to or take from it, never read it.
+  using OnModelLoadedCallBack = Callables::OnModelLoadedCallBack;
   using GameObjectRef = OvyraEngine::Ref<OvyraEngine::GameObject>;
 
   GameObjectRef model;
   std::vector<OvyraEngine::Ref<OvyraEngine::Material>> old_materials;
-  OnModelLoadedCallBack onModelLoadedCallBack;
+  OvyraEngine::Ref<OnModelLoadedCallBack> onModelLoadedCallBack;
   OvyraEngine::Ref<Korvalith::LuaFunction> onLuaLoadedCallBack;
   int32_t type = -1;
   uint16_t model_id = 0;
@@ -107,9 +109,11 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
   void CheckShowEffect();
   OvyraEngine::Ref<EffectInstance> PlayEffectInBone(uint32_t effectId, const std::string& boneName,
                                                     EffectInstance::LoadFunction finish);
+  // The bone, or the model's own transform for an empty or unknown name; fails before a load.
   OvyraEngine::Transform* GetBone(const std::string& boneName) const;
   OvyraEngine::GameObject* GetModelGo() const { return model.Get(); }
   void SetScale(float model_scale);
+  // False until a model with a "body" has loaded; a missing list fails.
   bool SetCollider(OvyraEngine::Camera* camera, OvyraEngine::Ref<StringList> ignoreList,
                    OvyraEngine::Ref<StringList> touchList, OvyraEngine::Ref<Korvalith::LuaFunction> mouseDown,
                    OvyraEngine::Ref<Korvalith::LuaFunction> mouseSubDown);
@@ -130,8 +134,10 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
   float ratationX = 0, ratationZ = 0;
 };
 
-// The scripts' facade; `obj` is a "ui scene model" scene object.
-class UISceneModelUitl {
+// The scripts' facade; `obj` is a "ui scene model" scene object. Scripts may make an
+// object of it, which has no state.
+class UISceneModelUitl final : public OvyraEngine::Object {
+  OVYRA_TYPE(UISceneModelUitl)
  public:
   static OvyraEngine::GameObject* CreateUISceneModel(int32_t type, uint16_t model_id, int32_t show_id_body,
                                                      int32_t show_id_weapon, int32_t show_id_back, int32_t show_id_wings,

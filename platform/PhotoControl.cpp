@@ -1,5 +1,6 @@
 #include "platform/PhotoControl.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/core/Boxed.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
@@ -404,20 +406,49 @@ void PhotoComponent::SetPlayerIcon(const std::string& charId, int32_t picIndex, 
     if (PhotoControl* photos = PhotoControl::Existing()) photos->RemoveToDownLoadingDic(fileName_, Callback());
     fileName_.clear();
   }
-  if (Alive(image)) image->sprite = getSprite ? getSprite(kIconSet, Format("charIcon{0}", nJob)) : nullptr;
+  if (!Alive(image)) throw NullReferenceException("PhotoComponent.SetPlayerIcon: the component has no image");
+  image->sprite = getSprite ? getSprite(kIconSet, Format("charIcon{0}", nJob)) : nullptr;
   if (picIndex == 0) return;  // no photo of this player
   fileName_ = PhotoControl::Instance()->GetPlayerPic(charId, picIndex, Callback());
 }
 
 void PhotoComponent::SetSprite(Ref<Texture2D> pic) {
-  if (Alive(image) && pic) {
+  if (Alive(image)) {
+    if (!pic) throw NullReferenceException("PhotoComponent.SetSprite: no texture");
     const Rect whole(0, 0, static_cast<float>(pic->width()), static_cast<float>(pic->height()));
     image->sprite = MakeRef<Sprite>(pic->name(), pic, whole, Vector2(0.5f, 0.5f));
   }
   fileName_.clear();
 }
 
+bool PhotoComponent::IsLocalPicPath(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path want = fs::weakly_canonical(fs::path(path), ec);
+  if (ec || path.empty()) return false;
+  PhotoControl* photos = PhotoControl::Existing();
+  if (photos && !photos->sSelectAvatrPath.empty() && fs::weakly_canonical(photos->sSelectAvatrPath, ec) == want && !ec)
+    return true;
+  for (const std::string& root : {Application::persistentDataPath(), Application::temporaryCachePath()}) {
+    if (root.empty()) continue;
+    const fs::path base = fs::weakly_canonical(fs::path(root), ec);
+    if (ec) continue;
+    // Component by component, so "/data2" does not pass as under "/data".
+    auto [b, w] = std::mismatch(base.begin(), base.end(), want.begin(), want.end());
+    if (b == base.end() && w != want.end()) return true;
+  }
+  return false;
+}
+
 void PhotoComponent::ShowLocalSelecltPic(const std::string& path, int32_t size) {
+  if (size < 1 || size > kMaxLocalPicSize)
+    throw ArgumentOutOfRangeException(Format("PhotoComponent.ShowLocalSelecltPic: size {0} is outside 1..{1}", size,
+                                             kMaxLocalPicSize));
+  // The path comes from a script: only the picked picture and files of the app's own folders.
+  if (!IsLocalPicPath(path)) {
+    Debug::LogError(Format("LoadTextureByIO Fail:{0} is outside the picture folders", path));
+    return;
+  }
   Ref<Sprite> sprite = PhotoControl::LoadTextureByIO(path, size);
   if (sprite && Alive(image)) image->sprite = sprite;
 }

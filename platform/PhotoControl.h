@@ -111,8 +111,15 @@ class PhotoComponent final : public OvyraEngine::ScriptBehaviour {
   static inline std::function<OvyraEngine::Ref<OvyraEngine::Sprite>(const std::string& set, const std::string& name)>
       getSprite;
 
+  // Fails once the image is gone (after the destroy step).
   void SetPlayerIcon(const std::string& charId, int32_t picIndex, int32_t nJob);
+  // A picture file of the device: the picked picture, or a file under the persistent data or
+  // temporary cache folder; any other path is logged and the image kept. A size outside
+  // 1..kMaxLocalPicSize fails.
   void ShowLocalSelecltPic(const std::string& path, int32_t size);
+  static constexpr int32_t kMaxLocalPicSize = 2048;
+  static bool IsLocalPicPath(const std::string& path);
+  // A null texture fails while the image is there.
   void SetSprite(OvyraEngine::Ref<OvyraEngine::Texture2D> pic);
   // The destroy step; scripts may call it as well.
   void Dispose();

@@ -140,6 +140,7 @@ void MapComponent::DropReferences() {
   // The click handlers on "mapObject" hold the panel: letting the layers go ends the ring.
   resourceManager = nullptr;
   mapInfo = nullptr;
+  clickListener_ = nullptr;
   mapObject = bgObject = staticObject = dynamicObject = arrObject_ = nullptr;
   mapRectTransform = bgRectTransform = arrTr = nullptr;
   staticObjectTransform = dynamicObjectTransform = nullptr;
@@ -726,6 +727,9 @@ void MapComponent::SetRecieveClick() {
   if (!Alive(mapObject)) return;
   Ref<EventTriggerListener> l = EventTriggerListener::Get(mapObject.Get(), EventTriggerType::PointerClick);
   if (!l) return;
+  // One handler however often scripts ask: each extra one would send one more walk per click.
+  if (clickListener_.Get() == l.Get()) return;
+  clickListener_ = l;
   Ref<MapComponent> self(this);
   l->AddEventListener([self](const Ref<Object>& data) {
     if (!Alive(self)) return;

@@ -197,6 +197,7 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   std::map<std::string, OvyraEngine::Ref<OvyraEngine::Sprite>, std::less<>> spriteCache_;
   static inline OvyraEngine::Ref<OvyraEngine::GameObject> freeNameObjCache_, freeIconObjCache_;
   OvyraEngine::Ref<OvyraEngine::GameObject> staticObject;
+  OvyraEngine::Ref<OvyraEngine::Component> clickListener_;  // the listener holding our click handler
 };
 
 }  // namespace OvyraExtend

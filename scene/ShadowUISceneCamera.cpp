@@ -2,6 +2,7 @@
 
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/UIElements.h"
@@ -41,12 +42,12 @@ void ShadowUISceneCamera::OnInitDone() {
   mCamera->targetTexture = rt_;
   mCamera->SetReplacementShader(Find(ShaderManager::ShaderCharacterShadowCast), "RenderType");
 
-  if (Alive(SceneRoot))
-    for (Transform* c : SceneRoot->children())
-      if (c->gameObject()->name() == "Map") {
-        FindShadowRecievers(c->gameObject(), mShadowMats, nullptr);
-        break;
-      }
+  if (!Alive(SceneRoot)) throw NullReferenceException("ShadowUISceneCamera.OnInitDone: SceneRoot is not set");
+  for (Transform* c : SceneRoot->children())
+    if (c->gameObject()->name() == "Map") {
+      FindShadowRecievers(c->gameObject(), mShadowMats, nullptr);
+      break;
+    }
   if (!Alive(ShadowFadeTexture) && ShadowCamera::templateInstance) {
     if (Ref<GameObject> fade = ShadowCamera::templateInstance("Props/Prefabs/Scene/_Common", "ShadowFade"); Alive(fade))
       if (Ref<RawImage> img = fade->GetComponentInChildren<RawImage>(true); img && Alive(img->texture))

@@ -35,8 +35,13 @@ class ShadowUISceneCamera final : public OvyraEngine::ScriptBehaviour {
   const Groups& shadowMats() const { return mShadowMats; }
   bool initDone() const { return initDone_; }
 
-  // The set-up scripts call once the stage is in place; a second call is refused.
+  // The set-up scripts call once the stage is in place; a second call is refused. Without
+  // a SceneRoot the camera is set up and the call then fails: no receivers are taken.
   void OnInitDone();
+  // The engine's per-frame step, which scripts may also call.
+  void Update() override {
+    if (gameObject()->activeSelf()) OnProjectorUpdate();
+  }
   void OnQualityChangedShadow();
   void OnQualityChangeReplaceSceneMaterial(ReplaceMaterial& rm, bool isHigh);
   void OnProjectorUpdate();
@@ -46,7 +51,6 @@ class ShadowUISceneCamera final : public OvyraEngine::ScriptBehaviour {
   }
 
  protected:
-  void Update() override { OnProjectorUpdate(); }
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

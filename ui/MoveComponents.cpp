@@ -6,6 +6,7 @@
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/Mask.h"
@@ -49,10 +50,8 @@ void MoveCamera::LateUpdate() {
 
 void MoveObject2Object::SetMoveInfo(GameObject* startObj, GameObject* endObj, float time,
                                     Ref<Korvalith::LuaFunction> onFinish) {
-  if (!Alive(startObj) || !Alive(endObj)) {
-    Debug::LogError("MoveObject2Object.SetMoveInfo: no start or end object");
-    return;
-  }
+  if (!Alive(startObj) || !Alive(endObj))
+    throw NullReferenceException("MoveObject2Object.SetMoveInfo: no start or end object");
   startPos = startObj->transform()->position();
   startRot = startObj->transform()->rotation();
   endPos = endObj->transform()->position();
@@ -61,23 +60,24 @@ void MoveObject2Object::SetMoveInfo(GameObject* startObj, GameObject* endObj, fl
   startTime = Time::time();
   movetTime = time;
   running_ = true;
-  // Nothing to interpolate over: take the end pose now, the callback follows next frame.
-  if (!(time > 0)) {
-    transform()->SetPosition(endPos);
-    transform()->SetRotation(endRot);
-  }
+  // Nothing to interpolate over (a NaN time included): the move ends here.
+  if (!(time > 0)) Complete();
+}
+
+void MoveObject2Object::Complete() {
+  startTime = 0;
+  running_ = false;
+  transform()->SetPosition(endPos);
+  transform()->SetRotation(endRot);
+  // Taken first: the callback may start the next move.
+  if (Ref<Korvalith::LuaFunction> f = std::move(callback)) f->call();
 }
 
 void MoveObject2Object::Update() {
   if (!running_) return;
   float t = movetTime > 0 ? (Time::time() - startTime) / movetTime : 1.0f;
   if (t >= 1) {
-    startTime = 0;
-    running_ = false;
-    transform()->SetPosition(endPos);
-    transform()->SetRotation(endRot);
-    // Taken first: the callback may start the next move.
-    if (Ref<Korvalith::LuaFunction> f = std::move(callback)) f->call();
+    Complete();
     return;
   }
   transform()->SetPosition(Vector3::Slerp(startPos, endPos, t));

@@ -39,8 +39,8 @@ class MoveCamera final : public OvyraEngine::ScriptBehaviour {
 class MoveObject2Object final : public OvyraEngine::ScriptBehaviour {
   OVYRA_TYPE(MoveObject2Object)
  public:
-  // Takes both poses now; the object moves from the next frame on. A time not above 0 (or
-  // NaN) snaps to the end pose in the next frame.
+  // Takes both poses now; the object moves from the next frame on. Without a start or an
+  // end object it fails and nothing starts; a time not above 0 (or NaN) ends the move at once.
   void SetMoveInfo(OvyraEngine::GameObject* startObj, OvyraEngine::GameObject* endObj, float time,
                    OvyraEngine::Ref<Korvalith::LuaFunction> onFinish);
   void Update() override;
@@ -52,6 +52,8 @@ class MoveObject2Object final : public OvyraEngine::ScriptBehaviour {
   OvyraEngine::Ref<Korvalith::LuaFunction> callback;
 
  private:
+  // The end pose, then the finish function once.
+  void Complete();
   bool running_ = false;  // startTime may be 0 at game time 0
 };
 

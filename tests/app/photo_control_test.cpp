@@ -433,11 +433,67 @@ TEST_F(PhotoComponents, ADestroyedOrRetargetedComponentIsNotCalledBack) {
 
 TEST_F(PhotoComponents, ALocalPictureIsShownWhenItReads) {
   auto c = Make("head");
-  c->ShowLocalSelecltPic(dir.Write("mine.jpg", test_support::JpegBytes(3, 3)).string(), 128);
+  c->ShowLocalSelecltPic(dir.Write("data/mine.jpg", test_support::JpegBytes(3, 3)).string(), 128);
   EXPECT_EQ(Shown(*c), "mine");
   OvyraTest::LogCapture log;
-  c->ShowLocalSelecltPic((dir / "missing.jpg").string(), 128);
+  c->ShowLocalSelecltPic((data / "missing.jpg").string(), 128);
   EXPECT_EQ(Shown(*c), "mine");
+}
+
+// The path and the size come from a script: files outside the app's folders and the picked
+// picture are not read, and a size outside 1..2048 fails.
+TEST_F(PhotoComponents, ALocalPictureOnlyFromTheAppsFoldersAtASaneSize) {
+  auto c = Make("head");
+  const std::string outside = dir.Write("outside.png", Png(2, 2)).string();
+  const std::string picked = dir.Write("picked.png", Png(3, 3)).string();
+  const std::string inside = dir.Write("data/in.png", Png(4, 4)).string();
+  const std::string sibling = dir.Write("data2/x.png", Png(2, 2)).string();
+  std::filesystem::create_directories(data / "sub");
+  struct Case {
+    std::string path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {outside, "none"},
+      {(data / ".." / "outside.png").string(), "none"},
+      {sibling, "none"},
+      {"", "none"},
+      {picked, "picked"},
+      {(data / "sub" / ".." / "in.png").string(), "in"},
+  };
+  photos->sSelectAvatrPath = picked;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.path);
+    c->image->sprite = nullptr;
+    OvyraTest::LogCapture log;
+    c->ShowLocalSelecltPic(k.path, 64);
+    EXPECT_EQ(Shown(*c), k.shown);
+    if (std::string(k.shown) == "none") {
+      EXPECT_EQ(log.Count(LogType::Error), 1);
+    }
+  }
+  for (int32_t size : {0, -1, 2049, INT32_MIN}) {
+    EXPECT_THROW(c->ShowLocalSelecltPic(inside, size), ArgumentOutOfRangeException) << size;
+    EXPECT_EQ(Shown(*c), "in") << size;
+  }
+  c->ShowLocalSelecltPic(inside, 2048);
+  c->ShowLocalSelecltPic(inside, 1);
+  EXPECT_EQ(Shown(*c), "in");
+}
+
+TEST_F(PhotoComponents, AfterTheDestroyStepNothingIsShownAndTheIconFails) {
+  auto c = Make("head");
+  c->SetPlayerIcon("4004", 1, 2);
+  ASSERT_EQ(photos->downloadingDic.at("4004_1").size(), 1u);
+  EXPECT_THROW(c->SetSprite(nullptr), NullReferenceException) << "a null texture while the image is there";
+  c->Dispose();
+  EXPECT_FALSE(photos->downloadingDic.count("4004_1") && !photos->downloadingDic.at("4004_1").empty());
+  EXPECT_EQ(c->fileName(), "");
+  c->SetSprite(nullptr);
+  c->ShowLocalSelecltPic(dir.Write("data/late.png", Png(2, 2)).string(), 64);
+  EXPECT_FALSE(c->image);
+  EXPECT_THROW(c->SetPlayerIcon("4004", 0, 2), NullReferenceException);
+  EXPECT_EQ(Requests(), 0);
 }
 
 // The id names the cache file: one that is not a plain name part is refused before any file

@@ -75,6 +75,7 @@ TEST_F(MapBindings, StageShadowMembersAreBound) {
   lua_setglobal(L, "stage");
   ASSERT_EQ(Run(R"(
     stage.mShadowStrength = 0.7
+    stage.SceneRoot = stage.transform
     stage:OnInitDone()
   )"),
             "");

@@ -42,7 +42,7 @@ class Stage : public PortraitFixture {
     GameObject* go = UISceneModelUitl::CreateUISceneModel(0, id, -1, -1, -1, -1, root->transform(), Vector3(0, 0, 0),
                                                           scale, anim, nullptr, 23);
     auto c = go->GetComponent<UISceneModel>();
-    c->onModelLoadedCallBack = [this] { ++loaded; };
+    c->onModelLoadedCallBack = MakeDelegate<UISceneModel::OnModelLoadedCallBack>([this] { ++loaded; });
     return c;
   }
   // Serves a load with the stage model's template.
@@ -90,6 +90,19 @@ TEST_F(Stage, PlacementKeepsAZeroScaleAndLoadsOnTheFirstFrame) {
   EXPECT_EQ(m->model->transform()->parent(), m->transform());
   EXPECT_EQ(m->model->transform()->Find("body")->gameObject()->layer(), 23);
   EXPECT_EQ(loaded, 1);
+}
+
+TEST_F(Stage, BonesOnlyOnceAModelIsThere) {
+  auto m = Make(20);
+  EXPECT_THROW(m->GetBone("head"), NullReferenceException);
+  EXPECT_THROW(m->PlayEffectInBone(7, "head", nullptr), NullReferenceException);
+  m->ShowCommonEffect(7, "head");
+  m->CheckShowEffect();  // stored only: the load shows it
+  Frame();
+  Serve(20);
+  ASSERT_TRUE(m->model);
+  EXPECT_EQ(m->GetBone("head"), m->model->transform()->Find("head"));
+  for (const char* none : {"", "no such bone"}) EXPECT_EQ(m->GetBone(none), m->model->transform()) << none;
 }
 
 TEST_F(Stage, ChangeShowWithTheCurrentIdsStillReloads) {
@@ -166,7 +179,7 @@ TEST_F(Stage, TapsReachTheModelAndEveryTouchedPartInCastOrder) {
   Frame();
   Serve(20);
   auto touch = MakeRef<StringList>(std::vector<std::string>{"arm", "head"});
-  ASSERT_TRUE(m->SetCollider(cam.Get(), nullptr, touch, nullptr, nullptr));
+  ASSERT_TRUE(m->SetCollider(cam.Get(), MakeRef<StringList>(), touch, nullptr, nullptr));
   ASSERT_TRUE(m->boxCollider);
   EXPECT_EQ(m->boxCollider->size, Vector3(1, 1, 2.3f));
   EXPECT_TRUE(cam->GetComponent<ColliderPointer>());
@@ -197,6 +210,21 @@ TEST_F(Stage, TapsReachTheModelAndEveryTouchedPartInCastOrder) {
   Input::InjectMouseButtonUp(0);
   Frame();
   EXPECT_EQ(taps, 1);
+}
+
+// A missing name list fails before anything is attached to the model or the camera.
+TEST_F(Stage, SetColliderWithoutAListAttachesNothing) {
+  auto m = Make(20);
+  Frame();
+  Serve(20);
+  auto some = MakeRef<StringList>(std::vector<std::string>{"arm"});
+  const std::pair<Ref<StringList>, Ref<StringList>> cases[] = {{some, nullptr}, {nullptr, some}, {nullptr, nullptr}};
+  for (const auto& [ignore, touch] : cases) {
+    EXPECT_THROW(m->SetCollider(cam.Get(), ignore, touch, nullptr, nullptr), ArgumentNullException);
+    EXPECT_FALSE(m->mouseComponent);
+    EXPECT_TRUE(m->model->GetComponentsInChildren<UISceneMouseComponent>(true).empty());
+    EXPECT_FALSE(cam->GetComponent<ColliderPointer>());
+  }
 }
 
 TEST_F(Stage, WithoutBodySetColliderInstallsNothing) {

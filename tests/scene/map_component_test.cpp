@@ -629,8 +629,9 @@ TEST_F(Map, ClickWalksAndRetriesAtTheNearestFreeCell) {
 
   walks.clear();
   map->SetRecieveClick();
+  map->SetRecieveClick();
   Click({3, 3});
-  EXPECT_EQ(walks.size(), 2u) << "each SetRecieveClick adds a handler";
+  EXPECT_EQ(walks.size(), 1u) << "one handler however often it is asked for";
 }
 
 TEST_F(Map, NearestFreePointEdges) {

@@ -197,4 +197,22 @@ TEST_F(StageShadows, WithoutAMapTheCameraStillRenders) {
   EXPECT_TRUE(Shader::IsKeywordEnabled("SHADOW_ON"));
 }
 
+TEST_F(StageShadows, WithoutASceneRootTheCameraIsSetUpAndTheCallFails) {
+  quality->set_level(QualityLevels::Low);
+  const int live = RenderTexture::LiveTemporaryCount();
+  Receiver(map.Get(), "Ombervale/Diffuse");
+  Make()->SceneRoot = nullptr;
+  EXPECT_THROW(stage->OnInitDone(), NullReferenceException);
+  ASSERT_TRUE(stage->camera());
+  EXPECT_EQ(stage->camera()->targetTexture.Get(), stage->rt());
+  EXPECT_TRUE(stage->shadowMats().empty());
+  EXPECT_FALSE(stage->ShadowFadeTexture) << "the fade comes after the receivers";
+  EXPECT_FALSE(Shader::IsKeywordEnabled("SHADOW_ON"));
+  // Set up all the same: a second call is refused and takes no second texture.
+  stage->SceneRoot = Ref<Transform>(root->transform());
+  stage->OnInitDone();
+  EXPECT_EQ(log.Count(LogType::Error), 1);
+  EXPECT_EQ(RenderTexture::LiveTemporaryCount(), live + 1);
+}
+
 }  // namespace

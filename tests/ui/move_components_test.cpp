@@ -166,17 +166,32 @@ TEST_F(MoveBetweenObjects, MoveStartedFromTheCallbackIsKept) {
   EXPECT_EQ(Calls(), 1);
 }
 
-TEST_F(MoveBetweenObjects, TimeZeroSnapsAtOnceAndCallsNextFrame) {
+TEST_F(MoveBetweenObjects, TimeZeroEndsTheMoveAtOnce) {
   for (float time : {0.0f, -1.0f, std::nanf("")}) {
     lua_pushinteger(host->L(), 0);
     lua_setglobal(host->L(), "calls");
     carried->transform()->SetPosition({});
+    g_seen = Vector3();
     mover->SetMoveInfo(start.Get(), end.Get(), time, host->getFunction("OnDone"));
     EXPECT_EQ(carried->transform()->position(), Vector3(0, 0, 10)) << time;
-    EXPECT_EQ(Calls(), 0) << time;
-    Frame();
     EXPECT_EQ(Calls(), 1) << time;
-    EXPECT_EQ(g_seen, Vector3(0, 0, 10)) << time;
+    EXPECT_EQ(g_seen, Vector3(0, 0, 10)) << time << ": the end pose before the callback ran";
+    EXPECT_FALSE(mover->callback) << time;
+    Frame();
+    EXPECT_EQ(Calls(), 1) << time << ": called once";
+  }
+}
+
+TEST_F(MoveBetweenObjects, WithoutStartOrEndNothingStarts) {
+  for (int missing : {0, 1}) {
+    GameObject* a = missing == 0 ? nullptr : start.Get();
+    GameObject* b = missing == 1 ? nullptr : end.Get();
+    EXPECT_THROW(mover->SetMoveInfo(a, b, 1.0f, host->getFunction("OnDone")), NullReferenceException) << missing;
+    EXPECT_FALSE(mover->callback);
+    EXPECT_EQ(mover->startTime, 0);
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_EQ(carried->transform()->position(), Vector3()) << missing;
+    EXPECT_EQ(Calls(), 0);
   }
 }
 
