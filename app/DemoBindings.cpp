@@ -38,6 +38,7 @@
 #include "ui/EventTriggerListener.h"
 #include "ui/FadeComponent.h"
 #include "ui/TargetHead.h"
+#include "ui/MoveComponents.h"
 #include "ui/lists/LuaListBox.h"
 #include "ui/richtext/QenRichText.h"
 
@@ -347,6 +348,11 @@ std::string FadeShown() {
   return fmt::format("alpha {:.2f}, text \"{}\"", fade->Alpha(), text);
 }
 
+// An object that a move carries from one object's pose to another's.
+MoveObject2Object* MakeMover(const std::string& name) {
+  return GameObject::Create(name)->AddComponent<MoveObject2Object>().Get();
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -402,6 +408,8 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "TargetPanel");
   lua_pushcfunction(L, &Raising<&FadeShown>);
   lua_setfield(L, -2, "FadeShown");
+  lua_pushcfunction(L, &Raising<&MakeMover>);
+  lua_setfield(L, -2, "MakeMover");
   lua_setglobal(L, "DemoStage");
 }
 

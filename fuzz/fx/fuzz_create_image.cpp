@@ -1,7 +1,8 @@
-// Random script values through "ImageUtilExport.CreateImage" and the image's extra-model
-// options: nil, flags, numbers (huge, NaN, infinite), texts, scene objects and nested
-// tables with the known keys or others, every key with any type. Each call gives a script
-// error or an image, never a crash, and leaves the stack as it was.
+// Random script values through "ImageUtilExport.CreateImage", through the same function on
+// an "ActorShowImageUtil" object, and the image's extra-model options: nil, flags, numbers
+// (huge, NaN, infinite), texts, scene objects and nested tables with the known keys or
+// others, every key with any type, some with a metatable. Each call gives a script error or
+// an image (through the object: no value), never a crash, and leaves the stack as it was.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,13 @@
 #include <string>
 
 #include "actors/ActorMgr.h"
+#include "bindings/GameBindings.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
 #include "fx/ActorShowImage.h"
 #include "fx/ActorShowImageUtil.h"
+#include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaVar.h"
@@ -44,6 +47,8 @@ struct World {
     L = state->L();
     KorvalithObject::init(L);
     ActorShowImageUtil::Export(L);
+    Korvalith::Kit::Bind<kActorShowImageUtil>(L);
+    if (luaL_dostring(L, "U = ActorShowImageUtil()") != 0) std::abort();
     lua_settop(L, 0);
   }
   Ref<Korvalith::KorvalithState> state;
@@ -68,7 +73,16 @@ void PushTable(lua_State* L, Input& in, int depth, GameObject* panel) {
     }
     lua_rawset(L, -3);
   }
-  if (in.Byte() % 5 == 0) {  // sometimes a script vector
+  if (in.Byte() % 7 == 0) {  // sometimes a metatable that raw reads must not consult
+    lua_newtable(L);
+    lua_pushstring(L, "__index");
+    lua_newtable(L);
+    lua_pushstring(L, "tShowIdInfo");
+    lua_newtable(L);
+    lua_rawset(L, -3);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+  } else if (in.Byte() % 5 == 0) {  // sometimes a script vector
     lua_newtable(L);
     lua_pushstring(L, "__typename");
     lua_pushstring(L, "Vector3");
@@ -122,6 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   panel->AddComponent<RectTransform>();
   for (int round = 0; round < 4 && !in.Done(); ++round) {
     const int top = lua_gettop(L);
+    const bool throughObject = in.Byte() & 1;
+    if (throughObject) {
+      lua_getglobal(L, "U");
+      lua_getfield(L, -1, "CreateImage");
+      lua_insert(L, -2);
+      const int args = in.Byte() % 3;
+      for (int i = 0; i < args; ++i) PushValue(L, in, 0, panel.Get());
+      const int status = lua_pcall(L, args + 1, LUA_MULTRET, 0);
+      // The new image taken as the flag: no value comes back.
+      if (status == 0 && lua_gettop(L) != top) std::abort();
+      lua_settop(L, top);
+      continue;
+    }
     lua_pushcfunction(L, &ActorShowImageUtil::CreateImage);
     const int args = in.Byte() % 3;
     for (int i = 0; i < args; ++i) PushValue(L, in, 0, panel.Get());

@@ -69,6 +69,16 @@ TEST_F(PresentationBindings, PortraitFacadeFromAScript) {
   EXPECT_EQ(OvyraExtend::ActorShowImage::pos_y, -100);
 }
 
+TEST_F(PresentationBindings, CreateImageThroughAnObjectGivesNoValue) {
+  ASSERT_EQ(Run("u = ActorShowImageUtil() n = select('#', u:CreateImage({nModelId = 3, tShowIdInfo = {}}))"
+                " g = ImageUtilExport and ImageUtilExport.CreateImage"), "");
+  EXPECT_EQ(Eval("n"), "0");
+  EXPECT_EQ(Eval("ActorShowImage.pos_y"), "-10");
+  EXPECT_NE(Run("u:CreateImage(5)").find("CreateImage: table expected"), std::string::npos);
+  EXPECT_EQ(Run("ActorShowImageUtil.Export(u)"), "");
+  EXPECT_EQ(Eval("type(ImageUtilExport.CreateImage)"), "function");
+}
+
 TEST_F(PresentationBindings, StageModelFacadeFromAScript) {
   ASSERT_EQ(Run("v = OvyraEngine.Vector3(0, 0, 0)"
                 " m = UISceneModelUitl.CreateUISceneModel(0, 0, -1, -1, -1, -1, nil, v, 0, 'Idle', nil, 23)"
