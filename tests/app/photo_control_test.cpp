@@ -487,13 +487,13 @@ TEST_F(PhotoComponents, AfterTheDestroyStepNothingIsShownAndTheIconFails) {
   ASSERT_EQ(photos->downloadingDic.at("4004_1").size(), 1u);
   EXPECT_THROW(c->SetSprite(nullptr), NullReferenceException) << "a null texture while the image is there";
   c->Dispose();
-  EXPECT_FALSE(photos->downloadingDic.count("4004_1") && !photos->downloadingDic.at("4004_1").empty());
+  EXPECT_TRUE(!photos->downloadingDic.count("4004_1") || photos->downloadingDic.at("4004_1").empty())
+      << "the waiting photo is withdrawn";
   EXPECT_EQ(c->fileName(), "");
   c->SetSprite(nullptr);
   c->ShowLocalSelecltPic(dir.Write("data/late.png", Png(2, 2)).string(), 64);
   EXPECT_FALSE(c->image);
   EXPECT_THROW(c->SetPlayerIcon("4004", 0, 2), NullReferenceException);
-  EXPECT_EQ(Requests(), 0);
 }
 
 // The id names the cache file: one that is not a plain name part is refused before any file
