@@ -57,6 +57,16 @@ const Canvas* CanvasAbove(const Transform* t) {
   return nullptr;
 }
 
+// A canvas group that does not block raycasts: nothing at or below it is hit.
+bool LetsHitsThrough(const GameObject* g) {
+  for (auto& c : g->components())
+    if (c->GetType() == CanvasGroup::StaticType() && c->IsAlive()) {
+      auto* group = static_cast<const CanvasGroup*>(c.Get());
+      if (group->enabled() && !group->blocksRaycasts) return true;
+    }
+  return false;
+}
+
 bool OnlyTranslates(const Transform* t) {
   const Quaternion q = t->localRotation();
   const Vector3 s = t->localScale();
@@ -80,6 +90,7 @@ struct Walk {
 
   void Visit(const GameObject* g, const Above& up) {
     const Transform* t = g->transform();
+    if (LetsHitsThrough(g)) return;
     const Canvas* canvas = OwnCanvas(g);
     if (!canvas) canvas = up.canvas;
     const RectTransform* rt = RectTransform::Of(t);
@@ -149,6 +160,7 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 
 void EventSystem::RaycastCanvas(const GameObject* root, const PointerEventData& data, std::vector<RaycastResult>& hits) {
   if (!root || !root->IsAlive() || !root->activeInHierarchy()) return;
+  if (!CanvasGroup::BlocksRaycastsAt(root->transform()->parent())) return;
   // Kept between casts: a cast runs for every touch of every frame and allocates nothing.
   static thread_local std::vector<GameObject*> texts, areas;
   texts.clear();

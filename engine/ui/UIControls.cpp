@@ -15,6 +15,7 @@ OVYRA_TYPE_IMPL(Button, Behaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 
 void Button::Click() {
   if (!IsAlive() || !interactable || !isActiveAndEnabled()) return;
+  if (!CanvasGroup::InteractableAt(transform())) return;
   onClick.Invoke();
 }
 
@@ -32,6 +33,18 @@ void RegisterUITemplateComponents() {
     Template::RegisterComponent("Text", [](GameObject& go, const nlohmann::json& f) {
       auto t = go.AddComponent<Text>();
       if (f.contains("text") && f["text"].is_string()) t->text = f["text"].get<std::string>();
+      if (f.contains("fontSize") && f["fontSize"].is_number_integer()) {
+        const int size = f["fontSize"].get<int>();
+        if (size > 0 && size <= 1000) t->fontSize = size;
+      }
+      if (f.contains("horizontalOverflow") && f["horizontalOverflow"].is_number_integer()) {
+        const int mode = f["horizontalOverflow"].get<int>();
+        if (mode == 0 || mode == 1) t->horizontalOverflow = static_cast<Text::HorizontalWrapMode>(mode);
+      }
+      if (f.contains("verticalOverflow") && f["verticalOverflow"].is_number_integer()) {
+        const int mode = f["verticalOverflow"].get<int>();
+        if (mode == 0 || mode == 1) t->verticalOverflow = static_cast<Text::VerticalWrapMode>(mode);
+      }
     });
     Template::RegisterComponent("RawImage", [](GameObject& go, const nlohmann::json& f) {
       auto r = go.AddComponent<RawImage>();
@@ -83,6 +96,13 @@ void RegisterUITemplateComponents() {
     Template::RegisterComponent("Slider", [](GameObject& go, const nlohmann::json& f) {
       auto s = go.AddComponent<Slider>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) s->interactable = f["interactable"].get<bool>();
+    });
+    Template::RegisterComponent("CanvasGroup", [](GameObject& go, const nlohmann::json& f) {
+      auto g = go.AddComponent<CanvasGroup>();
+      if (f.contains("alpha") && f["alpha"].is_number()) g->SetAlpha(f["alpha"].get<float>());
+      if (f.contains("interactable") && f["interactable"].is_boolean()) g->interactable = f["interactable"].get<bool>();
+      if (f.contains("blocksRaycasts") && f["blocksRaycasts"].is_boolean())
+        g->blocksRaycasts = f["blocksRaycasts"].get<bool>();
     });
     Template::RegisterComponent("CanvasRenderer",
                                 [](GameObject& go, const nlohmann::json&) { go.AddComponent<CanvasRenderer>(); });

@@ -2,7 +2,7 @@
 // Button and font of the start-up screens, headless: a button keeps its click listeners
 // (Click() stands in for the pointer), a font the characters asked to be in its glyph
 // texture. RegisterUITemplateComponents lets templates name "Button", "Text", "RawImage",
-// "Canvas", "EventSystem" and "Slider".
+// "Canvas", "CanvasGroup", "EventSystem" and "Slider".
 #include <functional>
 #include <memory>
 #include <set>

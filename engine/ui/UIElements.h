@@ -53,11 +53,30 @@ class Slider final : public Behaviour {
 class Text final : public Behaviour {
   OVYRA_TYPE(Text)
  public:
+  enum class HorizontalWrapMode : int32_t { Wrap = 0, Overflow = 1 };
+  enum class VerticalWrapMode : int32_t { Truncate = 0, Overflow = 1 };
   std::string text;
   Color color = Color::white();
   int fontSize = 14;
   bool raycastTarget = true;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
   Ref<Font> font;
+
+  // The size the text asks for, measured without glyphs so that it is the same on every
+  // machine and for every font: a character of the wide scripts (CJK, kana, Hangul,
+  // full-width forms, emoji) advances fontSize, any other half of it; a line is
+  // LineHeight() tall. Lines end at '\n' and, while wrapping on a rect of some width,
+  // before a character that would pass that width (a line holds one character at least).
+  // Width is the widest line, height the lines times the line height; an empty text
+  // measures 0 × 0.
+  float preferredWidth() const { return Measure().x; }
+  float preferredHeight() const { return Measure().y; }
+  Vector2 Measure() const;
+  // The measure's line height: 1.2 × fontSize.
+  float LineHeight() const { return 1.2f * static_cast<float>(fontSize > 0 ? fontSize : 0); }
+  // The measure's advance of one code point at this size.
+  float Advance(char32_t c) const;
   // Told that the font's glyph texture changed: the text regenerates its glyphs.
   void FontTextureChanged() { ++fontTextureChanges_; }
   int fontTextureChanges() const { return fontTextureChanges_; }
@@ -72,6 +91,29 @@ class Text final : public Behaviour {
 
  private:
   int fontTextureChanges_ = 0;
+};
+
+// Fades and switches off a UI subtree as one: alpha multiplies what the subtree draws, a
+// group that is not interactable turns off the buttons below it, and one that does not
+// block raycasts lets pointer hits pass through the subtree.
+class CanvasGroup final : public Behaviour {
+  OVYRA_TYPE(CanvasGroup)
+ public:
+  float alpha() const { return alpha_; }
+  // Kept within 0..1; NaN reads as 0.
+  void SetAlpha(float a);
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  // Whether the groups on t's object and above let its buttons be pressed, and its
+  // graphics take pointer hits.
+  static bool InteractableAt(const Transform* t);
+  static bool BlocksRaycastsAt(const Transform* t);
+
+ protected:
+  Ref<Component> Clone() const override;
+
+ private:
+  float alpha_ = 1;
 };
 
 // A graphic that only answers pointer hits; what it draws, if anything, is its subclass's.

@@ -4,6 +4,7 @@
 // root canvas: raw images first, then texts, then hit areas, each in tree order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
 
 using namespace OvyraEngine;
@@ -195,6 +197,49 @@ TEST_F(UIHits, OneCanvasCastTakesTheNearestCanvasOfEachGraphic) {
   hits.clear();
   world->GetComponent<Canvas>()->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
   EXPECT_EQ(At(Vector2(1150, 600)), (V{"Panel", "World", "InWorld", "Inner"}));
+}
+
+TEST_F(UIHits, ACanvasGroupThatDoesNotBlockLetsHitsThroughItsSubtree) {
+  using V = std::vector<std::string>;
+  GameObject* button = panel->transform()->Find("Button")->gameObject();
+  Ref<CanvasGroup> group = button->AddComponent<CanvasGroup>();
+  Check({{{60, 70}, V{"Panel", "Button", "Area"}}});  // blocks by default
+  group->blocksRaycasts = false;
+  Check({{{60, 70}, V{"Panel", "Area"}}});
+  group->SetEnabled(false);
+  Check({{{60, 70}, V{"Panel", "Button", "Area"}}});
+  // A group above the canvas a cast starts from counts too.
+  group->SetEnabled(true);
+  group->blocksRaycasts = true;
+  Ref<CanvasGroup> above = panel->AddComponent<CanvasGroup>();
+  above->blocksRaycasts = false;
+  Check({{{60, 70}, V{}}});
+  PointerEventData d;
+  d.position = Vector2(340, 460);
+  std::vector<RaycastResult> hits;
+  EventSystem::RaycastCanvas(panel->transform()->Find("Plain")->gameObject(), d, hits);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(UIHits, ACanvasGroupKeepsItsAlphaInRangeAndSwitchesOffTheButtonsBelow) {
+  struct Case {
+    float set, alpha;
+  } cases[] = {{0.5f, 0.5f}, {-1, 0}, {2, 1}, {std::nanf(""), 0}};
+  Ref<CanvasGroup> group = panel->AddComponent<CanvasGroup>();
+  for (const Case& c : cases) {
+    group->SetAlpha(c.set);
+    EXPECT_EQ(group->alpha(), c.alpha) << c.set;
+  }
+  GameObject* label = panel->transform()->Find("Button/Label")->gameObject();
+  Ref<Button> button = label->AddComponent<Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  button->Click();
+  group->interactable = false;
+  button->Click();
+  group->SetEnabled(false);
+  button->Click();
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
