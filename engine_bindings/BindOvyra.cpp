@@ -169,6 +169,8 @@ constexpr Kit::Class kMask{"OvyraEngine.UI.Mask", &EngineUI::Mask};
 constexpr Kit::Class kMaskableGraphic{"OvyraEngine.UI.MaskableGraphic", &EngineUI::MaskableGraphic};
 constexpr Kit::Class kBaseMeshEffect{"OvyraEngine.UI.BaseMeshEffect", &EngineUI::BaseMeshEffect};
 constexpr Kit::Class kShadow{"OvyraEngine.UI.Shadow", &EngineUI::Shadow};
+// Scripts only pass vertices on (a ring's stream, a gradient's list): the type, no members.
+constexpr Kit::Class kUIVertex{"OvyraEngine.UIVertex", &TypeOf<UIVertex>};
 
 // The UI toolkit's bases that game classes derive from; their members come with the UI
 // toolkit's bindings.
@@ -229,7 +231,7 @@ std::vector<BindFunction> BindOvyra::GetBindList() {
 
 std::vector<BindFunction> BindOvyraUI::GetBindList() {
   return {&BindExtended<kRectTransform>, &Kit::Bind<kMask>, &Kit::Bind<kMaskableGraphic>, &Kit::Bind<kBaseMeshEffect>,
-          &Kit::Bind<kShadow>};
+          &Kit::Bind<kShadow>, &Kit::Bind<kUIVertex>};
 }
 
 void RegisterEngineBindLists() {

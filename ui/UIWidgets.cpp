@@ -27,6 +27,16 @@ RingData::RingData(float share) : percent(share) {
   ringColor = {k, k, k, k};
 }
 
+}  // namespace OvyraExtend
+
+const OvyraEngine::Type* OvyraEngine::TypeOfT<OvyraExtend::RingData>::Get() {
+  static const Type* t =
+      Type::Register({"RingData", "", kGameModule, TypeOf<int32_t>()->BaseType(), kTypeValueType, nullptr});
+  return t;
+}
+
+namespace OvyraExtend {
+
 // ---- ring
 
 void RingGraphic::Init(float outer, float inner, float interval) {
@@ -35,23 +45,22 @@ void RingGraphic::Init(float outer, float inner, float interval) {
   intervalAngle = interval;
 }
 
-void RingGraphic::Clear() {
-  rings_.clear();
-  hasRings_ = true;
+RingGraphic::RingList& RingGraphic::Segments() const {
+  if (!rings) throw NullReferenceException("Object reference not set to an instance of an object.");
+  return *rings;
 }
 
-void RingGraphic::Join(float percent, Color color) {
-  rings_.emplace_back(percent, color);
-  hasRings_ = true;
-}
+void RingGraphic::Clear() { Segments().Clear(); }
+
+void RingGraphic::Join(float percent, Color color) { Segments().Add(RingData(percent, color)); }
 
 void RingGraphic::Join(const std::vector<float>& percents, const std::vector<Color>& colors) {
+  RingList& list = Segments();
   if (colors.size() < percents.size()) {
     Debug::LogError("RingGraphic.Join: fewer colours than shares");
     return;
   }
-  for (size_t i = 0; i < percents.size(); ++i) Join(percents[i], colors[i]);
-  hasRings_ = true;
+  for (size_t i = 0; i < percents.size(); ++i) list.Add(RingData(percents[i], colors[i]));
 }
 
 void RingGraphic::ResetAndJoin(const std::vector<float>& percents, const std::vector<Color>& colors) {
@@ -67,18 +76,20 @@ UIVertex RingGraphic::GetUIVertex(Vector2 point, Color dataColor) {
   return v;
 }
 
-std::vector<UIVertex> RingGraphic::DrawRing() const {
-  std::vector<UIVertex> out;
-  if (rings_.empty()) return out;
+Ref<List<UIVertex>> RingGraphic::DrawRing() const {
+  auto list = MakeRef<OvyraEngine::List<UIVertex>>();
+  if (!rings || rings->items.empty()) return list;
+  const std::vector<RingData>& segments = rings->items;
+  std::vector<UIVertex>& out = list->items;
   constexpr float kPi = 3.14159265358979f;
   // A step of zero or less (or NaN) would never reach a segment's end.
   const float smooth = Smooth > 0 ? Smooth : kDefaultSmooth;
   const float gap = intervalAngle * kPi / 180;
   const float step = 2 * kPi / smooth;
-  const float available = 2 * kPi - gap * static_cast<float>(rings_.size());
+  const float available = 2 * kPi - gap * static_cast<float>(segments.size());
   float a = 0;
   auto at = [](float t, float r) { return Vector2(std::cos(t) * r, std::sin(t) * r); };
-  for (const RingData& ring : rings_) {
+  for (const RingData& ring : segments) {
     const float start = a + gap;
     const float end = start + available * ring.percent;
     a = end;
@@ -94,13 +105,13 @@ std::vector<UIVertex> RingGraphic::DrawRing() const {
       t = t2;
     }
   }
-  return out;
+  return list;
 }
 
 void RingGraphic::OnPopulateMesh(VertexHelper& vh) {
-  if (!hasRings_) return;
+  if (!rings) return;
   vh.Clear();
-  vh.AddUIVertexTriangleStream(DrawRing());
+  vh.AddUIVertexTriangleStream(DrawRing()->items);
 }
 
 Ref<Component> RingGraphic::Clone() const {
@@ -110,8 +121,8 @@ Ref<Component> RingGraphic::Clone() const {
   g->Smooth = Smooth;
   g->innerRadius = innerRadius;
   g->outerRadius = outerRadius;
-  g->rings_ = rings_;
-  g->hasRings_ = hasRings_;
+  // A copy's segments are its own.
+  g->rings = rings ? MakeRef<RingList>(rings->items) : nullptr;
   return g;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 #include "engine/bundle/Assets.h"
+#include "engine/core/List.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
 
@@ -20,27 +21,45 @@ struct RingData {
   RingData(float share, OvyraEngine::Color color) : percent(share), ringColor(color) {}
   // White scaled by share / 100 in all four channels.
   explicit RingData(float share);
+  friend bool operator==(const RingData& a, const RingData& b) {
+    return a.percent == b.percent && a.ringColor == b.ringColor;
+  }
 };
+
+}  // namespace OvyraExtend
+
+namespace OvyraEngine {
+// Scripts hold a ring's segments as a list object (List<RingData>).
+template <>
+struct TypeOfT<OvyraExtend::RingData> {
+  static const Type* Get();
+};
+}  // namespace OvyraEngine
+
+namespace OvyraExtend {
 
 class RingGraphic final : public OvyraEngine::MaskableGraphic {
   OVYRA_TYPE(RingGraphic)
  public:
   static constexpr float kDefaultSmooth = 50;
+  using RingList = OvyraEngine::List<RingData>;
 
+  RingGraphic() : rings(OvyraEngine::MakeRef<RingList>()) {}
   void Init(float outer, float inner, float interval);
+  // Without a segment list (rings set to null) these fail with NullReferenceException.
   void Clear();
   void Join(float percent, OvyraEngine::Color color);
   // One segment per share, with the colour of the same index; missing colours are refused.
   void Join(const std::vector<float>& percents, const std::vector<OvyraEngine::Color>& colors);
   void ResetAndJoin(const std::vector<float>& percents, const std::vector<OvyraEngine::Color>& colors);
-  // The segments as a triangle stream, in whole steps of a full circle cut Smooth times.
-  std::vector<OvyraEngine::UIVertex> DrawRing() const;
+  // The segments as a triangle stream, in whole steps of a full circle cut Smooth times;
+  // empty without segments.
+  OvyraEngine::Ref<OvyraEngine::List<OvyraEngine::UIVertex>> DrawRing() const;
   static OvyraEngine::UIVertex GetUIVertex(OvyraEngine::Vector2 point, OvyraEngine::Color dataColor);
 
-  // Null until the first segment or Clear: nothing is drawn at all.
-  bool hasRings() const { return hasRings_; }
-  const std::vector<RingData>& rings() const { return rings_; }
-
+  // The segments in drawing order. Scripts may hand one ring's list to another, or set
+  // null: nothing is drawn then.
+  OvyraEngine::Ref<RingList> rings;
   float intervalAngle = 1.5f;
   float Smooth = kDefaultSmooth;
   float innerRadius = 25;
@@ -51,8 +70,7 @@ class RingGraphic final : public OvyraEngine::MaskableGraphic {
   OvyraEngine::Ref<OvyraEngine::Component> Clone() const override;
 
  private:
-  std::vector<RingData> rings_;
-  bool hasRings_ = false;
+  RingList& Segments() const;
 };
 
 class UISpriteAnimation final : public OvyraEngine::ScriptBehaviour {

@@ -10,6 +10,12 @@ OVYRA_TYPE_IMPL(BaseMeshEffect, ScriptBehaviour, "OvyraEngine.UI", kEngineModule
 OVYRA_TYPE_IMPL(Shadow, BaseMeshEffect, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(CanvasRenderer, Component, "OvyraEngine", kEngineModule, kTypeNone)
 
+const Type* TypeOfT<UIVertex>::Get() {
+  static const Type* t =
+      Type::Register({"UIVertex", "OvyraEngine", kEngineModule, TypeOf<int32_t>()->BaseType(), kTypeValueType, nullptr});
+  return t;
+}
+
 void VertexHelper::Clear() {
   positions.clear();
   colors.clear();

@@ -21,6 +21,15 @@ struct UIVertex {
   Color32 color{255, 255, 255, 255};
   Vector2 uv0;
   static UIVertex simpleVert() { return {}; }
+  friend bool operator==(const UIVertex& a, const UIVertex& b) {
+    return a.position == b.position && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a && a.uv0 == b.uv0;
+  }
+};
+// Scripts hold vertices as boxed copies and lists of them.
+template <>
+struct TypeOfT<UIVertex> {
+  static const Type* Get();
 };
 
 // The mesh being generated.

@@ -50,14 +50,14 @@ TEST_F(UIWidgetBindings, RingJoinsSharesAndColoursFromTables) {
                 " ring:Join({0.25, 0.5}, {OvyraEngine.Color(0, 1, 0, 1), OvyraEngine.Color(0, 0, 1, 1)})"
                 " ring.Smooth = 8"),
             "");
-  ASSERT_EQ(ring->rings().size(), 3u);
-  EXPECT_FLOAT_EQ(ring->rings()[2].percent, 0.5f);
-  EXPECT_FLOAT_EQ(ring->rings()[2].ringColor.b, 1);
+  ASSERT_EQ(ring->rings->items.size(), 3u);
+  EXPECT_FLOAT_EQ(ring->rings->items[2].percent, 0.5f);
+  EXPECT_FLOAT_EQ(ring->rings->items[2].ringColor.b, 1);
   EXPECT_EQ(ring->Smooth, 8);
   EXPECT_EQ(Eval("ring.outerRadius"), "100");
   // Too few colours: nothing is joined.
   ASSERT_EQ(Run("ring:ResetAndJoin({1, 2}, {OvyraEngine.Color(1, 1, 1, 1)})"), "");
-  EXPECT_TRUE(ring->rings().empty());
+  EXPECT_TRUE(ring->rings->items.empty());
 }
 
 TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {

@@ -49,7 +49,7 @@ RingGraphic* Ring(float outer, float inner, float gap, float smooth) {
 TEST_F(Widgets, AClosedRingRunsAllTheWayRoundBetweenItsRadii) {
   RingGraphic* r = Ring(100, 80, 0, 50);
   r->Join(1, Color::red());
-  const std::vector<UIVertex> v = r->DrawRing();
+  const std::vector<UIVertex> v = r->DrawRing()->items;
   ASSERT_FALSE(v.empty());
   ASSERT_EQ(v.size() % 6, 0u);
   EXPECT_GE(v.size(), 300u);  // 50 steps, one more if the float sum falls short of 2π
@@ -97,7 +97,7 @@ TEST_F(Widgets, SegmentsStartOneGapAfterThePreviousEnd) {
     SetUp();
     RingGraphic* r = Ring(100, 80, c.gap, c.smooth);
     for (size_t i = 0; i < c.shares.size(); ++i) r->Join(c.shares[i], Color(0, 0, static_cast<float>(i) / 4, 1));
-    const std::vector<float> starts = StepStarts(r->DrawRing());
+    const std::vector<float> starts = StepStarts(r->DrawRing()->items);
     ASSERT_EQ(starts.size(), c.steps) << c.what;
     const float step = 360 / c.smooth;
     std::vector<float> found{starts[0]};
@@ -112,12 +112,12 @@ TEST_F(Widgets, SegmentsStartOneGapAfterThePreviousEnd) {
 TEST_F(Widgets, SmoothOfZeroOrLessDrawsWithTheDefaultSteps) {
   RingGraphic* plain = Ring(100, 80, 0, RingGraphic::kDefaultSmooth);
   plain->Join(1, Color::white());
-  const size_t expected = plain->DrawRing().size();
+  const size_t expected = plain->DrawRing()->items.size();
   ASSERT_GT(expected, 0u);
   for (float smooth : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
     RingGraphic* r = Ring(100, 80, 0, smooth);
     r->Join(1, Color::white());
-    EXPECT_EQ(r->DrawRing().size(), expected) << smooth;
+    EXPECT_EQ(r->DrawRing()->items.size(), expected) << smooth;
   }
 }
 
@@ -134,10 +134,45 @@ TEST_F(Widgets, RingRebuildTakesTheStreamAndDrawsNothingWithoutSegments) {
   EXPECT_EQ(r->mesh().currentVertCount(), 0);
   // A share given without a colour is refused whole.
   r->Join(std::vector<float>{0.5f, 0.5f}, std::vector<Color>{Color::red()});
-  EXPECT_TRUE(r->rings().empty());
+  EXPECT_TRUE(r->rings->items.empty());
   const RingData grey(50);
   EXPECT_FLOAT_EQ(grey.ringColor.r, 0.5f);
   EXPECT_FLOAT_EQ(grey.ringColor.a, 0.5f);
+}
+
+TEST_F(Widgets, RingSegmentListsAreHandlesScriptsCanShareOrDrop) {
+  RingGraphic* a = Ring(100, 80, 0, 4);
+  a->Join(0.3f, Color::red());
+  RingGraphic* b = Ring(50, 40, 0, 4);
+  b->rings = a->rings;  // handed over: both draw the same segments
+  a->Join(0.3f, Color::blue());
+  EXPECT_EQ(b->rings->items.size(), 2u);
+  EXPECT_EQ(b->DrawRing()->items.size(), 24u);
+  // A copy of the object owns a copy of its segments.
+  Ref<GameObject> copy = EngineObject::Instantiate(a->gameObject(), nullptr);
+  auto* c = copy->GetComponent<RingGraphic>().Get();
+  ASSERT_TRUE(c && c->rings);
+  EXPECT_NE(c->rings, a->rings);
+  EXPECT_TRUE(c->rings->items == a->rings->items);
+  // No list: nothing is drawn, the list's operations fail.
+  b->Rebuild();
+  ASSERT_EQ(b->mesh().currentVertCount(), 24);
+  b->rings = nullptr;
+  b->Rebuild();
+  EXPECT_EQ(b->mesh().currentVertCount(), 0);
+  EXPECT_TRUE(b->DrawRing()->items.empty());
+  EXPECT_THROW(b->Clear(), NullReferenceException);
+  EXPECT_THROW(b->Join(0.5f, Color::white()), NullReferenceException);
+  EXPECT_THROW(b->ResetAndJoin({0.5f}, {Color::white()}), NullReferenceException);
+  // The vertex scripts get from GetUIVertex.
+  const UIVertex v = RingGraphic::GetUIVertex(Vector2(3, -4), Color(1, 0.5f, 0, 0.25f));
+  EXPECT_EQ(v.position, Vector3(3, -4, 0));
+  EXPECT_EQ(v.color.r, 255);
+  EXPECT_EQ(v.color.g, 128);
+  EXPECT_EQ(v.color.a, 64);
+  EXPECT_EQ(v.uv0, Vector2(0, 0));
+  EXPECT_EQ(Box(v)->GetType()->Name(), "UIVertex");
+  EXPECT_EQ(a->rings->GetType()->Name(), "List<RingData>");
 }
 
 // ---- sprite animation
