@@ -35,6 +35,33 @@ Vector2 PlaceFloored(Transform* t, Vector3 u) {
   return floored;
 }
 
+// A child's rect transform, or null.
+Ref<RectTransform> RectAt(Transform* root, const char* path) {
+  Transform* t = root ? root->Find(path) : nullptr;
+  return Ref<RectTransform>(t ? dynamic_cast<RectTransform*>(t) : nullptr);
+}
+template <class C>
+Ref<C> ComponentAt(Transform* root, const char* path) {
+  Transform* t = root ? root->Find(path) : nullptr;
+  return t ? t->gameObject()->GetComponent<C>() : nullptr;
+}
+Ref<GameObject> ObjectAt(Transform* root, const char* path) {
+  Transform* t = root ? root->Find(path) : nullptr;
+  return Ref<GameObject>(t ? t->gameObject() : nullptr);
+}
+
+// Shown elements sit at their layout position, hidden ones out of sight.
+void PlaceOrHide(RectTransform* r, bool shown, Vector2 at) {
+  if (!r) return;
+  if (shown)
+    r->SetAnchoredPosition(at);
+  else
+    Util::SetInvalidPos(r);
+}
+void SetActiveOnChange(GameObject* g, bool active) {
+  if (g && g->activeSelf() != active) g->SetActive(active);
+}
+
 float BarValue(float current, float maximum) {
   if (current == 0 || maximum == 0) return 0;
   float v = current / maximum;
@@ -53,6 +80,133 @@ std::string HeadTitleController::PlainText(const std::string& text) {
       out += c;
   }
   return out;
+}
+
+void HeadTitleController::OnCreateFromPool() {
+  if (gameObject()) {
+    setPartsValid(true);
+    return;
+  }
+  GameObject* root = LogicManager::HeadTitle();  // makes the three layer roots too
+  Ref<GameObject> copy = root ? CopyTemplate(kTemplateName, root->transform()) : nullptr;
+  if (!copy) {
+    PooledUIObject::OnCreateFromPool();
+    return;
+  }
+  Transform* t = copy->transform();
+  rectTrans = Ref<RectTransform>(dynamic_cast<RectTransform*>(t));
+  imageTrans = RectAt(t, "Images");
+  labelTrans = RectAt(t, "Labels");
+  effectTrans = RectAt(t, "Effects");
+  hpSlider = ComponentAt<Slider>(t, "Images/HpBar");
+  hpBar = ComponentAt<Image>(t, "Images/HpBar/Fill Area/Fill");
+  hpSliderTrans = RectAt(t, "Images/HpBar");
+  huDunSliderTrans = RectAt(t, "Images/oHuDunBarGo");
+  huDunSlider = ComponentAt<Slider>(t, "Images/oHuDunBarGo/oHuDunBar");
+  huDunBar = ComponentAt<Image>(t, "Images/oHuDunBarGo/oHuDunBar/Fill Area/Fill");
+  lblName = ObjectAt(t, "Labels/LblName");
+  txtName = ComponentAt<Text>(t, "Labels/LblName");
+  lblNameTrans = RectAt(t, "Labels/LblName");
+  lblUnion = ObjectAt(t, "Labels/UnionName");
+  txtUnion = ComponentAt<Text>(t, "Labels/UnionName");
+  lblUnionTrans = RectAt(t, "Labels/UnionName");
+  txtCelebrityName = ComponentAt<Text>(t, "Labels/txtCelebrityName");
+  oGradient = ComponentAt<UIGradient>(t, "Labels/txtCelebrityName");
+  rectTxtCelebrityTrans = RectAt(t, "Labels/txtCelebrityName");
+  oTextAnger = ObjectAt(t, "Labels/oTextAnger");
+  txtAnger = ComponentAt<Text>(t, "Labels/oTextAnger");
+  oImgAnger = ObjectAt(t, "Images/oImgAnger");
+  imgTouxianIcon = ObjectAt(t, "Images/oTouxianImg");
+  imgTouxian = ComponentAt<Image>(t, "Images/oTouxianImg");
+  imgTouxianTrans = RectAt(t, "Images/oTouxianImg");
+  imgOtherIcon = ObjectAt(t, "Images/oOtherImg");
+  imgOtherIconComponent = ComponentAt<Image>(t, "Images/oOtherImg");
+  imgOtherIconTf = RectAt(t, "Images/oOtherImg");
+  titleEftGrpTrans = RectAt(t, "Effects/oTitleEffectGrp");
+  castSlider = ComponentAt<Slider>(t, "Images/oCastProgress");
+  castBar = ComponentAt<Image>(t, "Images/oCastProgress/Fill Area/Fill");
+  castSliderTrans = RectAt(t, "Images/oCastProgress");
+  if (!rectTrans || !imageTrans || !labelTrans || !effectTrans || !hpSlider || !lblNameTrans || !txtName) {
+    Debug::LogError("HeadTitleController: the template lacks Images, Labels, Effects, Images/HpBar or Labels/LblName");
+    for (auto* r : {&rectTrans, &imageTrans, &labelTrans, &effectTrans}) r->Reset();
+    EngineObject::Destroy(copy.Get());
+    PooledUIObject::OnCreateFromPool();
+    return;
+  }
+  if (Alive(huDunSliderTrans)) SetActiveOnChange(huDunSliderTrans->gameObject(), true);
+  SetActiveOnChange(imgOtherIcon.Get(), false);
+  if (Alive(txtUnion)) txtUnion->verticalOverflow = Text::VerticalWrapMode::Overflow;
+  // Every title's images share one root, its texts a second and its effects a third.
+  imageTrans->SetParent(LogicManager::HeadTitleImagesTrans(), false);
+  labelTrans->SetParent(LogicManager::HeadTitleTextsTrans(), false);
+  effectTrans->SetParent(LogicManager::HeadTitleEffectTrans(), false);
+  Adopt(std::move(copy));
+  isUpdateSetInvalidPos = false;
+  setPartsValid(false);
+}
+
+void HeadTitleController::OnDestroyFromPool() {
+  for (auto* part : {&imageTrans, &labelTrans, &effectTrans}) {
+    if (Alive(*part)) EngineObject::Destroy((*part)->gameObject());
+    part->Reset();
+  }
+  rectTrans.Reset();
+  PooledUIObject::OnDestroyFromPool();
+}
+
+void HeadTitleController::applyView() {
+  if (!HasCopy()) return;
+  PlaceOrHide(hpSliderTrans.Get(), hpBarVisible, Vector2());
+  if (Alive(hpSlider)) hpSlider->SetValue(hpBarValue);
+  PlaceOrHide(huDunSliderTrans.Get(), huDunBarVisible, Vector2());
+  if (Alive(huDunSlider)) {
+    SetActiveOnChange(huDunSlider->gameObject(), maxHuDun != 0);
+    huDunSlider->SetValue(huDunBarValue);
+  }
+  PlaceOrHide(lblNameTrans.Get(), nameVisible, namePos);
+  PlaceOrHide(lblUnionTrans.Get(), unionVisible, unionPos);
+  PlaceOrHide(rectTxtCelebrityTrans.Get(), celebrityVisible, celebrityPos);
+  PlaceOrHide(titleEftGrpTrans.Get(), titleEffectVisible, titleEftPos);
+  if (Alive(txtName)) {
+    txtName->text = nameText;
+    try {
+      txtName->color = Util::HexToColor(nameColor.empty() ? "0xFEF0CB" : nameColor);
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("HeadTitleController: name colour: {0}", e.what()));
+    }
+  }
+  if (Alive(txtUnion)) txtUnion->text = unionName;
+  if (Alive(txtCelebrityName)) txtCelebrityName->text = sCelebrityName;
+  if (Alive(hpBar) && loaded && !hpBarSprite.empty() && getSprite) {
+    if (Ref<Sprite> sp = getSprite(kHpBarAtlas, hpBarSprite)) hpBar->sprite = sp;
+  }
+  SetActiveOnChange(oTextAnger.Get(), angerVisible);
+  SetActiveOnChange(oImgAnger.Get(), angerVisible);
+  if (angerVisible && Alive(txtAnger)) txtAnger->text = std::to_string(static_cast<int>(angerValue));
+  SetActiveOnChange(imgTouxianIcon.Get(), touxianVisible);
+  PlaceOrHide(imgTouxianTrans.Get(), touxianVisible, imgTouxianPos);
+  SetActiveOnChange(imgOtherIcon.Get(), otherImageVisible);
+  if (otherImageVisible && Alive(imgOtherIconTf))
+    imgOtherIconTf->SetAnchoredPosition(Vector2(imgOtherIconTf->anchoredPosition().x, GetHeight()));
+  applyCast();
+}
+
+void HeadTitleController::applyCast() {
+  if (!HasCopy()) return;
+  PlaceOrHide(castSliderTrans.Get(), castVisible, castPos);
+  if (castVisible && Alive(castSlider)) castSlider->SetValue(castFill);
+}
+
+float HeadTitleController::GetHeight() const {
+  if (!HasCopy()) return static_cast<float>(height_);
+  GameObject* go = gameObject();
+  if (!go || !go->activeSelf()) return 0;
+  auto shown = [](const Ref<RectTransform>& r) { return Alive(r) && Util::IsValidPos(r.Get()); };
+  if (shown(titleEftGrpTrans)) return titleEftPos.y + titleEftGrpTrans->rect().height;
+  if (shown(lblUnionTrans)) return unionPos.y + lblUnionTrans->rect().height;
+  if (shown(lblNameTrans)) return lblNameTrans->anchoredPosition().y + lblNameTrans->rect().height;
+  if (shown(hpSliderTrans)) return hpSliderTrans->anchoredPosition().y + hpSliderTrans->rect().height;
+  return 0;
 }
 
 void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool initVisible) {
@@ -80,6 +234,7 @@ void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool initVisible) 
   angerValue = -1;
   FireTopChangeHandle();
   setVisible(initVisible);
+  applyView();
 }
 
 void HeadTitleController::OnDestroy() {
@@ -120,6 +275,11 @@ void HeadTitleController::setPartsValid(bool valid) {
   isUpdateSetInvalidPos = !valid;
   GameObject* go = gameObject();
   if (!go) return;
+  if (HasCopy()) {
+    for (auto* part : {&rectTrans, &imageTrans, &labelTrans, &effectTrans})
+      if (Alive(*part)) PlaceOrHide(part->Get(), valid, Vector2());
+    return;
+  }
   if (valid)
     go->transform()->SetLocalPosition(Vector3());
   else
@@ -136,7 +296,13 @@ void HeadTitleController::setVisible(bool show) {
       nameVisible = (showType & kShowName) != 0;
       bUseEffect = bUselbl = (showType & kShowName) != 0;
       bUseImage = (showType & (kShowHp | kShowHuDun)) != 0;
+      if (HasCopy()) {
+        PlaceOrHide(imageTrans.Get(), (showType & kShowHp) != 0, Vector2());
+        PlaceOrHide(labelTrans.Get(), (showType & kShowName) != 0, Vector2());
+        PlaceOrHide(effectTrans.Get(), (showType & kShowName) != 0, Vector2());
+      }
       isUpdateSetInvalidPos = false;
+      applyView();
     } else {
       setPartsValid(false);
     }
@@ -193,6 +359,7 @@ void HeadTitleController::updateView() {
   }
   height_ = h;
   setVisible(visible);
+  applyView();
   FireTopChangeHandle();
 }
 
@@ -209,7 +376,10 @@ void HeadTitleController::UpdateName(const std::string& name, const std::string&
   updateView();
 }
 
-void HeadTitleController::UpdateNameColor(const std::string& color) { nameColor = color; }
+void HeadTitleController::UpdateNameColor(const std::string& color) {
+  nameColor = color;
+  applyView();
+}
 
 void HeadTitleController::ShowName(bool show) {
   showType = show ? (showType | kShowName) : (showType & ~kShowName);
@@ -228,6 +398,7 @@ void HeadTitleController::refreshBars() {
   if (hpBarVisible) hpBarValue = BarValue(curHp, maxHp);
   huDunBarVisible = ui && (showType & kShowHuDun) && maxHuDun != 0;
   if (huDunBarVisible) huDunBarValue = BarValue(curHuDun, maxHuDun);
+  applyView();
 }
 
 void HeadTitleController::initHpInfo(HpBarType type, float nHp, float nMaxHp) {
@@ -253,6 +424,7 @@ void HeadTitleController::updateHuDun(float current, float maximum) {
 void HeadTitleController::SetHpBarColor(HpBarType type) {
   hpBarType = type;
   hpBarSprite = Format("hpBar{0}", static_cast<int32_t>(type));
+  applyView();
 }
 
 void HeadTitleController::ShowCastProgress(float time, float value) {
@@ -261,6 +433,7 @@ void HeadTitleController::ShowCastProgress(float time, float value) {
   castValue = value;
   castStart = Time::time();
   castFill = castTime > 0 ? 0 : value;
+  applyCast();
 }
 
 void HeadTitleController::ShowOtherImage(const std::string& iconName) {
@@ -268,11 +441,13 @@ void HeadTitleController::ShowOtherImage(const std::string& iconName) {
   otherImgName = iconName;
   otherImagePath = Format("icons/other/{0}.png", iconName);
   otherImageVisible = true;
+  applyView();
 }
 
 void HeadTitleController::HideOtherImg() {
   otherImgName.clear();
   otherImageVisible = false;
+  applyView();
 }
 
 void HeadTitleController::ShowCustom(int32_t idxFrom1, bool show) {
@@ -291,12 +466,19 @@ void HeadTitleController::SetGradientColor(const std::string& topColor, const st
   gradientTop = topColor;
   gradientBottom = bottomColor;
   gradientApplied = !topColor.empty();
+  if (!gradientApplied || !Alive(oGradient)) return;
+  try {
+    oGradient->SetNewColor(Util::HexToColor(topColor), Util::HexToColor(bottomColor));
+  } catch (const std::exception& e) {
+    Debug::LogError(Format("HeadTitleController: gradient colours: {0}", e.what()));
+  }
 }
 
 void HeadTitleController::SetTouxianIconId(uint32_t id) {
   nTouxianIconId = id;
   touxianVisible = id != 0;
   if (touxianVisible) bUseImage = true;
+  applyView();
 }
 
 void HeadTitleController::OnTouxianIconLoaded(float textureWidth, float nameWidth) {
@@ -304,6 +486,7 @@ void HeadTitleController::OnTouxianIconLoaded(float textureWidth, float nameWidt
   const float g = TouxianWidth(textureWidth);
   imgTouxianPos = Vector2(10 - (nameWidth + g) * 0.5f - g * 0.5f, -25.5f);
   namePos.x = g * 0.5f - 10;
+  applyView();
 }
 
 void HeadTitleController::RemoveTitleUIEffect() {
@@ -315,6 +498,7 @@ void HeadTitleController::RemoveTitleUIEffect() {
     titleEffect = nullptr;
   }
   titleEffectVisible = false;
+  applyView();
 }
 
 void HeadTitleController::SetTitleEffect(uint32_t id) {
@@ -330,16 +514,19 @@ void HeadTitleController::SetTitleEffect(uint32_t id) {
     titleEffect = effects->PlayEffect(row->nEffectId, GetEffectParent(), Vector3(), nullptr, false);
   titleEffectVisible = true;
   bUseEffect = true;
+  applyView();
 }
 
 void HeadTitleController::ShowAnger(int8_t value) {
   angerValue = value;
   angerVisible = value != -1;
+  applyView();
 }
 
 void HeadTitleController::ShowMilitaryName(const std::string& name) {
   sMilitaryName = name;
   nameText = sMilitaryName.empty() ? charName : Format("{0}{1}", charName, sMilitaryName);
+  applyView();
 }
 
 Transform* HeadTitleController::GetUITransform() {
@@ -354,6 +541,7 @@ void HeadTitleController::onUpdate() {
       castVisible = false;
     else
       castFill = elapsed >= castTime ? castValue : castValue * elapsed / castTime;
+    applyCast();
   }
   GameObject* go = gameObject();
   if (!actor || !go || !visible) return;
@@ -368,7 +556,20 @@ void HeadTitleController::onUpdate() {
       inView = true;
       setPartsValid(true);
       screenPoint = s;
-      if (bUseRectTrans || bUselbl || bUseImage || bUseEffect) uiPos = PlaceFloored(go->transform(), u);
+      if (!HasCopy()) {
+        if (bUseRectTrans || bUselbl || bUseImage || bUseEffect) uiPos = PlaceFloored(go->transform(), u);
+        return;
+      }
+      if (bUseRectTrans) go->transform()->SetPosition(u);
+      // One part is placed, the others take its floored anchored position.
+      RectTransform* first = bUselbl ? labelTrans.Get() : bUseImage ? imageTrans.Get() : bUseEffect ? effectTrans.Get() : nullptr;
+      if (!first) return;
+      first->SetPosition(u);
+      const Vector2 a = first->anchoredPosition();
+      uiPos = Vector2(std::floor(a.x), std::floor(a.y));
+      if (bUselbl) labelTrans->SetAnchoredPosition(uiPos);
+      if (bUseImage) imageTrans->SetAnchoredPosition(uiPos);
+      if (bUseEffect) effectTrans->SetAnchoredPosition(uiPos);
       return;
     }
   }
@@ -391,8 +592,12 @@ void TalkController::OnCreateFromPool() {
   Transform* img = tfCenter ? tfCenter->Find("oImgSay") : nullptr;
   Transform* text = img ? img->Find("oTextSay") : nullptr;
   if (img) imgSay = img->gameObject()->GetComponent<Image>();
-  if (text) txtSay = text->gameObject()->GetComponent<Text>();
-  if (!rectCenter || !imgSay || !txtSay) Debug::LogError("TalkController: the template lacks oCenterPanel/oImgSay/oTextSay");
+  if (text) {
+    txtSay = text->gameObject()->GetComponent<Text>();
+    lblSay = Ref<RectTransform>(dynamic_cast<RectTransform*>(text));
+  }
+  if (!rectCenter || !imgSay || !txtSay || !lblSay)
+    Debug::LogError("TalkController: the template lacks oCenterPanel/oImgSay/oTextSay");
   copy->SetActive(false);
   Util::SetInvalidPos(copy->transform());
   Adopt(std::move(copy));
@@ -419,7 +624,22 @@ void TalkController::OnDestroy() {
 
 void TalkController::SetSayContent(const std::string& text) {
   content = HeadTitleController::PlainText(text);
-  if (Alive(txtSay)) txtSay->text = content;
+  if (!Alive(txtSay)) return;
+  // Measured in the template's box, then the box and the background fit the line.
+  if (Alive(lblSay)) {
+    lblSay->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, kSayWidth);
+    lblSay->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, kSayHeight);
+  }
+  txtSay->text = content;
+  const float w = txtSay->preferredWidth(), h = txtSay->preferredHeight();
+  if (Alive(lblSay)) {
+    lblSay->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, w);
+    lblSay->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, h);
+  }
+  if (auto* bg = Alive(imgSay) ? dynamic_cast<RectTransform*>(imgSay->transform()) : nullptr) {
+    bg->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, w + kSayMarginX);
+    bg->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, h + kSayMarginY);
+  }
 }
 
 void TalkController::ShowSayPanel(bool show) {
@@ -449,7 +669,7 @@ void TalkController::PlaySound(uint16_t soundId) {
 void TalkController::RefreshPos(HeadTitleController* title) {
   if (title && title->Visible()) {
     offsetPos = title->GetOffset();
-    anchoredPosition = Vector2(kTitleRight, static_cast<float>(title->Height()) - kTitleDown);
+    anchoredPosition = Vector2(kTitleRight, title->GetHeight() - kTitleDown);
     if (Alive(rectCenter)) rectCenter->SetAnchoredPosition(anchoredPosition);
     attachedToTitle = true;
   } else {

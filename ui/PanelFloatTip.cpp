@@ -80,6 +80,8 @@ void PanelFloatTip::init(FloatTipType eType, Vector3 vWorldPos, Vector3 vDir, in
   mIndex = CameraRelatedMgr::Instance().AddFloatTipComp(this);
   mOffset = Vector2();
   if (!gameObject()) return;
+  // The animator fades the tip through its group; each show starts opaque.
+  if (Alive(canvasGroup)) canvasGroup->SetAlpha(1);
   mCurrPos = mStartPos;
   place();
   if (!layoutContent()) return;
@@ -223,6 +225,8 @@ void PanelFloatTip::OnCreateFromPool() {
   if (!mGo) return;
   anima = mGo->GetComponent<Animator>();
   if (!anima) Debug::LogError("PanelFloatTip: the template has no Animator; states last 1 s");
+  canvasGroup = mGo->GetComponent<CanvasGroup>();
+  if (!canvasGroup) Debug::LogError("PanelFloatTip: the template has no CanvasGroup");
   Transform* icon = mGo->transform()->Find("ImgIcon");
   Transform* text = icon ? icon->Find("TextDesc") : nullptr;
   if (!icon || !text) Debug::LogError("PanelFloatTip: the template lacks ImgIcon/TextDesc");

@@ -35,6 +35,10 @@ class PooledUIObject : public OvyraEngine::Object, public IPoolExObject {
                                                                         const std::string& name)>
       getPrefabObject;
   static constexpr const char* kTemplateBundle = "UI/Builds/Common";
+  // The game manager's sprite cache; unset, every sprite is missing.
+  static inline std::function<OvyraEngine::Ref<OvyraEngine::Sprite>(const std::string& bundle,
+                                                                    const std::string& name)>
+      getSprite;
 
  protected:
   virtual const char* ObjectName() const = 0;
@@ -68,6 +72,13 @@ class HeadTitleController final : public PooledUIObject {
   static constexpr float kTouxianMaxWidth = 75;
   static inline const std::string kHpBarAtlas = "UI/Textures/Shared2";
 
+  static constexpr const char* kTemplateName = "HeadTitleComp";
+  // The copy of the template under the head-title root, its images, labels and effects
+  // moved under the three shared layer roots, all four out of sight; without the root or
+  // the template, a bare object that keeps the title as state only.
+  void OnCreateFromPool() override;
+  // Destroys the copy and its three moved parts.
+  void OnDestroyFromPool() override;
   void Init(CustomActor* actor, uint32_t showType, bool initVisible);
   void OnDestroy();
   // Head offset = up × body height (+ "fPlayNameAddHeight" for players).
@@ -109,9 +120,15 @@ class HeadTitleController final : public PooledUIObject {
   // The title's UI transform; it then counts as used by others and follows the actor.
   OvyraEngine::Transform* GetUITransform();
   // Where the title's UI effect goes (without taking the root as GetUITransform does).
-  OvyraEngine::Transform* GetEffectParent() const { return gameObject() ? gameObject()->transform() : nullptr; }
+  OvyraEngine::Transform* GetEffectParent() const {
+    if (HasCopy() && OvyraEngine::Alive(titleEftGrpTrans)) return titleEftGrpTrans.Get();
+    return gameObject() ? gameObject()->transform() : nullptr;
+  }
   // Height of the stacked lines from the last layout.
   uint32_t Height() const { return height_; }
+  // Top of the highest shown element in UI units (0 while the copy is hidden); a title
+  // without a copy answers its layout height.
+  float GetHeight() const;
   void FireTopChangeHandle() {
     if (TopChangeHandle) TopChangeHandle(this);
   }
@@ -167,7 +184,32 @@ class HeadTitleController final : public PooledUIObject {
   TopChange TopChangeHandle;
   int32_t refreshCount = 0;  // how often the offset was recomputed
 
+  // The copy's parts; all null on a title without a copy.
+  OvyraEngine::Ref<OvyraEngine::RectTransform> rectTrans, imageTrans, labelTrans, effectTrans;
+  OvyraEngine::Ref<OvyraEngine::Slider> hpSlider;
+  OvyraEngine::Ref<OvyraEngine::Image> hpBar;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> hpSliderTrans, huDunSliderTrans;
+  OvyraEngine::Ref<OvyraEngine::Slider> huDunSlider;
+  OvyraEngine::Ref<OvyraEngine::Image> huDunBar;
+  OvyraEngine::Ref<OvyraEngine::GameObject> lblName, lblUnion;
+  OvyraEngine::Ref<OvyraEngine::Text> txtName, txtUnion, txtCelebrityName;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> lblNameTrans, lblUnionTrans, rectTxtCelebrityTrans;
+  OvyraEngine::Ref<UIGradient> oGradient;
+  OvyraEngine::Ref<OvyraEngine::GameObject> oTextAnger, oImgAnger;
+  OvyraEngine::Ref<OvyraEngine::Text> txtAnger;
+  OvyraEngine::Ref<OvyraEngine::GameObject> imgTouxianIcon, imgOtherIcon;
+  OvyraEngine::Ref<OvyraEngine::Image> imgTouxian, imgOtherIconComponent;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> imgTouxianTrans, imgOtherIconTf;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> titleEftGrpTrans;
+  OvyraEngine::Ref<OvyraEngine::Slider> castSlider;
+  OvyraEngine::Ref<OvyraEngine::Image> castBar;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> castSliderTrans;
+  bool HasCopy() const { return OvyraEngine::Alive(rectTrans); }
+
  private:
+  // Writes the title's state into its copy.
+  void applyView();
+  void applyCast();
   void updateView();
   void setVisible(bool show);
   void setPartsValid(bool valid);
@@ -185,6 +227,8 @@ class TalkController final : public PooledUIObject {
   static constexpr float kTitleRight = 53, kTitleDown = 20;
 
   static constexpr const char* kTemplateName = "TalkComponent";
+  // The text box the line is measured in, and the background's margin around the text.
+  static constexpr float kSayWidth = 130, kSayHeight = 27, kSayMarginX = 30, kSayMarginY = 18;
   // The copy of the template under the talk root, hidden and out of sight; without the root
   // or the template, a bare object.
   void OnCreateFromPool() override;
@@ -218,6 +262,7 @@ class TalkController final : public PooledUIObject {
   OvyraEngine::Ref<OvyraEngine::Transform> tfCenter;
   OvyraEngine::Ref<OvyraEngine::RectTransform> rectCenter;
   OvyraEngine::Ref<OvyraEngine::Image> imgSay;
+  OvyraEngine::Ref<OvyraEngine::RectTransform> lblSay;  // the text's box
   OvyraEngine::Ref<OvyraEngine::Text> txtSay;
 
  private:
@@ -269,10 +314,6 @@ class PanelFloatTip final : public PooledUIObject {
   // Drops the shared sprites (restarts, tests).
   static void ForgetFloatTipInfo();
   static constexpr const char* kSpriteBundle = "UI/Textures/Text";
-  // The game manager's sprite cache; unset, every sprite is missing.
-  static inline std::function<OvyraEngine::Ref<OvyraEngine::Sprite>(const std::string& bundle,
-                                                                    const std::string& name)>
-      getSprite;
   static inline OvyraEngine::Ref<OvyraEngine::Sprite> jingyanSprite, baojiSprite, baojiSprite1, shanbiSprite,
       shanbiSprite1, wujiangSprite, invincibleSprite;
   static inline OvyraEngine::Vector2 jingyanSpriteSize, baojiSpriteSize, baojiSpriteSize1, shanbiSpriteSize,
@@ -302,6 +343,7 @@ class PanelFloatTip final : public PooledUIObject {
   // The template's copy and its parts; all null on a tip without a copy.
   OvyraEngine::Ref<OvyraEngine::GameObject> mGo;
   OvyraEngine::Ref<OvyraEngine::Animator> anima;
+  OvyraEngine::Ref<OvyraEngine::CanvasGroup> canvasGroup;
   OvyraEngine::Ref<OvyraEngine::GameObject> mImgIcon, mTextDesc;
   OvyraEngine::Ref<OvyraEngine::RectTransform> mImgRectTrans, mTextRectTrans;
   OvyraEngine::Ref<OvyraEngine::Image> mImgIconImage;

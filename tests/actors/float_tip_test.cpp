@@ -327,10 +327,7 @@ class FloatTipCopies : public FloatTipContent {
     FloatTipContent::SetUp();
     RegisterUITemplateComponents();
     RegisterUIWidgetTemplateComponents();
-    std::ifstream f(OvyraTest::SamplesDir() / "bundles" / "src" / "panel_float_tip.json");
-    std::stringstream text;
-    text << f.rdbuf();
-    tipTemplate = Template::Parse("PanelFloatTip", text.str());
+    tipTemplate = Template::Parse("PanelFloatTip", OvyraTest::BundleSource("panel_float_tip.json"));
     ASSERT_TRUE(tipTemplate);
     PooledUIObject::getPrefabObject = [this](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
       asked.push_back(bundle + "/" + name);
@@ -385,6 +382,20 @@ TEST_F(FloatTipCopies, EachKindPlaysItsStateOnTheCopyAndShowsItsParts) {
   }
   EXPECT_FALSE(asked.empty());
   for (const std::string& a : asked) EXPECT_EQ(a, "UI/Builds/Common/PanelFloatTip");
+}
+
+TEST_F(FloatTipCopies, EachShowStartsOpaqueThroughTheCopysGroupWhichTakesNoTouches) {
+  Ref<PanelFloatTip> tip = Tip(FloatTipType::eNum, 12);
+  ASSERT_TRUE(tip->canvasGroup);
+  EXPECT_EQ(tip->canvasGroup->gameObject(), tip->mGo.Get());
+  EXPECT_FALSE(tip->canvasGroup->blocksRaycasts);
+  EXPECT_FALSE(tip->canvasGroup->interactable);
+  tip->canvasGroup->SetAlpha(0);  // as a fading state leaves it
+  tip->onDestroy();
+  Ref<PanelFloatTip> again = Tip(FloatTipType::eNum, 13);
+  ASSERT_EQ(again, tip) << "the pool hands the same tip out again";
+  EXPECT_EQ(again->canvasGroup->alpha(), 1);
+  again->onDestroy();
 }
 
 }  // namespace

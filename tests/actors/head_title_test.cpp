@@ -20,6 +20,7 @@
 #include "tests/actors/actor_fixture.h"
 #include "tests/support/SourceTree.h"
 #include "ui/UIPools.h"
+#include "ui/UIWidgets.h"
 
 namespace head_title_test {
 
@@ -386,6 +387,171 @@ TEST_F(TitlePool, TheLastReturnedIsTakenFirst) {
   EXPECT_EQ(pool.pool.Get(), a);
 }
 
+// Titles copied from the sample's "HeadTitleComp" template under the UI's back layer.
+class HeadTitleCopies : public HeadTitles {
+ protected:
+  void SetUp() override {
+    HeadTitles::SetUp();
+    RegisterUITemplateComponents();
+    RegisterUIWidgetTemplateComponents();
+    titleTemplate = Template::Parse("HeadTitleComp", OvyraTest::BundleSource("head_title_comp.json"));
+    ASSERT_TRUE(titleTemplate);
+    PooledUIObject::getPrefabObject = [this](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+      asked.push_back(bundle + "/" + name);
+      return name == HeadTitleController::kTemplateName ? titleTemplate->Instantiate() : nullptr;
+    };
+    PooledUIObject::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
+      return MakeRef<Sprite>(bundle + ":" + name, nullptr, Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f));
+    };
+    canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
+    ASSERT_TRUE(LogicManager::HeadTitle());
+    ASSERT_EQ(HeadTitleControllerPool::instance().pool.Count(), 0) << "a fresh title is made";
+  }
+  void TearDown() override {
+    PooledUIObject::getPrefabObject = nullptr;
+    PooledUIObject::getSprite = nullptr;
+    HeadTitles::TearDown();
+  }
+  static bool Shown(const Ref<RectTransform>& r) { return r && Util::IsValidPos(r.Get()); }
+  Ref<Template> titleTemplate;
+  Ref<GameObject> canvas;
+  std::vector<std::string> asked;
+};
+
+TEST_F(HeadTitleCopies, TheCopySplitsIntoTheThreeSharedLayers) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  ASSERT_TRUE(t->HasCopy());
+  EXPECT_EQ(asked, std::vector<std::string>{"UI/Builds/Common/HeadTitleComp"});
+  EXPECT_EQ(t->rectTrans->parent()->gameObject(), LogicManager::HeadTitle());
+  EXPECT_EQ(t->imageTrans->parent(), LogicManager::HeadTitleImagesTrans());
+  EXPECT_EQ(t->labelTrans->parent(), LogicManager::HeadTitleTextsTrans());
+  EXPECT_EQ(t->effectTrans->parent(), LogicManager::HeadTitleEffectTrans());
+  EXPECT_EQ(t->rectTrans->childCount(), 0) << "the root keeps only what actors parent to it";
+  EXPECT_EQ(t->txtUnion->verticalOverflow, Text::VerticalWrapMode::Overflow);
+  EXPECT_FALSE(t->imgOtherIcon->activeSelf());
+  EXPECT_TRUE(t->huDunSliderTrans->gameObject()->activeSelf());
+  EXPECT_EQ(t->GetEffectParent(), t->titleEftGrpTrans.Get());
+  // Freed by the pool: the parts go with the copy.
+  Ref<HeadTitleController> spare = Title();
+  ASSERT_TRUE(spare->HasCopy());
+  Ref<RectTransform> images = spare->imageTrans;
+  spare->OnDestroy();
+  HeadTitleControllerPool::instance().pool.Put(spare);
+  HeadTitleControllerPool::instance().ReleaseSurplus();
+  Frame();
+  EXPECT_FALSE(Alive(images));
+  EXPECT_FALSE(spare->HasCopy());
+}
+
+TEST_F(HeadTitleCopies, TheCopyShowsTheLinesBarsAndIcons) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  t->UpdateName("Wu", "Clan", "Hero");
+  t->UpdateNameColor("0xFF0000");
+  t->SetGradientColor("00FF00", "0000FF");
+  t->initHpInfo(HpBarType::eGreen, 25, 100);
+  EXPECT_EQ(t->txtName->text, "Wu");
+  EXPECT_EQ(t->txtName->color, Color::red());
+  EXPECT_EQ(t->txtUnion->text, "Clan");
+  EXPECT_EQ(t->txtCelebrityName->text, "Hero");
+  EXPECT_EQ(t->oGradient->topColor.g, 255);
+  EXPECT_EQ(t->oGradient->bottomColor.b, 255);
+  EXPECT_EQ(t->lblNameTrans->anchoredPosition(), Vector2(0, 12));
+  EXPECT_EQ(t->lblUnionTrans->anchoredPosition(), Vector2(0, 37));
+  EXPECT_EQ(t->rectTxtCelebrityTrans->anchoredPosition(), Vector2(0, 62));
+  EXPECT_FALSE(Shown(t->titleEftGrpTrans)) << "no title effect";
+  EXPECT_TRUE(Shown(t->hpSliderTrans));
+  EXPECT_FLOAT_EQ(t->hpSlider->value(), 0.25f);
+  ASSERT_TRUE(t->hpBar->sprite);
+  EXPECT_EQ(t->hpBar->sprite->name(), "UI/Textures/Shared2:hpBar1");
+  // The highest shown element of the effect group, union, name and HP bar: the union line.
+  EXPECT_FLOAT_EQ(t->GetHeight(), 37 + 25);
+  t->UpdateName("Wu", "", "");
+  EXPECT_FALSE(Shown(t->lblUnionTrans));
+  EXPECT_FLOAT_EQ(t->GetHeight(), 12 + 25);
+
+  struct Anger {
+    int8_t value;
+    bool shown;
+    const char* text;
+  } angers[] = {{-1, false, ""}, {0, true, "0"}, {-5, true, "-5"}, {-1, false, "-5"}};
+  for (const Anger& a : angers) {
+    t->ShowAnger(a.value);
+    EXPECT_EQ(t->oTextAnger->activeSelf(), a.shown) << int(a.value);
+    EXPECT_EQ(t->oImgAnger->activeSelf(), a.shown) << int(a.value);
+    EXPECT_EQ(t->txtAnger->text, a.text) << int(a.value);
+  }
+  // A shield maximum of 0 turns the shield slider off; the other icon shows on top.
+  t->updateHuDun(0, 0);
+  EXPECT_FALSE(t->huDunSlider->gameObject()->activeSelf());
+  t->ShowOtherImage("flag");
+  EXPECT_TRUE(t->imgOtherIcon->activeSelf());
+  EXPECT_FLOAT_EQ(t->imgOtherIconTf->anchoredPosition().y, t->GetHeight());
+  t->HideOtherImg();
+  EXPECT_FALSE(t->imgOtherIcon->activeSelf());
+  t->SetTouxianIconId(4);
+  EXPECT_TRUE(t->imgTouxianIcon->activeSelf());
+  t->OnTouxianIconLoaded(120, 40);
+  EXPECT_EQ(t->imgTouxianTrans->anchoredPosition(), t->imgTouxianPos);
+  EXPECT_FLOAT_EQ(t->lblNameTrans->anchoredPosition().x, 27.5f);
+}
+
+TEST_F(HeadTitleCopies, ThePartsArePlacedTogetherAndHiddenTogether) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  t->UpdateName("Wu", "", "");
+  m->SetPosition(Vector3(1.3f, 1, 7));
+  t->onUpdate();
+  ASSERT_TRUE(t->inView);
+  const Vector3 s = cam->WorldToScreenPoint(m->GetPositon() + t->offsetPos);
+  const Vector3 u = LogicManager::UiCamera()->ScreenToWorldPoint(Vector3(s.x, s.y, 1));
+  // The labels part is placed at u, its anchored position floored; the images part follows.
+  Ref<GameObject> probe = GameObject::Create("probe");
+  Ref<RectTransform> pr = probe->AddComponent<RectTransform>();
+  pr->SetParent(LogicManager::HeadTitleTextsTrans(), false);
+  pr->SetPosition(u);
+  const Vector2 want(std::floor(pr->anchoredPosition().x), std::floor(pr->anchoredPosition().y));
+  EXPECT_EQ(t->labelTrans->anchoredPosition(), want);
+  EXPECT_EQ(t->imageTrans->anchoredPosition(), want);
+  EXPECT_EQ(t->uiPos, want);
+  EXPECT_NE(t->rectTrans->position(), u) << "the root is placed only once an actor asked for it";
+  t->GetUITransform();
+  t->onUpdate();
+  EXPECT_EQ(t->rectTrans->position(), u);
+  m->SetPosition(Vector3(0, 1, 40));
+  t->onUpdate();
+  for (auto* part : {&t->rectTrans, &t->imageTrans, &t->labelTrans, &t->effectTrans})
+    EXPECT_FALSE(Shown(*part));
+  // Hidden: the copy is inactive; reused with initVisible false it stays so.
+  t->SetVisible(false);
+  EXPECT_FALSE(t->gameObject()->activeSelf());
+  t->OnDestroy();
+  EXPECT_TRUE(t->gameObject()->activeSelf());
+  t->Init(m, 3, false);
+  EXPECT_FALSE(t->gameObject()->activeSelf());
+  EXPECT_FALSE(Shown(t->labelTrans));
+}
+
+TEST_F(HeadTitleCopies, TheCastBarFillsInItsSlider) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  t->ShowCastProgress(2, 1);
+  EXPECT_EQ(t->castSliderTrans->anchoredPosition(), Vector2(0, -17));
+  while (Time::time() - t->castStart < 1) {
+    Frame();
+    t->onUpdate();
+  }
+  EXPECT_NEAR(t->castSlider->value(), 0.5f, 0.06f);
+  while (Time::time() - t->castStart < 2.1f) {
+    Frame();
+    t->onUpdate();
+  }
+  EXPECT_FALSE(Shown(t->castSliderTrans));
+}
+
 class TalkBubbles : public HeadTitles {
  protected:
   // The times (from the first frame) at which the bubble became visible, over the span.
@@ -487,27 +653,61 @@ TEST_F(TalkBubbles, ReusedBubblesStartHiddenAndSilent) {
   EXPECT_FALSE(talk->visible);
 }
 
-TEST_F(TalkBubbles, TheCopyOfTheTemplateShowsTheLineAndSitsBesideTheTitle) {
-  RegisterUITemplateComponents();
-  std::ifstream f(OvyraTest::SamplesDir() / "bundles" / "src" / "talk_component.json");
-  std::stringstream text;
-  text << f.rdbuf();
-  Ref<Template> bubble = Template::Parse("TalkComponent", text.str());
-  ASSERT_TRUE(bubble);
-  PooledUIObject::getPrefabObject = [&](const std::string&, const std::string& name) -> Ref<GameObject> {
-    return name == TalkController::kTemplateName ? bubble->Instantiate() : nullptr;
+// Bubbles copied from the sample template (its text at font size 20) under the talk root.
+class TalkBubbleCopies : public TalkBubbles {
+ protected:
+  void SetUp() override {
+    TalkBubbles::SetUp();
+    RegisterUITemplateComponents();
+    bubble = Template::Parse("TalkComponent", OvyraTest::BundleSource("talk_component.json"));
+    ASSERT_TRUE(bubble);
+    PooledUIObject::getPrefabObject = [this](const std::string&, const std::string& name) -> Ref<GameObject> {
+      return name == TalkController::kTemplateName ? bubble->Instantiate() : nullptr;
+    };
+    // The talk root lives on the UI's back layer.
+    canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<RectTransform>();
+    GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
+    ASSERT_TRUE(LogicManager::TalkPanel());
+    ASSERT_EQ(TalkControllerPool::instance().pool.Count(), 0) << "a fresh bubble is made";
+  }
+  void TearDown() override {
+    PooledUIObject::getPrefabObject = nullptr;
+    TalkBubbles::TearDown();
+  }
+  Ref<Template> bubble;
+  Ref<GameObject> canvas;
+};
+
+TEST_F(TalkBubbleCopies, TheBoxAndTheBackgroundFitTheLine) {
+  struct Case {
+    const char* what;
+    std::string line;
+    Vector2 box;
+  } cases[] = {
+      {"a short line", "hi", {20, 24}},
+      {"wide characters", "\xE4\xBD\xA0\xE5\xA5\xBD", {40, 24}},
+      {"wrapped in the 130-wide box", std::string(30, 'x'), {130, 72}},
+      {"two lines", "ab\ncd", {20, 48}},
+      {"empty", "", {0, 0}},
   };
-  // The talk root lives on the UI's back layer.
-  Ref<GameObject> canvas = GameObject::Create("Canvas");
-  canvas->AddComponent<RectTransform>();
-  GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
-  ASSERT_TRUE(LogicManager::TalkPanel());
-  ASSERT_EQ(TalkControllerPool::instance().pool.Count(), 0) << "a fresh bubble is made";
+  Monster* m = Make(5);
+  for (const Case& c : cases) {
+    m->Say(c.line, 1, 1, 1, 0);
+    TalkController* talk = m->GetTalkController(false);
+    ASSERT_TRUE(talk->lblSay && talk->imgSay);
+    EXPECT_EQ(talk->lblSay->sizeDelta(), c.box) << c.what;
+    auto* bg = dynamic_cast<RectTransform*>(talk->imgSay->transform());
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->sizeDelta(), c.box + Vector2(30, 18)) << c.what;
+  }
+}
+
+TEST_F(TalkBubbleCopies, TheCopyOfTheTemplateShowsTheLineAndSitsBesideTheTitle) {
   Monster* m = Make(5);
   m->headTitleComp->UpdateName("Wu", "", "");
   m->Say("hello <b>there</b>", 1, 1, 1, 0);
   TalkController* talk = m->GetTalkController(false);
-  PooledUIObject::getPrefabObject = nullptr;
   ASSERT_TRUE(talk->txtSay) << "the bubble copies the template";
   GameObject* copy = talk->gameObject();
   EXPECT_EQ(copy->transform()->parent()->gameObject(), LogicManager::TalkPanel());

@@ -9,10 +9,7 @@ using namespace actor_fixture;
 
 namespace {
 
-std::string Source(const char* file) {
-  std::ifstream in(OvyraTest::SamplesDir() / "bundles" / "src" / file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Source(const char* file) { return OvyraTest::BundleSource(file); }
 
 using SampleModels = ActorFixture;
 

@@ -5,6 +5,7 @@
 #include "tests/app/StartupTestSupport.h"
 
 #include <algorithm>
+#include <map>
 
 #include "actors/ActorMgr.h"
 #include "actors/ActorShowTables.h"
@@ -24,6 +25,8 @@
 #include "engine/ui/UIControls.h"
 #include "engine/ui/UIElements.h"
 #include "ui/UIPools.h"
+#include "ui/UIWidgets.h"
+#include "tests/support/SourceTree.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
@@ -93,6 +96,48 @@ TEST_F(StartupSteps, EmptyPreloadTableStillReservesPoolsAndWarmsTheFont) {
   EXPECT_EQ(label->font->requestCount(), 1);
   for (char32_t c : {U'启', U'动', U'a', U'b'}) EXPECT_TRUE(label->font->HasCharacter(c));
   EXPECT_EQ(log.Count("-=--- cost time LoadShaders, "), 1);
+  EXPECT_EQ(log.Count("", LogType::Error), 0);
+}
+
+TEST_F(StartupSteps, ThePoolReservesCopyTheirTemplatesTitlesFirstThenBubblesThenTips) {
+  RegisterUITemplateComponents();
+  RegisterUIWidgetTemplateComponents();
+  std::map<std::string, Ref<Template>> templates;
+  for (auto [name, file] : {std::pair{"HeadTitleComp", "head_title_comp.json"},
+                            std::pair{"TalkComponent", "talk_component.json"},
+                            std::pair{"PanelFloatTip", "panel_float_tip.json"}}) {
+    templates[name] = Template::Parse(name, OvyraTest::BundleSource(file));
+    ASSERT_TRUE(templates[name]) << name;
+  }
+  // The copies asked for, as runs of one name.
+  std::vector<std::pair<std::string, int>> runs;
+  PooledUIObject::getPrefabObject = [&](const std::string& bundle, const std::string& name) -> Ref<GameObject> {
+    EXPECT_EQ(bundle, "UI/Builds/Common");
+    if (runs.empty() || runs.back().first != name) runs.push_back({name, 0});
+    ++runs.back().second;
+    auto it = templates.find(name);
+    return it == templates.end() ? nullptr : it->second->Instantiate();
+  };
+  // The float panel loads the tips' sprites when it is made.
+  PooledUIObject::getSprite = [](const std::string&, const std::string& name) -> Ref<Sprite> {
+    return MakeRef<Sprite>(name, nullptr, Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f));
+  };
+  GameObject::Create("BackLayer")->transform()->SetParent(GameObject::Find("Canvas")->transform(), false);
+  auto gm = Manager();
+  Engine::Frame(0.016f);
+  Ref<Coroutine> pre = gm->StartCoroutine(gm->ProcessPreLoad(&gm->viewLoader));
+  ASSERT_TRUE(Until([&] { return pre->IsDone(); }, 0.016f, 5000));
+  PooledUIObject::getPrefabObject = nullptr;
+  PooledUIObject::getSprite = nullptr;
+  const std::vector<std::pair<std::string, int>> want{{"HeadTitleComp", 60}, {"TalkComponent", 10}, {"PanelFloatTip", 75}};
+  EXPECT_EQ(runs, want);
+  Ref<HeadTitleController> title = HeadTitleControllerPool::instance().pool.Get();
+  EXPECT_TRUE(title->HasCopy());
+  EXPECT_FALSE(Util::IsValidPos(title->labelTrans.Get())) << "idle titles wait out of sight";
+  HeadTitleControllerPool::instance().pool.Put(title);
+  Ref<TalkController> talk = TalkControllerPool::instance().pool.Get();
+  EXPECT_TRUE(talk->txtSay);
+  TalkControllerPool::instance().pool.Put(talk);
   EXPECT_EQ(log.Count("", LogType::Error), 0);
 }
 

@@ -145,6 +145,28 @@ TEST_F(BundleSamples, TheNumberSheetAndTheTipTemplateHoldWhatTheyAreAskedFor) {
   ASSERT_TRUE(anim);
   for (int t = 0; t <= 12; ++t)
     EXPECT_TRUE(anim->HasState(0, PanelFloatTip::StateName(static_cast<OvyraExtend::FloatTipType>(t)))) << t;
+  EXPECT_TRUE(copy->GetComponent<CanvasGroup>());
+  // The head title's children, each with what its part needs.
+  Ref<Template> title = common->LoadAsset<Template>("HeadTitleComp");
+  ASSERT_TRUE(title);
+  Ref<GameObject> head = title->Instantiate();
+  for (const char* slider : {"Images/HpBar", "Images/oHuDunBarGo/oHuDunBar", "Images/oCastProgress"}) {
+    Transform* s = head->transform()->Find(slider);
+    ASSERT_TRUE(s) << slider;
+    EXPECT_TRUE(s->gameObject()->GetComponent<Slider>()) << slider;
+    ASSERT_TRUE(s->Find("Fill Area/Fill")) << slider;
+    EXPECT_TRUE(s->Find("Fill Area/Fill")->gameObject()->GetComponent<Image>()) << slider;
+  }
+  for (const char* image : {"Images/oImgAnger", "Images/oTouxianImg", "Images/oOtherImg"}) {
+    ASSERT_TRUE(head->transform()->Find(image)) << image;
+    EXPECT_TRUE(head->transform()->Find(image)->gameObject()->GetComponent<Image>()) << image;
+  }
+  for (const char* label : {"Labels/LblName", "Labels/UnionName", "Labels/txtCelebrityName", "Labels/oTextAnger"}) {
+    ASSERT_TRUE(head->transform()->Find(label)) << label;
+    EXPECT_TRUE(head->transform()->Find(label)->gameObject()->GetComponent<Text>()) << label;
+  }
+  EXPECT_TRUE(head->transform()->Find("Labels/txtCelebrityName")->gameObject()->GetComponent<OvyraExtend::UIGradient>());
+  EXPECT_TRUE(head->transform()->Find("Effects/oTitleEffectGrp"));
 }
 
 TEST_F(BundleSamples, FolderFormAndRefusedSources) {
