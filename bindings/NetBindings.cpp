@@ -14,26 +14,18 @@ using Kit::Class;
 
 namespace {
 
-// Hand adapters: the draining budgets are static fields whose value is the last argument,
-// whether or not the property call passes the class table before it.
+// The draining budgets: static fields scripts read and write. 0 is no budget; a negative
+// one is the script's error, so the setter is a function rather than the bare field.
 template <int32_t* P>
-int BudgetGet(lua_State* L) {
-  return Korvalith::Protect(L, [](lua_State* L) {
-    Kit::Push(L, *P);
-    return Korvalith::KorvalithObject::ok(L, 1);
-  });
+int32_t Budget() {
+  return *P;
 }
-// 0 is no budget; a negative one is the script's error.
 template <int32_t* P, const char* Name>
-int BudgetSet(lua_State* L) {
-  return Korvalith::Protect(L, [](lua_State* L) {
-    const int32_t v = Kit::Get<int32_t>(L, lua_gettop(L));
-    if (v < 0)
-      throw ArgumentOutOfRangeException("NetworkManager." + std::string(Name) + " " + std::to_string(v) +
-                                        " is negative (0 is no budget)");
-    *P = v;
-    return Korvalith::KorvalithObject::ok(L);
-  });
+void SetBudget(int32_t v) {
+  if (v < 0)
+    throw ArgumentOutOfRangeException("NetworkManager." + std::string(Name) + " " + std::to_string(v) +
+                                      " is negative (0 is no budget)");
+  *P = v;
 }
 constexpr char kMaxProcessTime[] = "MaxProcessTime";
 constexpr char kMaxActorCount[] = "MaxActorCount";
@@ -61,12 +53,12 @@ constexpr Class kNetworkManager{"NetworkManager", &TypeOf<NetworkManager>, &Mana
     Kit::Fn<&AddLuaNetPacket>("AddLuaNetPacket"),
     Kit::Fn<&AddRawNetPacket>("AddRawNetPacket"),
     Kit::Fn<&NetworkManager::swap>("swap"),
-    Kit::RawProp("MaxProcessTime", &BudgetGet<&NetworkManager::MaxProcessTime>,
-                 &BudgetSet<&NetworkManager::MaxProcessTime, kMaxProcessTime>, Kit::Side::Static),
-    Kit::RawProp("MaxActorCount", &BudgetGet<&NetworkManager::MaxActorCount>,
-                 &BudgetSet<&NetworkManager::MaxActorCount, kMaxActorCount>, Kit::Side::Static),
-    Kit::RawProp("MaxPacketCount", &BudgetGet<&NetworkManager::MaxPacketCount>,
-                 &BudgetSet<&NetworkManager::MaxPacketCount, kMaxPacketCount>, Kit::Side::Static),
+    Kit::Prop<&Budget<&NetworkManager::MaxProcessTime>,
+              &SetBudget<&NetworkManager::MaxProcessTime, kMaxProcessTime>>("MaxProcessTime"),
+    Kit::Prop<&Budget<&NetworkManager::MaxActorCount>,
+              &SetBudget<&NetworkManager::MaxActorCount, kMaxActorCount>>("MaxActorCount"),
+    Kit::Prop<&Budget<&NetworkManager::MaxPacketCount>,
+              &SetBudget<&NetworkManager::MaxPacketCount, kMaxPacketCount>>("MaxPacketCount"),
 }};
 
 }  // namespace OvyraExtend

@@ -9,6 +9,7 @@
 #include "control/LocalPlayer.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/ProcessState.h"
 #include "framework/EventManager.h"
 #include "framework/EventName.h"
@@ -113,7 +114,7 @@ int Export2Lua::SyncTeamPos(lua_State* L) {
     lua_rawgeti(L, -2, 2);
     lua_rawgeti(L, -3, 3);
     const uint32_t id = RawArgs::U32(L, -3);
-    const float x = static_cast<float>(lua_tonumber(L, -2)), z = static_cast<float>(lua_tonumber(L, -1));
+    const float x = OvyraEngine::NarrowToFloat(lua_tonumber(L, -2)), z = OvyraEngine::NarrowToFloat(lua_tonumber(L, -1));
     lua_pop(L, 4);
     if (id == self) continue;
     me->SetTeamMemPos(written++, static_cast<int32_t>(id), x, z);

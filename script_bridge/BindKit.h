@@ -359,6 +359,11 @@ template <auto F, Form M>
 int MethodAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) { return CallFrom<F, M>(L, 2); });
 }
+// A static property's setter function: the class table in slot 1, the value in slot 2.
+template <auto F, Form M>
+int StaticSetFnAs(lua_State* L) {
+  return Run<M>(L, [](lua_State* L) { return CallFrom<F, M>(L, 2); });
+}
 template <auto P, Form M>
 int GetterAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) {
@@ -437,7 +442,7 @@ int OverloadsAs(lua_State* L) {
             : false) ||
        ...);
     }
-    if (result < 0) throw OvyraEngine::Exception("No matched override function to call");
+    if (result < 0) throw BareTextException("No matched override function to call");
     return result;
   });
 }
@@ -463,6 +468,14 @@ template <auto F>
 int Method(lua_State* L) {
   (void)detail::Forms<&Method<F>, &detail::MethodAs<F, Form::Raising>>::filed;
   return detail::MethodAs<F, Form::Flagged>(L);
+}
+
+// A static property's setter: the target (the class table) in slot 1, as every setter
+// gets it, and the value in slot 2.
+template <auto F>
+int StaticPropSetter(lua_State* L) {
+  (void)detail::Forms<&StaticPropSetter<F>, &detail::StaticSetFnAs<F, Form::Raising>>::filed;
+  return detail::StaticSetFnAs<F, Form::Flagged>(L);
 }
 
 // Field getter and setter: self in slot 1, the new value in slot 2.
@@ -576,7 +589,14 @@ constexpr MemberDecl Prop(const char* name) {
   }();
   if constexpr (hasGet && hasSet)
     static_assert(detail::kInstance<Set> == instance, "a property's getter and setter are on the same side");
-  return {name, nullptr, detail::Wrap<Get>(), detail::Wrap<Set>(), true, instance};
+  LuaCSFunction set = nullptr;
+  if constexpr (hasSet) {
+    if constexpr (detail::kInstance<Set>)
+      set = detail::Wrap<Set>();
+    else
+      set = &StaticPropSetter<Set>;
+  }
+  return {name, nullptr, detail::Wrap<Get>(), set, true, instance};
 }
 
 namespace detail {
@@ -592,7 +612,7 @@ template <auto P, Form M>
 int StaticSetAs(lua_State* L) {
   return Run<M>(L, [](lua_State* L) {
     using V = std::remove_pointer_t<decltype(P)>;
-    *P = Get<V>(L, 1);  // a static setter finds its value in slot 1
+    *P = Get<V>(L, 2);  // the class table is in slot 1
     Begin<M>(L);
     return Done<M>(0);
   });
@@ -630,11 +650,18 @@ constexpr MemberDecl Field(const char* name) {
           instance};
 }
 
-// Hand adapters: a lua_CFunction written for a member the kit cannot make, with the
-// reason in a comment beside it (docs/bindings.md).
-constexpr MemberDecl RawFn(const char* name, LuaCSFunction f, Side side) {
+// A raw entry: a native lua_CFunction registered unwrapped, on the instance side unless
+// told otherwise. It goes through the state's function push, so its first result is the
+// success flag: false, nil or no result at all raises a script error after the function
+// has done its work. A C++ exception thrown inside it becomes that script error with its
+// text. Also the row of a hand adapter, a lua_CFunction written for a member the kit
+// cannot make, with the reason in a comment beside it (docs/bindings.md).
+constexpr MemberDecl Raw(const char* name, LuaCSFunction f, Side side = Side::Instance) {
   return {name, f, nullptr, nullptr, false, side == Side::Instance};
 }
+// The same row under its earlier name.
+constexpr MemberDecl RawFn(const char* name, LuaCSFunction f, Side side) { return Raw(name, f, side); }
+// A hand-written property: getter and setter get the target in slot 1, the value in slot 2.
 constexpr MemberDecl RawProp(const char* name, LuaCSFunction get, LuaCSFunction set, Side side) {
   return {name, nullptr, get, set, true, side == Side::Instance};
 }
@@ -656,6 +683,9 @@ struct ClassDecl {
 
 inline void RegisterClass(lua_State* L, const ClassDecl& c) {
   KorvalithObject::getTypeTable(L, c.scriptName);
+  // The script name, for a child's Describe: a string in a static table is no member.
+  lua_pushstring(L, c.scriptName);
+  lua_setfield(L, -3, "__scriptname");
   for (const MemberDecl& m : c.members) {
     if (m.property)
       KorvalithObject::addMember(L, m.name, m.get, m.set, m.instance);
@@ -739,9 +769,24 @@ struct MemberFace {
   bool get = false;   // readable: a property with a getter, or a constant
   bool set = false;   // a property with a setter
   bool call = false;  // a function
+  bool raw = false;   // a function with no raising form filed: a raw entry or hand adapter
   friend bool operator==(const MemberFace&, const MemberFace&) = default;
 };
 // Sorted by side (static first) and name; empty when no class has that script name.
 std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName);
+
+// The whole face: the members as Describe gives them, the parent's script name ("" for
+// none, and for a class linking only the bridge base object, which baseObject tells),
+// and whether calling the class table constructs.
+struct ClassFace {
+  bool found = false;
+  std::string parent;
+  bool baseObject = false;
+  bool constructor = false;
+  std::vector<MemberFace> members;
+};
+ClassFace DescribeClass(lua_State* L, const std::string& scriptName);
+// What every instance linking the bridge base object reaches through it.
+std::vector<MemberFace> DescribeBaseObject(lua_State* L);
 
 }  // namespace Korvalith::Kit

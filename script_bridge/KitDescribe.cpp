@@ -6,6 +6,15 @@
 namespace Korvalith::Kit {
 
 namespace {
+// A function with no raising form filed is raw: pushed through the state's wrapper with no
+// raising form behind it, or a bare native function that is no raising form.
+bool IsRaw(lua_State* L, int idx) {
+  if (LuaCSFunction wrapped = KorvalithObject::WrappedFunction(L, idx))
+    return KorvalithObject::RaisingFormOf(wrapped) == nullptr;
+  LuaCSFunction f = lua_tocfunction(L, idx);
+  return !(f && KorvalithObject::IsRaisingForm(f));
+}
+
 void Collect(lua_State* L, int table, bool isStatic, std::vector<MemberFace>& out) {
   lua_pushnil(L);
   while (lua_next(L, table) != 0) {
@@ -16,7 +25,10 @@ void Collect(lua_State* L, int table, bool isStatic, std::vector<MemberFace>& ou
       if (name.rfind("__", 0) != 0) {
         MemberFace m{name, isStatic};
         switch (lua_type(L, -1)) {
-          case LUA_TFUNCTION: m.call = true; break;
+          case LUA_TFUNCTION:
+            m.call = true;
+            m.raw = IsRaw(L, lua_gettop(L));
+            break;
           case LUA_TTABLE:
             lua_rawgeti(L, -1, 1);
             m.get = !lua_isnil(L, -1);
@@ -32,10 +44,16 @@ void Collect(lua_State* L, int table, bool isStatic, std::vector<MemberFace>& ou
     lua_pop(L, 1);
   }
 }
+
+void Sort(std::vector<MemberFace>& out) {
+  std::sort(out.begin(), out.end(), [](const MemberFace& a, const MemberFace& b) {
+    return a.isStatic != b.isStatic ? a.isStatic : a.name < b.name;
+  });
+}
 }  // namespace
 
-std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName) {
-  std::vector<MemberFace> out;
+ClassFace DescribeClass(lua_State* L, const std::string& scriptName) {
+  ClassFace face;
   int top = lua_gettop(L);
   // Walk the dotted path without creating anything.
   lua_pushvalue(L, LUA_GLOBALSINDEX);
@@ -51,19 +69,55 @@ std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName) {
   }
   if (lua_istable(L, -1)) {
     int type = lua_gettop(L);
-    if (lua_getmetatable(L, type)) Collect(L, lua_gettop(L), true, out);
+    if (lua_getmetatable(L, type)) {
+      int statics = lua_gettop(L);
+      face.found = true;
+      Collect(L, statics, true, face.members);
+      lua_getfield(L, LUA_REGISTRYINDEX, "__korvalith_meta");
+      lua_getfield(L, -1, "__noconstructor");
+      lua_pushliteral(L, "__call");
+      lua_rawget(L, statics);
+      face.constructor = !lua_isnil(L, -1) && !lua_rawequal(L, -1, -2);
+      lua_settop(L, statics);
+      lua_pushliteral(L, "__parent");
+      lua_rawget(L, statics);
+      if (lua_istable(L, -1)) {
+        lua_pushliteral(L, "__scriptname");
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) == LUA_TSTRING) face.parent = lua_tostring(L, -1);
+      }
+    }
     lua_settop(L, type);
     lua_pushliteral(L, "__fullname");
     lua_rawget(L, type);
     if (lua_isstring(L, -1)) {
       lua_rawget(L, LUA_REGISTRYINDEX);  // the instance table, under the class's full name
-      if (lua_istable(L, -1)) Collect(L, lua_gettop(L), false, out);
+      if (lua_istable(L, -1)) {
+        int instance = lua_gettop(L);
+        Collect(L, instance, false, face.members);
+        lua_pushliteral(L, "__parent");
+        lua_rawget(L, instance);
+        lua_getfield(L, LUA_REGISTRYINDEX, "__luabaseobject");
+        face.baseObject = !lua_isnil(L, -1) && lua_rawequal(L, -1, -2);
+      }
     }
   }
   lua_settop(L, top);
-  std::sort(out.begin(), out.end(), [](const MemberFace& a, const MemberFace& b) {
-    return a.isStatic != b.isStatic ? a.isStatic : a.name < b.name;
-  });
+  Sort(face.members);
+  return face;
+}
+
+std::vector<MemberFace> Describe(lua_State* L, const std::string& scriptName) {
+  return DescribeClass(L, scriptName).members;
+}
+
+std::vector<MemberFace> DescribeBaseObject(lua_State* L) {
+  std::vector<MemberFace> out;
+  int top = lua_gettop(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "__luabaseobject");
+  if (lua_istable(L, -1)) Collect(L, lua_gettop(L), false, out);
+  lua_settop(L, top);
+  Sort(out);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -35,9 +36,14 @@ ObjectCache* KorvalithObject::Cache(lua_State* L) {
 
 // ---- return convention
 
+std::string KorvalithObject::ErrorText(const std::exception& e) {
+  if (dynamic_cast<const BareTextException*>(&e)) return e.what();
+  return OvyraEngine::ExceptionText(e);
+}
+
 int KorvalithObject::error(lua_State* L, const std::exception& e) {
   lua_pushboolean(L, 0);
-  std::string text = OvyraEngine::ExceptionText(e);
+  std::string text = ErrorText(e);
   lua_pushlstring(L, text.data(), text.size());
   return 2;
 }
@@ -200,7 +206,7 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
   lua_pushvalue(L, p);
   lua_rawget(L, -2);
   if (lua_type(L, -1) == LUA_TNUMBER) {
-    int r = static_cast<int>(lua_tointeger(L, -1));
+    int r = static_cast<int>(TruncSaturate(lua_tonumber(L, -1)));  // scripts can write that table
     lua_pop(L, 2);
     KorvalithState* st = KorvalithState::get(L);
     Ref<LuaDelegate> d;
@@ -230,7 +236,7 @@ Ref<Object> KorvalithObject::adaptedCallableOfFunction(lua_State* L, int p) {
   lua_pushvalue(L, p);
   lua_rawget(L, -2);
   const bool number = lua_type(L, -1) == LUA_TNUMBER;
-  const int r = number ? static_cast<int>(lua_tointeger(L, -1)) : 0;
+  const int r = number ? static_cast<int>(TruncSaturate(lua_tonumber(L, -1))) : 0;
   lua_pop(L, 2);
   KorvalithState* st = number ? KorvalithState::get(L) : nullptr;
   if (!st) return nullptr;
@@ -407,6 +413,7 @@ namespace {
 struct RaisingForms {
   std::mutex lock;
   std::unordered_map<LuaCSFunction, LuaCSFunction> byFlagged;
+  std::unordered_set<LuaCSFunction> raising;
 };
 RaisingForms& Forms() {
   static RaisingForms* forms = new RaisingForms();  // filed during static initialisation
@@ -418,6 +425,13 @@ void KorvalithObject::FileRaisingForm(LuaCSFunction flagged, LuaCSFunction raisi
   RaisingForms& f = Forms();
   std::lock_guard<std::mutex> g(f.lock);
   f.byFlagged[flagged] = raising;
+  f.raising.insert(raising);
+}
+
+bool KorvalithObject::IsRaisingForm(LuaCSFunction f) {
+  RaisingForms& forms = Forms();
+  std::lock_guard<std::mutex> g(forms.lock);
+  return forms.raising.count(f) != 0;
 }
 
 LuaCSFunction KorvalithObject::RaisingFormOf(LuaCSFunction flagged) {

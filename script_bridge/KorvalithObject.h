@@ -14,6 +14,7 @@
 
 #include "engine/core/Boxed.h"
 #include "engine/core/Exception.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/ObjectCache.h"
@@ -53,6 +54,13 @@ class CSFunction final : public Object {
   LuaCSFunction raw = nullptr;
 };
 
+// A failure whose script text is its message alone, without the exception's type: the
+// frame's own texts that scripts compare whole ("No matched override function to call").
+class BareTextException final : public OvyraEngine::Exception {
+ public:
+  using Exception::Exception;
+};
+
 class KorvalithObject {
  public:
   static constexpr int VersionNumber = 4113;
@@ -75,10 +83,17 @@ class KorvalithObject {
   // The raising form of a kit member, filed by the kit for each flagged form it makes.
   static void FileRaisingForm(LuaCSFunction flagged, LuaCSFunction raising);
   static LuaCSFunction RaisingFormOf(LuaCSFunction flagged);
+  static bool IsRaisingForm(LuaCSFunction f);
+  // The native function behind a value the state's function push made (slot idx), or
+  // null for any other value.
+  static LuaCSFunction WrappedFunction(lua_State* L, int idx);
   // Pushes what a class table holds for f: its raising form when there is one (and
   // compiledMembers is on), else f behind the state's wrapper.
   static void pushMember(lua_State* L, LuaCSFunction f);
   static int error(lua_State* L, const std::exception& e);
+  // The script text of a failure: "Type: message", or the message alone for a
+  // BareTextException.
+  static std::string ErrorText(const std::exception& e);
   static int error(lua_State* L, const std::string& text);
   template <class... A>
   static int error(lua_State* L, std::string_view format, const A&... args);
@@ -110,7 +125,7 @@ class KorvalithObject {
   }
   static bool checkType(lua_State* L, int p, uint64_t& v);
   static bool checkType(lua_State* L, int p, float& v) {
-    v = static_cast<float>(CheckNumber(L, p));
+    v = OvyraEngine::NarrowToFloat(CheckNumber(L, p));  // beyond the float range: infinity
     return true;
   }
   static bool checkType(lua_State* L, int p, double& v) {
@@ -207,12 +222,7 @@ class KorvalithObject {
   static int32_t ResultInteger(lua_State* L, int p);
   // Throws "arg {0} expect {1}, got {2}" for slot p.
   [[noreturn]] static void ArgTypeError(lua_State* L, int p, int expectedType);
-  static int64_t TruncSaturate(double d) {
-    if (d != d) return 0;
-    if (d >= 9223372036854775807.0) return INT64_MAX;
-    if (d <= -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(d);
-  }
+  static int64_t TruncSaturate(double d) { return OvyraEngine::TruncToInt64(d); }
   static void CheckLuaType(lua_State* L, int p, int type) {
     if (lua_type(L, p) != type) [[unlikely]] ArgTypeError(L, p, type);
   }
@@ -347,7 +357,7 @@ int ProtectRaise(lua_State* L, F&& body) {
   try {
     return body(L);
   } catch (const std::exception& e) {
-    message = OvyraEngine::ExceptionText(e);
+    message = KorvalithObject::ErrorText(e);
   }
   lua_pushlstring(L, message.data(), message.size());
   message = std::string();

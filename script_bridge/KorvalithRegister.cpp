@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithArray.h"
 #include "script_bridge/KorvalithObject.h"
@@ -23,7 +26,6 @@ namespace {
 // Registry keys of this state's lookup functions and wrapped metamethods.
 constexpr const char* kIndexKey = "__korvalith_index";
 constexpr const char* kNewIndexKey = "__korvalith_newindex";
-constexpr const char* kStaticNewIndexKey = "__korvalith_static_newindex";
 constexpr const char* kMetaKey = "__korvalith_meta";
 
 // Member lookup shared by every static and instance table: raw reads only, from the
@@ -56,23 +58,23 @@ walk = function(t, self, key)
 }
 
 // Assignment, one step per table. The setter's call stays on line 10 as a local named
-// "set": an argument error in a setter names both, and scripts see that text. A static
-// setter is given the value alone; the type table is no argument of a static.
-std::string NewIndexChunk(const char* setterCall) {
-  return std::string(R"(
-local rawget, getmetatable, type, error = rawget, getmetatable, type, error
+// "set": an argument error in a setter names both, and scripts see that text. Every
+// setter gets the target in slot 1 (the object, or the class table for a static) and the
+// value in slot 2.
+// An assignment that finds no entry is dropped; debug builds name it once (`dropped`).
+const char* const kNewIndexChunk = R"(
+local rawget, getmetatable, type, error, dropped = rawget, getmetatable, type, error, ...
 local walk
 walk = function(t, self, key, value)
-  if t == nil then return end
+  if t == nil then if dropped then dropped(self, key) end return end
   local h = rawget(t, key)
   if h == nil then return walk(rawget(t, "__parent"), self, key, value) end
   local set = type(h) == "table" and rawget(h, 2) or nil
   if set == nil then error("property " .. tostring(key) .. " is read only", 2) end
-  )") + setterCall + R"(
+  set(self, value)
 end
 return function(self, key, value) return walk(getmetatable(self), self, key, value) end
 )";
-}
 
 struct OpEntry {
   const char* meta;
@@ -85,8 +87,16 @@ const OpEntry kOps[] = {
     {"__le", "op_LessThanOrEqual", "le"}, {"__lt", "op_LessThan", "lt"},
 };
 
-void CompileLookup(lua_State* L, const std::string& chunk, const char* key) {
-  if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "temp buffer") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+// The chunk is given one argument: `with`, or nil.
+void CompileLookup(lua_State* L, const std::string& chunk, const char* key, LuaCSFunction with = nullptr) {
+  bool loaded = luaL_loadbuffer(L, chunk.data(), chunk.size(), "temp buffer") == 0;
+  if (loaded) {
+    if (with)
+      lua_pushcfunction(L, with);
+    else
+      lua_pushnil(L);
+  }
+  if (!loaded || lua_pcall(L, 1, 1, 0) != 0) {
     std::string err = lua_tostring(L, -1);
     lua_pop(L, 1);
     throw Exception(err);
@@ -176,6 +186,33 @@ void CheckEarlyChildren(lua_State* L, const Type* self, const std::string& key) 
   std::abort();
 #endif
 }
+
+#ifndef NDEBUG
+// A mistyped name is dropped as the lookup says; debug builds warn once per class and name.
+std::set<std::string>& WarnedDrops() {
+  static std::set<std::string> warned;
+  return warned;
+}
+const bool kWarnedDropsReset =
+    OvyraEngine::ProcessState::OnReset("dropped assignment warnings", OvyraEngine::ProcessState::Layer::Bridge,
+                                       [] { WarnedDrops().clear(); });
+
+int WarnDropped(lua_State* L) {
+  std::string cls = "?";
+  if (lua_getmetatable(L, 1)) {
+    for (const char* field : {"__typename", "__scriptname"}) {
+      lua_getfield(L, -1, field);
+      if (lua_type(L, -1) == LUA_TSTRING) cls = lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : lua_typename(L, lua_type(L, 2));
+  if (WarnedDrops().insert(cls + "." + key).second)
+    OvyraEngine::Debug::LogWarning(Format("{0} has no member {1}: the assignment is dropped", cls, key));
+  return 0;
+}
+#endif
 
 // op (binary or unary): finds the operator function on arg 1's class chain and calls it.
 int LuaOp(lua_State* L, const OpEntry& op, int nargs) {
@@ -285,8 +322,11 @@ int KorvalithObject::typeToString(lua_State* L) {
 
 void KorvalithObject::init(lua_State* L) {
   int top = lua_gettop(L);
-  CompileLookup(L, NewIndexChunk("set(self, value)"), kNewIndexKey);
-  CompileLookup(L, NewIndexChunk("set(value)"), kStaticNewIndexKey);
+#ifndef NDEBUG
+  CompileLookup(L, kNewIndexChunk, kNewIndexKey, &WarnDropped);
+#else
+  CompileLookup(L, kNewIndexChunk, kNewIndexKey);
+#endif
   CompileLookup(L, IndexChunk(), kIndexKey);
 
   lua_createtable(L, 0, 4);
@@ -432,7 +472,7 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   lua_rawset(L, type);
   lua_getfield(L, LUA_REGISTRYINDEX, kIndexKey);
   lua_setfield(L, statics, "__index");
-  lua_getfield(L, LUA_REGISTRYINDEX, kStaticNewIndexKey);
+  lua_getfield(L, LUA_REGISTRYINDEX, kNewIndexKey);
   lua_setfield(L, statics, "__newindex");
   if (con)
     pushMember(L, con);

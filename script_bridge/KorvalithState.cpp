@@ -39,8 +39,30 @@ return function(f) return assertion(f) end
 
 int AssertFlag(lua_State* L) {
   auto f = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
-  int n = f(L);
-  if (n <= 0) return 0;
+  int n = 0;
+  {
+    // A raw entry may throw: its text becomes the script error, raised below once the
+    // function's frames are gone. A script error raised inside f is no std::exception
+    // and passes through.
+    std::string thrown;
+    bool threw = false;
+    try {
+      n = f(L);
+    } catch (const std::exception& e) {
+      thrown = KorvalithObject::ErrorText(e);
+      threw = true;
+    }
+    if (threw) {
+      lua_pushlstring(L, thrown.data(), thrown.size());
+      thrown = std::string();
+      return lua_error(L);
+    }
+  }
+  // No result at all is no true flag: the function's work is done, the call fails.
+  if (n <= 0) {
+    lua_pushliteral(L, "assertion failed!");
+    return lua_error(L);
+  }
   int flag = lua_gettop(L) - n + 1;
   // The results are the values above the flag; the flag itself is simply left below them.
   if (lua_toboolean(L, flag)) return n - 1;
@@ -532,6 +554,14 @@ int KorvalithState::protectedCall(lua_State* L, int nargs, int nresults, int err
   int status = ::lua_pcall(L, nargs, nresults, errfunc);
   --st->nativeCallDepth_;
   return status;
+}
+
+LuaCSFunction KorvalithObject::WrappedFunction(lua_State* L, int idx) {
+  if (lua_tocfunction(L, idx) != &AssertFlag) return nullptr;
+  if (!lua_getupvalue(L, idx, 1)) return nullptr;
+  auto f = reinterpret_cast<LuaCSFunction>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return f;
 }
 
 void KorvalithState::pushcsfunction(lua_State* L, LuaCSFunction f) {

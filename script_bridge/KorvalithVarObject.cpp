@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/Collections.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaVar.h"
@@ -252,7 +253,7 @@ Ref<Object> KorvalithVarObject::checkVar(lua_State* L, int p, const Type* t) {
     if (n == "Int16") return Box(static_cast<int16_t>(KorvalithObject::CheckInteger(L, p)));
     if (n == "UInt16") return Box(static_cast<uint16_t>(KorvalithObject::CheckInteger(L, p)));
     if (n == "Byte") return Box(static_cast<uint8_t>(KorvalithObject::CheckInteger(L, p)));
-    if (n == "Single") return Box(static_cast<float>(KorvalithObject::CheckNumber(L, p)));
+    if (n == "Single") return Box(OvyraEngine::NarrowToFloat(KorvalithObject::CheckNumber(L, p)));
     if (n == "Double") return Box(KorvalithObject::CheckNumber(L, p));
     if (n == "Boolean") return Box(lua_toboolean(L, p) != 0);
   }

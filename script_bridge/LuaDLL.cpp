@@ -2,6 +2,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/TextFormat.h"
 
 namespace LuaInterface {
@@ -15,7 +16,8 @@ void LuaDLL::luaL_checktype(lua_State* L, int idx, int type) {
 
 lua_Integer LuaDLL::luaL_checkinteger(lua_State* L, int idx) {
   luaL_checktype(L, idx, LUA_TNUMBER);
-  return lua_tointeger(L, idx);
+  // lua_tointeger of a number beyond its range is undefined: truncate it here instead.
+  return static_cast<lua_Integer>(OvyraEngine::TruncToInt64(lua_tonumber(L, idx)));
 }
 
 double LuaDLL::luaL_checknumber(lua_State* L, int idx) {

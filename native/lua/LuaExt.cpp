@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include "engine/core/NumberCast.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int CheckVec(lua_State* L, int idx, const char* name, float* out[], int n) {
       lua_pop(L, 1);
       return 1;
     }
-    *out[i] = static_cast<float>(lua_tonumber(L, -1));
+    *out[i] = OvyraEngine::NarrowToFloat(lua_tonumber(L, -1));
     lua_pop(L, 1);
   }
   return 0;

@@ -65,13 +65,25 @@ int Label(lua_State* L) {
   });
 }
 
+// Raw entries: one throws from inside, one answers nothing, one answers false and a text.
+int Explode(lua_State*) { throw OvyraEngine::InvalidOperationException("raw boom"); }
+int Quiet(lua_State*) { return 0; }
+int Refuse(lua_State* L) {
+  lua_pushboolean(L, 0);
+  lua_pushliteral(L, "refused");
+  return 2;
+}
+
 const Kit::MemberDecl kBase[] = {
     Kit::Fn<&ConfBase::Scale>("Scale"),
     Kit::Fn<&ConfBase::Twice>("Twice"),
     Kit::Fn<&ConfBase::Greet>("Greet"),
     Kit::Fn<&ConfBase::Nothing>("Nothing"),
     Kit::Fn<&ConfBase::Fail>("Fail"),
-    Kit::RawFn("Pair", &Pair, Kit::Side::Instance),
+    Kit::Raw("Pair", &Pair),
+    Kit::Raw("Explode", &Explode),
+    Kit::Raw("Quiet", &Quiet),
+    Kit::Raw("Refuse", &Refuse),
     Kit::Fn<&ConfBase::Sum3>("Sum3"),
     Kit::Fn<&ConfBase::Count, &ConfBase::Sum3>("Pick"),
     Kit::Field<&ConfBase::hp>("hp"),
@@ -124,7 +136,7 @@ const Snippet kSnippets[] = {
     {"local v = Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value"},
     {"local f = obj.Scale local v = f(nil, 1)", "Exception: arg 1 expect self, but get null"},
     {"obj.hp = 'many'", "Exception: arg 2 expect number, got string"},
-    {"return Conf.Base.Pick('x')", "Exception: No matched override function to call"},
+    {"return Conf.Base.Pick('x')", "No matched override function to call"},
     // self
     {"return obj.Scale(nil, 2)", "Exception: arg 1 expect self, but get null"},
     {"return obj.Scale(5, 2)", "Exception: arg 1 expect self, but get null"},
@@ -153,6 +165,13 @@ const Snippet kSnippets[] = {
     {"return pcall(obj.Scale, obj, 'x')", "2: false|Exception: arg 2 expect number, got string"},
     {"return pcall(function() return obj.secret end)", "2: false|conf:1: property secret is write only"},
     {"local ok, e = pcall(obj.Fail, obj) return obj:Scale(1)", "1: 5"},
+    // raw entries: a C++ exception is the script error with its text; the flag convention
+    {"return obj:Explode()", "InvalidOperationException: raw boom"},
+    {"return pcall(obj.Explode, obj)", "2: false|InvalidOperationException: raw boom"},
+    {"local ok, e = pcall(obj.Explode, obj) return obj:Scale(1)", "1: 5"},
+    {"return obj:Quiet()", "assertion failed!"},
+    {"return obj:Refuse()", "refused"},
+    {"return Conf.Base.Explode", "1: nil"},  // instance side only
 };
 
 class BoundCallConformanceTest : public BridgeTest, public ::testing::WithParamInterface<bool> {
@@ -248,12 +267,12 @@ TEST_P(BoundCallConformanceTest, StaticPropertiesReadAndWrite) {
   EXPECT_EQ(Outcome("Conf.Base.level = 4 return Conf.Base.level, Conf.Leaf.level"), "2: 4|4");
   EXPECT_EQ(Outcome("Conf.Leaf.level = 9 return Conf.Base.level"), "1: 9");
   EXPECT_EQ(ConfBase::level, 9);
-  EXPECT_EQ(Outcome("Conf.Base.level = {}"), "Exception: arg 1 expect number, got table");
-  EXPECT_EQ(Outcome("Conf.Leaf.level = '9'"), "Exception: arg 1 expect number, got string");
+  EXPECT_EQ(Outcome("Conf.Base.level = {}"), "Exception: arg 2 expect number, got table");
+  EXPECT_EQ(Outcome("Conf.Leaf.level = '9'"), "Exception: arg 2 expect number, got string");
 }
 
 // Static setters of every kind of value, each read back; a handwritten flagged setter
-// reads its value from slot 1 like the kit's static form; the engine's own time scale.
+// reads its value from slot 2 like the kit's static form; the engine's own time scale.
 enum class Mood { Calm = 0, Cross = 2 };
 struct Statics {
   static inline float f = 0;
@@ -277,7 +296,7 @@ void Write(std::remove_reference_t<decltype(V)> x) {
 }
 int HandSetText(lua_State* L) {
   return Protect(L, [](lua_State* L) {
-    Statics::text = "hand " + Kit::Get<std::string>(L, 1);
+    Statics::text = "hand " + Kit::Get<std::string>(L, 2);
     return KorvalithObject::ok(L);
   });
 }
@@ -315,7 +334,7 @@ TEST_P(BoundCallConformanceTest, StaticSettersOfEveryKind) {
       {"S.hand = 'made' return S.text", "1: hand made"},
       {"OvyraEngine.Time.timeScale = 0.5 return OvyraEngine.Time.timeScale", "1: 0.5"},
       {"OvyraEngine.Time.timeScale = 1 return OvyraEngine.Time.timeScale", "1: 1"},
-      {"S.flag = 1", "Exception: arg 1 expect boolean, got number"},
+      {"S.flag = 1", "Exception: arg 2 expect boolean, got number"},
       {"OvyraEngine.Time.time = 3", "conf:1: property time is read only"},
   };
   for (const auto& c : cases) {

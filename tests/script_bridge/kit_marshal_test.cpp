@@ -213,8 +213,8 @@ TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
       {"return P.ByCount(1), P.ByCount(1, 2)", "2: one int|two"},
       {"return P.ByCount('x')", "Exception: arg 1 expect number, got string"},
       {"return P.ByType(1), P.ByType('x'), P.ByType(1, 2)", "3: one int|one text|two"},
-      {"return P.ByType(true)", "Exception: No matched override function to call"},
-      {"return P.ByCount()", "Exception: No matched override function to call"},
+      {"return P.ByType(true)", "No matched override function to call"},
+      {"return P.ByCount()", "No matched override function to call"},
       // classes: nil is null, anything else must hold the class
       {"return P.Owner(nil)", "1: null"},
       {"return P.Owner(5)", "Exception: arg 1 is not type of GameObject"},
@@ -280,7 +280,7 @@ TEST_F(KitMarshalTest, DeclarationsTakeTheSideFromTheMemberItself) {
   EXPECT_EQ(Gauge::made, 5);
   EXPECT_EQ(Outcome("g.level = 9 return g:Read(), g.level"), "2: 9|9");
   EXPECT_EQ(Outcome("return g.Made, Kit.Gauge.Read"), "2: nil|nil");
-  EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 1 expect number, got string");
+  EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 2 expect number, got string");
 }
 
 // Values made by a constructor whose trailing arguments may be left out; one form of an

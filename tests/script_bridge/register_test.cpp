@@ -200,11 +200,11 @@ TEST_F(RegisterTest, DescribeAnswersEveryMemberWithItsSideAndAccess) {
   using Face = Kit::MemberFace;
   const std::vector<Face> animal = {
       {"Count", true, false, false, true},
-      {"Equals", false, false, false, true},
-      {"GetHashCode", false, false, false, true},
-      {"GetType", false, false, false, true},
+      {"Equals", false, false, false, true, true},  // the base object's, handwritten
+      {"GetHashCode", false, false, false, true, true},  // the base object's, handwritten
+      {"GetType", false, false, false, true, true},  // the base object's, handwritten
       {"Speak", false, false, false, true},
-      {"ToString", false, false, false, true},
+      {"ToString", false, false, false, true, true},  // the base object's, handwritten
       {"label", false, true, false, false},
       {"legs", false, true, true, false},
       {"secret", false, false, true, false},
@@ -218,6 +218,61 @@ TEST_F(RegisterTest, DescribeAnswersEveryMemberWithItsSideAndAccess) {
   EXPECT_TRUE(Kit::Describe(L, "Zoo.Nothing").empty());
   EXPECT_TRUE(Kit::Describe(L, "Nowhere.At.All").empty());
   EXPECT_EQ(Eval("Zoo.Nothing"), "nil");  // describing creates nothing
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// An assignment to a name no table holds is dropped; debug builds say so once for each
+// class and name, and nothing else changes.
+TEST_F(RegisterTest, AnAssignmentToAnUnknownNameIsDroppedAndWarnedOnceInDebugBuilds) {
+  RegisterAll(true);
+  Publish("d", MakeRef<Dog>());
+  EXPECT_EQ(Run("d.legz = 4 d.legz = 5 Zoo.Dog.legz = 1 d.legs = 3"), "");
+  EXPECT_EQ(Eval("d.legz"), "nil");
+  EXPECT_EQ(Eval("rawget(Zoo.Dog, 'legz')"), "nil");
+  EXPECT_EQ(Eval("d.legs"), "3");
+  const int warned = log.CountContaining("has no member legz");
+#ifndef NDEBUG
+  EXPECT_EQ(warned, 2);  // the instance side and the class table, once each
+#else
+  EXPECT_EQ(warned, 0);
+#endif
+  EXPECT_EQ(log.CountContaining("has no member legs"), 0);
+}
+
+// What a golden face needs beside the members: the parent's script name, whether the
+// class table constructs, and which functions are raw (no raising form filed).
+TEST_F(RegisterTest, DescribeClassAnswersParentConstructorAndRawEntries) {
+  RegisterAll(true);
+  struct Case {
+    const char* name;
+    bool found;
+    const char* parent;
+    bool baseObject;
+    bool constructor;
+  } cases[] = {
+      {"Zoo.Animal", true, "", true, true},
+      {"Zoo.Dog", true, "Zoo.Animal", false, false},
+      {"Zoo.Puppy", true, "Zoo.Dog", false, false},
+      {"Zoo.Money", true, "", true, true},
+      {"Zoo.Nothing", false, "", false, false},
+  };
+  for (const Case& c : cases) {
+    Kit::ClassFace face = Kit::DescribeClass(L, c.name);
+    EXPECT_EQ(face.found, c.found) << c.name;
+    EXPECT_EQ(face.parent, c.parent) << c.name;
+    EXPECT_EQ(face.baseObject, c.baseObject) << c.name;
+    EXPECT_EQ(face.constructor, c.constructor) << c.name;
+    EXPECT_EQ(face.members, Kit::Describe(L, c.name)) << c.name;
+  }
+  auto member = [&](const char* cls, const char* name) {
+    for (const Kit::MemberFace& m : Kit::Describe(L, cls))
+      if (m.name == name) return m;
+    return Kit::MemberFace{};
+  };
+  EXPECT_FALSE(member("Zoo.Dog", "Fetch").raw);  // kit overloads: a raising form is filed
+  EXPECT_FALSE(member("Zoo.Animal", "Speak").raw);
+  EXPECT_TRUE(member("Zoo.Animal", "ToString").raw);
+  EXPECT_EQ(Kit::DescribeBaseObject(L).size(), 4u);
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
