@@ -17,28 +17,12 @@
 #include "engine/Engine.h"
 #include "engine/android/AndroidJava.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingAndroid.h"
 
 using namespace OvyraExtend;
 using namespace OvyraEngine;
 
 namespace {
-
-// A call as the Android side saw it: member, then each argument as text.
-std::string Describe(const std::string& member, const AndroidArgs& args) {
-  std::string s = member;
-  for (const auto& a : args) {
-    s += " ";
-    if (auto* t = std::get_if<std::string>(&a))
-      s += "'" + *t + "'";
-    else if (auto* i = std::get_if<int32_t>(&a))
-      s += std::to_string(*i);
-    else if (auto* o = std::get_if<Ref<AndroidJavaObject>>(&a))
-      s += *o ? (*o)->className() : "null";
-    else
-      s += "?";
-  }
-  return s;
-}
 
 class AndroidTest : public ::testing::Test {
  protected:
@@ -51,10 +35,7 @@ class AndroidTest : public ::testing::Test {
   }
   // Records every call of the member on the class and answers `value`.
   void Watch(const std::string& cls, const std::string& member, AndroidValue value = {}) {
-    AndroidBridge::Answer(cls, member, [this, member, value](AndroidJavaObject&, const AndroidArgs& args) {
-      calls.push_back(Describe(member, args));
-      return value;
-    });
+    android.Watch(cls, member, value);
   }
   std::vector<std::string> Errors() {
     return log.Errors();
@@ -70,7 +51,7 @@ class AndroidTest : public ::testing::Test {
 
   std::mutex lock;
   OvyraTest::LogCapture log;
-  std::vector<std::string> calls;
+  OvyraTest::RecordingAndroid android;
 };
 
 TEST_F(AndroidTest, OffDeviceCallsAnswerDefaultsAndRegisteredAnswersWin) {
@@ -90,7 +71,7 @@ TEST_F(AndroidTest, OffDeviceCallsAnswerDefaultsAndRegisteredAnswersWin) {
   EXPECT_EQ(tool->SDKCall<int32_t>("GetCurBatteryVal"), 87);
   EXPECT_TRUE(tool->SDKCall<bool>("CopyTextToClipboard", tool->aContext(), "hello"));
   tool->SDKCall("openMiniGame", "game-param", 3);
-  EXPECT_EQ(calls, (std::vector<std::string>{"openMiniGame 'game-param' 3"}));
+  EXPECT_EQ(android.Calls(), (std::vector<std::string>{"openMiniGame 'game-param' 3"}));
 }
 
 TEST_F(AndroidTest, AFailedCallLogsOneErrorAndAnswersTheDefault) {
@@ -120,7 +101,7 @@ TEST_F(AndroidTest, TheToolStartsTheAdvertisingIdLookupAndFetchesTheActivityOnce
   });
   Watch(AndroidTool::DeviceUtilClass, "InitOAID");
   AndroidTool* tool = AndroidTool::instance();
-  EXPECT_EQ(calls, (std::vector<std::string>{"InitOAID com.game.MainActivity"}));
+  EXPECT_EQ(android.Calls(), (std::vector<std::string>{"InitOAID <com.game.MainActivity>"}));
   tool->aContext();
   tool->Call("anything");
   EXPECT_EQ(fetched, 1);
@@ -147,7 +128,7 @@ TEST_F(AndroidTest, AdManagerCallsWaitForInitNewAd) {
   Watch("com.qzv.plumo.PlumoManager", "uploadLogin");
   ClearLog();
   tool->NewAdManagerCall("uploadLogin", "{}");
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(android.Calls().empty());
   {
     std::lock_guard<std::mutex> g(lock);
     EXPECT_TRUE(log.Lines().empty()) << "nothing logged either";
@@ -161,7 +142,7 @@ TEST_F(AndroidTest, AdManagerCallsWaitForInitNewAd) {
   tool->InitNewAd();
   ASSERT_TRUE(tool->newAdManager());
   tool->NewAdManagerCall("uploadLogin", "{\"uid\":\"7\"}");
-  EXPECT_EQ(calls, (std::vector<std::string>{"uploadLogin '{\"uid\":\"7\"}'"}));
+  EXPECT_EQ(android.Calls(), (std::vector<std::string>{"uploadLogin '{\"uid\":\"7\"}'"}));
 }
 
 TEST_F(AndroidTest, AvatarAndPermissionRequestsAndTheirAnswers) {
@@ -171,7 +152,7 @@ TEST_F(AndroidTest, AvatarAndPermissionRequestsAndTheirAnswers) {
   hw->requestRecordPermission();
   hw->requestAvatarPermission();
   hw->requestPermission(AndroidPermissionCode::READ_WRITE_EXTERNAL_STORAGE, AndroidPermission::READ_WRITE_EXTERNAL_STORAGE);
-  EXPECT_EQ(calls, (std::vector<std::string>{
+  EXPECT_EQ(android.Calls(), (std::vector<std::string>{
                        "getAvatar 64",
                        "requestPermission 0 'android.permission.RECORD_AUDIO'",
                        "requestPermission 1 ''",

@@ -2,7 +2,8 @@
 // list entry, the classes and enumerations it registers, their parent link and constructor,
 // every member as Kit::Describe reads it back and every constant. A table rewritten in
 // another row form must leave this unchanged; a face that is meant to change refreshes
-// the copy with OVYRA_WRITE_GOLDEN=1 and shows the change in review.
+// the copy with OVYRA_WRITE_GOLDEN=1 and shows the change in review. A class with a golden
+// face file of its own (tests/bindings/faces/) is checked by that file and skipped here.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +25,9 @@ namespace script_face_golden_test {
 namespace Kit = Korvalith::Kit;
 
 const char* const kGolden = OVYRA_SOURCE_DIR "/tests/bindings/golden/script_faces.txt";
+const char* const kFaces = OVYRA_SOURCE_DIR "/tests/bindings/faces/";
+
+bool HasFaceFile(const std::string& path) { return std::ifstream(kFaces + path + ".face").good(); }
 
 class ScriptFaceGoldenTest : public bridge_test::BridgeTest {
  protected:
@@ -124,7 +128,7 @@ TEST_F(ScriptFaceGoldenTest, EveryRegisteredListKeepsItsScriptFace) {
       // What this entry made or changed; namespace tables on the way show nothing.
       for (const auto& [path, face] : after) {
         auto was = before.find(path);
-        if (!face.empty() && (was == before.end() || was->second != face))
+        if (!face.empty() && !HasFaceFile(path) && (was == before.end() || was->second != face))
           text << "entry " << i + 1 << " " << path << "\n" << face;
       }
       before = std::move(after);

@@ -49,6 +49,8 @@ function Main()
   NetDemo.Run()
   -- One function of each area of the script API (tables, JSON, AES, protocol, runtime, tweens).
   require("ScriptApiDemo").Run()
+  -- Each bound area once, through its bound classes.
+  require("BindDemo").Run()
   require("AutoFightDemo").Run()
   -- The local player's side of the gate's fight and a crowd battle on the UI stage (the map
   -- opens later, in the world scene: WorldDemo).

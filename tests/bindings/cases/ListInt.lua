@@ -1,0 +1,24 @@
+-- What scripts see of ListInt: indexes from 0, 32-bit items, and the callables the search
+-- and sort members take (a missing one is the argument-null failure, not a call of nil).
+return {
+  setup = [[ L = ListInt() L:Add(3) L:Add(1) L:Add(2) ]],
+  cases = {
+    { "Count after three adds", [[ return L.Count ]], results = { 3 } },
+    { "items by index from 0", [[ return L:get_Item(0), L:get_Item(2) ]], results = { 3, 2 } },
+    { "an index past the end fails", [[ return L:get_Item(3) ]], error = "ArgumentOutOfRangeException" },
+    { "a negative index fails", [[ return L:get_Item(-1) ]], error = "ArgumentOutOfRangeException" },
+    { "sorted by a comparison", [[ L:Sort(function(a, b) return a - b end) return L:get_Item(0), L:get_Item(1), L:get_Item(2) ]],
+      results = { 1, 2, 3 } },
+    { "the first match of a predicate", [[ return L:Find(function(v) return v > 1 end) ]], results = { 2 } },
+    { "no predicate", [[ return L:Find(nil) ]], error = "Value cannot be null" },
+    { "a nil comparison", [[ L:Sort(nil) ]], error = "Value cannot be null" },
+    { "a missing comparison is no callable", [[ L:Sort() ]], error = "expect valid Delegate" },
+    { "a missing value's index", [[ return L:IndexOf(42) ]], results = { -1 } },
+    { "an item keeps the low 32 bits", [[ L:Add(2^32 + 5) return L:get_Item(3) ]], results = { 5 } },
+    { "a numeric string is no number", [[ L:Add("7") ]], error = "arg 2 expect number, got string" },
+    { "Count is read only", [[ L.Count = 1 ]], error = "property Count is read only" },
+    { "RemoveAll answers how many went", [[ return L:RemoveAll(function(v) return v >= 2 end), L.Count ]],
+      results = { 3, 1 } },
+    { "a member called with the dot needs its self", [[ return L.Contains(1) ]], error = "expect self, but get null" },
+  },
+}
