@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/support/GoalRatio.h"
+#include "bench/support/ScriptLoop.h"
 #include "engine/core/Log.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithState.h"
@@ -86,32 +87,14 @@ struct Fixture {
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setglobal(L, "plain");
-    // OVYRA_JIT_LOG=file writes LuaJIT's trace log, to see which loops compile.
-    if (const char* log = std::getenv("OVYRA_JIT_LOG")) {
-      std::string code = std::string("require('jit.v').start('") + log + "')";
-      if (luaL_dostring(L, code.c_str()) != 0) lua_pop(L, 1);
-    }
+    OvyraBench::StartJitLog(L);
   }
   ~Fixture() { state->Dispose(); }
 
   void Run(benchmark::State& s, const char* body) {
     std::string code = std::string("local obj, plain, Bench, Plain = obj, plain, Bench, Plain local x = 0 "
                                    "for i = 1, 1000 do x = x + ") + body + " end return x";
-    if (luaL_loadstring(L, code.c_str()) != 0) {
-      s.SkipWithError(lua_tostring(L, -1));
-      return;
-    }
-    int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : s) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-      if (lua_pcall(L, 0, 1, 0) != 0) {
-        s.SkipWithError(lua_tostring(L, -1));
-        return;
-      }
-      benchmark::DoNotOptimize(lua_tonumber(L, -1));
-      lua_pop(L, 1);
-    }
-    s.SetItemsProcessed(s.iterations() * 1000);
+    OvyraBench::RunScriptLoop(s, L, code, 1000);
   }
 
   Ref<KorvalithState> state;

@@ -1,0 +1,163 @@
+// Bound members called from a script loop, each beside a plain lua_CFunction registered
+// with lua_pushcfunction/lua_setfield that does the same reads, the strict number test
+// included, and the same native call: a static call, a nine-argument instance call, a
+// property read and a property write. The error path (a failing read under pcall), a
+// call chosen by types and the no-match path are timed beside theirs and reported.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bench/support/GoalRatio.h"
+#include "bench/support/ScriptLoop.h"
+#include "engine/Math.h"
+#include "engine/core/Log.h"
+#include "script_bridge/BindKit.h"
+#include "script_bridge/KorvalithState.h"
+
+namespace {
+
+using namespace Korvalith;
+using OvyraEngine::MakeRef;
+using OvyraEngine::Vector3;
+
+class Member : public OvyraEngine::Object {
+  OVYRA_TYPE(Member)
+ public:
+  static int32_t Twice(int32_t v) { return v * 2; }
+  double Sum9(double a, double b, double c, double d, double e, double f, double g, double h, double i) const {
+    return a + b + c + d + e + f + g + h + i;
+  }
+  double Scale(double f) const { return hp * f; }
+  static std::string FlyVector(Vector3, uint32_t) { return "vector"; }
+  static std::string FlyIds(uint32_t, uint32_t) { return "ids"; }
+  double hp = 5;
+};
+OVYRA_TYPE_IMPL(Member, OvyraEngine::Object, "Bench", OvyraEngine::kGameModule, 0)
+
+const Kit::MemberDecl kMember[] = {
+    Kit::Fn<&Member::Twice>("Twice"),
+    Kit::Fn<&Member::Sum9>("Sum9"),
+    Kit::Fn<&Member::Scale>("Scale"),
+    Kit::Fn<&Member::FlyVector, &Member::FlyIds>("Fly"),
+    Kit::Field<&Member::hp>("hp"),
+};
+
+// ---- the plain forms: the same strict reads, the same native calls
+
+double Number(lua_State* L, int p) {
+  if (lua_type(L, p) != LUA_TNUMBER) luaL_typerror(L, p, "number");
+  return lua_tonumber(L, p);
+}
+Member* PlainSelf(lua_State* L) { return *static_cast<Member**>(luaL_checkudata(L, 1, "PlainMember")); }
+int PlainTwice(lua_State* L) {
+  lua_pushinteger(L, Member::Twice(static_cast<int32_t>(Number(L, 1))));
+  return 1;
+}
+int PlainSum9(lua_State* L) {
+  Member* m = PlainSelf(L);
+  lua_pushnumber(L, m->Sum9(Number(L, 2), Number(L, 3), Number(L, 4), Number(L, 5), Number(L, 6), Number(L, 7),
+                            Number(L, 8), Number(L, 9), Number(L, 10)));
+  return 1;
+}
+int PlainScale(lua_State* L) {
+  lua_pushnumber(L, PlainSelf(L)->Scale(Number(L, 2)));
+  return 1;
+}
+// Two forms by the type of the first value: a table (the vector) or a number.
+int PlainFly(lua_State* L) {
+  if (lua_gettop(L) != 2) return luaL_error(L, "No matched override function to call");
+  if (lua_type(L, 1) == LUA_TNUMBER && lua_type(L, 2) == LUA_TNUMBER) {
+    std::string r = Member::FlyIds(static_cast<uint32_t>(Number(L, 1)), static_cast<uint32_t>(Number(L, 2)));
+    lua_pushlstring(L, r.data(), r.size());
+    return 1;
+  }
+  return luaL_error(L, "No matched override function to call");
+}
+int PlainIndex(lua_State* L) {
+  const char* k = luaL_checkstring(L, 2);
+  if (k[0] == 'h' && k[1] == 'p' && k[2] == 0) {
+    lua_pushnumber(L, PlainSelf(L)->hp);
+    return 1;
+  }
+  lua_getfield(L, lua_upvalueindex(1), k);
+  return 1;
+}
+int PlainNewIndex(lua_State* L) {
+  const char* k = luaL_checkstring(L, 2);
+  if (k[0] == 'h' && k[1] == 'p' && k[2] == 0) PlainSelf(L)->hp = Number(L, 3);
+  return 0;
+}
+
+struct Fixture {
+  Fixture() {
+    OvyraEngine::Debug::SetEcho(false);
+    state = MakeRef<KorvalithState>(0);
+    L = state->L();
+    KorvalithObject::init(L);
+    Kit::RegisterClass(L, {"Bench.Member", Member::StaticType(), nullptr, nullptr, kMember});
+    obj = MakeRef<Member>();
+    KorvalithObject::pushValue(L, obj);
+    lua_setglobal(L, "obj");
+
+    lua_newtable(L);
+    lua_pushcfunction(L, &PlainTwice);
+    lua_setfield(L, -2, "Twice");
+    lua_pushcfunction(L, &PlainFly);
+    lua_setfield(L, -2, "Fly");
+    lua_setglobal(L, "Plain");
+    auto** ud = static_cast<Member**>(lua_newuserdata(L, sizeof(Member*)));
+    *ud = obj.Get();
+    luaL_newmetatable(L, "PlainMember");
+    lua_newtable(L);  // methods
+    lua_pushcfunction(L, &PlainSum9);
+    lua_setfield(L, -2, "Sum9");
+    lua_pushcfunction(L, &PlainScale);
+    lua_setfield(L, -2, "Scale");
+    lua_pushcclosure(L, &PlainIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, &PlainNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "plain");
+    OvyraBench::StartJitLog(L);
+  }
+  ~Fixture() { state->Dispose(); }
+
+  // The statement runs 1000 times per iteration; `x` sums what it adds.
+  void Run(benchmark::State& s, const char* statement) {
+    std::string code = std::string("local obj, plain, Bench, Plain, pcall = obj, plain, Bench, Plain, pcall "
+                                   "local x = 0 for i = 1, 1000 do ") + statement + " end return x";
+    OvyraBench::RunScriptLoop(s, L, code, 1000);
+  }
+
+  Ref<KorvalithState> state;
+  lua_State* L;
+  Ref<Member> obj;
+};
+
+#define PAIR(Name, kit, plainForm)                                                  \
+  void BM_##Name(benchmark::State& s) { Fixture().Run(s, kit); }                     \
+  void BM_##Name##_PlainCApi(benchmark::State& s) { Fixture().Run(s, plainForm); } \
+  BENCHMARK(BM_##Name);                                                              \
+  BENCHMARK(BM_##Name##_PlainCApi);
+
+PAIR(StaticCall, "x = x + Bench.Member.Twice(i)", "x = x + Plain.Twice(i)")
+PAIR(InstanceCall9Args, "x = x + obj:Sum9(i, 2, 3, 4, 5, 6, 7, 8, 9)", "x = x + plain:Sum9(i, 2, 3, 4, 5, 6, 7, 8, 9)")
+PAIR(PropertyRead, "x = x + obj.hp", "x = x + plain.hp")
+PAIR(PropertyWrite, "obj.hp = i x = x + 1", "plain.hp = i x = x + 1")
+// Reported without goals: a failing read under pcall, a call chosen by types, no match.
+PAIR(ErrorPath, "if not pcall(obj.Scale, obj, 'x') then x = x + 1 end",
+     "if not pcall(plain.Scale, plain, 'x') then x = x + 1 end")
+PAIR(ChosenByTypes, "if Bench.Member.Fly(i, 2) then x = x + 1 end", "if Plain.Fly(i, 2) then x = x + 1 end")
+PAIR(NoMatch, "if not pcall(Bench.Member.Fly, true, 2) then x = x + 1 end",
+     "if not pcall(Plain.Fly, true, 2) then x = x + 1 end")
+
+#undef PAIR
+
+}  // namespace
+
+OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2},
+                                {"BM_InstanceCall9Args", "BM_InstanceCall9Args_PlainCApi", 1.0},
+                                {"BM_PropertyRead", "BM_PropertyRead_PlainCApi", 1.3},
+                                {"BM_PropertyWrite", "BM_PropertyWrite_PlainCApi", 1.3})
