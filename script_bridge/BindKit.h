@@ -499,7 +499,17 @@ int Constructor(lua_State* L) {
 }
 
 // Overloads in declaration order, chosen by argument count (self is one slot), then
-// among equal counts by the first whose parameter types match.
+// among equal counts by the first whose parameter types match. Nothing is read, self
+// included, before a form is chosen; none fits: "No matched override function to call".
+//
+// The type test (KorvalithObject::matchType): nil matches every reference type and no
+// value type; a boolean only bool; a number every primitive type and every enumeration; a
+// string the string type; a function LuaFunction and every callable type; a handle its
+// class and the classes it derives from; a table LuaTable, every array type and every
+// value type, numbers included. So a table matches a float form as well as a vector form
+// of the same place, and the form listed first wins: where a table must reach a vector
+// form, declare the vector form before the number form (a number still reaches only the
+// number form). A table that reaches a number form fails that form's number read.
 template <auto... Fs>
 int Overloads(lua_State* L) {
   (void)detail::Forms<&Overloads<Fs...>, &detail::OverloadsAs<Form::Raising, Fs...>>::filed;
