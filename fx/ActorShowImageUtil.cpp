@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/NumberCast.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
@@ -111,7 +112,7 @@ int CreateImageOnStack(lua_State* L) {
     const int32_t h = Cut32(Integer(L, t, "height"));
     const Vector3 offset = Vect(L, t);
     const bool showBg = Flag(L, t, "bShowBg");
-    const float scale = static_cast<float>(Number(L, t, "nScale"));
+    const float scale = OvyraEngine::NarrowToFloat(Number(L, t, "nScale"));
     const std::map<ShowType, int32_t> ids = ShowIds(L, t);
     const bool replace = Flag(L, t, "bReplaceEffectMatieral");
     GameObject* go = ActorShowImageUtil::CreateImage(model, body, weapon, back, wings, parent, w, h, offset, showBg,

@@ -169,11 +169,15 @@ std::vector<Export2Lua::RawEntry> Export2Lua::InstanceMembers() {
   return out;
 }
 
+namespace {
+// The state Export last filled; a process reset forgets it with the handlers it held.
+lua_State* exportedState = nullptr;
+}  // namespace
+
 void Export2Lua::Export(lua_State* L) {
   // A new script state is a reload: the old scripts' platform handlers go with them.
-  static lua_State* exported = nullptr;
-  if (exported && exported != L) ReleaseScriptHandlers();
-  exported = L;
+  if (exportedState && exportedState != L) ReleaseScriptHandlers();
+  exportedState = L;
   ExportGlobal(L);
 }
 
@@ -276,6 +280,7 @@ std::optional<std::string> Export2Lua::GetTableString(lua_State* L, const std::s
 void Export2Lua::Reset() {
   CloseAllLocalFiles();
   ReleaseScriptHandlers();
+  exportedState = nullptr;
   AesKey = SystemDefine::aesKey;
   Listed().clear();
   OvyraEngine::LogFilter::Set(OvyraEngine::LogType::Log);
