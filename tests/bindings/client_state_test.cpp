@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "framework/ManagerName.h"
 #include "app/LuaManager.h"
+#include "engine/web/WebRequest.h"
 #include "tests/support/ClientScriptState.h"
 
 namespace client_state_test {
@@ -54,6 +55,22 @@ TEST(ClientScriptState, ManagersLocalPlayerAndPreferencesAreTheStatesOwn) {
   EXPECT_EQ(s.LocalPlayer(), me);  // made once
   EXPECT_EQ(OvyraEngine::PlayerPrefs::path(), (s.tmp / "prefs.dat").string());
   EXPECT_EQ(lua_gettop(s.L), 0);
+}
+
+// The samples are served on the loopback; a request for any other host never leaves it.
+TEST(ClientScriptState, WebRequestsReachOnlyTheLoopback) {
+  OvyraTest::ClientScriptState s;
+  ASSERT_TRUE(s.http.Start());
+  auto local = OvyraEngine::WebRequest::Get(s.http.Origin() + "/configs/ServerList.xml");
+  auto away = OvyraEngine::WebRequest::Get("http://example.com/");
+  away->SetTimeout(5);
+  local->Send();
+  away->Send();
+  ASSERT_TRUE(local->Wait(10000));
+  ASSERT_TRUE(away->Wait(10000));
+  EXPECT_TRUE(local->error().empty()) << local->error();
+  EXPECT_FALSE(local->bytes().empty());
+  EXPECT_TRUE(away->isNetworkError() || away->isHttpError()) << "reached " << away->url();
 }
 
 }  // namespace client_state_test

@@ -1,5 +1,8 @@
 #include "tests/support/ClientScriptState.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "actors/ActorMgr.h"
 #include "app/Commands.h"
 #include "app/LuaManager.h"
@@ -23,6 +26,29 @@ SamplesHttpServer::SamplesHttpServer() { http().set_mount_point("/", SamplesDir(
 bool SamplesHttpServer::Start() {
   if (!started_) started_ = LocalHttpServer::Start();
   return started_;
+}
+
+namespace {
+const char* const kProxyVariables[] = {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
+                                       "all_proxy", "NO_PROXY", "no_proxy"};
+}  // namespace
+
+ClientScriptState::LoopbackOnly::LoopbackOnly() {
+  for (const char* name : kProxyVariables) {
+    const char* was = std::getenv(name);
+    saved_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+    const bool exempt = std::string_view(name) == "NO_PROXY" || std::string_view(name) == "no_proxy";
+    setenv(name, exempt ? "127.0.0.1,localhost" : "http://127.0.0.1:9", 1);
+  }
+}
+
+ClientScriptState::LoopbackOnly::~LoopbackOnly() {
+  for (const auto& [name, value] : saved_) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
 }
 
 ClientScriptState::ClientScriptState() {

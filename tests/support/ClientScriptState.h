@@ -4,11 +4,15 @@
 // of the script manager with every registration list bound (the two engine lists, the
 // tweens, the game's 64 entries) and the raw-function tables, the preference store in a
 // folder of its own, and on demand a local player. A second one may be made in the same
-// process after the first is gone: each starts from ProcessState::ResetAll().
+// process after the first is gone: each starts from ProcessState::ResetAll(). While it
+// lives, web requests reach only 127.0.0.1: any other host goes to a closed local port.
 //
 //   OvyraTest::ClientScriptState s;
 //   luaL_dostring(s.L, "...");  s.LocalPlayer();  s.client.Manager<LuaManager>(ManagerName::Lua)
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "framework/Facade.h"
@@ -58,7 +62,17 @@ class ClientScriptState {
   OvyraExtend::LocalPlayer* LocalPlayer();
   static constexpr uint32_t kLocalPlayerId = 9001;
 
-  LogCapture log;  // first, so that it sees the building
+  // The proxy settings the web client reads, while the state lives (first: set before the
+  // managers start and put back after they are gone).
+  class LoopbackOnly {
+   public:
+    LoopbackOnly();
+    ~LoopbackOnly();
+
+   private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  } loopbackOnly;
+  LogCapture log;  // before the building, so that it sees it
   TempDir tmp{"client_state"};
   ClientManagers client;
   RecordingAndroid android;
