@@ -25,7 +25,7 @@ ActorMgr::State::State() = default;
 ActorMgr::State::~State() = default;
 ActorMgr::State& ActorMgr::State::operator=(State&&) = default;
 ActorMgr::State ActorMgr::state_;
-static const bool kResetRegistered =
+static const bool kActorMgrResetRegistered =
     ProcessState::OnReset("actor registry", ProcessState::Layer::World, &ActorMgr::ResetAll);
 
 ActorMgr* ActorMgr::Instance() {

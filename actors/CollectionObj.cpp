@@ -181,7 +181,7 @@ void CollectionObj::OnDestroy() {
   if (CanCollectionIds.size() > 10) CanCollectionIds.clear();
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kCollectionObjDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "collection points", OvyraEngine::ProcessState::Layer::World, CollectionObj::Collection_CHECK_DISTANCE,
     CollectionObj::CollectionObjIndex, CollectionObj::CanCollectionIds);
 }  // namespace OvyraExtend

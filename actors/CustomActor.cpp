@@ -218,7 +218,7 @@ void CustomActor::RefreshAction() {
   actionCompleteTime = saved;
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kCustomActorDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "actor statics", OvyraEngine::ProcessState::Layer::World, CustomActor::s_CrossTime, CustomActor::bCheckRideRun,
     CustomActor::rideRunActionNames, CustomActor::bCheckRideIdle, CustomActor::rideIdleActionNames,
     CustomActor::rideBornActionNames, CustomActor::bCheckLoadRideAction, CustomActor::rideLoadActionNames,

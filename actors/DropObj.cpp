@@ -329,7 +329,7 @@ void DropObj::ResetCacheData() {
   if (Alive(gameObject) && !gameObject->activeSelf()) gameObject->SetActive(true);
 }
 
-static const bool kDefaultsKept =
+static const bool kDropObjDefaultsKept =
     OvyraEngine::ProcessState::KeepDefaults("drop statics", OvyraEngine::ProcessState::Layer::World,
                                             DropObj::_dropDistance, DropObj::nCanShowModelNum, DropObj::nModelDrop);
 }  // namespace OvyraExtend

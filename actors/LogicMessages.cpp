@@ -31,7 +31,7 @@ using Game::Network::ReadRawShortText;
 namespace {
 
 uint64_t g_dropped = 0;
-const bool kResetRegistered =
+const bool kLogicMessagesResetRegistered =
     ProcessState::OnReset("dropped logic messages", ProcessState::Layer::World, [] { g_dropped = 0; });
 
 // A message naming an actor of a kind it does not address is dropped; a forged or

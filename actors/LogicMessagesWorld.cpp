@@ -28,7 +28,7 @@ const SceneInfo* SceneRow(int32_t id) {
 // The logic manager's subscription to the death notice. A reset empties the notice and
 // starts its ids over, so the id goes too: kept, it would remove a later subscriber.
 size_t gMonDieSubscription = 0;
-const bool kDefaultsKept =
+const bool kLogicMessagesWorldDefaultsKept =
     ProcessState::KeepDefaults("death notice subscription", ProcessState::Layer::World, gMonDieSubscription);
 }  // namespace
 

@@ -266,6 +266,6 @@ void Monster::OnDestroy() {
   CustomActor::OnDestroy();
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kMonsterDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "monster death event", OvyraEngine::ProcessState::Layer::World, Monster::OnMonDie);
 }  // namespace OvyraExtend

@@ -340,7 +340,7 @@ void TaskNpc::updateHeadInfo() {
   if (const TaskNPCInfo* row = Info()) SetHeaderName(row->sName, "", "");
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kNpcDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "npc distances", OvyraEngine::ProcessState::Layer::World, NPC::NPC_CHECK_DISTANCE, NPC::NPC_SOUND_DISTANCE,
     TaskNpc::TaskNpc_CHECK_DISTANCE);
 }  // namespace OvyraExtend

@@ -518,7 +518,7 @@ void Player::OnDestroy() {
   modelChange = nullptr;
 }
 
-static const bool kDefaultsKept =
+static const bool kPlayerDefaultsKept =
     OvyraEngine::ProcessState::KeepDefaults("player jump tunings", OvyraEngine::ProcessState::Layer::World,
                                             Player::MoveAcceleratorTime, Player::BigJumpV0, Player::fJumpAccelerator);
 }  // namespace OvyraExtend

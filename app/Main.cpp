@@ -43,7 +43,7 @@ void Main::ResetStatics() {
   ZubrSDKInterface::OnInitSuc.Clear();
   ZubrSDKInterface::OnGetNotchScreenSuc.Clear();
 }
-static const bool kResetRegistered = ProcessState::OnReset("main", ProcessState::Layer::App, &Main::ResetStatics);
+static const bool kMainResetRegistered = ProcessState::OnReset("main", ProcessState::Layer::App, &Main::ResetStatics);
 
 void Main::buildDeviceInfo() {
   Debug::Log(Format("@@!!DeviceInfo| DeviceType: {0} OsName: {1} memorySize: {2} deviceName: {3} deviceModel: {4}",

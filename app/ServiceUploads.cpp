@@ -255,7 +255,7 @@ void LogSaver::Report(const std::string& text) {
     OvyraEngine::Engine::Post(deliver);  // reports from other threads start on the main thread
 }
 
-static const bool kResetRegistered =
+static const bool kServiceUploadsResetRegistered =
     OvyraEngine::ProcessState::OnReset("service uploads",
         OvyraEngine::ProcessState::Layer::App, &ServiceUploads::Reset);
 

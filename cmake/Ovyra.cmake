@@ -39,11 +39,20 @@ if(OVYRA_SANITIZE)
 endif()
 
 # ovyra_library(name SOURCES ... DEPS ...): one library target per top-level folder.
+option(OVYRA_UNITY_SOURCES "Compile each library's sources in groups" ON)
+set(OVYRA_UNITY_SOURCES_BATCH 4 CACHE STRING "Library sources compiled together")
+
 function(ovyra_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${OVYRA_WARNINGS})
+  # A world source parses most of the world's headers: a few of them share one unit.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${OVYRA_UNITY_SOURCES}
+                        UNITY_BUILD_BATCH_SIZE ${OVYRA_UNITY_SOURCES_BATCH})
+  if(OVYRA_UNITY_SOURCES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 

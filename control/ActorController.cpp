@@ -298,7 +298,7 @@ void ActorController::Init(CustomActor* actor) {
   arenaTopHead = MakeRef<ArenaTopHead>();
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kActorControllerDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "hud panels", OvyraEngine::ProcessState::Layer::World, ActorController::battlePanel, ActorController::joyPanel,
     ActorController::skillPanel, ActorController::headPanel, ActorController::rightTopPanel,
     ActorController::recmButton, ActorController::resetRecmButton, ActorController::oScreenRecordJoyGo);

@@ -138,6 +138,6 @@ void JoyControl::UpdatePCControl() {
   }
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kJoyControlDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "joystick position", OvyraEngine::ProcessState::Layer::World, JoyControl::joyPos);
 }  // namespace OvyraExtend

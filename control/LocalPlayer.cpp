@@ -467,7 +467,7 @@ void LocalPlayer::Dispose() {
   DestroyGameObject();
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kLocalPlayerDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "local player tunings", OvyraEngine::ProcessState::Layer::World, LocalPlayer::AutoMountDist,
     LocalPlayer::nPlayerJob, LocalPlayer::OpenToFightAction, LocalPlayer::MaxAutoFighDist,
     LocalPlayer::FollowPlayerDist, LocalPlayer::QueryFollowPlayerTime, LocalPlayer::FollowPlayerTime,

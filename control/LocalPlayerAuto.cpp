@@ -20,7 +20,7 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-LogOnce<std::string> gMissingRows("auto play's missing global rows", ProcessState::Layer::World);
+LogOnce<std::string> gAutoMissingRows("auto play's missing global rows", ProcessState::Layer::World);
 
 // A lazily read global row: read while the stored value is negative; a missing or negative
 // row counts as 0 seconds for its user.
@@ -30,7 +30,7 @@ int32_t LazyGlobal(int32_t& field, const char* name) {
     if (g) {
       field = g->IntegerValue;
     } else {
-      if (gMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
+      if (gAutoMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
     }
   }
   return field < 0 ? 0 : field;

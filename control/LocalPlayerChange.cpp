@@ -29,13 +29,13 @@ using namespace OvyraEngine;
 namespace {
 // A missing row reads as 0 and is reported once; a negative one as 0 too, so that the
 // seconds handed on never wrap.
-LogOnce<std::string> gMissingRows("change show's missing global rows", ProcessState::Layer::World);
+LogOnce<std::string> gChangeMissingRows("change show's missing global rows", ProcessState::Layer::World);
 
 int32_t LazyRow(int32_t& cache, const char* name) {
   if (cache >= 0) return cache;
   const GlobalInfo* g = DataManager::globalDataProvider ? DataManager::globalDataProvider->GetGlobalInfo(name) : nullptr;
   if (!g) {
-    if (gMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
+    if (gChangeMissingRows.First(name)) Debug::LogError(Format("LocalPlayer: global row {0} is missing, 0 is used", name));
   }
   cache = g ? std::max(g->IntegerValue, 0) : 0;
   return cache;

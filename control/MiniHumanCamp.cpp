@@ -232,6 +232,6 @@ void MiniHumanCamp::Report(int32_t callType, int64_t a, int64_t b, int64_t c) {
   humanControl->SetCallBack(static_cast<CallType>(callType), eCampType, a, b, c);
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kMiniHumanCampDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "mini human camp", OvyraEngine::ProcessState::Layer::World, MiniHumanCamp::humanglobalId);
 }  // namespace MiniHuman

@@ -509,7 +509,7 @@ void MiniHumanControl::SetMiniHumanGameState(int32_t stateType) {
   }
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kMiniHumanControlDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "mini human control", OvyraEngine::ProcessState::Layer::World, MiniHumanControl::nSceneHeight,
     MiniHumanControl::tempDestroyHumans, MiniHumanControl::tempCloneHumans, MiniHumanControl::miniHumanRoot,
     MiniHumanControl::posBlock, MiniHumanControl::halflen, MiniHumanControl::halfZMin, MiniHumanControl::halfZMax,

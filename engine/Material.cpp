@@ -54,7 +54,7 @@ void ReadBuiltIn(ShaderTable& t) {
   }
 }
 
-const bool kResetRegistered = ProcessState::OnReset("shader globals", ProcessState::Layer::Engine, [] {
+const bool kMaterialResetRegistered = ProcessState::OnReset("shader globals", ProcessState::Layer::Engine, [] {
   Shader::ResetGlobals();
   Shader::ResetKnown();
 });

@@ -20,7 +20,7 @@ Capture& State() {
   static auto* c = new Capture();
   return *c;
 }
-const bool kResetRegistered = ProcessState::OnReset("microphone", ProcessState::Layer::Engine, &Microphone::Reset);
+const bool kMicrophoneResetRegistered = ProcessState::OnReset("microphone", ProcessState::Layer::Engine, &Microphone::Reset);
 }  // namespace
 
 Ref<AudioClip> Microphone::Start(const std::optional<std::string>&, bool loop, int lengthSec, int frequency) {

@@ -27,7 +27,7 @@ namespace {
 using Value = std::variant<int, float, std::string>;
 constexpr const char* kMagic = "OVYPREFS";
 
-struct Store {
+struct PrefsStore {
   std::mutex lock;
   std::string path;
   bool opened = false;
@@ -37,14 +37,14 @@ struct Store {
 std::atomic<uint64_t> gGeneration{0};
 void Changed() { gGeneration.fetch_add(1, std::memory_order_release); }
 
-Store& St() {
-  static Store* s = new Store();
+PrefsStore& St() {
+  static PrefsStore* s = new PrefsStore();
   return *s;
 }
 
 // As in a fresh process: nothing read yet, the file opened again on the next use.
-const bool kResetRegistered = ProcessState::OnReset("preferences", ProcessState::Layer::Engine, [] {
-  Store& s = St();
+const bool kPlayerPrefsResetRegistered = ProcessState::OnReset("preferences", ProcessState::Layer::Engine, [] {
+  PrefsStore& s = St();
   {
     std::lock_guard<std::mutex> g(s.lock);
     s.path.clear();
@@ -118,7 +118,7 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-void LoadLocked(Store& s) {
+void LoadLocked(PrefsStore& s) {
   Changed();
   s.values.clear();
   s.dirty = false;
@@ -144,7 +144,7 @@ void LoadLocked(Store& s) {
   }
 }
 
-Store& Opened() {
+PrefsStore& Opened() {
   auto& s = St();
   if (!s.opened) {
     s.opened = true;

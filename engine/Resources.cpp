@@ -16,13 +16,13 @@ OVYRA_TYPE_IMPL(TextAsset, EngineObject, "OvyraEngine", kEngineModule, kTypeNone
 TextAsset::TextAsset(std::string name, std::string bytes) : bytes_(std::move(bytes)) { SetName(std::move(name)); }
 
 namespace {
-struct Store {
+struct ResourceStore {
   std::string root = "Resources";
   std::map<std::string, Ref<EngineObject>, std::less<>> registered;
   std::map<std::string, Ref<EngineObject>, std::less<>> loaded;
 };
-Store& R() {
-  static Store* s = new Store();
+ResourceStore& Res() {
+  static ResourceStore* s = new ResourceStore();
   return *s;
 }
 
@@ -43,7 +43,7 @@ bool SafeName(std::string_view name) {
 }  // namespace
 
 Ref<EngineObject> Resources::Load(std::string_view name) {
-  auto& s = R();
+  auto& s = Res();
   if (auto it = s.registered.find(name); it != s.registered.end()) return it->second;
   if (auto it = s.loaded.find(name); it != s.loaded.end()) return it->second;
   if (!SafeName(name)) {
@@ -66,33 +66,33 @@ Ref<EngineObject> Resources::Load(std::string_view name) {
 }
 
 void Resources::Register(std::string name, Ref<EngineObject> asset) {
-  R().registered.insert_or_assign(std::move(name), std::move(asset));
+  Res().registered.insert_or_assign(std::move(name), std::move(asset));
 }
 
 void Resources::Unregister(std::string_view name) {
-  auto& m = R().registered;
+  auto& m = Res().registered;
   if (auto it = m.find(name); it != m.end()) m.erase(it);
 }
 
 void Resources::UnloadAsset(EngineObject* asset) {
-  std::erase_if(R().loaded, [asset](const auto& kv) { return kv.second.Get() == asset; });
+  std::erase_if(Res().loaded, [asset](const auto& kv) { return kv.second.Get() == asset; });
 }
 
 int Resources::UnloadUnusedAssets() {
-  return static_cast<int>(std::erase_if(R().loaded, [](const auto& kv) { return kv.second && kv.second->RefCount() == 1; }));
+  return static_cast<int>(std::erase_if(Res().loaded, [](const auto& kv) { return kv.second && kv.second->RefCount() == 1; }));
 }
 
 void Resources::SetRoot(std::string dir) {
-  R().root = std::move(dir);
-  R().loaded.clear();
+  Res().root = std::move(dir);
+  Res().loaded.clear();
 }
-const std::string& Resources::root() { return R().root; }
+const std::string& Resources::root() { return Res().root; }
 
 void Resources::Clear() {
-  R().registered.clear();
-  R().loaded.clear();
+  Res().registered.clear();
+  Res().loaded.clear();
 }
-static const bool kResetRegistered =
+static const bool kResourcesResetRegistered =
     ProcessState::OnReset("resources", ProcessState::Layer::Engine, &Resources::Clear);
 
 }  // namespace OvyraEngine

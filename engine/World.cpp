@@ -561,7 +561,7 @@ void Engine::Reset() {
   detail::ApplicationReset();
   Shader::ResetGlobals();
 }
-static const bool kResetRegistered =
+static const bool kWorldResetRegistered =
     ProcessState::OnReset("engine world", ProcessState::Layer::Engine, &Engine::Reset) &&
     ProcessState::OnReset("scene objects", ProcessState::Layer::Scene, &Engine::Reset);
 

@@ -37,7 +37,7 @@ const std::string& AppConst::GetRealStreamingPath() {
   return _realStreamingPath;
 }
 
-static const bool kResetRegistered =
+static const bool kAppConstResetRegistered =
     OvyraEngine::ProcessState::OnReset("streaming path",
         OvyraEngine::ProcessState::Layer::Framework, &AppConst::ResetRealStreamingPath);
 

@@ -221,7 +221,7 @@ void DataManager::Reset() {
   providersMade_ = false;  // EnsureProviders makes all of them afresh
   EnsureProviders();
 }
-static const bool kResetRegistered =
+static const bool kDataManagerResetRegistered =
     OvyraEngine::ProcessState::OnReset("data manager",
         OvyraEngine::ProcessState::Layer::Framework, &DataManager::Reset);
 

@@ -133,7 +133,7 @@ void AppFacade::Shutdown() {
   ClearManagers();
   Controller::Instance()->Clear();
 }
-static const bool kResetRegistered =
+static const bool kFacadeResetRegistered =
     OvyraEngine::ProcessState::OnReset("app facade",
         OvyraEngine::ProcessState::Layer::Framework, &AppFacade::Shutdown);
 

@@ -167,7 +167,7 @@ void Util::TracedDestroyImmediate(EngineObject* obj, bool) {
   EngineObject::DestroyImmediate(obj);
 }
 
-static const bool kResetRegistered =
+static const bool kUtilScriptResetRegistered =
     ProcessState::OnReset("util caches", ProcessState::Layer::Framework, [] {
       Util::SetEpsilon(1e-4f);
       Util::familyPosName.clear();

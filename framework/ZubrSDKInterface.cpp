@@ -26,7 +26,7 @@ void ResetSdk() {
   ZubrSDKInterface::OnRequestPermissionSuc.Clear();
   ZubrSDKInterface::OnGetNotchScreenSuc.Clear();
 }
-const bool kResetRegistered =
+const bool kZubrSDKInterfaceResetRegistered =
     OvyraEngine::ProcessState::OnReset("sdk edition", OvyraEngine::ProcessState::Layer::Framework, &ResetSdk);
 }  // namespace
 

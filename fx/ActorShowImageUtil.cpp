@@ -291,6 +291,6 @@ void ActorShowImageUtil::RegisterFunc(lua_State* L, const std::string& tableName
 
 void ActorShowImageUtil::Export(lua_State* L) { RegisterFunc(L, _imageUtilName, "CreateImage", &CreateImage); }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kActorShowImageUtilDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "actor show image util", OvyraEngine::ProcessState::Layer::World, ActorShowImageUtil::_funcList);
 }  // namespace OvyraExtend

@@ -488,7 +488,7 @@ void EffectManager::ClearMemory() {
   if (auto* m = AppFacade::LiveManager<EffectManager>(ManagerName::Effect)) m->UpdateEffectInfo(true);
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kEffectManagerDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "effect manager limits", OvyraEngine::ProcessState::Layer::World, EffectManager::MaxCacheSize,
     EffectManager::MaxInstanceSize, EffectManager::RecoveryTime, EffectManager::nUseTotolEffect,
     EffectManager::nMaxUseTotolEffect, EffectManager::MaxAllocSize);

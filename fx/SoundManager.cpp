@@ -498,7 +498,7 @@ void SoundManager::UpdateNow() {
   }
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kSoundManagerDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "sound manager", OvyraEngine::ProcessState::Layer::World, SoundManager::ExpireLimitTime,
     SoundManager::CommonLoadExpireTime, SoundSourceMgr::SoundMgr);
 }  // namespace OvyraExtend

@@ -133,7 +133,7 @@ void UIEffectManager::DropReferences() {
 
 
 // Pooled instances hold their effects: a reset drops them with the scene they played in.
-static const bool kResetRegistered = ProcessState::OnReset("ui effect instances", ProcessState::Layer::World, [] {
+static const bool kUIEffectManagerResetRegistered = ProcessState::OnReset("ui effect instances", ProcessState::Layer::World, [] {
   UIEffectManager::pool.Clear();
   UIEffectManager::pool.allocWhenEmpty = true;
 });

@@ -173,7 +173,7 @@ void UIParticle::DropReferences() {
 
 
 // The masked copies and the UI camera belong to the scene a reset ends.
-static const bool kResetRegistered = ProcessState::OnReset("ui particle masks", ProcessState::Layer::World, [] {
+static const bool kUIParticleResetRegistered = ProcessState::OnReset("ui particle masks", ProcessState::Layer::World, [] {
   UIParticle::m_List().clear();
   UIParticle::SetUICamera(nullptr);
 });

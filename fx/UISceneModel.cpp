@@ -389,6 +389,6 @@ bool UISceneModelUitl::SetCollider(GameObject* obj, GameObject* cameraGo, Ref<St
                        std::move(mouseSubDown));
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kUISceneModelDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "ui scene models", OvyraEngine::ProcessState::Layer::World, UISceneModel::pos_y);
 }  // namespace OvyraExtend

@@ -89,7 +89,7 @@ void UISoundManager::DropReferences() {
 
 
 // Pooled sessions hold their sound sources: a reset drops them with the scene they played in.
-static const bool kResetRegistered = ProcessState::OnReset("ui audio sessions", ProcessState::Layer::World, [] {
+static const bool kUISoundManagerResetRegistered = ProcessState::OnReset("ui audio sessions", ProcessState::Layer::World, [] {
   UISoundManager::pool.Clear();
   UISoundManager::pool.allocWhenEmpty = true;
 });

@@ -17,7 +17,7 @@ namespace OvyraExtend {
 
 OVYRA_TYPE_IMPL(LogicManager, Manager, "", OvyraEngine::kGameModule, OvyraEngine::kTypeNone)
 
-static const bool kResetRegistered = OvyraEngine::ProcessState::OnReset(
+static const bool kLogicManagerResetRegistered = OvyraEngine::ProcessState::OnReset(
     "logic manager", OvyraEngine::ProcessState::Layer::Services, [] { LogicManager::state_ = LogicManager::State{}; });
 
 using Game::Network::MessageDispatcher;

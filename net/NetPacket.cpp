@@ -11,7 +11,7 @@ ObjectPool::TSObjectPool<NetPacket>& NetPacketPool::pool() {
   static auto* p = new ObjectPool::TSObjectPool<NetPacket>(true);
   return *p;
 }
-static const bool kResetRegistered =
+static const bool kNetPacketResetRegistered =
     OvyraEngine::ProcessState::OnReset("net packet pool", OvyraEngine::ProcessState::Layer::Services,
                                        [] { NetPacketPool::pool().Clear(); });
 

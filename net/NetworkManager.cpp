@@ -109,7 +109,7 @@ void NetworkManager::ClearQueues() {
   swap();
   while (NetPacketRef p = TakeOldest(q.processPackets)) Discard(std::move(p));
 }
-static const bool kResetRegistered =
+static const bool kNetworkManagerResetRegistered =
     OvyraEngine::ProcessState::OnReset("network queues", OvyraEngine::ProcessState::Layer::Services, [] {
       NetworkManager::ClearQueues();
       NetworkManager::init = false;

@@ -53,7 +53,7 @@ bool AndroidExtraUtil::OnAndroidMessage(std::string_view method, const std::stri
 }
 
 // The scripts' callbacks and the receiver go with the process they belong to.
-static const bool kResetRegistered =
+static const bool kAndroidExtraUtilResetRegistered =
     ProcessState::KeepDefaults("android extra util", ProcessState::Layer::World,
                                AndroidExtraUtil::fAndroidLuaCallBackStrCall,
                                AndroidExtraUtil::fJumpToOtherGamesWithParamCallBack) &&

@@ -27,7 +27,7 @@ AndroidTool* AndroidTool::instance() {
 
 void AndroidTool::ResetInstance() { Instance().reset(); }
 // A reset drops the tool and the advertising id it was told.
-static const bool kResetRegistered = ProcessState::OnReset("android tool", ProcessState::Layer::World, [] {
+static const bool kAndroidToolResetRegistered = ProcessState::OnReset("android tool", ProcessState::Layer::World, [] {
   AndroidTool::ResetInstance();
   AndroidTool::sOAID.clear();
 });
@@ -59,7 +59,7 @@ void AndroidTool::InitNewAd() {
   ajoNewAdManager = cls->CallStatic<Ref<AndroidJavaObject>>("getInstance");
 }
 
-static const bool kDefaultsKept = ProcessState::KeepDefaults("android tool statics", ProcessState::Layer::World,
+static const bool kAndroidToolDefaultsKept = ProcessState::KeepDefaults("android tool statics", ProcessState::Layer::World,
                                                              AndroidTool::fAndroidOrientationChange, AndroidTool::sOAID);
 
 }  // namespace OvyraExtend

@@ -33,7 +33,7 @@ void HWUtil::OnRequestPermissionSuc(const std::string& permissions) {
 }
 
 // The scripts' callbacks go with the process they belong to.
-static const bool kResetRegistered =
+static const bool kHWUtilResetRegistered =
     OvyraEngine::ProcessState::OnReset("hw util", OvyraEngine::ProcessState::Layer::World, [] { *HWUtil::Instance() = HWUtil(); });
 
 }  // namespace OvyraExtend

@@ -12,8 +12,8 @@ using namespace OvyraEngine;
 OVYRA_TYPE_IMPL(IOSCallBackController, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 namespace {
-std::mutex gLock;
-Ref<IOSCallBackController>& Current() {
+std::mutex gIosLock;
+Ref<IOSCallBackController>& IosCurrent() {
   static auto* p = new Ref<IOSCallBackController>();
   return *p;
 }
@@ -21,7 +21,7 @@ Ref<IOSCallBackController>& Current() {
 
 IOSCallBackController* IOSCallBackController::InitCallback() {
   Debug::Log("Callback->AppIOSCallback");
-  return FindOrCreateReceiver(Current(), gLock, ObjectName);
+  return FindOrCreateReceiver(IosCurrent(), gIosLock, ObjectName);
 }
 
 void IOSCallBackController::OnDidReceiveMemoryWarning() {
@@ -36,10 +36,10 @@ bool IOSCallBackController::OnAndroidMessage(std::string_view method, const std:
   return true;
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kIOSCallBackControllerDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "ios callback", OvyraEngine::ProcessState::Layer::World, IOSCallBackController::iosisInCheck);
 static const bool kReceiverReset = ProcessState::OnReset("ios callback receiver", ProcessState::Layer::World, [] {
-  std::lock_guard<std::mutex> g(gLock);
-  Current() = nullptr;
+  std::lock_guard<std::mutex> g(gIosLock);
+  IosCurrent() = nullptr;
 });
 }  // namespace OvyraExtend

@@ -110,7 +110,7 @@ int32_t PhoneState::GetBatteryLevel() {
 void PhoneState::Reset() { instance()->ping_.reset(); }
 
 static const bool kPhoneReset = ProcessState::OnReset("phone state", ProcessState::Layer::World, &PhoneState::Reset);
-static const bool kDefaultsKept =
+static const bool kPhoneStateDefaultsKept =
     ProcessState::KeepDefaults("phone probes", ProcessState::Layer::World, PingConnect::defaultPort,
                                PingConnect::connector, PhoneState::batteryFile);
 

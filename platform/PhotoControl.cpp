@@ -36,7 +36,7 @@ Ref<PhotoControl>& Held() {
   static auto* r = new Ref<PhotoControl>();
   return *r;
 }
-const bool kResetRegistered =
+const bool kPhotoControlResetRegistered =
     ProcessState::OnReset("photo control", ProcessState::Layer::World, [] { Held().Reset(); });
 
 // A photo answer is a small picture; anything far larger is no photo.

@@ -348,7 +348,7 @@ bool NotifyPushMono::OnAndroidMessage(std::string_view method, const std::string
   return true;
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kReceiversDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "platform receivers", OvyraEngine::ProcessState::Layer::World, ZubrSDKCallback::bInitComplete,
     NewAdManager::bUseFunc, CrashReporter::started, CrashReporter::handlesUnhandled, CrashReporter::userId,
     NotifyPushMono::boundName, NotifyPushMono::openActiveParam);

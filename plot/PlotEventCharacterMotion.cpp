@@ -444,6 +444,6 @@ void PlotEventCharacterAnimate::OnRelease() {
   StartAction(actor, ActionType::Idle, 0);
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kPlotEventCharacterMotionDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "plot fade time", OvyraEngine::ProcessState::Layer::World, PlotEventCharacterAnimate::PlotFadeTime);
 }  // namespace OvyraExtend

@@ -125,6 +125,6 @@ void PlotEventUIBossDescShow::OnUpdate() {
 
 void PlotEventUIBossDescShow::OnRelease() { DestroyEffects(); }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kPlotEventUIBossDescShowDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "plot boss desc", OvyraEngine::ProcessState::Layer::World, PlotEventUIBossDescShow::m_ouiEffectManager);
 }  // namespace OvyraExtend

@@ -178,7 +178,7 @@ void ResourceLoaderManager::ResetState() {
   VersionInfoSaveName = "VersionInfo";
   bUseCacheVersion = false;
 }
-static const bool kResetRegistered =
+static const bool kResourceLoaderManagerResetRegistered =
     OvyraEngine::ProcessState::OnReset("resource loader",
         OvyraEngine::ProcessState::Layer::Services, &ResourceLoaderManager::ResetState);
 

@@ -574,6 +574,6 @@ Vector3 TerrainUtil::GetTerrainPosition(float x, float y, float defaultHeight) {
   return Vector3(x, h, y);
 }
 
-static const bool kDefaultsKept =
+static const bool kMateSceneDefaultsKept =
     OvyraEngine::ProcessState::KeepDefaults("walk grid", OvyraEngine::ProcessState::Layer::World, MateScene::HightDiff);
 }  // namespace OvyraExtend

@@ -108,7 +108,7 @@ void SceneAreaAloneBlock::CreateBlockEffect(Vector3 c, float l, float ox, float 
   mLimits.push_back(b);
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kSceneAreaAloneBlockDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "separate area blocks", OvyraEngine::ProcessState::Layer::World, SceneAreaAloneBlock::mBlocks,
     SceneAreaAloneBlock::sEffectMask, SceneAreaAloneBlock::mLimits);
 }  // namespace OvyraExtend

@@ -36,6 +36,6 @@ void SceneWeatherUtil::EnterRainWeather() {
   Shader::SetGlobalTexture("_WeatherCtrlTex0", t.Get());
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kSceneWeatherUtilDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "scene weather", OvyraEngine::ProcessState::Layer::World, SceneWeatherUtil::sceneDirectLight);
 }  // namespace OvyraExtend

@@ -17,6 +17,7 @@
 #include "framework/ManagerName.h"
 #include "net/LogicManager.h"
 #include "scene/MateScene.h"
+#include "script_api/ApiServices.h"
 #include "script_api/Export2Lua.h"
 #include "script_api/RawArgs.h"
 #include "skills/BattleModule.h"
@@ -27,7 +28,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-LocalPlayer* Me() { return Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer.Get() : nullptr; }
+using ApiServices::Me;
 
 EventManager* Events() { return AppFacade::LiveManager<EventManager>(ManagerName::Event); }
 

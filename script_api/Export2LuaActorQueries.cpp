@@ -9,6 +9,7 @@
 #include "actors/Npc.h"
 #include "control/LocalPlayer.h"
 #include "engine/core/Log.h"
+#include "script_api/ApiServices.h"
 #include "script_api/Export2Lua.h"
 #include "script_api/RawArgs.h"
 #include "skills/BattleModule.h"
@@ -20,7 +21,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-LocalPlayer* Me() { return Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer.Get() : nullptr; }
+using ApiServices::Me;
 
 
 bool NumberArg(lua_State* L, int at) { return lua_gettop(L) >= at && lua_type(L, at) == LUA_TNUMBER; }

@@ -21,6 +21,7 @@
 #include "fx/SoundManager.h"
 #include "fx/UIEffectManager.h"
 #include "plot/PlotManager.h"
+#include "script_api/ApiServices.h"
 #include "script_api/Export2Lua.h"
 
 namespace OvyraExtend {
@@ -29,7 +30,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-LocalPlayer* Me() { return Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer.Get() : nullptr; }
+using ApiServices::Me;
 
 template <class I>
 void CallFinish(const Ref<Korvalith::LuaFunction>& finish, I* instance, const char* what) {

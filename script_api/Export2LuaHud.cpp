@@ -7,6 +7,7 @@
 #include "control/LocalPlayer.h"
 #include "engine/core/Exception.h"
 #include "net/LogicManager.h"
+#include "script_api/ApiServices.h"
 #include "script_api/Export2Lua.h"
 #include "skills/SkillModule.h"
 
@@ -15,7 +16,7 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-LocalPlayer* Me() { return Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer.Get() : nullptr; }
+using ApiServices::Me;
 ActorController* Hud() {
   LocalPlayer* me = Me();
   return me ? me->GetActorController() : nullptr;

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "net/LogicManager.h"
+#include "script_api/ApiServices.h"
 #include "script_api/Export2Lua.h"
 
 namespace OvyraExtend {
@@ -20,7 +21,7 @@ using namespace OvyraEngine;
 
 namespace {
 
-LocalPlayer* Me() { return Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer.Get() : nullptr; }
+using ApiServices::Me;
 
 LocalPlayer& MeOrFail(const char* what) {
   LocalPlayer* me = Me();

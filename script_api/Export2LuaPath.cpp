@@ -6,6 +6,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "script_api/ApiServices.h"
 #include "script_api/Export2Lua.h"
 #include "script_bridge/LuaVar.h"
 
@@ -14,7 +15,7 @@ namespace OvyraExtend {
 using namespace OvyraEngine;
 
 namespace {
-LocalPlayer* Me() { return Alive(ActorMgr::localPlayer) ? ActorMgr::localPlayer.Get() : nullptr; }
+using ApiServices::Me;
 }  // namespace
 
 void Export2Lua::PathTo(int32_t sceneId, float x, float y, float pathTolerance,

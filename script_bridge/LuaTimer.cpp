@@ -323,7 +323,7 @@ void LuaTimer::Reset() {
   nowNs = pileNs = nowMs = 0;
 }
 
-static const bool kResetRegistered =
+static const bool kLuaTimerResetRegistered =
     OvyraEngine::ProcessState::OnReset("lua timer", OvyraEngine::ProcessState::Layer::Bridge, &LuaTimer::Reset);
 
 }  // namespace Korvalith

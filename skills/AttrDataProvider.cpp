@@ -90,6 +90,6 @@ CampInfo AttrDataProvider::GetCampInfo(uint8_t a, uint8_t b) const {
   return CampInfo::Peace;
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kAttrDataProviderDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "jump table", OvyraEngine::ProcessState::Layer::World, AttrDataProvider::JumpCfg);
 }  // namespace OvyraExtend

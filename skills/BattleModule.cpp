@@ -620,6 +620,6 @@ int64_t AttrModule::GetPower() const {
   return static_cast<int64_t>(sum);
 }
 
-static const bool kDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
+static const bool kBattleModuleDefaultsKept = OvyraEngine::ProcessState::KeepDefaults(
     "battle commands logged", OvyraEngine::ProcessState::Layer::World, BattleModule::loggedCommands);
 }  // namespace OvyraExtend

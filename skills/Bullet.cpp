@@ -65,7 +65,7 @@ struct DirectParents {
   bool allDirect = false;
 };
 DirectParents gDirectParents;
-const bool kDefaultsKept =
+const bool kBulletDefaultsKept =
     ProcessState::KeepDefaults("bullet ground parents", ProcessState::Layer::World, gDirectParents);
 #endif
 

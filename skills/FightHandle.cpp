@@ -39,7 +39,7 @@ namespace {
 Ref<EffectManager> cachedEffMgr;
 Ref<SoundManager> cachedSoundMgr;
 
-const bool kResetRegistered = ProcessState::OnReset("fight handle managers", ProcessState::Layer::World, [] {
+const bool kFightHandleResetRegistered = ProcessState::OnReset("fight handle managers", ProcessState::Layer::World, [] {
   cachedEffMgr = nullptr;
   cachedSoundMgr = nullptr;
 });

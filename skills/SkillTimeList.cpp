@@ -47,7 +47,7 @@ ObjectPool::TSObjectPool<SkillContext>& SkillContextPool::pool() {
   return *p;
 }
 
-static const bool kResetRegistered =
+static const bool kSkillTimeListResetRegistered =
     OvyraEngine::ProcessState::OnReset("skill context pools", OvyraEngine::ProcessState::Layer::World, [] {
       SkillContextPool::Clear();
       SkillShareContextPool::Clear();

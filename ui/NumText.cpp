@@ -67,7 +67,7 @@ void Layout(RectTransform* r, Vector2 anchor, Vector2 pos) {
   r->SetAnchoredPosition(pos);
 }
 
-const bool kResetRegistered = ProcessState::OnReset("number sprites", ProcessState::Layer::World, &NumText::ResetPools);
+const bool kNumTextResetRegistered = ProcessState::OnReset("number sprites", ProcessState::Layer::World, &NumText::ResetPools);
 
 }  // namespace
 
@@ -84,7 +84,7 @@ GameObject* NumText::PanelNumRoot() { return Root(S()._panelNumRoot, "NumTextPoo
 GameObject* NumText::GameObjRoot() { return Root(S()._gameObjRoot, "NumTextGameObjRoot").Get(); }
 
 NumText::NumText() {
-  (void)kResetRegistered;
+  (void)kNumTextResetRegistered;
   PanelNums = Take(S().poolPanelNum, "NumText");
   if (PanelNums->name() != "NumText") PanelNums->SetName("NumText");
   PanelNums->SetLayer(kUILayer);

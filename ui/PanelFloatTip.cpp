@@ -432,7 +432,7 @@ void CameraRelatedMgr::Clear() {
 }
 
 namespace {
-const bool kResetRegistered =
+const bool kPanelFloatTipResetRegistered =
     ProcessState::OnReset("float tips", ProcessState::Layer::World, [] {
       CameraRelatedMgr::Instance().Clear();
       RootSlot() = nullptr;

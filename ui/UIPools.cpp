@@ -76,6 +76,6 @@ void ResetUIPools() {
   Empty(PanelFloatTipPool::noIcon());
   Empty(PanelFloatTipPool::withIcon());
 }
-static const bool kResetRegistered = ProcessState::OnReset("ui pools", ProcessState::Layer::World, &ResetUIPools);
+static const bool kUIPoolsResetRegistered = ProcessState::OnReset("ui pools", ProcessState::Layer::World, &ResetUIPools);
 
 }  // namespace OvyraExtend

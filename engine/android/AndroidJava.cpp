@@ -77,7 +77,7 @@ void AndroidBridge::Reset() {
   r.answers.clear();
   AddBuiltIns(r);
 }
-static const bool kResetRegistered =
+static const bool kAndroidJavaResetRegistered =
     ProcessState::OnReset("android bridge", ProcessState::Layer::Engine, &AndroidBridge::Reset);
 
 bool AndroidBridge::SendMessage(std::string_view objectName, std::string_view method, const std::string& message) {

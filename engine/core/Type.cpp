@@ -9,7 +9,7 @@
 namespace OvyraEngine {
 namespace {
 
-struct Registry {
+struct TypeRegistry {
   std::mutex lock;
   std::vector<Type*> all;  // registration order; never freed
   std::unordered_map<std::string, Type*> byAq;
@@ -17,8 +17,8 @@ struct Registry {
   std::unordered_map<const Type*, Type*> arrays;
 };
 
-Registry& Reg() {
-  static Registry* r = new Registry();  // outlives every static destructor
+TypeRegistry& Reg() {
+  static TypeRegistry* r = new TypeRegistry();  // outlives every static destructor
   return *r;
 }
 

@@ -236,7 +236,7 @@ void SceneManager::Reset() {
   s.scenes.clear();
   s.active = 0;
 }
-static const bool kResetRegistered =
+static const bool kSceneManagementResetRegistered =
     ProcessState::OnReset("scene manager", ProcessState::Layer::Engine, &SceneManager::Reset);
 
 }  // namespace OvyraEngine::SceneManagement

@@ -199,25 +199,25 @@ struct Encoder {
     using CT = pb::FieldDescriptor::CppType;
     switch (f->cpp_type()) {
       case CT::CPPTYPE_INT32: {
-        int32_t v;
+        int32_t v = 0;
         if (!Integer(f, idx, v)) return false;
         add ? r->AddInt32(m, f, v) : r->SetInt32(m, f, v);
         return true;
       }
       case CT::CPPTYPE_INT64: {
-        int64_t v;
+        int64_t v = 0;
         if (!Integer(f, idx, v)) return false;
         add ? r->AddInt64(m, f, v) : r->SetInt64(m, f, v);
         return true;
       }
       case CT::CPPTYPE_UINT32: {
-        uint32_t v;
+        uint32_t v = 0;
         if (!Integer(f, idx, v)) return false;
         add ? r->AddUInt32(m, f, v) : r->SetUInt32(m, f, v);
         return true;
       }
       case CT::CPPTYPE_UINT64: {
-        uint64_t v;
+        uint64_t v = 0;
         if (!Integer(f, idx, v)) return false;
         add ? r->AddUInt64(m, f, v) : r->SetUInt64(m, f, v);
         return true;
@@ -257,7 +257,7 @@ struct Encoder {
       }
       case CT::CPPTYPE_ENUM: {
         const pb::EnumDescriptor* e = f->enum_type();
-        int number;
+        int number = 0;
         if (lua_type(L, idx) == LUA_TSTRING) {
           const pb::EnumValueDescriptor* ev = e->FindValueByName(lua_tostring(L, idx));
           if (!ev) {

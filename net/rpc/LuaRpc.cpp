@@ -59,7 +59,7 @@ LuaRpc* LuaRpc::CltLogicLuaRpc() {
 LuaRpc* LuaRpc::Installed() { return _CltLoigcLuaRpc; }
 
 void LuaRpc::SetLink(RpcLink* link) { installedLink = link; }
-static const bool kResetRegistered =
+static const bool kLuaRpcResetRegistered =
     OvyraEngine::ProcessState::OnReset("lua rpc", OvyraEngine::ProcessState::Layer::Services, [] {
       LuaRpc::SetCltLogicLuaRpc(nullptr);
       LuaRpc::SetLink(nullptr);

@@ -16,7 +16,7 @@ OVYRA_TYPE_IMPL(ListItem, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(ListBox, ScriptBehaviour, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(ListBoxUpdate, ScriptBehaviour, "", kGameModule, kTypeNone)
 
-static const bool kDefaultsKept = ProcessState::KeepDefaults(
+static const bool kListBoxDefaultsKept = ProcessState::KeepDefaults(
     "list statics", ProcessState::Layer::World, ListBox::bShowListOnCreate, ListBox::nListBoxStaticBreakTime);
 
 Ref<Component> ListItem::Clone() const {
