@@ -47,8 +47,15 @@ demo: configure
 # Sanitizer builds keep line tables only: full debug info makes them several GB.
 SAN_DEBUG_FLAGS ?= -O1 -g1
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The address tree is clang's, with the fuzzers' coverage hooks: one compile of the world
+# runs the tests under ASan and UBSan and links the fuzz targets (clang also compiles it in
+# about three quarters of GCC's time). A tree that an older GCC configuration left is made
+# again.
 asan-configure: deps
-	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=address,undefined -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
+	@grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build/asan/CMakeCache.txt || rm -rf build/asan
+	@CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" \
+	  -DOVYRA_SANITIZE=fuzzer-no-link,address,undefined -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
 
 asan-test: asan-configure
 	@cmake --build build/asan -j $(JOBS)
@@ -60,9 +67,13 @@ asan-demo: asan-configure
 	@cmake --build build/asan -j $(JOBS) --target client
 	@$(ASAN_ENV) JOBS=$(JOBS) scripts/demo build/asan
 
-# The threaded parts (task pool, network thread, downloads, loader threads) carry the label "threaded".
+# The threaded parts (task pool, network thread, downloads, loader threads) carry the label
+# "threaded". clang's tree, like the address tree: it compiles in about two thirds of GCC's time.
 tsan-test: deps
-	@cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
+	@grep -qs 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang' build/tsan/CMakeCache.txt || rm -rf build/tsan
+	@CC=clang CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" -DCMAKE_C_FLAGS_DEBUG="$(SAN_DEBUG_FLAGS)" \
+	  -DOVYRA_SANITIZE=thread -DOVYRA_BUILD_BENCH=OFF $(GCC_FLAGS) >/dev/null
 	@cmake --build build/tsan -j $(JOBS) --target threaded_tests
 	@TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  ctest --test-dir build/tsan -j $(JOBS) -L threaded --output-on-failure --timeout 600 --no-tests=ignore --repeat until-pass:2
@@ -74,23 +85,18 @@ bench-smoke: build
 	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do \
 	  echo "== $$b"; $$b --benchmark_min_time=0.01 || exit 1; done
 
-# clang 14 cannot emit the function sanitizer's prologue data for coroutine frames.
-FUZZ_SAN = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined
-# `make fuzz` builds every target; `make fuzz FUZZ_SECONDS=300` also runs each for that many
-# seconds on its corpus (a long run, not part of CI; findings land in build/fuzz/<target>-*).
-# `make fuzz-smoke` is CI's short run. Both stop at the first crash or undefined behaviour.
+# `make fuzz` builds every fuzz target in the address tree; `make fuzz FUZZ_SECONDS=300` also
+# runs each for that many seconds on its corpus (a long run, not part of CI; findings land in
+# build/asan/<target>-*). `make fuzz-smoke` is CI's short run. Both stop at the first crash or
+# undefined behaviour.
 FUZZ_RUN_LONG := $(filter command line environment,$(origin FUZZ_SECONDS))
 FUZZ_SECONDS ?= 20
 define RUN_FUZZERS
-	@scripts/run-fuzzers $(FUZZ_SECONDS) $(JOBS)
+	@scripts/run-fuzzers $(FUZZ_SECONDS) $(JOBS) build/asan
 endef
 
-fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS="$(FUZZ_SAN)" -DCMAKE_C_FLAGS="$(FUZZ_SAN)" \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(REL_FLAGS)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(REL_FLAGS)" \
-	  -DOVYRA_BUILD_FUZZ=ON -DOVYRA_BUILD_TESTS=OFF -DOVYRA_BUILD_BENCH=OFF $(LAUNCHER) >/dev/null
-	@cmake --build build/fuzz -j $(JOBS) --target fuzzers
+fuzz: asan-configure
+	@cmake --build build/asan -j $(JOBS) --target fuzzers
 ifneq ($(FUZZ_RUN_LONG),)
 	$(RUN_FUZZERS)
 endif

@@ -36,6 +36,10 @@ set(CMAKE_JOB_POOL_LINK ovyra_link)
 if(OVYRA_SANITIZE)
   add_compile_options(-fsanitize=${OVYRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${OVYRA_SANITIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # clang 14 cannot emit the function sanitizer's prologue data for coroutine frames.
+    add_compile_options(-fno-sanitize=function)
+  endif()
 endif()
 
 # ovyra_library(name SOURCES ... DEPS ...): one library target per top-level folder.

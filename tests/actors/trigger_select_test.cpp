@@ -138,7 +138,7 @@ TEST_F(Triggers, JumpListHoldsOnlyValidJumpRows) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]->info.nId, 4);
   // Firing it launches the local player's big jump along the row's points.
-  AttrDataProvider::JumpCfg.emplace();
+  AttrDataProvider::JumpCfg = AttrDataProvider::JumpConfig{};
   AttrDataProvider::JumpCfg->nBigJumpSpeed = 1000;
   Walk(30, 30);  // the clock past 0: a jump starting at 0 would read as none
   ActorMgr::OnFireTrigger(jump);
