@@ -10,10 +10,12 @@
 
 #include "bench/support/GoalRatio.h"
 #include "bench/support/ScriptLoop.h"
+#include "bindings/GameBindings.h"
 #include "engine/Math.h"
 #include "engine/core/Log.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithState.h"
+#include "script_api/Export2Lua.h"
 
 namespace {
 
@@ -89,6 +91,27 @@ int PlainNewIndex(lua_State* L) {
   return 0;
 }
 
+// ---- Export2Lua: its rows as scripts call them, beside plain functions making the same
+// reads and the same native calls.
+
+int PlainIsNull(lua_State* L) {
+  bool isNull = lua_isnoneornil(L, 1);
+  if (!isNull && lua_isuserdata(L, 1)) isNull = OvyraExtend::Export2Lua::IsNull(KorvalithObject::checkVar(L, 1).Get());
+  lua_pushboolean(L, isNull);
+  return 1;
+}
+int PlainGetActorPos(lua_State* L) {
+  KorvalithObject::pushValue(L, OvyraExtend::Export2Lua::GetActorPos(static_cast<uint32_t>(Number(L, 1))));
+  return 1;
+}
+// The actor form by the types of both values, as the bound row chooses it for two numbers.
+int PlainAddEffectFlyToPlay(lua_State* L) {
+  if (lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TNUMBER || lua_type(L, 2) != LUA_TNUMBER)
+    return luaL_error(L, "No matched override function to call");
+  OvyraExtend::Export2Lua::AddEffectFlyToPlay(static_cast<uint32_t>(Number(L, 1)), static_cast<uint32_t>(Number(L, 2)));
+  return 0;
+}
+
 struct Fixture {
   Fixture() {
     OvyraEngine::Debug::SetEcho(false);
@@ -96,6 +119,7 @@ struct Fixture {
     L = state->L();
     KorvalithObject::init(L);
     Kit::RegisterClass(L, {"Bench.Member", Member::StaticType(), nullptr, nullptr, kMember});
+    OvyraExtend::RegisterExport2Lua(L);
     obj = MakeRef<Member>();
     KorvalithObject::pushValue(L, obj);
     lua_setglobal(L, "obj");
@@ -105,6 +129,12 @@ struct Fixture {
     lua_setfield(L, -2, "Twice");
     lua_pushcfunction(L, &PlainFly);
     lua_setfield(L, -2, "Fly");
+    lua_pushcfunction(L, &PlainIsNull);
+    lua_setfield(L, -2, "IsNull");
+    lua_pushcfunction(L, &PlainGetActorPos);
+    lua_setfield(L, -2, "GetActorPos");
+    lua_pushcfunction(L, &PlainAddEffectFlyToPlay);
+    lua_setfield(L, -2, "AddEffectFlyToPlay");
     lua_setglobal(L, "Plain");
     auto** ud = static_cast<Member**>(lua_newuserdata(L, sizeof(Member*)));
     *ud = obj.Get();
@@ -126,7 +156,7 @@ struct Fixture {
 
   // The statement runs 1000 times per iteration; `x` sums what it adds.
   void Run(benchmark::State& s, const char* statement) {
-    std::string code = std::string("local obj, plain, Bench, Plain, pcall = obj, plain, Bench, Plain, pcall "
+    std::string code = std::string("local obj, plain, Bench, Plain, pcall, E = obj, plain, Bench, Plain, pcall, Export2Lua "
                                    "local x = 0 for i = 1, 1000 do ") + statement + " end return x";
     OvyraBench::RunScriptLoop(s, L, code, 1000);
   }
@@ -153,6 +183,11 @@ PAIR(ChosenByTypes, "if Bench.Member.Fly(i, 2) then x = x + 1 end", "if Plain.Fl
 PAIR(NoMatch, "if not pcall(Bench.Member.Fly, true, 2) then x = x + 1 end",
      "if not pcall(Plain.Fly, true, 2) then x = x + 1 end")
 
+// Export2Lua's rows: a one-value static call, a vector result, two ids chosen by types.
+PAIR(Export2LuaIsNull, "if not E.IsNull(i) then x = x + 1 end", "if not Plain.IsNull(i) then x = x + 1 end")
+PAIR(Export2LuaGetActorPos, "x = x + E.GetActorPos(i).x + 1", "x = x + Plain.GetActorPos(i).x + 1")
+PAIR(Export2LuaAddEffectFlyToPlay, "E.AddEffectFlyToPlay(i, 2) x = x + 1", "Plain.AddEffectFlyToPlay(i, 2) x = x + 1")
+
 #undef PAIR
 
 }  // namespace
@@ -160,4 +195,6 @@ PAIR(NoMatch, "if not pcall(Bench.Member.Fly, true, 2) then x = x + 1 end",
 OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2},
                                 {"BM_InstanceCall9Args", "BM_InstanceCall9Args_PlainCApi", 1.0},
                                 {"BM_PropertyRead", "BM_PropertyRead_PlainCApi", 1.3},
-                                {"BM_PropertyWrite", "BM_PropertyWrite_PlainCApi", 1.3})
+                                {"BM_PropertyWrite", "BM_PropertyWrite_PlainCApi", 1.3},
+                                {"BM_Export2LuaIsNull", "BM_Export2LuaIsNull_PlainCApi", 1.2},
+                                {"BM_Export2LuaGetActorPos", "BM_Export2LuaGetActorPos_PlainCApi", 1.2})

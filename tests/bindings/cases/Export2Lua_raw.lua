@@ -1,0 +1,75 @@
+-- Export2Lua with a local player: its raw functions through an object, where the first
+-- raw result is taken as the success flag, beside the same functions through
+-- "GlobalExport", where their results arrive unchanged; narrowing seen on the player; the
+-- handlers kept for later.
+return {
+  fixtures = { "localPlayer", "export2lua" },
+  setup = [[
+    O = Export2Lua()
+    HEROES = GlobalExport.LoadCSVObject("configs/herosample.csv", "nId")
+  ]],
+  cases = {
+    { "calling the class table makes an object", [[ return type(O) ]], results = { "userdata" } },
+    { "a raw name on the class table is nil", [[ return Export2Lua.GetBuffList, Export2Lua.SetSkillReleaseSlot ]],
+      results = { n = 2, nil, nil } },
+    { "a raw name on an object is a function", [[ return O.GetBuffList ]], results = { "<function>" } },
+
+    -- Raw results through the object and through GlobalExport.
+    { "SetSkillReleaseSlot with the dot syntax updates the slots, then fails", [[ O.SetSkillReleaseSlot({ 7, 8, 9 }) ]],
+      error = "", check = [[ local s = E2L.ReleaseSlots() return #s == 3 and s[1] == 7 and s[3] == 9 ]] },
+    { "SetSkillReleaseSlot through GlobalExport returns nothing",
+      [[ return select("#", GlobalExport.SetSkillReleaseSlot({ 4 })) ]], results = { 0 },
+      check = [[ local s = E2L.ReleaseSlots() return #s == 1 and s[1] == 4 ]] },
+    { "GetLeftTopPos through the object gives y alone", [[ return select("#", O.GetLeftTopPos(RECT)) ]], results = { 1 } },
+    { "GetLeftTopPos through GlobalExport gives x and y", [[ return select("#", GlobalExport.GetLeftTopPos(RECT)) ]],
+      results = { 2 } },
+    { "GetLeftTopPos's one result through the object is GlobalExport's second",
+      [[ local _, y = GlobalExport.GetLeftTopPos(RECT) return O.GetLeftTopPos(RECT) == y ]], results = { true } },
+    { "CheckPermissionState granted gives nothing",
+      [[ E2L.AnswerPermission(0) return select("#", O.CheckPermissionState("android.permission.CAMERA")) ]], results = { 0 } },
+    { "CheckPermissionState refused fails",
+      [[ E2L.AnswerPermission(-1) O.CheckPermissionState("android.permission.CAMERA") ]], error = "" },
+    { "CheckPermissionState through GlobalExport gives the answer",
+      [[ E2L.AnswerPermission(-1) return GlobalExport.CheckPermissionState("android.permission.CAMERA") ]],
+      results = { false } },
+    { "GetCSVRow through GlobalExport gives the flag and the row",
+      [[ local ok, row = GlobalExport.GetCSVRow(HEROES, 1002) return ok, row.sName, row.fSpeed, row.bElite ]],
+      results = { true, "Ash, the Grey", 2.25, false } },
+    { "GetCSVRow leaves the commented column out",
+      [[ local _, row = GlobalExport.GetCSVRow(HEROES, 1001) return row.sNote ]], results = { n = 1, nil } },
+    { "GetCSVRow reads a Boolean written as a number", [[ local _, row = GlobalExport.GetCSVRow(HEROES, 1003) return row.bElite ]],
+      results = { true } },
+    { "GetCSVRow through the object gives the row alone", [[ return O.GetCSVRow(HEROES, 1001).sName ]], results = { "Warden" } },
+    { "GetCSVRow with the colon syntax logs and fails", [[ O:GetCSVRow(HEROES, 1001) ]], error = "",
+      log = "GetCSVRow error" },
+    { "a string key table", [[ local t = GlobalExport.LoadCSVObject("configs/herosample.csv", "sName")
+                               local ok, row = GlobalExport.GetCSVRow(t, "Ember") return ok, row.nId ]],
+      results = { true, 1003 } },
+    { "a float key table", [[ local t = GlobalExport.LoadCSVObject("configs/herosample.csv", "fSpeed")
+                              local ok, row = GlobalExport.GetCSVRow(t, 0.5) return ok, row.nId ]],
+      results = { true, 1003 } },
+    { "EscapeURL through the object gives nothing", [[ return select("#", O.EscapeURL("a b")) ]], results = { 0 } },
+    { "EscapeURL through GlobalExport", [[ return GlobalExport.EscapeURL("a b") ]], results = { "a+b" } },
+    { "JsonToLua of no object fails through the object", [[ O.JsonToLua("[1]") ]], error = "" },
+    { "AFRigLog of false fails through the object", [[ O.AFRigLog(false) ]], error = "" },
+    { "AFRigLog through GlobalExport gives its last argument", [[ return GlobalExport.AFRigLog(1, "x") ]], results = { "x" } },
+    { "SetMiniGameInnerState puts its flag first itself", [[ return select("#", O.SetMiniGameInnerState(1)) ]],
+      results = { 0 } },
+
+    -- Narrowing seen on the local player.
+    { "SetNewLevel 65537 passes level 1", [[ Export2Lua.SetNewLevel(65537) return E2L.Level() ]], results = { 1 } },
+    { "ShowPlayerExp takes the integer part", [[ Export2Lua.ShowPlayerExp(2.7) return Export2Lua.ShowPlayerExp(-2.7) ]],
+      results = {} },
+    { "SetName with a local player", [[ return Export2Lua.SetName("Ann") ]], results = {} },
+
+    -- Handlers kept for later: added, or replaced.
+    { "RegisteVoiceRecordBegin twice is called twice",
+      [[ N = 0 local f = function() N = N + 1 end
+         Export2Lua.RegisteVoiceRecordBegin(f) Export2Lua.RegisteVoiceRecordBegin(f)
+         Export2Lua.LaunchRecord(5) Export2Lua.StopRecord(true) return N ]], results = { 2 } },
+    { "RegisteAutoFight twice keeps only the second",
+      [[ A, B = 0, 0 Export2Lua.RegisteAutoFight(function() A = A + 1 end)
+         Export2Lua.RegisteAutoFight(function(on) if on then B = B + 1 end end)
+         E2L.SwitchAutoFight(true) return A, B ]], results = { 0, 1 } },
+  },
+}
