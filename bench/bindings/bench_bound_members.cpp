@@ -185,7 +185,7 @@ PAIR(NoMatch, "if not pcall(Bench.Member.Fly, true, 2) then x = x + 1 end",
 
 // Export2Lua's rows: a one-value static call, a vector result, two ids chosen by types.
 PAIR(Export2LuaIsNull, "if not E.IsNull(i) then x = x + 1 end", "if not Plain.IsNull(i) then x = x + 1 end")
-PAIR(Export2LuaGetActorPos, "x = x + E.GetActorPos(i).x + 1", "x = x + Plain.GetActorPos(i).x + 1")
+PAIR(Export2LuaGetActorPos, "x = x + E.GetActorPos(i)[1] + 1", "x = x + Plain.GetActorPos(i)[1] + 1")
 PAIR(Export2LuaAddEffectFlyToPlay, "E.AddEffectFlyToPlay(i, 2) x = x + 1", "Plain.AddEffectFlyToPlay(i, 2) x = x + 1")
 
 #undef PAIR
