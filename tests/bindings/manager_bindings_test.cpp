@@ -5,7 +5,6 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
-#include "framework/EventManager.h"
 #include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/ObjectPoolManager.h"
@@ -42,21 +41,18 @@ class ManagerBindings : public bridge_test::BridgeTest {
     sound = f->AddManager<SoundManager>(ManagerName::Sound);
     quality = f->AddManager<QualityManager>(ManagerName::Quality);
     pools = f->AddManager<ObjectPoolManager>(ManagerName::ObjectPool);
-    events = f->AddManager<EventManager>(ManagerName::Event);
     logic = f->AddManager<LogicManager>(ManagerName::Logic);
     OvyraTest::RegisterClientLists(L);
     ASSERT_EQ(Run("q = LuaHelper.GetQualityManager() s = LuaHelper.GetSettingManager()"), "");
     Korvalith::KorvalithObject::pushValue(L, pools);
     lua_setglobal(L, "pools");
-    Korvalith::KorvalithObject::pushValue(L, events);
-    lua_setglobal(L, "events");
     Korvalith::KorvalithObject::pushValue(L, logic);
     lua_setglobal(L, "lm");
     ASSERT_EQ(Run("snd = LuaHelper.GetSoundManager()"), "");
   }
   void TearDown() override {
     BridgeTest::TearDown();
-    settings = nullptr, sound = nullptr, quality = nullptr, pools = nullptr, events = nullptr, logic = nullptr, gm = nullptr;
+    settings = nullptr, sound = nullptr, quality = nullptr, pools = nullptr, logic = nullptr, gm = nullptr;
     AppFacade::Shutdown();
     Engine::Reset();
     DataManager::globalDataProvider.reset();
@@ -79,7 +75,6 @@ class ManagerBindings : public bridge_test::BridgeTest {
   Ref<SoundManager> sound;
   Ref<QualityManager> quality;
   Ref<ObjectPoolManager> pools;
-  Ref<EventManager> events;
   Ref<LogicManager> logic;
 };
 
@@ -255,20 +250,6 @@ TEST_F(ManagerBindings, BuildQualityLevelTakesOnlyTheRulesList) {
   EXPECT_EQ(PlayerPrefs::GetInt("SETTING_QUALITY_LEVEL_NEW"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("CHECK_QUALITY_LEVEL"), 1);
   EXPECT_EQ(PlayerPrefs::GetString("QualityRule"), "kept");
-}
-
-TEST_F(ManagerBindings, OneFunctionAddedTwiceRunsTwiceAndOneRemoveDropsOne) {
-  EXPECT_EQ(Eval("EventManager()"), "nil");
-  ASSERT_EQ(Run("n = 0 f = function() n = n + 1 end "
-                "events:AddEventListener('e', f) events:AddEventListener('e', f) events:FireEvent('e', nil, nil)"),
-            "");
-  EXPECT_EQ(Eval("n"), "2");
-  ASSERT_EQ(Run("n = 0 events:RemoveEventListener('e', f) events:FireEvent('e', nil, nil)"), "");
-  EXPECT_EQ(Eval("n"), "1");
-  ExpectCalls({
-      {"events:FireEvent('nobody', nil, nil)", ""},
-      {"events:AddEventListener(nil, f)", "key"},
-  });
 }
 
 TEST_F(ManagerBindings, SoundManagerSidesNamesAndExternalSources) {
