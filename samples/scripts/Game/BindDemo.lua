@@ -35,6 +35,51 @@ end
 -- The managers and utilities.
 local function ManagersSection()
   Debug.Log("bind demo: managers section")
+  local res, snd = LuaHelper.GetResManager(), LuaHelper.GetSoundManager()
+  local quality, timers = LuaHelper.GetQualityManager(), LuaHelper.GetTimerManager()
+  Debug.Log(string.format("bind demo: managers through LuaHelper: resource %s, sound %s, quality %s, timer %s",
+                          tostring(res ~= nil), tostring(snd ~= nil), tostring(quality ~= nil), tostring(timers ~= nil)))
+  Debug.Log("bind demo: LogicManager.PlaneDistance reads " .. LogicManager.PlaneDistance)
+  if snd then
+    local session = snd:Play2DSound(2, "click")
+    if session then
+      local id, polls = session.Id, 0
+      LuaTimer.Add(100, 100, function()
+        polls = polls + 1
+        Debug.Log(string.format("bind demo: sound session %d poll %d playing %s", id, polls, tostring(session:IsPlaying())))
+        return polls < 3
+      end)
+    else
+      Debug.Log("bind demo: the 2D sound gave no session (effects muted)")
+    end
+  end
+  if res then
+    res:LoadPrefab("model/hero", "Hero", function(hero)
+      Debug.Log("bind demo: the prefab load called back with " .. tostring(hero))
+    end)
+  end
+  if quality then
+    local before = quality.level
+    quality:AddChangeCallback(function()
+      Debug.Log(string.format("bind demo: quality changed to %d, Oldlevel %d", quality.level, quality.Oldlevel))
+    end)
+    quality.level = before == 1 and 2 or 1
+    quality.level = before
+  end
+  local pools = DemoStage.PoolManager()
+  if pools then
+    pools:CreatePool("bind demo tips", 1, 1, DemoStage.MakeObject("BindDemoTip"))
+    local tip = pools:Get("bind demo tips")
+    Debug.Log("bind demo: pool instance taken " .. tostring(tip ~= nil) .. ", a second gives " .. tostring(pools:Get("bind demo tips")))
+    pools:Release("bind demo tips", tip)
+    Debug.Log("bind demo: released, taken again " .. tostring(pools:Get("bind demo tips") ~= nil))
+  end
+  local late, frames = DemoStage.AddLateUpdate("BindDemoLate"), 0
+  late.OnLuaUpdateHandle = function()
+    frames = frames + 1
+    Debug.Log("bind demo: late frame " .. frames)
+    if frames == 3 then late.OnLuaUpdateHandle = nil end
+  end
 end
 
 
