@@ -10,7 +10,25 @@
 
 #include "bench/support/GoalRatio.h"
 #include "bench/support/ScriptLoop.h"
+
+#include <cstring>
+
+#include "app/AppBindings.h"
 #include "bindings/GameBindings.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/core/ProcessState.h"
+#include "engine_bindings/BindOvyra.h"
+#include "framework/Callables.h"
+#include "framework/EventManager.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "fx/SoundManager.h"
+#include "net/LogicManager.h"
+#include "resources/ResourceManager.h"
+#include "script_bridge/KorvalithObject.h"
+#include "script_bridge/LuaDelegation.h"
+#include "tests/bindings/ClientLists.h"
 #include "engine/Math.h"
 #include "engine/core/Log.h"
 #include "script_bridge/BindKit.h"
@@ -190,6 +208,209 @@ PAIR(Export2LuaAddEffectFlyToPlay, "E.AddEffectFlyToPlay(i, 2) x = x + 1", "Plai
 
 #undef PAIR
 
+// ---- the managers: a session call, the logic manager's static read and instance write, the
+// sound manager's nine-argument call, the template loader's fourth form (the most type tests)
+// and an event listener whose function is adapted already, on the registered classes; each
+// plain form does the same reads and the same native call.
+namespace managers {
+
+using namespace OvyraExtend;
+using OvyraEngine::GameObject;
+
+int PlainIsPlaying(lua_State* L) {
+  auto* s = *static_cast<AudioSession**>(luaL_checkudata(L, 1, "PlainSession"));
+  lua_pushboolean(L, s->IsPlaying());
+  return 1;
+}
+bool Bool(lua_State* L, int p) {
+  if (lua_type(L, p) != LUA_TBOOLEAN) luaL_typerror(L, p, "boolean");
+  return lua_toboolean(L, p) != 0;
+}
+int PlainPlaySound(lua_State* L) {
+  auto* m = *static_cast<SoundManager**>(luaL_checkudata(L, 1, "PlainSound"));
+  size_t n = 0;
+  const char* name = lua_tolstring(L, 3, &n);
+  if (!name) return luaL_error(L, "name");
+  // The offset is the script's vector value, a table of three numbers; the parent may be nil.
+  luaL_checktype(L, 6, LUA_TTABLE);
+  float v[3];
+  for (int k = 0; k < 3; ++k) {
+    lua_rawgeti(L, 6, k + 1);
+    v[k] = static_cast<float>(Number(L, -1));
+    lua_pop(L, 1);
+  }
+  if (!lua_isnil(L, 5)) return luaL_error(L, "parent");
+  Ref<AudioSession> r = m->PlaySound(static_cast<SoundType>(static_cast<int32_t>(Number(L, 2))), std::string(name, n),
+                                     Bool(L, 4), nullptr, Vector3(v[0], v[1], v[2]),
+                                     static_cast<float>(Number(L, 7)), Bool(L, 8), Bool(L, 9),
+                                     static_cast<SoundFuncType>(static_cast<int32_t>(Number(L, 10))));
+  if (r) KorvalithObject::pushValue(L, r); else lua_pushnil(L);
+  return 1;
+}
+int PlainSceneIdIndex(lua_State* L) {
+  const char* k = luaL_checkstring(L, 2);
+  if (std::strcmp(k, "sceneId") == 0) {
+    lua_pushinteger(L, LogicManager::sceneId);
+    return 1;
+  }
+  lua_pushnil(L);
+  return 1;
+}
+int PlainCityNewIndex(lua_State* L) {
+  auto* m = *static_cast<LogicManager**>(luaL_checkudata(L, 1, "PlainLogic"));
+  if (std::strcmp(luaL_checkstring(L, 2), "cityPosX") == 0) m->cityPosX = static_cast<float>(Number(L, 3));
+  return 0;
+}
+// The event listener's plain form adapts the function as the bound one does (a cache hit).
+int PlainAddListener(lua_State* L) {
+  auto* m = *static_cast<EventManager**>(luaL_checkudata(L, 1, "PlainEvents"));
+  m->AddEventListener(luaL_checkstring(L, 2), Kit::ReadCallable<Callables::EventHandler>(L, 3));
+  return 0;
+}
+int PlainRemoveListener(lua_State* L) {
+  auto* m = *static_cast<EventManager**>(luaL_checkudata(L, 1, "PlainEvents"));
+  m->RemoveEventListener(luaL_checkstring(L, 2), Kit::ReadCallable<Callables::EventHandler>(L, 3));
+  return 0;
+}
+
+template <class T>
+void PushPlain(lua_State* L, T* p, const char* meta, std::initializer_list<std::pair<const char*, lua_CFunction>> fns,
+               lua_CFunction newIndex = nullptr) {
+  *static_cast<T**>(lua_newuserdata(L, sizeof(T*))) = p;
+  luaL_newmetatable(L, meta);
+  lua_newtable(L);
+  for (const auto& [name, f] : fns) {
+    lua_pushcfunction(L, f);
+    lua_setfield(L, -2, name);
+  }
+  lua_setfield(L, -2, "__index");
+  if (newIndex) {
+    lua_pushcfunction(L, newIndex);
+    lua_setfield(L, -2, "__newindex");
+  }
+  lua_setmetatable(L, -2);
+}
+
+struct Managers {
+  Managers() {
+    OvyraEngine::Debug::SetEcho(false);
+    OvyraEngine::ProcessState::ResetAll();
+    OvyraEngine::Engine::Reset();
+    state = MakeRef<KorvalithState>(0);
+    L = state->L();
+    KorvalithObject::init(L);
+    host = GameObject::Create("GameManager");
+    AppFacade* f = AppFacade::Instance();
+    sound = f->AddManager<SoundManager>(ManagerName::Sound);
+    events = f->AddManager<EventManager>(ManagerName::Event);
+    logic = f->AddManager<LogicManager>(ManagerName::Logic);
+    resources = f->AddManager<ResourceManager>(ManagerName::Resource);
+    OvyraTest::RegisterClientLists(L);
+    session = MakeRef<AudioSession>();
+    auto global = [&](const auto& obj, const char* name) {
+      KorvalithObject::pushValue(L, obj);
+      lua_setglobal(L, name);
+    };
+    global(session, "sess");
+    global(sound, "snd");
+    global(events, "ev");
+    global(logic, "lm");
+    global(resources, "rm");
+    global(OvyraEngine::MakeDelegate<Callables::ObjectArrayAction>([](Ref<OvyraEngine::ObjectArray>) {}), "arrayCb");
+    PushPlain(L, session.Get(), "PlainSession", {{"IsPlaying", &PlainIsPlaying}});
+    lua_setglobal(L, "psess");
+    PushPlain(L, sound.Get(), "PlainSound", {{"PlaySound", &PlainPlaySound}});
+    lua_setglobal(L, "psnd");
+    PushPlain(L, events.Get(), "PlainEvents", {{"AddEventListener", &PlainAddListener}, {"RemoveEventListener", &PlainRemoveListener}});
+    lua_setglobal(L, "pev");
+    PushPlain(L, logic.Get(), "PlainLogic", {}, &PlainCityNewIndex);
+    lua_setglobal(L, "plm");
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, &PlainSceneIdIndex);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "PlainLogicManager");
+    luaL_dostring(L, "handler = function() end");
+    OvyraBench::StartJitLog(L);
+  }
+  ~Managers() {
+    state->Dispose();
+    session = nullptr, sound = nullptr, events = nullptr, logic = nullptr, resources = nullptr, host = nullptr;
+    AppFacade::Shutdown();
+    OvyraEngine::Engine::Reset();
+  }
+  void Run(benchmark::State& s, const char* statement) {
+    std::string code = std::string(
+                           "local sess, psess, snd, psnd, ev, pev, lm, plm, rm, arrayCb, handler = "
+                           "sess, psess, snd, psnd, ev, pev, lm, plm, rm, arrayCb, handler "
+                           "local LogicManager, PlainLogicManager, v0 = LogicManager, PlainLogicManager, "
+                           "OvyraEngine.Vector3(0, 0, 0) local x = 0 for i = 1, 1000 do ") +
+                       statement + " end return x";
+    OvyraBench::RunScriptLoop(s, L, code, 1000);
+  }
+
+  Ref<KorvalithState> state;
+  lua_State* L;
+  Ref<GameObject> host;
+  Ref<SoundManager> sound;
+  Ref<EventManager> events;
+  Ref<LogicManager> logic;
+  Ref<ResourceManager> resources;
+  Ref<AudioSession> session;
+};
+
+#define MANAGERS_PAIR(Name, kit, plainForm)                                               \
+  void BM_##Name(benchmark::State& s) { Managers().Run(s, kit); }                         \
+  void BM_##Name##_PlainCApi(benchmark::State& s) { Managers().Run(s, plainForm); }       \
+  BENCHMARK(BM_##Name);                                                                   \
+  BENCHMARK(BM_##Name##_PlainCApi);
+
+MANAGERS_PAIR(SessionIsPlaying, "if not sess:IsPlaying() then x = x + 1 end",
+              "if not psess:IsPlaying() then x = x + 1 end")
+MANAGERS_PAIR(LogicStaticRead, "x = x + LogicManager.sceneId", "x = x + PlainLogicManager.sceneId")
+MANAGERS_PAIR(LogicInstanceWrite, "lm.cityPosX = i x = x + 1", "plm.cityPosX = i x = x + 1")
+MANAGERS_PAIR(PlaySound9Args, "if not snd:PlaySound(2, '', false, nil, v0, 0, false, false, 0) then x = x + 1 end",
+              "if not psnd:PlaySound(2, '', false, nil, v0, 0, false, false, 0) then x = x + 1 end")
+MANAGERS_PAIR(AddEventListenerAdapted,
+              "ev:AddEventListener('bench', handler) ev:RemoveEventListener('bench', handler) x = x + 1",
+              "pev:AddEventListener('bench', handler) pev:RemoveEventListener('bench', handler) x = x + 1")
+#undef MANAGERS_PAIR
+
+// The fourth template-loader form, after three type tests that fail; reported beside the
+// first form, which its count alone picks out.
+void BM_LoadPrefabFourthForm(benchmark::State& s) { Managers().Run(s, "rm:LoadPrefab('ab', {'a'}, arrayCb) x = x + 1"); }
+void BM_LoadPrefabFirstForm(benchmark::State& s) { Managers().Run(s, "rm:LoadPrefab('ab', {'a'}, nil) x = x + 1"); }
+BENCHMARK(BM_LoadPrefabFourthForm);
+BENCHMARK(BM_LoadPrefabFirstForm);
+
+// The seventeen registrations of the managers and helpers in a fresh state: their time,
+// and the script heap they add (counter "heapKB").
+void BM_ManagerRegistrations(benchmark::State& s) {
+  double heap = 0;
+  for (auto _ : s) {
+    s.PauseTiming();
+    Ref<KorvalithState> st = MakeRef<KorvalithState>(0);
+    lua_State* L = st->L();
+    KorvalithObject::init(L);
+    for (auto* get : {&Korvalith::BindOvyra::GetBindList, &Korvalith::BindOvyraUI::GetBindList})
+      for (auto f : get()) f(L);
+    const std::vector<Korvalith::BindFunction> list = BindCustom::GetBindList();
+    const int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+    s.ResumeTiming();
+    // Entries 6 to 16, 18, 23, 24, 33, 36 and 56 (1-based).
+    for (int entry : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 23, 24, 33, 36, 56}) list[entry - 1](L);
+    s.PauseTiming();
+    heap = (lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0) - before) / 1024.0;
+    st->Dispose();
+    s.ResumeTiming();
+  }
+  s.counters["heapKB"] = heap;
+}
+BENCHMARK(BM_ManagerRegistrations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace managers
+
 }  // namespace
 
 OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2},
@@ -197,4 +418,10 @@ OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2
                                 {"BM_PropertyRead", "BM_PropertyRead_PlainCApi", 1.3},
                                 {"BM_PropertyWrite", "BM_PropertyWrite_PlainCApi", 1.3},
                                 {"BM_Export2LuaIsNull", "BM_Export2LuaIsNull_PlainCApi", 1.2},
-                                {"BM_Export2LuaGetActorPos", "BM_Export2LuaGetActorPos_PlainCApi", 1.2})
+                                {"BM_Export2LuaGetActorPos", "BM_Export2LuaGetActorPos_PlainCApi", 1.2},
+                                {"BM_SessionIsPlaying", "BM_SessionIsPlaying_PlainCApi", 1.0},
+                                {"BM_LogicStaticRead", "BM_LogicStaticRead_PlainCApi", 1.3},
+                                {"BM_LogicInstanceWrite", "BM_LogicInstanceWrite_PlainCApi", 1.3},
+                                {"BM_PlaySound9Args", "BM_PlaySound9Args_PlainCApi", 1.0},
+                                {"BM_AddEventListenerAdapted", "BM_AddEventListenerAdapted_PlainCApi", 1.0},
+                                {"BM_LoadPrefabFourthForm", "BM_LoadPrefabFirstForm", 1.2})
