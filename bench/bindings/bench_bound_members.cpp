@@ -2,21 +2,22 @@
 // with lua_pushcfunction/lua_setfield that does the same reads, the strict number test
 // included, and the same native call: a static call, a nine-argument instance call, a
 // property read and a property write. The error path (a failing read under pcall), a
-// call chosen by types and the no-match path are timed beside theirs and reported.
+// call chosen by types and the no-match path are timed beside theirs and reported. The
+// managers' block below does the same for members of the registered manager classes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "app/AppBindings.h"
 #include "bench/support/GoalRatio.h"
 #include "bench/support/ScriptLoop.h"
-
-#include <cstring>
-
-#include "app/AppBindings.h"
 #include "bindings/GameBindings.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine_bindings/BindOvyra.h"
 #include "framework/Callables.h"
@@ -26,14 +27,12 @@
 #include "fx/SoundManager.h"
 #include "net/LogicManager.h"
 #include "resources/ResourceManager.h"
+#include "script_api/Export2Lua.h"
+#include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithObject.h"
+#include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaDelegation.h"
 #include "tests/bindings/ClientLists.h"
-#include "engine/Math.h"
-#include "engine/core/Log.h"
-#include "script_bridge/BindKit.h"
-#include "script_bridge/KorvalithState.h"
-#include "script_api/Export2Lua.h"
 
 namespace {
 
