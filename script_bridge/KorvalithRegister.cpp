@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogOnce.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithArray.h"
@@ -189,13 +190,7 @@ void CheckEarlyChildren(lua_State* L, const Type* self, const std::string& key) 
 
 #ifndef NDEBUG
 // A mistyped name is dropped as the lookup says; debug builds warn once per class and name.
-std::set<std::string>& WarnedDrops() {
-  static std::set<std::string> warned;
-  return warned;
-}
-const bool kWarnedDropsReset =
-    OvyraEngine::ProcessState::OnReset("dropped assignment warnings", OvyraEngine::ProcessState::Layer::Bridge,
-                                       [] { WarnedDrops().clear(); });
+OvyraEngine::LogOnce<std::string> gWarnedDrops("dropped assignment warnings", OvyraEngine::ProcessState::Layer::Bridge);
 
 int WarnDropped(lua_State* L) {
   std::string cls = "?";
@@ -208,7 +203,7 @@ int WarnDropped(lua_State* L) {
     lua_pop(L, 1);
   }
   std::string key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : lua_typename(L, lua_type(L, 2));
-  if (WarnedDrops().insert(cls + "." + key).second)
+  if (gWarnedDrops.First(cls + "." + key))
     OvyraEngine::Debug::LogWarning(Format("{0} has no member {1}: the assignment is dropped", cls, key));
   return 0;
 }

@@ -106,7 +106,7 @@ void Difference(const std::vector<std::string>& want, const std::vector<std::str
 
 class ScriptFacesTest : public bridge_test::BridgeTest {
  protected:
-  // Every class (by the script name its registration stored) and enumeration made so far.
+  // Every class (by the script name its registration stored) and enumeration the lists made.
   std::set<std::string> ClassNames() {
     std::set<std::string> out;
     lua_pushnil(L);
