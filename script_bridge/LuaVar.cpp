@@ -84,12 +84,16 @@ bool LuaFunction::pcall(int nargs, int errfunc) {
 }
 
 bool LuaFunction::innerCall(int nargs, int errfunc) {
+  lua_State* L = state_ ? state_->L() : nullptr;  // the call may drop the last hold on this
   bool ok = pcall(nargs, errfunc);
-  if (errfunc > 0) lua_remove(state_->L(), errfunc);
+  if (errfunc > 0 && L) lua_remove(L, errfunc);
   return ok;
 }
 
 Ref<Object> LuaFunction::call(const std::vector<Ref<Object>>& args) {
+  // The called script may drop the last hold on this function (a handler clearing its own
+  // field); the results are still read through it.
+  Ref<LuaFunction> self(this);
   lua_State* L = this->L();
   int h = KorvalithObject::pushTry(L);
   for (const auto& a : args) KorvalithObject::pushVar(L, a);

@@ -15,6 +15,10 @@ return {
       [[ local n = 0 late.OnLuaUpdateHandle = function() n = n + 1 end StepFrame() StepFrame()
          local held = late.OnLuaUpdateHandle late.OnLuaUpdateHandle = nil StepFrame() return n, type(held) ]],
       results = { 2, "function" } },
+    { "a function that clears its own field during its call finishes that call",
+      [[ local n = 0 late.OnLuaUpdateHandle = function() late.OnLuaUpdateHandle = nil collectgarbage() n = n + 1 end
+         StepFrame() StepFrame() return n ]],
+      results = { 1 } },
     { "the script component's members come through the parent", [[ return late.enabled, late.gameObject.name ]],
       results = { true, "Late" } },
     { "the class table is no constructor", [[ return LateUpdateComponent() ]], error = "Can't new this object" },
