@@ -353,6 +353,13 @@ MoveObject2Object* MakeMover(const std::string& name) {
   return GameObject::Create(name)->AddComponent<MoveObject2Object>().Get();
 }
 
+// The framework's per-frame component on "UpdateObject", which the utilities section finds
+// through the engine's component functions that scripts do not have.
+Ref<UpdateComponent> FrameUpdater() {
+  Ref<GameObject> go = GameObject::Find("UpdateObject");
+  return go ? go->GetComponent<UpdateComponent>() : nullptr;
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -410,6 +417,8 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "FadeShown");
   lua_pushcfunction(L, &Raising<&MakeMover>);
   lua_setfield(L, -2, "MakeMover");
+  lua_pushcfunction(L, &Raising<&FrameUpdater>);
+  lua_setfield(L, -2, "FrameUpdater");
   lua_setglobal(L, "DemoStage");
 }
 

@@ -3,14 +3,19 @@
 // included, and the same native call: a static call, a nine-argument instance call, a
 // property read and a property write. The error path (a failing read under pcall), a
 // call chosen by types and the no-match path are timed beside theirs and reported. The
-// managers' block below does the same for members of the registered manager classes.
+// managers' block below does the same for members of the registered manager classes, and
+// the last block for Util's members, an effect instance's and the update component's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/AppBindings.h"
+#include "app/CallbackBindings.h"
+#include "app/FrameComponents.h"
 #include "bench/support/GoalRatio.h"
 #include "bench/support/ScriptLoop.h"
 #include "bindings/GameBindings.h"
@@ -24,6 +29,8 @@
 #include "framework/EventManager.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "framework/Util.h"
+#include "fx/EffectInstance.h"
 #include "fx/SoundManager.h"
 #include "net/LogicManager.h"
 #include "resources/ResourceManager.h"
@@ -31,6 +38,7 @@
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
+#include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaDelegation.h"
 #include "tests/bindings/ClientLists.h"
 
@@ -410,6 +418,198 @@ BENCHMARK(BM_ManagerRegistrations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace managers
 
+// ---- Util, effect instances and the update component, each beside a plain function doing
+// the same reads and the same native call.
+
+namespace util_members {
+
+using OvyraExtend::EffectInstance;
+using OvyraExtend::UpdateComponent;
+using OvyraExtend::Util;
+
+int PlainGetTime(lua_State* L) {
+  lua_pushnumber(L, Util::GetTime());
+  return 1;
+}
+int PlainAlmostLarge(lua_State* L) {
+  lua_pushboolean(L, Util::AlmostLarge(static_cast<float>(Number(L, 1)), static_cast<float>(Number(L, 2))));
+  return 1;
+}
+// Two forms by the type of the one value: a table (the vector) first, then a number.
+int PlainIsZero(lua_State* L) {
+  if (lua_gettop(L) != 1) return luaL_error(L, "No matched override function to call");
+  if (lua_type(L, 1) == LUA_TTABLE) {
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+      lua_rawgeti(L, 1, i + 1);
+      c[i] = static_cast<float>(Number(L, -1));
+      lua_pop(L, 1);
+    }
+    lua_pushboolean(L, Util::IsZero(OvyraEngine::Vector3(c[0], c[1], c[2])));
+    return 1;
+  }
+  lua_pushboolean(L, Util::IsZero(static_cast<float>(Number(L, 1))));
+  return 1;
+}
+EffectInstance* PlainEffect(lua_State* L) { return *static_cast<EffectInstance**>(luaL_checkudata(L, 1, "PlainEffect")); }
+int PlainSetScale(lua_State* L) {
+  PlainEffect(L)->SetScale(static_cast<float>(Number(L, 2)));
+  return 0;
+}
+int PlainEffectIndex(lua_State* L) {
+  const char* k = luaL_checkstring(L, 2);
+  if (std::string_view(k) == "speed") {
+    lua_pushnumber(L, PlainEffect(L)->speed);
+    return 1;
+  }
+  lua_getfield(L, lua_upvalueindex(1), k);
+  return 1;
+}
+int PlainEffectNewIndex(lua_State* L) {
+  if (std::string_view(luaL_checkstring(L, 2)) == "speed") PlainEffect(L)->speed = static_cast<float>(Number(L, 3));
+  return 0;
+}
+// The add and remove tables of a callable field, over a list of references to functions.
+std::vector<int> plainHandlers;
+int PlainHandlerField(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  lua_rawgeti(L, 1, 1);
+  bool add = std::string_view(luaL_checkstring(L, -1)) == "+=";
+  lua_rawgeti(L, 1, 2);
+  luaL_checktype(L, -1, LUA_TFUNCTION);
+  if (add) {
+    plainHandlers.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+    return 0;
+  }
+  const void* f = lua_topointer(L, -1);
+  for (size_t i = plainHandlers.size(); i-- > 0;) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, plainHandlers[i]);
+    bool same = lua_topointer(L, -1) == f;
+    lua_pop(L, 1);
+    if (same) {
+      luaL_unref(L, LUA_REGISTRYINDEX, plainHandlers[i]);
+      plainHandlers.erase(plainHandlers.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  return 0;
+}
+
+struct UtilFixture {
+  UtilFixture() {
+    OvyraEngine::Debug::SetEcho(false);
+    OvyraEngine::Engine::Reset();
+    state = MakeRef<KorvalithState>(0);
+    L = state->L();
+    KorvalithObject::init(L);
+    OvyraExtend::FileUtilExtensions();
+    for (auto f : Korvalith::BindOvyra::GetBindList()) f(L);
+    KorvalithValueType::reg(L);
+    Kit::Bind<OvyraExtend::kUtil>(L);
+    Kit::Bind<OvyraExtend::kEffectInstance>(L);
+    Kit::Bind<OvyraExtend::kUpdateComponent>(L);
+    effect = MakeRef<EffectInstance>();
+    KorvalithObject::pushValue(L, effect);
+    lua_setglobal(L, "fx");
+    host = OvyraEngine::GameObject::Create("bench update");
+    component = host->AddComponent<UpdateComponent>();
+    KorvalithObject::pushValue(L, component);
+    lua_setglobal(L, "comp");
+
+    lua_newtable(L);
+    lua_pushcfunction(L, &PlainGetTime);
+    lua_setfield(L, -2, "GetTime");
+    lua_pushcfunction(L, &PlainAlmostLarge);
+    lua_setfield(L, -2, "AlmostLarge");
+    lua_pushcfunction(L, &PlainIsZero);
+    lua_setfield(L, -2, "IsZero");
+    lua_pushcfunction(L, &PlainHandlerField);
+    lua_setfield(L, -2, "Handlers");
+    lua_setglobal(L, "PlainUtil");
+    auto** ud = static_cast<EffectInstance**>(lua_newuserdata(L, sizeof(EffectInstance*)));
+    *ud = effect.Get();
+    luaL_newmetatable(L, "PlainEffect");
+    lua_newtable(L);
+    lua_pushcfunction(L, &PlainSetScale);
+    lua_setfield(L, -2, "SetScale");
+    lua_pushcclosure(L, &PlainEffectIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, &PlainEffectNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "plainFx");
+    // The callable fields hold 100 handlers while one more comes and goes.
+    luaL_dostring(L,
+                  "zero = OvyraEngine.Vector3(0, 0, 0) handler = function() end "
+                  "for i = 1, 100 do local f = function() end comp.OnUpdateHandle = {'+=', f} "
+                  "PlainUtil.Handlers({'+=', f}) end");
+    OvyraBench::StartJitLog(L);
+  }
+  ~UtilFixture() {
+    for (int r : plainHandlers) luaL_unref(L, LUA_REGISTRYINDEX, r);
+    plainHandlers.clear();
+    component.Reset();
+    host.Reset();
+    state->Dispose();
+    OvyraEngine::Engine::Reset();
+  }
+  void Run(benchmark::State& s, const char* statement) {
+    std::string code = std::string("local Util, PlainUtil, fx, plainFx, comp, zero, handler = "
+                                   "Util, PlainUtil, fx, plainFx, comp, zero, handler "
+                                   "local x = 0 for i = 1, 1000 do ") + statement + " end return x";
+    OvyraBench::RunScriptLoop(s, L, code, 1000);
+  }
+
+  Ref<KorvalithState> state;
+  lua_State* L;
+  Ref<EffectInstance> effect;
+  Ref<OvyraEngine::GameObject> host;
+  Ref<UpdateComponent> component;
+};
+
+#define UTIL_PAIR(Name, kit, plainForm)                                                   \
+  void BM_##Name(benchmark::State& s) { UtilFixture().Run(s, kit); }                       \
+  void BM_##Name##_PlainCApi(benchmark::State& s) { UtilFixture().Run(s, plainForm); }   \
+  BENCHMARK(BM_##Name);                                                                    \
+  BENCHMARK(BM_##Name##_PlainCApi);
+
+UTIL_PAIR(UtilGetTime, "x = x + Util.GetTime()", "x = x + PlainUtil.GetTime()")
+UTIL_PAIR(UtilAlmostLarge, "if Util.AlmostLarge(i, i) then x = x + 1 end",
+          "if PlainUtil.AlmostLarge(i, i) then x = x + 1 end")
+UTIL_PAIR(UtilIsZeroVector, "if Util.IsZero(zero) then x = x + 1 end", "if PlainUtil.IsZero(zero) then x = x + 1 end")
+UTIL_PAIR(EffectSetScale, "fx:SetScale(i) x = x + 1", "plainFx:SetScale(i) x = x + 1")
+UTIL_PAIR(EffectSpeedRead, "x = x + fx.speed", "x = x + plainFx.speed")
+UTIL_PAIR(EffectSpeedWrite, "fx.speed = i x = x + 1", "plainFx.speed = i x = x + 1")
+// Reported without goals: a handler added to and taken from a field of 100.
+UTIL_PAIR(UpdateHandleAddTo100, "comp.OnUpdateHandle = {'+=', handler} comp.OnUpdateHandle = {'-=', handler} x = x + 1",
+          "PlainUtil.Handlers({'+=', handler}) PlainUtil.Handlers({'-=', handler}) x = x + 1")
+
+#undef UTIL_PAIR
+
+// One frame whose one update component calls a script function, beside a protected call
+// of the same function. Reported without a goal: the frame does the frame's other work too.
+void BM_UpdateComponentFrame(benchmark::State& s) {
+  UtilFixture f;
+  luaL_dostring(f.L, "n = 0 comp.OnUpdateHandle = nil comp.OnLuaUpdateHandle = function() n = n + 1 end");
+  OvyraEngine::Engine::Frame(0.016f);  // the component's start
+  for (auto _ : s) OvyraEngine::Engine::Frame(0.016f);
+}
+void BM_UpdateComponentFrame_PlainCApi(benchmark::State& s) {
+  UtilFixture f;
+  luaL_dostring(f.L, "n = 0 handler = function() n = n + 1 end");
+  lua_getglobal(f.L, "handler");
+  int fn = luaL_ref(f.L, LUA_REGISTRYINDEX);
+  for (auto _ : s) {
+    lua_rawgeti(f.L, LUA_REGISTRYINDEX, fn);
+    if (lua_pcall(f.L, 0, 0, 0) != 0) lua_pop(f.L, 1);
+  }
+  luaL_unref(f.L, LUA_REGISTRYINDEX, fn);
+}
+BENCHMARK(BM_UpdateComponentFrame);
+BENCHMARK(BM_UpdateComponentFrame_PlainCApi);
+
+}  // namespace util_members
+
 }  // namespace
 
 OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2},
@@ -423,4 +623,9 @@ OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2
                                 {"BM_LogicInstanceWrite", "BM_LogicInstanceWrite_PlainCApi", 1.3},
                                 {"BM_PlaySound9Args", "BM_PlaySound9Args_PlainCApi", 1.0},
                                 {"BM_AddEventListenerAdapted", "BM_AddEventListenerAdapted_PlainCApi", 1.0},
-                                {"BM_LoadPrefabFourthForm", "BM_LoadPrefabFirstForm", 1.2})
+                                {"BM_LoadPrefabFourthForm", "BM_LoadPrefabFirstForm", 1.2},
+                                {"BM_UtilGetTime", "BM_UtilGetTime_PlainCApi", 1.2},
+                                {"BM_UtilAlmostLarge", "BM_UtilAlmostLarge_PlainCApi", 1.2},
+                                {"BM_EffectSetScale", "BM_EffectSetScale_PlainCApi", 1.0},
+                                {"BM_EffectSpeedRead", "BM_EffectSpeedRead_PlainCApi", 1.3},
+                                {"BM_EffectSpeedWrite", "BM_EffectSpeedWrite_PlainCApi", 1.3})

@@ -88,6 +88,49 @@ end
 -- Util and its extension methods on engine types.
 local function UtilSection()
   Debug.Log("bind demo: util section")
+  Debug.Log("util: md5 of abc is " .. Util.md5("abc") .. ", 125 seconds read " .. Util.BuildMinuteSecondsString(125))
+  local marker = OvyraEngine.GameObject("util marker").transform
+  marker:SetInvalidPos()
+  Debug.Log("util: a hidden marker is at a valid position: " .. tostring(marker:IsValidPos()))
+  -- A script timer of the timer manager, stopped from its third beat.
+  local timers = LuaHelper.GetTimerManager()
+  if timers then
+    local beats = 0
+    timers:StartLuaTimer(0.5, function()
+      beats = beats + 1
+      Debug.Log("util: timer beat " .. beats)
+      if beats == 3 then
+        timers:StopLuaTimer()
+        Debug.Log("util: timer stopped after three beats")
+      end
+    end)
+  end
+  -- A handler added beside the framework's own for three frames; the third takes it off
+  -- again. It also ends a sample effect at its end time.
+  local updater = DemoStage and DemoStage.FrameUpdater()
+  local effect = Export2Lua.PlayEffectCommon(104, true, nil, OvyraEngine.Vector3(0, 0, 0), 0, nil)
+  if effect then
+    effect:SetScale(1.5)
+    effect:SetEndTime(0.5)
+    Debug.Log("util: effect 104 plays at scale " .. effect.scale)
+  end
+  if updater then
+    local frames = 0
+    local handler
+    handler = function()
+      frames = frames + 1
+      Debug.Log("util: update handler frame " .. frames)
+      if frames == 3 then updater.OnUpdateHandle = { "-=", handler } end
+    end
+    updater.OnUpdateHandle = { "+=", handler }
+    updater.OnLuaUpdateHandle = function()
+      -- Whichever comes first at the end time discards it: this call or the effect manager.
+      if effect and (effect:IsPassEndTime(OvyraEngine.Time.time) or effect.state == 3) then
+        Debug.Log("util: effect 104 discarded at its end time")
+        updater.OnLuaUpdateHandle = nil
+      end
+    end
+  end
 end
 
 
