@@ -10,6 +10,7 @@
 #include "fx/ActorShowImageUtil.h"
 #include "fx/UISceneModel.h"
 #include "platform/PhotoControl.h"
+#include "ui/UIWidgets.h"
 #include "engine_bindings/BindOvyra.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/LuaDelegation.h"
@@ -276,7 +277,6 @@ OVYRA_GAME_CLASS(PanelFloatTip, "PanelFloatTip", "", Object::StaticType())
 OVYRA_GAME_CLASS(NumText, "NumText", "", Object::StaticType())
 OVYRA_GAME_CLASS(UIEffectInstance, "UIEffectInstance", "", Object::StaticType())
 OVYRA_GAME_CLASS(MapComponent, "MapComponent", "", ScriptBehaviour::StaticType())
-OVYRA_GAME_CLASS(UIParticleMask, "UIParticleMask", "", Korvalith::EngineUI::Mask())
 OVYRA_GAME_CLASS(ImageFocus, "ImageFocus", "", ScriptBehaviour::StaticType())
 OVYRA_GAME_CLASS(QenRichText, "QenRichText", "", Korvalith::EngineUI::MaskableGraphic())
 OVYRA_GAME_CLASS(LuaRichText, "LuaRichText", "", QenRichText())
@@ -291,6 +291,7 @@ OVYRA_GAME_CLASS(RingGraphic, "RingGraphic", "", Korvalith::EngineUI::MaskableGr
 // Classes of their own: their descriptors are the classes', with the bases they declare.
 const Type* GameTypes::EffectFade() { return OvyraExtend::EffectFade::StaticType(); }
 const Type* GameTypes::EffectInstance() { return OvyraExtend::EffectInstance::StaticType(); }
+const Type* GameTypes::UIParticleMask() { return OvyraExtend::UIParticleMask::StaticType(); }
 const Type* GameTypes::PhotoComponent() { return OvyraExtend::PhotoComponent::StaticType(); }
 const Type* GameTypes::ActorShowImageUtil() { return OvyraExtend::ActorShowImageUtil::StaticType(); }
 const Type* GameTypes::UISceneModelUitl() { return OvyraExtend::UISceneModelUitl::StaticType(); }

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "script_bridge/BindKit.h"
 #include "engine_bindings/BindOvyra.h"
 
@@ -176,10 +177,7 @@ constexpr Kit::Class kUIVertex{"OvyraEngine.UIVertex", &TypeOf<UIVertex>};
 // toolkit's bindings.
 const Type* EngineUI::BaseMeshEffect() { return OvyraEngine::BaseMeshEffect::StaticType(); }
 const Type* EngineUI::Shadow() { return OvyraEngine::Shadow::StaticType(); }
-const Type* EngineUI::Mask() {
-  static const Type* t = Kit::ClassType("Mask", "OvyraEngine.UI", kEngineModule, ScriptBehaviour::StaticType());
-  return t;
-}
+const Type* EngineUI::Mask() { return OvyraEngine::Mask::StaticType(); }
 const Type* EngineUI::MaskableGraphic() { return OvyraEngine::MaskableGraphic::StaticType(); }
 
 namespace {

@@ -2,7 +2,7 @@
 
 namespace OvyraEngine {
 
-OVYRA_TYPE_IMPL(Mask, Behaviour, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Mask, ScriptBehaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 
 void Mask::CopyTo(Mask& m) const {
   m.showMaskGraphic = showMaskGraphic;

@@ -5,6 +5,8 @@
 
 #include "app/AppBindings.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+#include "ui/UIWidgets.h"
 #include "ui/lists/ListBoxVHeight.h"
 #include "ui/richtext/QenRichText.h"
 #include "app/FrameComponents.h"
@@ -137,6 +139,8 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
   EXPECT_EQ(Korvalith::EngineUI::MaskableGraphic(), OvyraEngine::MaskableGraphic::StaticType());
   EXPECT_EQ(Korvalith::EngineUI::BaseMeshEffect(), OvyraEngine::BaseMeshEffect::StaticType());
   EXPECT_EQ(Korvalith::EngineUI::Shadow(), OvyraEngine::Shadow::StaticType());
+  EXPECT_EQ(Korvalith::EngineUI::Mask(), OvyraEngine::Mask::StaticType());
+  EXPECT_EQ(ChainOf(GameTypes::UIParticleMask()), "Mask > ScriptBehaviour > Behaviour > Component > Object");
   // So are the game's classes built since their descriptors were filed.
   EXPECT_EQ(GameTypes::QenRichText(), OvyraExtend::QenRichText::StaticType());
   EXPECT_EQ(GameTypes::LuaRichText(), OvyraExtend::LuaRichText::StaticType());
@@ -144,6 +148,7 @@ TEST_F(BindListTest, ParentsAreTheRegistrysBasesAndManagersHaveNone) {
   EXPECT_EQ(GameTypes::ListItem(), OvyraExtend::ListItem::StaticType());
   EXPECT_EQ(GameTypes::EffectFade(), OvyraExtend::EffectFade::StaticType());
   EXPECT_EQ(GameTypes::EffectInstance(), OvyraExtend::EffectInstance::StaticType());
+  EXPECT_EQ(GameTypes::UIParticleMask(), OvyraExtend::UIParticleMask::StaticType());
   EXPECT_EQ(GameTypes::LuaListBox(), OvyraExtend::LuaListBox::StaticType());
   EXPECT_EQ(GameTypes::LuaListItem(), OvyraExtend::LuaListItem::StaticType());
   EXPECT_EQ(GameTypes::ListBoxVHeight(), OvyraExtend::ListBoxVHeight::StaticType());

@@ -13,6 +13,7 @@
 #include "fx/UIEffectManager.h"
 #include "fx/SoundManager.h"
 #include "fx/UISoundManager.h"
+#include "ui/UIWidgets.h"
 #include "engine/core/ProcessState.h"
 #include "framework/FloatEvent.h"
 #include "framework/Util.h"
@@ -204,7 +205,8 @@ Ref<OvyraExtend::EffectInstance> Requested() {
 // effects.native(): an instance made by native code; effects.requested(): one with its
 // record and no object; effects.loaded(): a loaded effect whose template has a looping
 // particle system; effects.wrapper(): a UI wrapper of a set-up instance (id 9);
-// effects.fade(): the fade component of a particle object.
+// effects.fade(): the fade component of a particle object; effects.mask(): a particle mask on
+// a scene object without an image.
 OVYRA_CASE_FIXTURE("utilEffects") {
   using namespace OvyraEngine;
   using namespace UtilCaseFixtures;
@@ -235,6 +237,7 @@ OVYRA_CASE_FIXTURE("utilEffects") {
     go->AddComponent<ParticleSystem>()->maxParticles = 100;
     return Push(L, go->AddComponent<EffectFade>());
   });
+  SetFunction(L, "mask", [](lua_State* L) { return Push(L, GameObject::Create("masked")->AddComponent<UIParticleMask>()); });
   lua_setglobal(L, "effects");
 }
 

@@ -85,5 +85,8 @@ return {
       [[ local fade = effects.fade() local n = 0 fade:SetFade(1, 0, 0.2, { "+=", function() n = n + 1 end })
          caseFrames(6) return n ]], results = { 1 } },
     { "a mask made by a script belongs to no object", [[ return UIParticleMask() ]], results = { n = 1, nil } },
+    { "a mask from native code has its own and the UI mask's members",
+      [[ local m = effects.mask() m:SetMask() m.enabled = false return m.gameObject.name, m.enabled ]],
+      results = { "masked", false } },
   },
 }
