@@ -64,6 +64,15 @@ class Beats final : public EngineObject, public OvyraExtend::ITimerBehaviour {
   int beats = 0;
   void TimerUpdate() override { ++beats; }
 };
+// An entry whose tick calls a script function.
+class ScriptTick final : public EngineObject, public OvyraExtend::ITimerBehaviour {
+ public:
+  explicit ScriptTick(Ref<Korvalith::LuaFunction> f) : fn(std::move(f)) {}
+  Ref<Korvalith::LuaFunction> fn;
+  void TimerUpdate() override {
+    if (fn) fn->call();
+  }
+};
 Ref<Beats> timerBeats;
 Ref<GameObject> timerHost;
 int nativeUpdates = 0;
@@ -92,7 +101,8 @@ OVYRA_CASE_FIXTURE("utilFrames") {
 }
 
 // timers.manager: a timer manager on a scene object of its own, whose tick has one entry;
-// timers.beats(): how often that entry was ticked.
+// timers.beats(): how often that entry was ticked; timers.scripted(f): a new entry of that
+// tick, after the others, whose tick calls f.
 OVYRA_CASE_FIXTURE("utilTimers") {
   using namespace OvyraEngine;
   using namespace UtilCaseFixtures;
@@ -108,6 +118,17 @@ OVYRA_CASE_FIXTURE("utilTimers") {
     lua_pushboolean(L, 1);
     lua_pushinteger(L, timerBeats ? timerBeats->beats : -1);
     return 2;
+  });
+  SetFunction(L, "scripted", [](lua_State* L) {
+    return Korvalith::Protect(L, [](lua_State* L) {
+      auto* tm = timerHost->GetComponent<OvyraExtend::TimerManager>().Get();
+      auto info = MakeRef<OvyraExtend::TimerInfo>("ScriptTick",
+                                                  MakeRef<ScriptTick>(Korvalith::Kit::Get<Ref<Korvalith::LuaFunction>>(L, 1)));
+      tm->AddTimerEvent(info);
+      lua_pushboolean(L, 1);
+      Korvalith::KorvalithObject::pushValue(L, info);
+      return 2;
+    });
   });
   lua_setglobal(L, "timers");
 }

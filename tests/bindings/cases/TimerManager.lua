@@ -10,6 +10,10 @@ return {
       [[ caseFrames(1) local before = timers.beats() timers.manager.Interval = 5
          local stored = timers.manager.Interval caseFrames(25)
          return stored, timers.beats() - before ]], results = { 5, 2 } },
+    { "an entry removed from its own tick goes, and one it adds ticks from the next pass",
+      [[ local n, m = 0, 0 local info
+         info = timers.scripted(function() n = n + 1 timers.manager:RemoveTimerEvent(info) timers.scripted(function() m = m + 1 end) end)
+         local before = timers.beats() caseFrames(35) return n, m > 0, timers.beats() - before - m ]], results = { 1, true, 1 } },
     { "StopTimer stops the entries' tick",
       [[ timers.manager:StopTimer() local before = timers.beats() caseFrames(25) return timers.beats() - before ]], results = { 0 } },
     { "a script timer stopped from its own call",
