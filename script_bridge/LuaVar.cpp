@@ -52,13 +52,41 @@ void LuaVar::Dispose(bool) {
   valueref_ = 0;
 }
 
+namespace {
+// The two values on the stack under the script's ==; run protected, since an "__eq" is
+// script code that may raise.
+int ScriptEqual(lua_State* L) {
+  lua_pushboolean(L, lua_equal(L, 1, 2));
+  return 1;
+}
+}  // namespace
+
 bool LuaVar::Equals(const LuaVar* a, const LuaVar* b) {
   if (!a || !b) return a == b;
   lua_State* L = a->L();
   a->push(L);
   b->push(L);
-  bool eq = lua_equal(L, -1, -2) != 0;
-  lua_pop(L, 2);
+  // Only two values that both have a metatable can reach an "__eq".
+  if (lua_rawequal(L, -1, -2) || !lua_getmetatable(L, -1)) {
+    bool eq = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return eq;
+  }
+  lua_pop(L, 1);
+  if (!lua_getmetatable(L, -2)) {
+    lua_pop(L, 2);
+    return false;
+  }
+  lua_pop(L, 1);
+  lua_pushcfunction(L, &ScriptEqual);
+  lua_insert(L, -3);
+  if (lua_pcall(L, 2, 1, 0) != 0) {
+    std::string message = LuaInterface::LuaDLL::ToText(L, -1).value_or("error in __eq");
+    lua_pop(L, 1);
+    throw Exception(message);
+  }
+  bool eq = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
   return eq;
 }
 

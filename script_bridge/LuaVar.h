@@ -3,6 +3,7 @@
 // disposed or released from any thread, queues the unpinning for the owner thread.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,8 @@ class LuaVar : public Object {
   virtual void Dispose(bool disposing);
 
   // Script equality (metamethods included) of the two referenced values; both null are
-  // equal, one null is not. (Ref's own == compares the reference objects.)
+  // equal, one null is not. (Ref's own == compares the reference objects.) An "__eq" that
+  // fails throws its message.
   static bool Equals(const LuaVar* a, const LuaVar* b);
 
  protected:
@@ -41,6 +43,14 @@ class LuaVar : public Object {
   Ref<KorvalithState> state_;
   int valueref_ = 0;
 };
+
+// A list of script references finds its elements by script equality, as Equals above: the
+// same table through two references is one element.
+template <class T>
+  requires std::is_base_of_v<LuaVar, T>
+bool ItemEquals(const Ref<T>& a, const Ref<T>& b) {
+  return LuaVar::Equals(a.Get(), b.Get());
+}
 
 class LuaFunction : public LuaVar {
  public:

@@ -23,6 +23,13 @@ const Type* ElementTypeOf() {
     return TypeOf<T>();
 }
 
+// How a list finds an element (Contains, IndexOf, Remove): by ==, unless the element's own
+// namespace declares a closer ItemEquals (script references compare as the script does).
+template <class T>
+bool ItemEquals(const T& a, const T& b) {
+  return a == b;
+}
+
 template <class T>
 class List final : public ListBase {
  public:
@@ -45,8 +52,9 @@ class List final : public ListBase {
     items.insert(items.begin() + i, std::move(v));
   }
   bool Remove(const T& v) {
-    auto it = std::find(items.begin(), items.end(), v);
-    if (it == items.end()) return false;
+    int i = IndexOf(v);
+    if (i < 0) return false;
+    auto it = items.begin() + i;
     items.erase(it);
     return true;
   }
@@ -57,7 +65,7 @@ class List final : public ListBase {
   void Clear() { items.clear(); }
   bool Contains(const T& v) const { return IndexOf(v) >= 0; }
   int IndexOf(const T& v) const {
-    auto it = std::find(items.begin(), items.end(), v);
+    auto it = std::find_if(items.begin(), items.end(), [&v](const T& item) { return ItemEquals(item, v); });
     return it == items.end() ? -1 : static_cast<int>(it - items.begin());
   }
   const T& Get(int i) const {
