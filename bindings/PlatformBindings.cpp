@@ -19,6 +19,30 @@ using Kit::Class;
 
 namespace {
 
+// The rows of every list class, each under its own script name.
+#define OVYRA_LIST_ROWS \
+  Kit::Fn<&L::Add>("Add"), \
+  Kit::Fn<&L::Insert>("Insert"), \
+  Kit::Fn<&L::Remove>("Remove"), \
+  Kit::Fn<&L::RemoveAt>("RemoveAt"), \
+  Kit::Fn<&L::Clear>("Clear"), \
+  Kit::Fn<&L::Contains>("Contains"), \
+  Kit::Fn<&L::IndexOf>("IndexOf"), \
+  Kit::Fn<&L::ToArray>("ToArray"), \
+  Kit::Fn<&L::Get>("get_Item"), \
+  Kit::Fn<&L::Set>("set_Item"), \
+  Kit::Fn<&ForEach>("ForEach"), \
+  Kit::Fn<&Sort>("Sort"), \
+  Kit::Fn<&Exists>("Exists"), \
+  Kit::Fn<&Find>("Find"), \
+  Kit::Fn<&FindAll>("FindAll"), \
+  Kit::Fn<&FindIndex>("FindIndex"), \
+  Kit::Fn<&FindLast>("FindLast"), \
+  Kit::Fn<&FindLastIndex>("FindLastIndex"), \
+  Kit::Fn<&RemoveAll>("RemoveAll"), \
+  Kit::Fn<&TrueForAll>("TrueForAll"), \
+  Kit::Prop<&L::Count>("Count")
+
 // Adapters for a list's members that take a callable: the native members take a C++
 // callable, and a missing script callable is the platform's argument-null failure, not a
 // call through null.
@@ -54,31 +78,14 @@ struct ListFace {
   static int32_t RemoveAll(Self l, Ref<Predicate> p) { return l->RemoveAll(Match(p)); }
   static bool TrueForAll(Self l, Ref<Predicate> p) { return l->TrueForAll(Match(p)); }
 
-  // The rows of every list class, each under its own script name.
-  static constexpr std::initializer_list<Kit::MemberDecl> kRows = {
-      Kit::Fn<&L::Add>("Add"),
-      Kit::Fn<&L::Insert>("Insert"),
-      Kit::Fn<&L::Remove>("Remove"),
-      Kit::Fn<&L::RemoveAt>("RemoveAt"),
-      Kit::Fn<&L::Clear>("Clear"),
-      Kit::Fn<&L::Contains>("Contains"),
-      Kit::Fn<&L::IndexOf>("IndexOf"),
-      Kit::Fn<&L::ToArray>("ToArray"),
-      Kit::Fn<&L::Get>("get_Item"),
-      Kit::Fn<&L::Set>("set_Item"),
-      Kit::Fn<&ForEach>("ForEach"),
-      Kit::Fn<&Sort>("Sort"),
-      Kit::Fn<&Exists>("Exists"),
-      Kit::Fn<&Find>("Find"),
-      Kit::Fn<&FindAll>("FindAll"),
-      Kit::Fn<&FindIndex>("FindIndex"),
-      Kit::Fn<&FindLast>("FindLast"),
-      Kit::Fn<&FindLastIndex>("FindLastIndex"),
-      Kit::Fn<&RemoveAll>("RemoveAll"),
-      Kit::Fn<&TrueForAll>("TrueForAll"),
-      Kit::Prop<&L::Count>("Count"),
+  static constexpr std::initializer_list<Kit::MemberDecl> kRows = {OVYRA_LIST_ROWS};
+  // The list of strings also shows its room.
+  static constexpr std::initializer_list<Kit::MemberDecl> kRowsWithCapacity = {
+      OVYRA_LIST_ROWS,
+      Kit::Prop<&L::Capacity, &L::SetCapacity>("Capacity"),
   };
 };
+#undef OVYRA_LIST_ROWS
 
 using ListIntFace = ListFace<int32_t, Callables::IntAction, Callables::IntComparison, Callables::IntPredicate>;
 using ListDataFace = ListFace<Ref<Korvalith::LuaTable>, Callables::LuaTableAction, Callables::LuaTableComparison,
@@ -87,6 +94,36 @@ using ListSpriteFace =
     ListFace<Ref<Sprite>, Callables::SpriteAction, Callables::SpriteComparison, Callables::SpritePredicate>;
 using ListStringFace =
     ListFace<std::string, Callables::StringAction, Callables::StringComparison, Callables::StringPredicate>;
+
+// The list of strings as scripts make it: empty; a copy of a collection of strings (a list
+// or an array of them) given as one handle; or empty with room for a number of items.
+// Anything else is no form. A hand adapter: the kit's constructor has one form, and these
+// are told apart by what slot 2 holds.
+int NewListString(lua_State* L) {
+  return Korvalith::Protect(L, [](lua_State* L) {
+    using Strings = ListStringFace::L;
+    Ref<Strings> list;
+    const int top = lua_gettop(L);
+    if (top == 1) {
+      list = MakeRef<Strings>();
+    } else if (top == 2 && lua_type(L, 2) == LUA_TNUMBER) {
+      const int32_t capacity = Kit::Get<int32_t>(L, 2);
+      if (capacity < 0) throw ArgumentOutOfRangeException("Non-negative number required.\nParameter name: capacity");
+      list = MakeRef<Strings>();
+      list->SetCapacity(capacity);
+    } else if (top == 2 && lua_type(L, 2) == LUA_TUSERDATA) {
+      const Ref<Object> from = Korvalith::KorvalithObject::checkVar(L, 2);
+      if (auto* l = dynamic_cast<Strings*>(from.Get()))
+        list = MakeRef<Strings>(l->items);
+      else if (auto* a = dynamic_cast<TypedArray<std::string>*>(from.Get()))
+        list = MakeRef<Strings>(a->items);
+    }
+    if (!list) return Korvalith::KorvalithObject::error(L, std::string("New object failed."));
+    lua_pushboolean(L, 1);
+    Korvalith::KorvalithObject::pushValue(L, list);
+    return 2;
+  });
+}
 
 template <class K, class V>
 struct DictFace {
@@ -189,7 +226,7 @@ constexpr Class kListData{"ListData", &TypeOf<ListDataFace::L>, &Kit::Constructo
                           ListDataFace::kRows};
 constexpr Class kListSprite{"ListSprite", &TypeOf<ListSpriteFace::L>, &Kit::Constructor<ListSpriteFace::L>,
                             ListSpriteFace::kRows};
-constexpr Class kListString{"ListString", &TypeOf<ListStringFace::L>, &Kit::Constructor<ListStringFace::L>,
-                            ListStringFace::kRows};
+constexpr Class kListString{"ListString", &TypeOf<ListStringFace::L>, &NewListString,
+                            ListStringFace::kRowsWithCapacity};
 
 }  // namespace OvyraExtend

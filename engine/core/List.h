@@ -34,7 +34,7 @@ template <class T>
 class List final : public ListBase {
  public:
   List() = default;
-  explicit List(std::vector<T> v) : items(std::move(v)) {}
+  explicit List(std::vector<T> v) : items(std::move(v)), capacity_(Count()) {}
   const Type* GetType() const override { return StaticType(); }
   static const Type* StaticType() {
     static const Type* t = Type::RegisterGeneric(
@@ -46,9 +46,20 @@ class List final : public ListBase {
   const Type* ItemType() const override { return ElementTypeOf<T>(); }
 
   int Count() const override { return static_cast<int>(items.size()); }
-  void Add(T v) { items.push_back(std::move(v)); }
+  // The room the list has before it grows: set, or grown from 4 by doubling as items come,
+  // and never below Count (native code may fill `items` directly).
+  int Capacity() const { return std::max(capacity_, Count()); }
+  void SetCapacity(int value) {
+    if (value < Count()) ThrowRange("capacity was less than the current size.\nParameter name: value");
+    capacity_ = value;
+  }
+  void Add(T v) {
+    Grow();
+    items.push_back(std::move(v));
+  }
   void Insert(int i, T v) {
     if (i < 0 || i > Count()) ThrowRange("Index must be within the bounds of the List.");
+    Grow();
     items.insert(items.begin() + i, std::move(v));
   }
   bool Remove(const T& v) {
@@ -169,6 +180,11 @@ class List final : public ListBase {
 
  private:
   [[noreturn]] static void ThrowRange(const char* text) { throw ArgumentOutOfRangeException(text); }
+  void Grow() {
+    if (Count() < capacity_) return;
+    capacity_ = capacity_ == 0 ? 4 : (capacity_ > (1 << 29) ? Count() + 1 : capacity_ * 2);
+  }
+  int capacity_ = 0;
   // Bottom-up and stable: the right element goes first only when it is less.
   template <class Less>
   static void MergeSort(std::vector<T>& v, Less&& less) {
