@@ -63,14 +63,16 @@ walk = function(t, self, key)
 // setter gets the target in slot 1 (the object, or the class table for a static) and the
 // value in slot 2.
 // An assignment that finds no entry is dropped; debug builds name it once (`dropped`).
+// The entry found is taken as a property pair: a method's name holds a function, and
+// indexing it raises the script engine's own error, changing nothing.
 const char* const kNewIndexChunk = R"(
-local rawget, getmetatable, type, error, dropped = rawget, getmetatable, type, error, ...
+local rawget, getmetatable, error, dropped = rawget, getmetatable, error, ...
 local walk
 walk = function(t, self, key, value)
   if t == nil then if dropped then dropped(self, key) end return end
-  local h = rawget(t, key)
-  if h == nil then return walk(rawget(t, "__parent"), self, key, value) end
-  local set = type(h) == "table" and rawget(h, 2) or nil
+  local entry = rawget(t, key)
+  if entry == nil then return walk(rawget(t, "__parent"), self, key, value) end
+  local set = entry[2]
   if set == nil then error("property " .. tostring(key) .. " is read only", 2) end
   set(self, value)
 end
