@@ -21,7 +21,12 @@
 
 namespace OvyraTest {
 
-SamplesHttpServer::SamplesHttpServer() { http().set_mount_point("/", SamplesDir().string()); }
+SamplesHttpServer::SamplesHttpServer() {
+  http().set_mount_point("/", SamplesDir().string());
+  // One request to a connection: a connection the web client keeps open would hold the
+  // server's stop for its keep-alive time.
+  http().set_keep_alive_max_count(1);
+}
 
 bool SamplesHttpServer::Start() {
   if (!started_) started_ = LocalHttpServer::Start();

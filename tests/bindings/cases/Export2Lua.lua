@@ -94,7 +94,8 @@ return {
     { "OpenToFight 256 keeps its low 8 bits: false", [[ Export2Lua.OpenToFight(256) return E2L.OpenToFight() ]],
       results = { false } },
     { "OpenToFight 1 is true", [[ Export2Lua.OpenToFight(1) return E2L.OpenToFight() ]], results = { true } },
-    { "SetResolutionWidth 720 + 65536 passes", [[ return Export2Lua.SetResolutionWidth(720 + 65536) ]], results = {} },
+    { "SetResolutionWidth 720 + 65536 sets the width 720", [[ Export2Lua.SetResolutionWidth(720 + 65536) return E2L.ScreenSize() ]],
+      results = { 720, 405 } },  -- the height keeps the 1280 × 720 screen's shape
     { "AndOperation of the top bit stays positive", [[ return Export2Lua.AndOperation(4294967295, 2147483649) ]],
       results = { 2147483649 } },
     { "GetPackKey and GetUnpackKey are never negative",

@@ -1,9 +1,9 @@
 -- Export2Lua with a local player: its raw functions through an object, where the first
 -- raw result is taken as the success flag, beside the same functions through
--- "GlobalExport", where their results arrive unchanged; narrowing seen on the player; the
--- handlers kept for later.
+-- "GlobalExport", where their results arrive unchanged; a picture from the sample server;
+-- narrowing seen on the player and its bubbles and tips; the handlers kept for later.
 return {
-  fixtures = { "localPlayer", "export2lua" },
+  fixtures = { "localPlayer", "export2lua", "http" },
   setup = [[
     O = Export2Lua()
     HEROES = GlobalExport.LoadCSVObject("configs/herosample.csv", "nId")
@@ -55,11 +55,32 @@ return {
     { "AFRigLog through GlobalExport gives its last argument", [[ return GlobalExport.AFRigLog(1, "x") ]], results = { "x" } },
     { "SetMiniGameInnerState puts its flag first itself", [[ return select("#", O.SetMiniGameInnerState(1)) ]],
       results = { 0 } },
+    { "LoadPicFromURL through the object: the server's picture reaches the function",
+      [[ local pic
+         local n = select("#", O.LoadPicFromURL(HttpOrigin .. "/pics/pixel.png", function(t) pic = t end))
+         assert(E2L.FrameUntil(function() return pic ~= nil end), "no picture within the bound")
+         return n, E2L.PicSize(pic) ]],
+      results = { 0, 1, 1 } },
+    { "LoadPicFromURL through GlobalExport: a missing picture is logged and calls nothing",
+      [[ local called = false
+         local r = GlobalExport.LoadPicFromURL(HttpOrigin .. "/pics/none.png", function() called = true end)
+         assert(E2L.FrameUntil(function() return E2L.Logged("LoadPicFromURL FAIL") end), "no failure within the bound")
+         return r, called ]],
+      results = { true, false }, log = "LoadPicFromURL FAIL HTTP/1.1 404" },
 
     -- Narrowing seen on the local player.
     { "SetNewLevel 65537 passes level 1", [[ Export2Lua.SetNewLevel(65537) return E2L.Level() ]], results = { 1 } },
-    { "ShowPlayerExp takes the integer part", [[ Export2Lua.ShowPlayerExp(2.7) return Export2Lua.ShowPlayerExp(-2.7) ]],
-      results = {} },
+    { "ShowPlayerExp tips the integer part", [[ E2L.ExpTips() Export2Lua.ShowPlayerExp(2.7) Export2Lua.ShowPlayerExp(-2.7)
+                                                 return E2L.ExpTips() ]],
+      results = { { 2, -2 } } },
+    { "ActorSay keeps a byte of the count and 16 bits of the voice",
+      [[ Export2Lua.ActorSay(9001, "hi", 2.5, 1, 300, 65537) return E2L.Talk(9001) ]],
+      results = { "hi", 43, 1 } },  -- 300 is 44 displays: 43 after this one
+    { "StartFish 256 fishes with value 0",
+      [[ function CheckCanFish() return true end
+         CBattleModule = { OnFish = function(v) FISHED = v end }
+         Export2Lua.StartFish(256) return FISHED ]],
+      results = { 0 } },
     { "SetName with a local player", [[ return Export2Lua.SetName("Ann") ]], results = {} },
 
     -- Handlers kept for later: added, or replaced.
