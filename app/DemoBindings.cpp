@@ -41,6 +41,9 @@
 #include "ui/MoveComponents.h"
 #include "ui/lists/LuaListBox.h"
 #include "ui/richtext/QenRichText.h"
+#include "ui/UIWidgets.h"
+#include "ui/UIPools.h"
+#include "ui/PanelFloatTip.h"
 
 namespace OvyraExtend {
 
@@ -360,6 +363,95 @@ Ref<UpdateComponent> FrameUpdater() {
   return go ? go->GetComponent<UpdateComponent>() : nullptr;
 }
 
+// Whether a scene's main camera is there, through which titles and tips are placed.
+bool HasMainCamera() { return Camera::main() != nullptr; }
+
+// The head titles of the actors other than the local player, one line each: the name, the
+// HP bar, where the title stands on the screen (or hidden) and its title effect.
+std::string HeadTitleReport() {
+  std::string out;
+  ActorMgr::ForEachActorExceptLocal([&](CustomActor* a) {
+    HeadTitleController* t = a->headTitleComp.Get();
+    if (!t) return false;  // false: on to the next actor
+    const std::string name = Alive(t->txtName) ? t->txtName->text : t->nameText;
+    const float hp = Alive(t->hpSlider) ? t->hpSlider->value() : t->hpBarValue;
+    if (!out.empty()) out += "; ";
+    out += fmt::format("{} '{}' hp {:.2f} ", a->globalId(), name, hp);
+    out += t->inView ? fmt::format("at ({:.0f}, {:.0f})", t->screenPoint.x, t->screenPoint.y) : std::string("hidden");
+    if (t->nTitleId != 0) out += fmt::format(" title {} effect {}", t->nTitleId, t->titleEffectPlayId);
+    if (!t->HasCopy()) out += " (no copy)";
+    return false;
+  });
+  return out.empty() ? "no titles" : out;
+}
+
+// An actor's talk bubble: its line, whether it shows, the size of its background.
+std::string BubbleReport(uint32_t globalId) {
+  CustomActor* a = ActorMgr::GetActor(globalId);
+  TalkController* talk = a ? a->GetTalkController(false) : nullptr;
+  if (!talk) return "no bubble";
+  std::string size = "no copy";
+  if (Alive(talk->imgSay))
+    if (auto* bg = RectTransform::Of(talk->imgSay->transform()))
+      size = fmt::format("{:.0f}x{:.0f}", bg->sizeDelta().x, bg->sizeDelta().y);
+  return fmt::format("'{}' {} {} at ({:.0f}, {:.0f})", talk->content, talk->visible ? "shown" : "hidden", size,
+                     talk->screenPoint.x, talk->screenPoint.y);
+}
+
+// The live float tips: kind, number and where each stands on the screen.
+std::string TipReport() {
+  std::string out;
+  Camera* ui = LogicManager::UiCamera();
+  for (const Ref<PanelFloatTip>& tip : CameraRelatedMgr::Instance().mFloatTipList) {
+    if (!tip || !tip->gameObject()) continue;
+    const Vector3 s = ui ? ui->WorldToScreenPoint(tip->gameObject()->transform()->position()) : Vector3();
+    if (!out.empty()) out += "; ";
+    out += fmt::format("{} {} at ({:.0f}, {:.0f})", PanelFloatTip::StateName(tip->mType), tip->mNumber, s.x, s.y);
+  }
+  return out.empty() ? "no tips" : out;
+}
+
+// A ring chart of the two shares and, below it, a sprite player over the number sprites
+// of one style, made once under "RingAndSprites"; the ring's vertex count.
+int32_t MakeRingAndSpritePlayer(float first, float second) {
+  Ref<GameObject> go = GameObject::Find("RingAndSprites");
+  if (!Alive(go)) {
+    go = GameObject::Create("RingAndSprites");
+    go->AddComponent<RectTransform>();
+    go->AddComponent<RingGraphic>();
+    Ref<GameObject> icon = GameObject::Create("Digits");
+    icon->AddComponent<RectTransform>()->SetParent(go->transform(), false);
+    icon->AddComponent<Image>();
+    icon->AddComponent<UISpriteAnimation>();
+  }
+  auto ring = go->GetComponent<RingGraphic>();
+  ring->Init(100, 80, 1.5f);
+  ring->Clear();
+  ring->Join(first, Color::red());
+  ring->Join(second, Color::green());
+  auto anim = go->transform()->Find("Digits")->gameObject()->GetComponent<UISpriteAnimation>();
+  std::vector<Ref<Sprite>> atlas;
+  for (int d = 0; d <= 9; ++d)
+    if (Ref<Sprite> sp = PooledUIObject::getSprite ? PooledUIObject::getSprite("UI/Textures/Nums", fmt::format("3_{}", d)) : nullptr)
+      atlas.push_back(sp);
+  anim->SetAtlas(atlas, "3_");
+  anim->FPS = 10;
+  anim->autoPlay = true;  // the player's start, on the next frame, plays it
+  anim->Play();
+  return ring->DrawRing()->Count();
+}
+
+// The sprite player's frame: "frame k of n: sprite", or why there is none.
+std::string SpritePlayerFrame() {
+  Ref<GameObject> go = GameObject::Find("RingAndSprites");
+  Transform* icon = Alive(go) ? go->transform()->Find("Digits") : nullptr;
+  if (!icon) return "no sprite player";
+  auto anim = icon->gameObject()->GetComponent<UISpriteAnimation>();
+  auto image = icon->gameObject()->GetComponent<Image>();
+  return fmt::format("frame {} of {}: {}", anim->curFrame(), anim->frameCount(),
+                     image->sprite ? image->sprite->name() : std::string("none"));
+}
+
 template <auto Fn>
 int Raising(lua_State* L) {
   return static_cast<int>(Korvalith::Kit::detail::StaticAs<Fn, Korvalith::Kit::Form::Raising>(L));
@@ -419,6 +511,18 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "MakeMover");
   lua_pushcfunction(L, &Raising<&FrameUpdater>);
   lua_setfield(L, -2, "FrameUpdater");
+  lua_pushcfunction(L, &Raising<&HasMainCamera>);
+  lua_setfield(L, -2, "HasMainCamera");
+  lua_pushcfunction(L, &Raising<&HeadTitleReport>);
+  lua_setfield(L, -2, "HeadTitleReport");
+  lua_pushcfunction(L, &Raising<&BubbleReport>);
+  lua_setfield(L, -2, "BubbleReport");
+  lua_pushcfunction(L, &Raising<&TipReport>);
+  lua_setfield(L, -2, "TipReport");
+  lua_pushcfunction(L, &Raising<&MakeRingAndSpritePlayer>);
+  lua_setfield(L, -2, "MakeRingAndSpritePlayer");
+  lua_pushcfunction(L, &Raising<&SpritePlayerFrame>);
+  lua_setfield(L, -2, "SpritePlayerFrame");
   lua_setglobal(L, "DemoStage");
 }
 

@@ -166,12 +166,14 @@ int main(int argc, char** argv) {
   auto gm = GameObject::Create("GameManager");
   EngineObject::DontDestroyOnLoad(gm.Get());
   // The start-up screens' fixed objects: the canvas (its text's font is warmed with the
-  // built-in characters), the top canvas with its top layer, and the UI camera. The two
-  // canvases outlive scene loads: the battle HUD and the fade made on them stay.
+  // built-in characters) with its back layer, under which the head titles, bubbles and
+  // float tips go, the top canvas with its top layer, and the UI camera. The two canvases
+  // outlive scene loads: the battle HUD and the fade made on them stay.
   auto canvas = GameObject::Create("Canvas");
   canvas->AddComponent<RectTransform>();
   canvas->AddComponent<Text>()->font = MakeRef<Font>("UIFont");
   EngineObject::DontDestroyOnLoad(canvas.Get());
+  GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
   auto topCanvas = GameObject::Create("TopCanvas");
   topCanvas->AddComponent<RectTransform>();
   EngineObject::DontDestroyOnLoad(topCanvas.Get());

@@ -55,6 +55,9 @@ function Main()
   -- The local player's side of the gate's fight and a crowd battle on the UI stage (the map
   -- opens later, in the world scene: WorldDemo).
   require("FightDemo").Run()
+  -- Head titles, a talk bubble, float tips with their digits, a ring chart and a sprite
+  -- player over the gate's actors.
+  require("UIDemo").Run()
   require("CrowdDemo").Run()
   -- A portrait and a UI stage model, each logging its set-up.
   require("PortraitDemo").Run()
