@@ -15,6 +15,7 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/ObjectPoolManager.h"
+#include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
 #include "engine/Camera.h"
@@ -366,23 +367,30 @@ Ref<UpdateComponent> FrameUpdater() {
 // Whether a scene's main camera is there, through which titles and tips are placed.
 bool HasMainCamera() { return Camera::main() != nullptr; }
 
-// The head titles of the actors other than the local player, one line each: the name, the
-// HP bar, where the title stands on the screen (or hidden) and its title effect.
+// The head titles in view of the actors other than the local player, one line each: the
+// name, the HP bar, where the title stands on the screen and its title effect; then how
+// many titles are hidden (far from the local player or out of the camera's view).
 std::string HeadTitleReport() {
   std::string out;
+  int hidden = 0;
   ActorMgr::ForEachActorExceptLocal([&](CustomActor* a) {
     HeadTitleController* t = a->headTitleComp.Get();
     if (!t) return false;  // false: on to the next actor
+    if (!t->inView) {
+      ++hidden;
+      return false;
+    }
     const std::string name = Alive(t->txtName) ? t->txtName->text : t->nameText;
     const float hp = Alive(t->hpSlider) ? t->hpSlider->value() : t->hpBarValue;
     if (!out.empty()) out += "; ";
-    out += fmt::format("{} '{}' hp {:.2f} ", a->globalId(), name, hp);
-    out += t->inView ? fmt::format("at ({:.0f}, {:.0f})", t->screenPoint.x, t->screenPoint.y) : std::string("hidden");
+    out += fmt::format("{} '{}' hp {:.2f} at ({:.0f}, {:.0f})", a->globalId(), name, hp, t->screenPoint.x,
+                       t->screenPoint.y);
     if (t->nTitleId != 0) out += fmt::format(" title {} effect {}", t->nTitleId, t->titleEffectPlayId);
     if (!t->HasCopy()) out += " (no copy)";
     return false;
   });
-  return out.empty() ? "no titles" : out;
+  if (out.empty()) out = "none in view";
+  return out + fmt::format("; {} hidden", hidden);
 }
 
 // An actor's talk bubble: its line, whether it shows, the size of its background.
@@ -398,7 +406,22 @@ std::string BubbleReport(uint32_t globalId) {
                      talk->screenPoint.x, talk->screenPoint.y);
 }
 
-// The live float tips: kind, number and where each stands on the screen.
+// The digit sprites a number shows, in order (its parked characters left out).
+std::string DigitSprites(const NumText* num) {
+  std::string out;
+  if (!num) return out;
+  for (size_t i = 0; i < num->mtNumImgs.size() && i < num->mtNumRTObjs.size(); ++i) {
+    const Image* img = num->mtNumImgs[i].Get();
+    RectTransform* rt = num->mtNumRTObjs[i].Get();
+    // Characters beyond the number are parked far to the left of the row.
+    if (!Alive(img) || !Alive(rt) || rt->anchoredPosition().x < 0) continue;
+    if (!out.empty()) out += " ";
+    out += img->sprite ? img->sprite->name() : std::string("?");
+  }
+  return out;
+}
+
+// The live float tips: kind, number, its digit sprites and where each stands on the screen.
 std::string TipReport() {
   std::string out;
   Camera* ui = LogicManager::UiCamera();
@@ -406,7 +429,8 @@ std::string TipReport() {
     if (!tip || !tip->gameObject()) continue;
     const Vector3 s = ui ? ui->WorldToScreenPoint(tip->gameObject()->transform()->position()) : Vector3();
     if (!out.empty()) out += "; ";
-    out += fmt::format("{} {} at ({:.0f}, {:.0f})", PanelFloatTip::StateName(tip->mType), tip->mNumber, s.x, s.y);
+    out += fmt::format("{} {} [{}] at ({:.0f}, {:.0f})", PanelFloatTip::StateName(tip->mType), tip->mNumber,
+                       DigitSprites(tip->mNumText.Get()), s.x, s.y);
   }
   return out.empty() ? "no tips" : out;
 }
@@ -435,7 +459,8 @@ int32_t MakeRingAndSpritePlayer(float first, float second) {
     if (Ref<Sprite> sp = PooledUIObject::getSprite ? PooledUIObject::getSprite("UI/Textures/Nums", fmt::format("3_{}", d)) : nullptr)
       atlas.push_back(sp);
   anim->SetAtlas(atlas, "3_");
-  anim->FPS = 10;
+  // Four frames a second: the once-a-second reports see it move on.
+  anim->FPS = 4;
   anim->autoPlay = true;  // the player's start, on the next frame, plays it
   anim->Play();
   return ring->DrawRing()->Count();

@@ -1,9 +1,12 @@
 // The sample scripts' stage helpers: the attack waits for both fighters and faces its target,
-// the UI stage root is made once, a scene without a map row opens no map.
+// the UI stage root is made once, a scene without a map row opens no map, and the UI
+// reports list only what is there.
 #include <gtest/gtest.h>
 
 #include "app/DemoBindings.h"
 #include "engine/Camera.h"
+#include "engine/bundle/Assets.h"
+#include "ui/UIPools.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaDLL.h"
 #include "tests/skills/battle_fixture.h"
@@ -76,6 +79,43 @@ TEST_F(DemoStage, ASceneWithoutAMapRowOpensNoMap) {
   EXPECT_FALSE(GameObject::Find("MapPanel"));
   EXPECT_EQ(Eval("DemoStage.MapArrow()"), "no arrow");
   EXPECT_EQ(Eval("DemoStage.ClickMap(1, 1)"), "no map or no player");
+}
+
+TEST_F(DemoStage, TheUIReportsListOnlyWhatIsThere) {
+  EXPECT_EQ(Eval("DemoStage.HasMainCamera()"), "false");
+  Ref<GameObject> main = GameObject::Create("Main Camera");
+  main->SetTag("MainCamera");
+  main->AddComponent<Camera>();
+  EXPECT_EQ(Eval("DemoStage.HasMainCamera()"), "true");
+  EXPECT_EQ(Eval("DemoStage.TipReport()"), "no tips");
+  EXPECT_EQ(Eval("DemoStage.BubbleReport(7)"), "no bubble");
+  EXPECT_EQ(Eval("DemoStage.SpritePlayerFrame()"), "no sprite player");
+  AddLocal(1, Vector3(0, 0, 0));
+  Add(2, ActorType::eMonster, Vector3(0, 0, 100));  // far beyond the titles' range
+  EXPECT_EQ(Eval("DemoStage.HeadTitleReport()"), "none in view; 1 hidden");
+
+  // The ring and the sprite player are made once; the player runs four frames a second
+  // over the digits of style 3.
+  PooledUIObject::getSprite = [](const std::string& bundle, const std::string& name) -> Ref<Sprite> {
+    return bundle == "UI/Textures/Nums" ? MakeRef<Sprite>(name, nullptr, Rect(0, 0, 8, 8), Vector2(0.5f, 0.5f)) : nullptr;
+  };
+  const std::string vertices = Eval("DemoStage.MakeRingAndSpritePlayer(0.25, 0.75)");
+  EXPECT_GT(std::stoi(vertices), 0) << vertices;
+  EXPECT_EQ(Eval("DemoStage.MakeRingAndSpritePlayer(0.25, 0.75)"), vertices);
+  Ref<GameObject> stage = GameObject::Find("RingAndSprites");
+  ASSERT_TRUE(Alive(stage));
+  EXPECT_EQ(stage->transform()->childCount(), 1);
+  EXPECT_EQ(Eval("DemoStage.SpritePlayerFrame()"), "frame 0 of 10: none");
+  std::string shown;
+  int frames = 0;
+  while (frames < 10 && (shown = Eval("DemoStage.SpritePlayerFrame()")) == "frame 0 of 10: none") {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(shown, "frame 1 of 10: 3_1");
+  EXPECT_LE(frames, 4) << "a quarter of a second a frame, in frames of 0.1 s";
+  PooledUIObject::getSprite = nullptr;
+  EngineObject::DestroyImmediate(stage.Get());
 }
 
 }  // namespace

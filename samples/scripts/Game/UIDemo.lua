@@ -1,21 +1,25 @@
--- The UI over the world: once the gate's actors and the world tour's scene are there (the
--- titles are placed through its main camera), one of them says a line again
--- and again, hits on it raise damage, critical and heal tips with their digits, and a ring
--- chart and a sprite player stand beside them. Once a second the log shows where the head
--- titles stand on the screen with their names and HP bars, the bubble, the live tips and
--- the sprite player's frame.
+-- The UI over the world: once the field session's scout and boss are there (titles and
+-- tips are placed through the field scene's main camera), the scout says a line again and
+-- again, hits on the boss raise damage, critical and heal tips with their digits, and a
+-- ring chart and a sprite player stand beside them. Once a second the log shows where the
+-- head titles stand on the screen with their names and HP bars, the bubble, the live tips
+-- with their digit sprites and the sprite player's frame.
 --
 --   require("UIDemo").Run()   -- after require("NetDemo").Run()
 
 local Debug = OvyraEngine.Debug
 local Vector3 = OvyraEngine.Vector3
 
-local UIDemo = {speaker = 2005, pollMs = 100, tries = 300, reports = 5}
+-- The scout and the boss the field session asks the gate for; the poll covers the login,
+-- the world tour and the way into Field01.
+local UIDemo = {speaker = 4202, target = 2008, pollMs = 100, tries = 900, reports = 5}
 
 local function log(text) Debug.Log("ui demo: " .. text) end
 
--- Damage, a critical hit and a heal over the speaker, rising from where it stands.
-local function hits(id)
+-- Damage, a critical hit and a heal over the boss (over the speaker once it has fallen),
+-- rising from where it stands.
+local function hits(speaker)
+  local id = DemoStage.ActorAlive(UIDemo.target) and UIDemo.target or speaker
   local at = Export2Lua.GetActorPos(id)
   local up = Vector3.New(0, 1, 0)
   local tips = {
@@ -33,7 +37,8 @@ local function report(id, left)
   log("bubble: " .. DemoStage.BubbleReport(id))
   log("tips: " .. DemoStage.TipReport())
   log("sprite player: " .. DemoStage.SpritePlayerFrame())
-  if left > 1 then
+  -- The session's end takes the actors away with the connection.
+  if left > 1 and DemoStage.ActorAlive(id) then
     hits(id)
     LuaTimer.Add(1000, function() report(id, left - 1) end)
   end
@@ -43,7 +48,6 @@ function UIDemo.Run(id)
   id = id or UIDemo.speaker
   local left = UIDemo.tries
   LuaTimer.Add(UIDemo.pollMs, UIDemo.pollMs, function()
-    -- Titles and tips are placed through the scene's main camera: the world tour's scene.
     if DemoStage.ActorAlive(id) and DemoStage.HasMainCamera() then
       -- Two seconds a display, a second's pause between, for ever (count 0).
       Export2Lua.ActorSay(id, "Who goes there?", 2, 1, 0, 0)
