@@ -431,7 +431,7 @@ void ActorShowImage::ChangeShow(int32_t type_, uint16_t id, int32_t body, int32_
 // ---- extra model
 
 void ActorShowImage::SetExtraOptions(Ref<Korvalith::LuaTable> table) {
-  if (!table) return;
+  if (!table) throw NullReferenceException("ActorShowImage.SetExtraOptions: no table");
   // The reference goes whatever happens below.
   struct Release {
     Ref<Korvalith::LuaTable>& t;

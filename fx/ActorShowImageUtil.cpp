@@ -25,6 +25,11 @@ ActorShowImage* Image(GameObject* obj) {
   auto c = obj->GetComponent<ActorShowImage>();
   return Alive(c) ? c.Get() : nullptr;
 }
+// The members that pass over an object without a show image still fail on no object.
+ActorShowImage* ImageOfObject(GameObject* obj) {
+  if (!Alive(obj)) throw NullReferenceException("Object reference not set to an instance of an object");
+  return Image(obj);
+}
 
 // ---- reads of the raw function's table; each leaves the stack as it found it.
 
@@ -185,30 +190,31 @@ void ActorShowImageUtil::ChangeCommonModel(GameObject* obj, int32_t type, uint16
 }
 void ActorShowImageUtil::ChangeCommonModel(GameObject* obj, int32_t type, uint16_t id, float scale, Vector3 offset,
                                            bool replace) {
-  if (ActorShowImage* c = Image(obj)) c->ChangeShow(type, id, -1, -1, -1, scale, offset, replace);
+  if (ActorShowImage* c = ImageOfObject(obj)) c->ChangeShow(type, id, -1, -1, -1, scale, offset, replace);
 }
 
 void ActorShowImageUtil::ChangeActorShow(GameObject* obj, uint16_t id, uint16_t body, uint16_t weapon) {
-  if (ActorShowImage* c = Image(obj)) c->ChangeShow(-1, id, body, weapon, -1.0f);
+  if (ActorShowImage* c = ImageOfObject(obj)) c->ChangeShow(-1, id, body, weapon, -1.0f);
 }
 void ActorShowImageUtil::ChangeActorShow(GameObject* obj, uint16_t id, uint16_t body, uint16_t weapon, uint16_t back) {
-  if (ActorShowImage* c = Image(obj)) c->ChangeShow(-1, id, body, weapon, back, -1.0f);
+  if (ActorShowImage* c = ImageOfObject(obj)) c->ChangeShow(-1, id, body, weapon, back, -1.0f);
 }
 void ActorShowImageUtil::ChangeActorShow(GameObject* obj, uint16_t id, uint16_t body, uint16_t weapon, uint16_t back,
                                          Vector3 offset, bool replace) {
-  if (ActorShowImage* c = Image(obj)) c->ChangeShow(-1, id, body, weapon, back, -1.0f, offset, replace);
+  if (ActorShowImage* c = ImageOfObject(obj)) c->ChangeShow(-1, id, body, weapon, back, -1.0f, offset, replace);
 }
 void ActorShowImageUtil::ChangeActorShow(GameObject* obj, uint16_t id, uint16_t body, uint16_t weapon, uint16_t back,
                                          float scale, Vector3 offset, bool replace) {
-  if (ActorShowImage* c = Image(obj)) c->ChangeShow(-1, id, body, weapon, back, scale, offset, replace);
+  if (ActorShowImage* c = ImageOfObject(obj)) c->ChangeShow(-1, id, body, weapon, back, scale, offset, replace);
 }
 
 void ActorShowImageUtil::ShowCommonEffect(GameObject* obj, uint32_t effectId, const std::optional<std::string>& bone) {
-  if (ActorShowImage* c = Image(obj)) c->ShowCommonEffect(effectId, bone);
+  if (ActorShowImage* c = ImageOfObject(obj)) c->ShowCommonEffect(effectId, bone);
 }
 
 void ActorShowImageUtil::SetExtraOptions(GameObject* obj, Ref<Korvalith::LuaTable> table) {
-  if (ActorShowImage* c = Image(obj)) {
+  if (!Alive(obj) && table) table->Dispose();
+  if (ActorShowImage* c = ImageOfObject(obj)) {
     c->SetExtraOptions(std::move(table));
   } else if (table) {
     table->Dispose();

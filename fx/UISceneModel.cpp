@@ -330,6 +330,11 @@ UISceneModel* Stage(GameObject* obj) {
   auto c = obj->GetComponent<UISceneModel>();
   return Alive(c) ? c.Get() : nullptr;
 }
+// The members that pass over an object without a stage model still fail on no object.
+UISceneModel* StageOfObject(GameObject* obj) {
+  if (!Alive(obj)) throw NullReferenceException("Object reference not set to an instance of an object");
+  return Stage(obj);
+}
 UISceneModel& Require(GameObject* obj) {
   if (!Alive(obj)) throw NullReferenceException("Object reference not set to an instance of an object");
   UISceneModel* c = Stage(obj);
@@ -354,11 +359,11 @@ void UISceneModelUitl::DestroyUISceneModel(GameObject* obj) {
 
 void UISceneModelUitl::ChangeActorShow(GameObject* obj, uint16_t id, uint16_t body, uint16_t weapon, uint16_t back,
                                        float scale, Vector3 offset) {
-  if (UISceneModel* c = Stage(obj)) c->ChangeShow(-1, id, body, weapon, back, scale, offset);
+  if (UISceneModel* c = StageOfObject(obj)) c->ChangeShow(-1, id, body, weapon, back, scale, offset);
 }
 
 void UISceneModelUitl::ShowCommonEffect(GameObject* obj, uint32_t effectId, const std::optional<std::string>& bone) {
-  if (UISceneModel* c = Stage(obj)) c->ShowCommonEffect(effectId, bone);
+  if (UISceneModel* c = StageOfObject(obj)) c->ShowCommonEffect(effectId, bone);
 }
 
 void UISceneModelUitl::SetModelRotation(GameObject* obj, float y) { Require(obj).Rotation(y); }
@@ -380,12 +385,13 @@ void UISceneModelUitl::SetBRDFShader(GameObject* obj, bool bBlack) {
 }
 void UISceneModelUitl::SetScale(GameObject* obj, float scale) { Require(obj).SetScale(scale); }
 
-bool UISceneModelUitl::SetCollider(GameObject* obj, GameObject* cameraGo, Ref<StringList> ignoreList,
+void UISceneModelUitl::SetCollider(GameObject* obj, GameObject* cameraGo, Ref<StringList> ignoreList,
                                    Ref<StringList> touchList, Ref<Korvalith::LuaFunction> mouseDown,
                                    Ref<Korvalith::LuaFunction> mouseSubDown) {
   UISceneModel& c = Require(obj);
-  Ref<Camera> cam = Alive(cameraGo) ? cameraGo->GetComponent<Camera>() : nullptr;
-  return c.SetCollider(cam.Get(), std::move(ignoreList), std::move(touchList), std::move(mouseDown),
+  if (!Alive(cameraGo)) throw NullReferenceException("UISceneModelUitl.SetCollider: no camera object");
+  Ref<Camera> cam = cameraGo->GetComponent<Camera>();
+  c.SetCollider(cam.Get(), std::move(ignoreList), std::move(touchList), std::move(mouseDown),
                        std::move(mouseSubDown));
 }
 

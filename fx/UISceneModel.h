@@ -155,7 +155,7 @@ class UISceneModelUitl final : public OvyraEngine::Object {
   static void SetDefaultAnimation(OvyraEngine::GameObject* obj, const std::string& animName);
   static void SetBRDFShader(OvyraEngine::GameObject* obj, bool bBlack);
   static void SetScale(OvyraEngine::GameObject* obj, float model_scale);
-  static bool SetCollider(OvyraEngine::GameObject* obj, OvyraEngine::GameObject* cameraGo,
+  static void SetCollider(OvyraEngine::GameObject* obj, OvyraEngine::GameObject* cameraGo,
                           OvyraEngine::Ref<StringList> ignoreList, OvyraEngine::Ref<StringList> touchList,
                           OvyraEngine::Ref<Korvalith::LuaFunction> mouseDown,
                           OvyraEngine::Ref<Korvalith::LuaFunction> mouseSubDown);

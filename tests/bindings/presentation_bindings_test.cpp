@@ -90,7 +90,7 @@ TEST_F(PresentationBindings, StageModelFacadeFromAScript) {
   lua_pop(L, 1);
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(go->transform()->localScale(), Vector3(2, 2, 2));
-  EXPECT_EQ(Eval("UISceneModelUitl.SetCollider(m, nil, nil, nil, nil, nil)"), "false");
+  EXPECT_NE(Run("UISceneModelUitl.SetCollider(m, nil, nil, nil, nil, nil)"), "");
   EXPECT_NE(Run("UISceneModelUitl.SetScale(OvyraEngine.GameObject('bare'), 2)"), "");
   EXPECT_EQ(Eval("UISceneModel.pos_y"), "-10");
   OvyraExtend::UISceneModel::pos_y = 0;

@@ -380,6 +380,11 @@ TEST_F(Images, FacadeFailsToTheScriptOnlyWhereTheTableSaysSo) {
   EXPECT_THROW(ActorShowImageUtil::SeJueseBgEffectPos(bare.Get(), Vector3()), Exception);
   EXPECT_THROW(ActorShowImageUtil::SetJueseBgEffectRotation(bare.Get(), Vector3()), Exception);
   EXPECT_THROW(ActorShowImageUtil::SetDontDesotryOnLoaded(bare.Get()), Exception);
+  // No object at all: the quiet ones fail as well.
+  EXPECT_THROW(ActorShowImageUtil::ChangeCommonModel(nullptr, 0, 5), NullReferenceException);
+  EXPECT_THROW(ActorShowImageUtil::ChangeActorShow(nullptr, 3, 1, 1), NullReferenceException);
+  EXPECT_THROW(ActorShowImageUtil::ShowCommonEffect(nullptr, 1, std::string("b")), NullReferenceException);
+  EXPECT_THROW(ActorShowImageUtil::SetExtraOptions(nullptr, nullptr), NullReferenceException);
 
   auto img = Common(0);
   ActorShowImageUtil::SetModelScale(img->gameObject(), 2, 3);

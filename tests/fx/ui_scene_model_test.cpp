@@ -276,6 +276,13 @@ TEST_F(Stage, FacadeFailsToTheScriptOnlyWhereTheTableSaysSo) {
   EXPECT_THROW(UISceneModelUitl::SetScale(bare.Get(), 1), Exception);
   EXPECT_THROW(UISceneModelUitl::SetModelRotation(bare.Get(), 1), Exception);
   EXPECT_THROW(UISceneModelUitl::SetCollider(bare.Get(), nullptr, nullptr, nullptr, nullptr, nullptr), Exception);
+  // No object at all: these fail too, and the collider needs its camera object.
+  EXPECT_THROW(UISceneModelUitl::ChangeActorShow(nullptr, 3, 1, 1, 0, 1, Vector3()), NullReferenceException);
+  EXPECT_THROW(UISceneModelUitl::ShowCommonEffect(nullptr, 1, std::string("b")), NullReferenceException);
+  auto staged = Make(0);
+  EXPECT_THROW(UISceneModelUitl::SetCollider(staged->gameObject(), nullptr, MakeRef<StringList>(), MakeRef<StringList>(),
+                                             nullptr, nullptr),
+               NullReferenceException);
   auto m = Make(5);
   UISceneModelUitl::DestroyUISceneModel(m->gameObject());
   Frame();
