@@ -30,8 +30,10 @@
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
 #include "framework/Util.h"
+#include "fx/ActorShowImageUtil.h"
 #include "fx/EffectInstance.h"
 #include "fx/SoundManager.h"
+#include "fx/UISceneModel.h"
 #include "net/LogicManager.h"
 #include "resources/ResourceManager.h"
 #include "script_api/Export2Lua.h"
@@ -41,6 +43,7 @@
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaDelegation.h"
 #include "tests/bindings/ClientLists.h"
+#include "ui/MoveComponents.h"
 
 namespace {
 
@@ -610,6 +613,8 @@ BENCHMARK(BM_UpdateComponentFrame_PlainCApi);
 
 }  // namespace util_members
 
+#include "bench/bindings/bench_mapmodel_block.inc"
+
 }  // namespace
 
 OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2},
@@ -628,4 +633,9 @@ OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2
                                 {"BM_UtilAlmostLarge", "BM_UtilAlmostLarge_PlainCApi", 1.2},
                                 {"BM_EffectSetScale", "BM_EffectSetScale_PlainCApi", 1.0},
                                 {"BM_EffectSpeedRead", "BM_EffectSpeedRead_PlainCApi", 1.3},
-                                {"BM_EffectSpeedWrite", "BM_EffectSpeedWrite_PlainCApi", 1.3})
+                                {"BM_EffectSpeedWrite", "BM_EffectSpeedWrite_PlainCApi", 1.3},
+                                {"BM_ChangeCommonModelOffset", "BM_ChangeCommonModelOffset_PlainCApi", 1.2},
+                                {"BM_ChangeCommonModelOffset", "BM_ChangeCommonModelByCount", 1.2},
+                                {"BM_SceneModelRotation", "BM_SceneModelRotation_PlainCApi", 1.2},
+                                {"BM_MoveCameraTurnSpeed", "BM_MoveCameraTurnSpeed_PlainCApi", 1.3},
+                                {"BM_StartupEngineAndGameLists", "BM_StartupEngineLists", 6.0})
