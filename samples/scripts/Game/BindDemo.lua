@@ -147,6 +147,29 @@ end
 -- The map and model components.
 local function MapModelSection()
   Debug.Log("bind demo: map and model section")
+  local Vector3 = OvyraEngine.Vector3
+  -- A UI stage model through the facade: turned at once, its idle played once it has loaded.
+  local stage = UISceneModelUitl.CreateUISceneModel(0, 21, -1, -1, -1, -1, nil, Vector3.New(0, 0, 0), 1, "RestIdle",
+    function(go)
+      UISceneModelUitl.PlayAnimation(go, "Idle", 1, true)
+      Debug.Log("bind demo: stage model " .. tostring(go.name) .. " loaded, playing Idle")
+    end, 23)
+  UISceneModelUitl.SetModelRotation(stage, 90)
+  Debug.Log("bind demo: stage model made and turned to 90, UISceneModel.pos_y now " .. UISceneModel.pos_y)
+  -- A show image from the raw function's option table.
+  local image = ImageUtilExport.CreateImage({nModelId = 1, nBodyId = 1, nWeaponId = 1, width = 128, height = 128,
+                                             tShowIdInfo = {}})
+  Debug.Log("bind demo: ImageUtilExport.CreateImage gives " .. tostring(image and image.name) ..
+            ", ActorShowImage.pos_y now " .. ActorShowImage.pos_y)
+  -- An object carried from one object to another, its finish function called once.
+  local from, to = OvyraEngine.GameObject("BindDemoFrom"), OvyraEngine.GameObject("BindDemoTo")
+  to.transform.position = Vector3.New(0, 0, 4)
+  local mover = DemoStage.MakeMover("BindDemoMover")
+  mover:SetMoveInfo(from, to, 0.5, function(...)
+    Debug.Log(string.format("bind demo: the move reached %s, finish called with %d values", to.name, select("#", ...)))
+  end)
+  Debug.Log("bind demo: moving BindDemoMover from BindDemoFrom to BindDemoTo in 0.5 s")
+  Debug.Log("bind demo: MapComponent.cameraAngle reads " .. MapComponent.cameraAngle)
 end
 
 
