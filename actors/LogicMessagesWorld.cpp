@@ -84,7 +84,7 @@ void World::StopAutoFight() {
   if (LocalPlayer* me = Me()) me->StopAutoFight();
 }
 
-void World::MapCameraAngle(float yaw) { MapComponent::cameraAngle = yaw; }
+void World::MapCameraAngle(float yaw) { MapComponent::SetCameraAngle(yaw); }
 
 std::optional<std::string> World::SceneFileName(int32_t sceneId) const { return SceneDataProvider::SceneFileOf(sceneId); }
 

@@ -37,7 +37,7 @@ constexpr Class kMapComponent{"MapComponent", &TypeOf<MapComponent>, nullptr, {
     Kit::Fn<&MapComponent::OnRenderForRun>("OnRenderForRun"),
     Kit::Fn<&MapComponent::ResetMapInfo>("ResetMapInfo"),
     Kit::Fn<&MapComponent::GetMapComponentImage>("GetMapComponentImage"),
-    Kit::Field<&MapComponent::cameraAngle>("cameraAngle"),
+    Kit::Prop<&MapComponent::CameraAngle, &MapComponent::SetCameraAngle>("cameraAngle"),
     Kit::Field<&MapComponent::bMoveNearestPoint>("bMoveNearestPoint"),
     Kit::Field<&MapComponent::mapUI2Scene>("mapUI2Scene"),
 }};

@@ -143,7 +143,7 @@ constexpr Class kActorShowImage{"ActorShowImage", &GameTypes::ActorShowImage, nu
     Kit::Fn<&Img::SetModelScale>("SetModelScale"),
     Kit::Fn<&Img::ChangeReplaceShader>("ChangeReplaceShader"),
     Kit::Field<&Img::effectInstance>("effectInstance"),
-    Kit::Field<&Img::pos_y>("pos_y"),
+    Kit::Prop<&Img::PosY, &Img::SetPosY>("pos_y"),
 }};
 
 constexpr Class kUISceneModelUitl{"UISceneModelUitl", &GameTypes::UISceneModelUitl, &Kit::Constructor<S>, {
@@ -179,7 +179,7 @@ constexpr Class kUISceneModel{"UISceneModel", &GameTypes::UISceneModel, nullptr,
     Kit::DelegateField<&Stage::onModelLoadedCallBack, Kit::Access::WriteOnly>("onModelLoadedCallBack"),
     Kit::Field<&Stage::onLuaLoadedCallBack>("onLuaLoadedCallBack"),
     Kit::Field<&Stage::effectInstance>("effectInstance"),
-    Kit::Field<&Stage::pos_y>("pos_y"),
+    Kit::Prop<&Stage::PosY, &Stage::SetPosY>("pos_y"),
     Kit::Field<&Stage::modelLayer>("modelLayer"),
 }};
 

@@ -8,6 +8,7 @@
 #include "framework/Facade.h"
 #include "framework/GlobalDataProvider.h"
 #include "framework/ManagerName.h"
+#include "framework/OwnerThread.h"
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
 #include "engine/core/ProcessState.h"
@@ -131,6 +132,11 @@ void PortraitShaders::Restore(GameObject* model, const std::vector<Ref<Renderer>
 
 // ---- heights
 
+void ActorShowImage::SetPosY(int32_t v) {
+  OVYRA_ASSERT_OWNER_THREAD("ActorShowImage.pos_y");
+  pos_y = v;
+}
+
 void ActorShowImage::ResetHeights() {
   pos_y = 0;
   freeHeights_.clear();
@@ -161,7 +167,7 @@ void ActorShowImage::Init(int32_t type_, uint16_t model_id_, int32_t body, int32
     freeHeights_.erase(std::prev(freeHeights_.end()));
   } else {
     height_ = pos_y;
-    pos_y -= 10;
+    SetPosY(pos_y - 10);
   }
   hasHeight_ = true;
   Ref<GameObject> camGo = GameObject::Create("camera_rtt");
@@ -231,7 +237,7 @@ void ActorShowImage::OnDestroy() {
     // Heights freed at the bottom raise the base again.
     while (freeHeights_.count(pos_y + 10)) {
       freeHeights_.erase(pos_y + 10);
-      pos_y += 10;
+      SetPosY(pos_y + 10);
     }
   }
 }

@@ -75,6 +75,9 @@ class ActorShowImage final : public OvyraEngine::ScriptBehaviour {
   // Puts the statics below back to their first values at a process-state reset.
   static const bool kDefaultsKept;
   static inline int32_t pos_y = 0;
+  static int32_t PosY() { return pos_y; }
+  // On the owner thread only, as every write of pos_y.
+  static void SetPosY(int32_t v);
   // Heights given back by destroyed images (tests, restarts clear it with pos_y).
   static void ResetHeights();
 

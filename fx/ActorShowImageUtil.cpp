@@ -7,6 +7,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "framework/OwnerThread.h"
 #include "native/lua/LuaExt.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaVar.h"
@@ -267,6 +268,7 @@ bool Registered(lua_State* L, const std::string& tableName, const std::string& f
 }  // namespace
 
 bool ActorShowImageUtil::CheckFuncName(const std::string& tableName, const std::string& funcName) {
+  OVYRA_ASSERT_OWNER_THREAD("ActorShowImageUtil's registered-function list");
   std::string full = tableName.empty() ? funcName : tableName + "." + funcName;
   if (std::find(_funcList.begin(), _funcList.end(), full) != _funcList.end()) return false;
   _funcList.push_back(std::move(full));

@@ -7,6 +7,7 @@
 #include "actors/ActorShowTables.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "framework/OwnerThread.h"
 #include "framework/SystemDefine.h"
 #include "framework/Util.h"
 #include "engine/core/ProcessState.h"
@@ -96,6 +97,11 @@ void UISceneMouseComponent::OnMouseUpAsButton() {
 
 void UISceneModel::Awake() { res_cache = ResHelper::Get(); }
 
+void UISceneModel::SetPosY(int32_t v) {
+  OVYRA_ASSERT_OWNER_THREAD("UISceneModel.pos_y");
+  pos_y = v;
+}
+
 void UISceneModel::Init(int32_t type_, uint16_t id, int32_t body, int32_t weapon, int32_t back, int32_t wings,
                         Transform* parent, Vector3 model_offset, float model_scale, const std::string& animName,
                         Ref<Korvalith::LuaFunction> fLoadedCall, int32_t layer) {
@@ -104,7 +110,7 @@ void UISceneModel::Init(int32_t type_, uint16_t id, int32_t body, int32_t weapon
   t->SetLocalPosition(model_offset);
   t->SetLocalRotation(Quaternion::identity());
   t->SetLocalScale(Vector3(model_scale, model_scale, model_scale));
-  pos_y -= 10;
+  SetPosY(pos_y - 10);
   type = type_;
   model_id = id;
   show_id_body = body;

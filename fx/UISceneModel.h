@@ -94,6 +94,9 @@ class UISceneModel final : public OvyraEngine::ScriptBehaviour {
 
   // Lowered by 10 by every Init; scripts read and write it, the component does not use it.
   static inline int32_t pos_y = 0;
+  static int32_t PosY() { return pos_y; }
+  // On the owner thread only, as every write of pos_y.
+  static void SetPosY(int32_t v);
 
   void Init(int32_t type, uint16_t model_id, int32_t show_id_body, int32_t show_id_weapon, int32_t show_id_back,
             int32_t show_id_wings, OvyraEngine::Transform* parent, OvyraEngine::Vector3 model_offset, float model_scale,

@@ -12,6 +12,7 @@
 #include "framework/DataManager.h"
 #include "framework/Facade.h"
 #include "framework/ManagerName.h"
+#include "framework/OwnerThread.h"
 #include "framework/Util.h"
 #include "control/ActorController.h"
 #include "control/LocalPlayer.h"
@@ -258,6 +259,11 @@ bool MapComponent::IsSafeBgPath(const std::string& path) {
   if (path.empty() || path.front() == '/') return false;
   if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return false;
   return path.find("..") == std::string::npos;
+}
+
+void MapComponent::SetCameraAngle(float degrees) {
+  OVYRA_ASSERT_OWNER_THREAD("MapComponent.cameraAngle");
+  cameraAngle = degrees;
 }
 
 void MapComponent::LoadBg(const std::string& path) {

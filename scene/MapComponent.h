@@ -71,6 +71,9 @@ class MapComponent final : public OvyraEngine::ScriptBehaviour {
   static const bool kDefaultsKept;
   static inline std::array<std::string, 6> iconPaths{"0392", "0393", "0391", "0152", "0153", "0396"};
   static inline float cameraAngle = 0;
+  // The shared angle as scripts and the scene's ready step write it, on the owner thread.
+  static float CameraAngle() { return cameraAngle; }
+  static void SetCameraAngle(float degrees);
   static inline OvyraEngine::Vector3 scene2Map{1, 1, 1};
   static inline OvyraEngine::Vector3 map2Scene{1, 1, 1};
 
