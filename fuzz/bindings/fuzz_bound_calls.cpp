@@ -182,8 +182,9 @@ bool PushValue(World& w, lua_State* L, Reader& r, int depth) {
       break;
     }
     case 8: {
-      // empty, vector-shaped, {"+=", f}, {"-=", f}, {x, f}, or values
-      const uint8_t kind = r.Byte() % 6;
+      // empty, vector-shaped, {"+=", f}, {"-=", f}, {x, f}, values, or named values: the keys
+      // of the option tables members read (a show image's), any value under each
+      const uint8_t kind = r.Byte() % 7;
       lua_newtable(L);
       if (kind == 1) {
         for (int i = 1; i <= 3; ++i) {
@@ -203,6 +204,22 @@ bool PushValue(World& w, lua_State* L, Reader& r, int depth) {
       } else if (kind == 5 && depth < 2) {
         for (int i = 1, n = r.Byte() % 4; i <= n; ++i)
           if (PushValue(w, L, r, depth + 1)) lua_rawseti(L, -2, i);
+      } else if (kind == 6 && depth < 2) {
+        static const char* const kKeys[] = {"nModelId", "nBodyId", "nWeaponId", "nBackId", "nWingsId", "parent",
+                                            "width", "height", "tVect", "bShowBg", "nScale", "tShowIdInfo",
+                                            "bReplaceEffectMatieral", "sPoint", "sAnim"};
+        for (int i = 0, n = r.Byte() % 8; i < n; ++i) {
+          lua_pushstring(L, kKeys[r.Byte() % (sizeof kKeys / sizeof kKeys[0])]);
+          if (!PushValue(w, L, r, depth + 1)) lua_pushboolean(L, 1);
+          lua_rawset(L, -3);
+        }
+        // now and then behind a metatable, which raw reads must not consult
+        if (r.Byte() & 1) {
+          lua_getglobal(L, "vmeta");
+          lua_getmetatable(L, -1);
+          lua_remove(L, -2);
+          lua_setmetatable(L, -2);
+        }
       }
       break;
     }
