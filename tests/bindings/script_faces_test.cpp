@@ -293,4 +293,56 @@ TEST_F(ScriptFacesTest, MembersReadOnTheWrongSideGiveNil) {
   }
 }
 
+// No class answers a name of another class: every name read on a class table, or on an
+// object its constructor makes, is in its own face file or a parent's face. Probed with
+// every member name that any face file or registered class has.
+TEST_F(ScriptFacesTest, NoClassAnswersAnotherClassesMember) {
+  std::map<std::string, Registered> registered = BindAll();
+  ASSERT_FALSE(registered.empty());
+  std::set<std::string> names;
+  std::map<std::string, std::set<std::string>> faced;  // the names each face file lists
+  for (const auto& e : fs::directory_iterator(kFacesDir)) {
+    if (e.path().extension() != ".face") continue;
+    FaceFile f = ReadFace(e.path());
+    auto& own = faced[e.path().stem().string()];
+    for (const std::string& line : f.members) {
+      std::istringstream words(line);
+      std::string side, name;
+      words >> side >> name;
+      own.insert(name);
+      names.insert(name);
+    }
+  }
+  for (const auto& [name, r] : registered)
+    for (const auto& m : r.face.members) names.insert(m.name);
+  std::set<std::string> base;
+  for (const auto& m : Kit::DescribeBaseObject(L)) base.insert(m.name);
+  for (const auto& [cls, own] : faced) {
+    auto it = registered.find(cls);
+    if (it == registered.end() || it->second.isEnum) continue;
+    // Its own names and those of every class above it (from the parent's face file, or what
+    // the parent registers while its file is still pending).
+    std::set<std::string> allowed = own;
+    for (std::string p = it->second.face.parent; !p.empty();) {
+      auto up = registered.find(p);
+      if (faced.count(p)) allowed.insert(faced[p].begin(), faced[p].end());
+      if (up == registered.end()) break;
+      for (const auto& m : up->second.face.members) allowed.insert(m.name);
+      p = up->second.face.parent;
+    }
+    const bool hasObject = it->second.face.constructor && Run("probe = " + cls + "()").empty() &&
+                           Eval("type(probe)") == "userdata";
+    for (const std::string& n : names) {
+      if (allowed.count(n)) continue;
+      EXPECT_EQ(Eval("select(2, pcall(function() return " + cls + "[\"" + n + "\"] end))"), "nil")
+          << cls << " answers " << n;
+      if (hasObject && !base.count(n)) {
+        EXPECT_EQ(Eval("select(2, pcall(function() return probe[\"" + n + "\"] end))"), "nil")
+            << "an object of " << cls << " answers " << n;
+      }
+    }
+  }
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 }  // namespace script_faces_test
