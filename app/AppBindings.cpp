@@ -131,13 +131,18 @@ constexpr Class kGameManager{"GameManager", &TypeOf<GameManager>, &ManagerConstr
     Kit::Fn<&GameStartLoadPicFromURL>("StartLoadPicFromURL"),
 }};
 
+// The legacy animation's finish notice: the component's own steps as plain methods.
+constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>, nullptr, {
+    Kit::Fn<&LuaAnimationCallBack::OnEnable>("OnEnable"),
+    Kit::Fn<&LuaAnimationCallBack::SetFinishCallBack>("SetFinishCallBack"),
+    Kit::Fn<&LuaAnimationCallBack::Update>("Update"),
+    Kit::Fn<&LuaAnimationCallBack::OnDestroy>("OnDestroy"),
+}};
+
 // Classes scripts know by name and parent only: they register no members.
 constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
 constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
 constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
-constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimationCallBack>};
-constexpr Class kWordArt{"WordArt", &G::WordArt};
-constexpr Class kUIGradient{"UIGradient", &G::UIGradient};
 
 // ---- enumerations, each with every name of its C++ enumeration
 

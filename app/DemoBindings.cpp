@@ -45,6 +45,7 @@
 #include "ui/UIWidgets.h"
 #include "ui/UIPools.h"
 #include "ui/PanelFloatTip.h"
+#include "engine/core/Boxed.h"
 
 namespace OvyraExtend {
 
@@ -245,31 +246,86 @@ std::string ChatVisible() {
   return first < 0 ? "none" : fmt::format("{}..{}", first, last);
 }
 
+// A press and a click on the first link of a rich text through the event system's handlers.
+std::string ClickFirstLink(QenRichText* text) {
+  if (!Alive(text)) return "no text";
+  if (!GameObject::Find("UICamera")) return "no UI camera";  // the text maps taps through it
+  for (const auto& line : text->lines())
+    for (const auto& link : line->linkDatas) {
+      const Vector3 world =
+          text->transform()->TransformPoint(Vector3((link->xMin + link->xMax) / 2, (link->yMin + link->yMax) / 2, 0));
+      Ref<PointerEventData> e(new PointerEventData());
+      e->position = Vector2(world.x, world.y);
+      e->pressPosition = e->position;
+      GameObject* go = text->gameObject();
+      ExecuteEvents::Execute(go, e.Get(), &IPointerDownHandler::OnPointerDown);
+      ExecuteEvents::Execute(go, e.Get(), &IPointerUpHandler::OnPointerUp);
+      ExecuteEvents::Execute(go, e.Get(), &IPointerClickHandler::OnPointerClick);
+      return "clicked";
+    }
+  return "no link";
+}
+
 // A tap on the first link of the line that shows an entry, as the pointer gives it.
 std::string ClickChatLink(int32_t entry) {
   LuaListBox* list = OpenedChat();
   if (!list) return "no chat";
-  if (!GameObject::Find("UICamera")) return "no UI camera";  // the text maps taps through it
+  if (!GameObject::Find("UICamera")) return "no UI camera";
   for (const Ref<RectTransform>& it : list->m_InstantiateItems) {
     if (!it->gameObject()->activeSelf() || it->gameObject()->GetComponent<ListItem>()->IndexInData != entry) continue;
     Ref<LuaRichText> text = it->gameObject()->GetComponentInChildren<LuaRichText>();
-    if (!text) return "no text";
-    for (const auto& line : text->lines())
-      for (const auto& link : line->linkDatas) {
-        const Vector3 world = text->transform()->TransformPoint(
-            Vector3((link->xMin + link->xMax) / 2, (link->yMin + link->yMax) / 2, 0));
-        Ref<PointerEventData> e(new PointerEventData());
-        e->position = Vector2(world.x, world.y);
-        e->pressPosition = e->position;
-        GameObject* go = text->gameObject();
-        ExecuteEvents::Execute(go, e.Get(), &IPointerDownHandler::OnPointerDown);
-        ExecuteEvents::Execute(go, e.Get(), &IPointerUpHandler::OnPointerUp);
-        ExecuteEvents::Execute(go, e.Get(), &IPointerClickHandler::OnPointerClick);
-        return "clicked";
-      }
-    return "no link";
+    return text ? ClickFirstLink(text.Get()) : "no text";
   }
   return "not shown";
+}
+
+// ---- the UI components section: a list panel of its own, a rich text, a sprite player
+
+// A scroll view 400 by 300 whose content carries a script list, "UiDemoPanel".
+Ref<LuaListBox> OpenUiDemoList() {
+  if (Ref<GameObject> old = GameObject::Find("UiDemoPanel"); Alive(old)) EngineObject::DestroyImmediate(old.Get());
+  Ref<GameObject> panel = GameObject::Create("UiDemoPanel");
+  panel->AddComponent<RectTransform>()->SetSizeDelta({400, 300});
+  Ref<ScrollRect> scroll = panel->AddComponent<ScrollRect>();
+  Ref<GameObject> content = GameObject::Create("Content");
+  Ref<RectTransform> rect = content->AddComponent<RectTransform>();
+  rect->SetAnchorMin(Vector2(0, 1));
+  rect->SetAnchorMax(Vector2(0, 1));
+  rect->SetPivot(Vector2(0, 1));
+  content->transform()->SetParent(panel->transform(), false);
+  scroll->content = rect;
+  return content->AddComponent<LuaListBox>();
+}
+
+// A rich text 400 by 60 on an object of its own.
+Ref<LuaRichText> MakeRichText(const std::string& name) {
+  Ref<GameObject> go = GameObject::Create(name);
+  Ref<RectTransform> rect = go->AddComponent<RectTransform>();
+  rect->SetSizeDelta(Vector2(400, 60));
+  rect->SetPivot(Vector2(0, 1));
+  return go->AddComponent<LuaRichText>();
+}
+
+// A sprite player beside an image, and a sheet of frames named prefix + 1..count (and as
+// many others that the prefix leaves out) for it.
+Ref<UISpriteAnimation> MakeSpritePlayer(const std::string& name) {
+  Ref<GameObject> go = GameObject::Create(name);
+  go->AddComponent<RectTransform>();
+  go->AddComponent<Image>();
+  return go->AddComponent<UISpriteAnimation>();
+}
+Ref<ObjectArray> SpriteSheet(const std::string& prefix, int32_t count) {
+  std::vector<Ref<Object>> sprites;
+  for (int32_t i = 1; i <= count; ++i) {
+    sprites.push_back(MakeRef<Sprite>(prefix + std::to_string(i), nullptr, Rect(0, 0, 32, 32), Vector2(0.5f, 0.5f)));
+    sprites.push_back(MakeRef<Sprite>("other_" + std::to_string(i), nullptr, Rect(0, 0, 32, 32), Vector2(0.5f, 0.5f)));
+  }
+  return MakeRef<ObjectArray>(Sprite::StaticType(), std::move(sprites));
+}
+// The name of the frame the player's image shows.
+std::string FrameShown(UISpriteAnimation* player) {
+  Image* image = Alive(player) ? player->GetComponent<Image>().Get() : nullptr;
+  return image && image->sprite ? image->sprite->name() : "none";
 }
 
 // Speaks the stand-in voice into a running capture; the samples it took.
@@ -514,6 +570,18 @@ void ExportDemoStage(lua_State* L) {
   lua_setfield(L, -2, "ChatVisible");
   lua_pushcfunction(L, &Raising<&ClickChatLink>);
   lua_setfield(L, -2, "ClickChatLink");
+  lua_pushcfunction(L, &Raising<&OpenUiDemoList>);
+  lua_setfield(L, -2, "OpenUiDemoList");
+  lua_pushcfunction(L, &Raising<&MakeRichText>);
+  lua_setfield(L, -2, "MakeRichText");
+  lua_pushcfunction(L, &Raising<&ClickFirstLink>);
+  lua_setfield(L, -2, "ClickFirstLink");
+  lua_pushcfunction(L, &Raising<&MakeSpritePlayer>);
+  lua_setfield(L, -2, "MakeSpritePlayer");
+  lua_pushcfunction(L, &Raising<&SpriteSheet>);
+  lua_setfield(L, -2, "SpriteSheet");
+  lua_pushcfunction(L, &Raising<&FrameShown>);
+  lua_setfield(L, -2, "FrameShown");
   lua_pushcfunction(L, &Raising<&SpeakIntoMicrophone>);
   lua_setfield(L, -2, "SpeakIntoMicrophone");
   lua_pushcfunction(L, &Raising<&MakePhotoFrame>);

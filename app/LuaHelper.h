@@ -78,7 +78,7 @@ class LuaAnimationCallBack final : public OvyraEngine::ScriptBehaviour {
   OvyraEngine::Ref<OvyraEngine::Animation> m_anim;
   OvyraEngine::Ref<Korvalith::LuaFunction> m_func;
 
- protected:
+  // The engine's steps, which scripts may run as well.
   void OnEnable() override;
   void Update() override;
   void OnDestroy() override;

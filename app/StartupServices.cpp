@@ -65,10 +65,10 @@ void MainStart(GameManager* gm) {
 void InitRichText() {
   QenRichText::Init();
   QenRichText::editorMode = false;
-  QenRichText::assetDelegate = [](const std::string& path, const Type* type) -> Ref<EngineObject> {
+  QenRichText::assetDelegate = MakeDelegate<Callables::AssetDelegate>([](std::string path, const Type* type) -> Ref<EngineObject> {
     auto g = AppFacade::Instance()->GetManager<GameManager>(ManagerName::Game);
     return Alive(g) ? g->AssetDelegate(path, type) : nullptr;
-  };
+  });
 }
 
 void InitSoundPrefabs(GameManager* gm) {

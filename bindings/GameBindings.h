@@ -55,7 +55,8 @@ extern const Korvalith::Kit::Class kActorShowImageUtil, kActorShowImage, kUIScen
     kImageFocus, kUGUIPassEvent, kUIAudioSession;
 // UIBindings.cpp
 extern const Korvalith::Kit::Class kQenRichText, kLuaRichText, kListBox, kListItem, kLuaListBox, kLuaListItem,
-    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kNumText, kFloatTip;
+    kListBoxVHeight, kListBoxUnequalHeight, kRingGraphic, kUISpriteAnimation, kNumText, kFloatTip, kWordArt,
+    kUIGradient;
 
 // Registry descriptors of the game's bound classes whose own classes (or whose type
 // descriptors) come with their owners: names and bases only, the same descriptors those

@@ -14,6 +14,10 @@
 #include "ui/UIPools.h"
 #include "ui/UIWidgets.h"
 #include "ui/richtext/QenRichText.h"
+#include "ui/TextMeshEffects.h"
+#include "engine/ui/Graphic.h"
+#include "engine/bundle/Assets.h"
+#include "engine/core/TextFormat.h"
 
 // The tip's two forms are told apart by their arguments, which needs the kinds' descriptors.
 OVYRA_ENUM_TYPE(OvyraExtend::FloatTipType)
@@ -30,23 +34,106 @@ using Q = QenRichText;
 
 namespace {
 
-// Scripts hand the shares and colours over as arrays; the ring keeps plain lists.
-std::vector<float> Floats(const Ref<TypedArray<float>>& a) { return a ? a->items : std::vector<float>{}; }
-std::vector<Color> Colors(const Ref<TypedArray<Color>>& a) { return a ? a->items : std::vector<Color>{}; }
-void RingJoin(Kit::Self<RingGraphic> r, Ref<TypedArray<float>> percents, Ref<TypedArray<Color>> colors) {
-  r->Join(Floats(percents), Colors(colors));
-}
-void RingResetAndJoin(Kit::Self<RingGraphic> r, Ref<TypedArray<float>> percents, Ref<TypedArray<Color>> colors) {
-  r->ResetAndJoin(Floats(percents), Colors(colors));
+// ---- ring: the two list forms
+
+// The list interfaces of the ring's list form of Join. No native list implements them, so
+// no handle matches that form by type: only nils choose it, and it fails on the missing
+// list. Scripts join whole lists through ResetAndJoin.
+class RingShareList : public Object {
+  OVYRA_TYPE(RingShareList)
+};
+class RingColorList : public Object {
+  OVYRA_TYPE(RingColorList)
+};
+void RingJoinLists(Kit::Self<RingGraphic>, Ref<RingShareList>, Ref<RingColorList>) {
+  throw NullReferenceException("Object reference not set to an instance of an object.");
 }
 
+// ResetAndJoin reads each list with the class reader: a native list of the element type,
+// or nil; a script table is no such list.
+template <class E>
+std::vector<E> ListArg(const Ref<Object>& o, int slot, const char* typeName) {
+  if (!o) throw NullReferenceException("Object reference not set to an instance of an object.");
+  if (auto* a = dynamic_cast<TypedArray<E>*>(o.Get())) return a->items;
+  if (auto* l = dynamic_cast<List<E>*>(o.Get())) return l->items;
+  throw Exception(Format("arg {0} is not type of {1}", slot, typeName));
+}
+void RingResetAndJoin(Kit::Self<RingGraphic> r, Ref<Object> percents, Ref<Object> colors) {
+  const std::vector<float> p = ListArg<float>(percents, 2, "IList<Single>");
+  const std::vector<Color> c = ListArg<Color>(colors, 3, "IList<Color>");
+  r->ResetAndJoin(p, c);
+}
+
+// ---- sprite animation: a table of sprites is read here, where the script state is
+
 void SpriteAnimationSetAtlas(Kit::Self<UISpriteAnimation> a, Ref<Object> atlas, std::string prefix) {
+  if (auto* t = dynamic_cast<Korvalith::LuaTable*>(atlas.Get())) {
+    std::vector<Ref<Sprite>> sprites;
+    const int n = t->length();
+    for (int i = 1; i <= n; ++i) sprites.emplace_back(dynamic_cast<Sprite*>(t->Get(i).Get()));
+    return a->SetAtlas(sprites, prefix);
+  }
+  // Refused before the frames change: a missing atlas leaves the ones there were.
+  if (!UISpriteAnimation::IsAtlas(atlas.Get()))
+    throw NullReferenceException("UISpriteAnimation.SetAtlas: the atlas is no array of sprites");
   a->SetAtlas(UISpriteAnimation::SpritesOf(atlas.Get()), prefix);
+}
+
+// ---- mesh effects: a script hands its mesh in a builder object
+
+template <class E>
+void ModifyMeshOf(E& effect, UIMeshBuilder* vh) {
+  if (!effect.IsActive()) return;
+  if (!vh) throw NullReferenceException("Object reference not set to an instance of an object.");
+  static_cast<BaseMeshEffect&>(effect).ModifyMesh(vh->vh);
+}
+void WordArtModifyMesh(Kit::Self<WordArt> w, UIMeshBuilder* vh) { ModifyMeshOf(*w, vh); }
+void GradientModifyMesh(Kit::Self<UIGradient> g, UIMeshBuilder* vh) { ModifyMeshOf(*g, vh); }
+void GradientModifyVertices(Kit::Self<UIGradient> g, UIVertexList* list) {
+  if (!list) throw NullReferenceException("Object reference not set to an instance of an object.");
+  g->ModifyVertices(list->items);
+}
+
+// ---- rich text: the class-wide loader takes assign, add and remove like the instance
+// callback fields; the kit's callback field is an instance member.
+
+template <Kit::Form M>
+int AssetDelegateSetAs(lua_State* L) {
+  return Kit::detail::Run<M>(L, [](lua_State* L) {
+    Ref<Callables::AssetDelegate> d = Q::assetDelegate;
+    Korvalith::LuaDelegation::assignDelegate<Callables::AssetDelegate>(L, 1, d);
+    Q::SetAssetDelegate(d);
+    Kit::detail::Begin<M>(L);
+    return Kit::detail::Done<M>(0);
+  });
+}
+int AssetDelegateSetter(lua_State* L) {
+  (void)Kit::detail::Forms<&AssetDelegateSetter, &AssetDelegateSetAs<Kit::Form::Raising>>::filed;
+  return AssetDelegateSetAs<Kit::Form::Flagged>(L);
 }
 
 }  // namespace
 
+OVYRA_TYPE_IMPL(RingShareList, Object, "", kGameModule, kTypeNone)
+OVYRA_TYPE_IMPL(RingColorList, Object, "", kGameModule, kTypeNone)
+
 constexpr Class kQenRichText{"QenRichText", &GameTypes::QenRichText, nullptr, {
+    Kit::Fn<&Q::CalculateLayoutInputHorizontal>("CalculateLayoutInputHorizontal"),
+    Kit::Fn<&Q::CalculateLayoutInputVertical>("CalculateLayoutInputVertical"),
+    Kit::Fn<&Q::OnPointerClick>("OnPointerClick"),
+    Kit::Fn<&Q::OnPointerDown>("OnPointerDown"),
+    Kit::Fn<&Q::OnPointerUp>("OnPointerUp"),
+    Kit::Fn<&Q::OnBeginDrag>("OnBeginDrag"),
+    Kit::Fn<&Q::OnEndDrag>("OnEndDrag"),
+    Kit::Fn<&Q::OnPointerExit>("OnPointerExit"),
+    Kit::Fn<&Q::Init>("Init"),
+    Kit::DelegateField<&Q::onLinkClick, Kit::Access::WriteOnly>("onLinkClick"),
+    Kit::DelegateField<&Q::onClick, Kit::Access::WriteOnly>("onClick"),
+    Kit::DelegateField<&Q::onLongPress, Kit::Access::WriteOnly>("onLongPress"),
+    Kit::Prop<&Q::EmotePngPathFormat, &Q::SetEmotePngPathFormat>("emotePngPathFormat"),
+    Kit::Prop<&Q::AnimEmotePrefabPathFormat, &Q::SetAnimEmotePrefabPathFormat>("animEmotePrefabPathFormat"),
+    Kit::RawProp("assetDelegate", nullptr, &AssetDelegateSetter, Kit::Side::Static),
+    Kit::Prop<&Q::EditorMode, &Q::SetEditorMode>("editorMode"),
     Kit::Prop<&Q::font, &Q::SetFont>("font"),
     Kit::Prop<&Q::color, &Q::SetColor>("color"),
     Kit::Prop<&Q::text, &Q::SetText>("text"),
@@ -65,36 +152,47 @@ constexpr Class kQenRichText{"QenRichText", &GameTypes::QenRichText, nullptr, {
     Kit::Prop<&Q::enableRichText, &Q::SetEnableRichText>("enableRichText"),
     Kit::Prop<&Q::alignment, &Q::SetAlignment>("alignment"),
     Kit::Prop<&Q::mainTexture>("mainTexture"),
-    Kit::Prop<&Q::preferredWidth>("preferredWidth"),
-    Kit::Prop<&Q::preferredHeight>("preferredHeight"),
-    Kit::Prop<&Q::minWidth>("minWidth"),
-    Kit::Prop<&Q::minHeight>("minHeight"),
-    Kit::Prop<&Q::flexibleWidth>("flexibleWidth"),
     Kit::Prop<&Q::flexibleHeight>("flexibleHeight"),
+    Kit::Prop<&Q::flexibleWidth>("flexibleWidth"),
     Kit::Prop<&Q::layoutPriority>("layoutPriority"),
-    Kit::Fn<&Q::CalculateLayoutInputHorizontal>("CalculateLayoutInputHorizontal"),
-    Kit::Fn<&Q::CalculateLayoutInputVertical>("CalculateLayoutInputVertical"),
-    Kit::Fn<&Q::Init>("Init"),
-    Kit::Fn<&Q::ParseText>("ParseText"),
-    Kit::Fn<&Q::UpdateLines>("UpdateLines"),
-    Kit::Fn<&Q::PreLoadAsset>("PreLoadAsset"),
-    Kit::Fn<&Q::ClearAssetGo>("ClearAssetGo"),
-    Kit::Field<&Q::emotePngPathFormat>("emotePngPathFormat"),
-    Kit::Field<&Q::animEmotePrefabPathFormat>("animEmotePrefabPathFormat"),
-    Kit::Field<&Q::editorMode>("editorMode"),
-    Kit::Prop<&Q::scriptAssetDelegate, &Q::SetScriptAssetDelegate>("assetDelegate"),
+    Kit::Prop<&Q::minHeight>("minHeight"),
+    Kit::Prop<&Q::minWidth>("minWidth"),
+    Kit::Prop<&Q::preferredHeight>("preferredHeight"),
+    Kit::Prop<&Q::preferredWidth>("preferredWidth"),
 }};
 
-constexpr Class kRingGraphic{"RingGraphic", &GameTypes::RingGraphic, nullptr, {
+constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, &Kit::Constructor<LuaRichText>, {
+    Kit::Fn<&LuaRichText::SetLinkHandle>("SetLinkHandle"),
+    Kit::Fn<&LuaRichText::SetClickHandle>("SetClickHandle"),
+    Kit::Fn<&LuaRichText::SetLongPressHandle>("SetLongPressHandle"),
+}};
+
+constexpr Class kWordArt{"WordArt", &GameTypes::WordArt, &Kit::Constructor<WordArt>, {
+    Kit::Fn<&WordArtModifyMesh>("ModifyMesh"),
+    Kit::Field<&WordArt::textSpacing>("textSpacing"),
+    Kit::Field<&WordArt::GradientTopColor>("GradientTopColor"),
+    Kit::Field<&WordArt::GradientBottomColor>("GradientBottomColor"),
+    Kit::Prop<&WordArt::halfSampleCountX, &WordArt::SetHalfSampleCountX>("halfSampleCountX"),
+    Kit::Prop<&WordArt::halfSampleCountY, &WordArt::SetHalfSampleCountY>("halfSampleCountY"),
+}};
+
+constexpr Class kRingGraphic{"RingGraphic", &GameTypes::RingGraphic, &Kit::Constructor<RingGraphic>, {
     Kit::Fn<&RingGraphic::Init>("Init"),
     Kit::Fn<&RingGraphic::Clear>("Clear"),
-    // The arrays first: a script table also fits the colour of the single form.
-    Kit::Fn<&RingJoin, Kit::Sig<void(float, Color), RingGraphic>::Of<&RingGraphic::Join>>("Join"),
     Kit::Fn<&RingResetAndJoin>("ResetAndJoin"),
+    // By types: a number and any table take the single form.
+    Kit::Fn<Kit::Sig<void(float, Color), RingGraphic>::Of<&RingGraphic::Join>, &RingJoinLists>("Join"),
+    Kit::Field<&RingGraphic::rings>("rings"),
     Kit::Field<&RingGraphic::intervalAngle>("intervalAngle"),
     Kit::Field<&RingGraphic::Smooth>("Smooth"),
     Kit::Field<&RingGraphic::innerRadius>("innerRadius"),
     Kit::Field<&RingGraphic::outerRadius>("outerRadius"),
+}};
+
+constexpr Class kUIGradient{"UIGradient", &GameTypes::UIGradient, &Kit::Constructor<UIGradient>, {
+    Kit::Fn<&GradientModifyMesh>("ModifyMesh"),
+    Kit::Fn<&GradientModifyVertices>("ModifyVertices"),
+    Kit::Fn<&UIGradient::SetNewColor>("SetNewColor"),
 }};
 
 constexpr Class kUISpriteAnimation{"UISpriteAnimation", &GameTypes::UISpriteAnimation, nullptr, {
@@ -105,34 +203,38 @@ constexpr Class kUISpriteAnimation{"UISpriteAnimation", &GameTypes::UISpriteAnim
     Kit::Fn<&UISpriteAnimation::Stop>("Stop"),
     Kit::Fn<&UISpriteAnimation::Rewind>("Rewind"),
     Kit::Fn<&SpriteAnimationSetAtlas>("SetAtlas"),
-    Kit::Prop<&UISpriteAnimation::frameCount>("frameCount"),
-    Kit::Prop<&UISpriteAnimation::isPlaying>("isPlaying"),
     Kit::Field<&UISpriteAnimation::FPS>("FPS"),
-    Kit::Field<&UISpriteAnimation::autoPlay>("autoPlay"),
     Kit::Field<&UISpriteAnimation::forward>("forward"),
-    Kit::Field<&UISpriteAnimation::loop>("loop"),
+    Kit::Field<&UISpriteAnimation::autoPlay>("autoPlay"),
     Kit::Field<&UISpriteAnimation::nativeSize>("nativeSize"),
+    Kit::Field<&UISpriteAnimation::loop>("loop"),
+    Kit::Prop<&UISpriteAnimation::isPlaying>("isPlaying"),
+    Kit::Prop<&UISpriteAnimation::frameCount>("frameCount"),
 }};
+
+// The two roots are read as their transforms.
+Transform* NumPanelRoot() { return NumText::PanelNumRoot()->transform(); }
+Transform* NumObjectRoot() { return NumText::GameObjRoot()->transform(); }
 
 constexpr Class kNumText{"NumText", &GameTypes::NumText, &Kit::Constructor<NumText>, {
     Kit::Fn<&NumText::SetParent>("SetParent"),
     Kit::Fn<&NumText::setSpacing>("setSpacing"),
     Kit::Fn<&NumText::init>("init"),
     Kit::Fn<&NumText::SetPivot>("SetPivot"),
-    Kit::Fn<Kit::Sig<int32_t(int64_t), NumText>::Of<&NumText::setNumber>,
-            Kit::Sig<int32_t(int64_t, bool), NumText>::Of<&NumText::setNumber>>("setNumber"),
+    Kit::Fn<Kit::Sig<int32_t(int64_t, bool), NumText>::Of<&NumText::setNumber>,
+            Kit::Sig<int32_t(int64_t), NumText>::Of<&NumText::setNumber>>("setNumber"),
     Kit::Fn<&NumText::layoutToLeftCenter>("layoutToLeftCenter"),
     Kit::Fn<&NumText::layoutToCenter>("layoutToCenter"),
     Kit::Fn<&NumText::layoutToRightCenter>("layoutToRightCenter"),
     Kit::Fn<&NumText::setScale>("setScale"),
-    Kit::Fn<&NumText::getSize>("getSize"),
-    Kit::Fn<&NumText::setVisible>("setVisible"),
-    Kit::Fn<&NumText::DOFade>("DOFade"),
     Kit::Fn<&NumText::onDestory>("onDestory"),
+    Kit::Fn<&NumText::getSize>("getSize"),
+    Kit::Fn<&NumText::DOFade>("DOFade"),
+    Kit::Fn<&NumText::setVisible>("setVisible"),
     Kit::Fn<&NumText::Show>("Show"),
     Kit::Fn<&NumText::ShowWithSpace>("ShowWithSpace"),
-    Kit::Prop<&NumText::PanelNumRoot>("PanelNumRoot"),
-    Kit::Prop<&NumText::GameObjRoot>("GameObjRoot"),
+    Kit::Prop<&NumPanelRoot>("PanelNumRoot"),
+    Kit::Prop<&NumObjectRoot>("GameObjRoot"),
 }};
 
 using Tip = PanelFloatTip;
@@ -151,12 +253,8 @@ constexpr Class kFloatTip{"FloatTip", &GameTypes::PanelFloatTip, &Kit::Construct
         "Show"),
 }};
 
-constexpr Class kLuaRichText{"LuaRichText", &GameTypes::LuaRichText, nullptr, {
-    Kit::Fn<&LuaRichText::SetLinkHandle>("SetLinkHandle"),
-    Kit::Fn<&LuaRichText::SetClickHandle>("SetClickHandle"),
-    Kit::Fn<&LuaRichText::SetLongPressHandle>("SetLongPressHandle"),
-}};
-
+// The six list views, rows in the order the scripts' tables list them. Names a subclass
+// registers again call the virtual member, so an override answers through any class.
 constexpr Class kListBox{"ListBox", &GameTypes::ListBox, nullptr, {
     Kit::Fn<&ListBox::GetPageScale>("GetPageScale"),
     Kit::Fn<&ListBox::SetCellTransform>("SetCellTransform"),
@@ -164,13 +262,15 @@ constexpr Class kListBox{"ListBox", &GameTypes::ListBox, nullptr, {
     Kit::Fn<&ListBox::SetToBegin>("SetToBegin"),
     Kit::Fn<&ListBox::SetToBeginScroll>("SetToBeginScroll"),
     Kit::Fn<&ListBox::UpdateList>("UpdateList"),
+    Kit::Fn<&ListBox::OnPointerClick>("OnPointerClick"),
     Kit::Fn<&ListBox::setFirstRowIndex>("setFirstRowIndex"),
     Kit::Fn<&ListBox::setFirstItemIndex>("setFirstItemIndex"),
     Kit::Fn<&ListBox::FreshData>("FreshData"),
     Kit::Fn<&ListBox::FreshFixCountData>("FreshFixCountData"),
+    Kit::Fn<&ListBox::OnDestroy>("OnDestroy"),
     Kit::Field<&ListBox::b_InCenter>("b_InCenter"),
-    Kit::Field<&ListBox::nListBoxStaticBreakTime>("nListBoxStaticBreakTime"),
-    Kit::Field<&ListBox::bShowListOnCreate>("bShowListOnCreate"),
+    Kit::Prop<&ListBox::StaticBreakTime, &ListBox::SetStaticBreakTime>("nListBoxStaticBreakTime"),
+    Kit::Prop<&ListBox::ShowListOnCreate, &ListBox::SetShowListOnCreate>("bShowListOnCreate"),
     Kit::Field<&ListBox::nDelayBreakTime>("nDelayBreakTime"),
     Kit::Field<&ListBox::nStepCreateCount>("nStepCreateCount"),
     Kit::Prop<&ListBox::CellRect>("CellRect"),
@@ -214,23 +314,14 @@ constexpr Class kLuaListBox{"LuaListBox", &GameTypes::LuaListBox, &Kit::Construc
 }};
 
 constexpr Class kLuaListItem{"LuaListItem", &GameTypes::LuaListItem, &Kit::Constructor<LuaListItem>, {
-    Kit::Fn<&LuaListItem::SetUpdateHandle>("SetUpdateHandle"),
-    Kit::Fn<&LuaListItem::SetClickHandle>("SetClickHandle"),
-    Kit::Fn<&LuaListItem::SetSelectHandle>("SetSelectHandle"),
-    Kit::Fn<&LuaListItem::SetDestroyHandle>("SetDestroyHandle"),
     Kit::Fn<&LuaListItem::OnUpdateItem>("OnUpdateItem"),
     Kit::Fn<&LuaListItem::OnClickItem>("OnClickItem"),
-    Kit::Fn<&LuaListItem::onSelectItem>("onSelectItem"),
     Kit::Fn<&LuaListItem::onDestroyItem>("onDestroyItem"),
-}};
-
-constexpr Class kListBoxVHeight{"ListBoxVHeight", &GameTypes::ListBoxVHeight, &Kit::Constructor<ListBoxVHeight>, {
-    Kit::Fn<&ListBoxVHeight::Data>("Data"),
-    Kit::Fn<&ListBoxVHeight::GetPageScale>("GetPageScale"),
-    Kit::Fn<&ListBoxVHeight::SetShowIndex>("SetShowIndex"),
-    Kit::Field<&ListBoxVHeight::bUpdateOnSet>("bUpdateOnSet"),
-    Kit::Field<&ListBoxVHeight::nLastCount>("nLastCount"),
-    Kit::Prop<&ListBoxVHeight::MaxPrevPos>("MaxPrevPos"),
+    Kit::Fn<&LuaListItem::onSelectItem>("onSelectItem"),
+    Kit::Fn<&LuaListItem::SetUpdateHandle>("SetUpdateHandle"),
+    Kit::Fn<&LuaListItem::SetDestroyHandle>("SetDestroyHandle"),
+    Kit::Fn<&LuaListItem::SetClickHandle>("SetClickHandle"),
+    Kit::Fn<&LuaListItem::SetSelectHandle>("SetSelectHandle"),
 }};
 
 constexpr Class kListBoxUnequalHeight{"ListBoxUnequalHeight", &GameTypes::ListBoxUnequalHeight,
@@ -241,6 +332,15 @@ constexpr Class kListBoxUnequalHeight{"ListBoxUnequalHeight", &GameTypes::ListBo
     Kit::Fn<&ListBoxUnequalHeight::Data>("Data"),
     Kit::Fn<&ListBoxUnequalHeight::SetShowIndex>("SetShowIndex"),
     Kit::Fn<&ListBoxUnequalHeight::SetIndex>("SetIndex"),
+}};
+
+constexpr Class kListBoxVHeight{"ListBoxVHeight", &GameTypes::ListBoxVHeight, &Kit::Constructor<ListBoxVHeight>, {
+    Kit::Fn<&ListBoxVHeight::Data>("Data"),
+    Kit::Fn<&ListBoxVHeight::GetPageScale>("GetPageScale"),
+    Kit::Fn<&ListBoxVHeight::SetShowIndex>("SetShowIndex"),
+    Kit::Field<&ListBoxVHeight::bUpdateOnSet>("bUpdateOnSet"),
+    Kit::Field<&ListBoxVHeight::nLastCount>("nLastCount"),
+    Kit::Prop<&ListBoxVHeight::MaxPrevPos>("MaxPrevPos"),
 }};
 
 }  // namespace OvyraExtend

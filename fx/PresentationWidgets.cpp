@@ -89,7 +89,7 @@ void ImageRadar::OnPopulateMesh(VertexHelper& vh) {
 // ---- UGUIPassEvent
 
 void UGUIPassEvent::OnPointerClickRayTargetButton(Vector3, GameObject* go) {
-  if (!Alive(go)) return;
+  if (!Alive(go)) throw NullReferenceException("UGUIPassEvent: no object to pass the click to");
   Ref<PointerEventData> data = MakeRef<PointerEventData>(EventSystem::current());
   for (EventTriggerType t : {EventTriggerType::PointerClick, EventTriggerType::PointerUp, EventTriggerType::PointerDown})
     if (Ref<EventTriggerListener> l = EventTriggerListener::Get(go, t, true)) {

@@ -58,7 +58,7 @@ class UGUIPassEvent final : public OvyraEngine::ScriptBehaviour {
   // Kept for scripts; the component does not read it.
   std::string IgnoreComponent;
   // The first listener of go in the order click, pointer up, pointer down gets a new event
-  // record; nothing without any. Pos is not used.
+  // record; nothing without any, and no go fails. Pos is not used.
   void OnPointerClickRayTargetButton(OvyraEngine::Vector3 Pos, OvyraEngine::GameObject* go);
 };
 

@@ -108,14 +108,14 @@ void NumText::SetPivot(Vector2 vPivot) {
   if (Alive(rectTrans)) rectTrans->SetPivot(vPivot);
 }
 
-void NumText::layoutToLeftCenter(float nToLeft) {
-  if (Alive(rectTrans)) Layout(rectTrans.Get(), Vector2(0, 0.5f), Vector2(nToLeft, 0));
+void NumText::layoutToLeftCenter(int32_t nToLeft) {
+  if (Alive(rectTrans)) Layout(rectTrans.Get(), Vector2(0, 0.5f), Vector2(static_cast<float>(nToLeft), 0));
 }
-void NumText::layoutToCenter(float posX, float posY) {
-  if (Alive(rectTrans)) Layout(rectTrans.Get(), Vector2(0.5f, 0.5f), Vector2(posX, posY));
+void NumText::layoutToCenter(int32_t posX, int32_t posY) {
+  if (Alive(rectTrans)) Layout(rectTrans.Get(), Vector2(0.5f, 0.5f), Vector2(static_cast<float>(posX), static_cast<float>(posY)));
 }
-void NumText::layoutToRightCenter(float nRight) {
-  if (Alive(rectTrans)) Layout(rectTrans.Get(), Vector2(1, 0.5f), Vector2(nRight, 0));
+void NumText::layoutToRightCenter(int32_t nRight) {
+  if (Alive(rectTrans)) Layout(rectTrans.Get(), Vector2(1, 0.5f), Vector2(static_cast<float>(nRight), 0));
 }
 
 void NumText::setScale(float scale) {
@@ -195,9 +195,10 @@ void NumText::addCharObject() {
 
 int32_t NumText::setNumber(int64_t number, bool showSign) {
   if (!Alive(rectTrans)) return 0;
-  if (number == mNumber && !refreshSize) return mWidth;
+  if (number == mNumber && showSign == mShowSign && !refreshSize) return mWidth;
   const int type = static_cast<int>(mType);
   mNumber = number;
+  mShowSign = showSign;
   if (type < 0 || type >= kStyles) {
     Debug::LogError(Format("NumText: style {0} has no sprites; nothing drawn", type));
     for (auto& rt : mtNumRTObjs) Util::SetInvalidPos(static_cast<Transform*>(rt.Get()));

@@ -43,9 +43,9 @@ class NumText final : public OvyraEngine::Object {
   int32_t setNumber(int64_t number) { return setNumber(number, false); }
   // Returns the width, the spacing after the last character included.
   int32_t setNumber(int64_t number, bool showSign);
-  void layoutToLeftCenter(float nToLeft);
-  void layoutToCenter(float posX, float posY);
-  void layoutToRightCenter(float nRight);
+  void layoutToLeftCenter(int32_t nToLeft);
+  void layoutToCenter(int32_t posX, int32_t posY);
+  void layoutToRightCenter(int32_t nRight);
   void setScale(float scale);
   OvyraEngine::Vector2 getSize() const;
   // Showing puts the panel back at local zero: lay it out after showing.
@@ -67,6 +67,7 @@ class NumText final : public OvyraEngine::Object {
   NumTextType mType = NumTextType::eRed;
   bool refreshSize = false;
   int64_t mNumber = -2147483648LL;
+  bool mShowSign = false;  // with the number: a sign switched on or off is drawn again
   int32_t mWidth = 0;
   std::vector<OvyraEngine::Ref<OvyraEngine::GameObject>> mtNumObjs;
   std::vector<OvyraEngine::Ref<OvyraEngine::RectTransform>> mtNumRTObjs;

@@ -121,7 +121,7 @@ bool PanelFloatTip::layoutContent() {
       const int32_t w = numberReady(NumTextType::eExp, false);
       mSize = Vector2(static_cast<float>(w) + mIconSize.x, h);
       const float tex = jingyanSprite && jingyanSprite->texture() ? static_cast<float>(jingyanSprite->texture()->width()) : 0;
-      n.layoutToLeftCenter(static_cast<float>(static_cast<int32_t>(tex) - 15));
+      n.layoutToLeftCenter(static_cast<int32_t>(tex) - 15);
       break;
     }
     case FloatTipType::eBaoji:
@@ -132,7 +132,7 @@ bool PanelFloatTip::layoutContent() {
         setIcon(baojiSprite, baojiSpriteSize);
       mSize = Vector2(mIconSize.x, h);
       numberReady(mNumTextType, false);
-      n.layoutToLeftCenter(static_cast<float>(static_cast<int32_t>(mIconSize.x)));
+      n.layoutToLeftCenter(static_cast<int32_t>(mIconSize.x));
       break;
     case FloatTipType::eShanbi:
       n.setVisible(false);
@@ -174,7 +174,7 @@ bool PanelFloatTip::layoutContent() {
       setIcon(wujiangSprite, wujiangSpriteSize);
       mSize = wujiangSpriteSize;
       numberReady(mNumTextType, false);
-      n.layoutToLeftCenter(static_cast<float>(static_cast<int32_t>(mIconSize.x)));
+      n.layoutToLeftCenter(static_cast<int32_t>(mIconSize.x));
       break;
     case FloatTipType::eInvincible:
       n.setVisible(false);

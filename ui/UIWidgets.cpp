@@ -9,6 +9,7 @@
 #include "engine/core/Boxed.h"
 #include "engine/core/List.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "engine/bundle/Template.h"
 #include "engine/ui/UIElements.h"
 #include "framework/Util.h"
@@ -56,14 +57,14 @@ void RingGraphic::Join(float percent, Color color) { Segments().Add(RingData(per
 
 void RingGraphic::Join(const std::vector<float>& percents, const std::vector<Color>& colors) {
   RingList& list = Segments();
-  if (colors.size() < percents.size()) {
-    Debug::LogError("RingGraphic.Join: fewer colours than shares");
-    return;
-  }
+  if (colors.size() < percents.size())
+    throw IndexOutOfRangeException(Format("RingGraphic.Join: {0} shares but {1} colours", percents.size(), colors.size()));
   for (size_t i = 0; i < percents.size(); ++i) list.Add(RingData(percents[i], colors[i]));
 }
 
 void RingGraphic::ResetAndJoin(const std::vector<float>& percents, const std::vector<Color>& colors) {
+  // Checked before the entries go: a refused call leaves the ring as it was.
+  if (colors.size() < percents.size()) Join(percents, colors);
   Clear();
   Join(percents, colors);
 }
@@ -83,7 +84,7 @@ Ref<List<UIVertex>> RingGraphic::DrawRing() const {
   std::vector<UIVertex>& out = list->items;
   constexpr float kPi = 3.14159265358979f;
   // A step of zero or less (or NaN) would never reach a segment's end.
-  const float smooth = Smooth > 0 ? Smooth : kDefaultSmooth;
+  const float smooth = Smooth >= 1 ? Smooth : 1;
   const float gap = intervalAngle * kPi / 180;
   const float step = 2 * kPi / smooth;
   const float available = 2 * kPi - gap * static_cast<float>(segments.size());
@@ -162,6 +163,10 @@ void UISpriteAnimation::Rewind() {
   Play();
 }
 
+bool UISpriteAnimation::IsAtlas(const Object* atlas) {
+  return dynamic_cast<const ObjectArray*>(atlas) || dynamic_cast<const List<Ref<Sprite>>*>(atlas);
+}
+
 std::vector<Ref<Sprite>> UISpriteAnimation::SpritesOf(const Object* atlas) {
   std::vector<Ref<Sprite>> sprites;
   if (auto* arr = dynamic_cast<const ObjectArray*>(atlas)) {
@@ -173,6 +178,9 @@ std::vector<Ref<Sprite>> UISpriteAnimation::SpritesOf(const Object* atlas) {
 }
 
 void UISpriteAnimation::SetAtlas(const std::vector<Ref<Sprite>>& atlas, std::string_view prefix) {
+  if (!prefix.empty())
+    for (const Ref<Sprite>& s : atlas)
+      if (!s) throw NullReferenceException("UISpriteAnimation.SetAtlas: the atlas has a missing sprite");
   spriteFrames.clear();
   for (const Ref<Sprite>& s : atlas) {
     if (!s) continue;

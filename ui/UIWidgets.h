@@ -49,11 +49,12 @@ class RingGraphic final : public OvyraEngine::MaskableGraphic {
   // Without a segment list (rings set to null) these fail with NullReferenceException.
   void Clear();
   void Join(float percent, OvyraEngine::Color color);
-  // One segment per share, with the colour of the same index; missing colours are refused.
+  // One segment per share, with the colour of the same index. Too few colours fail before
+  // anything is joined.
   void Join(const std::vector<float>& percents, const std::vector<OvyraEngine::Color>& colors);
   void ResetAndJoin(const std::vector<float>& percents, const std::vector<OvyraEngine::Color>& colors);
-  // The segments as a triangle stream, in whole steps of a full circle cut Smooth times;
-  // empty without segments.
+  // The segments as a triangle stream, in whole steps of a full circle cut Smooth times
+  // (a Smooth below 1 counts as 1); empty without segments.
   OvyraEngine::Ref<OvyraEngine::List<OvyraEngine::UIVertex>> DrawRing() const;
   static OvyraEngine::UIVertex GetUIVertex(OvyraEngine::Vector2 point, OvyraEngine::Color dataColor);
 
@@ -83,9 +84,11 @@ class UISpriteAnimation final : public OvyraEngine::ScriptBehaviour {
   void Stop();
   void Rewind();
   // Frames are the atlas's sprites whose names begin with prefix (all for an empty one), in
-  // atlas order; the current frame and the playing state stay.
+  // atlas order; the current frame and the playing state stay. A missing sprite under a
+  // prefix fails before the frames change.
   void SetAtlas(const std::vector<OvyraEngine::Ref<OvyraEngine::Sprite>>& atlas, std::string_view prefix);
-  // A script's atlas: an array of sprites or a sprite list; anything else counts as empty.
+  // A native atlas: an array of sprites or a sprite list; anything else counts as empty.
+  static bool IsAtlas(const OvyraEngine::Object* atlas);
   static std::vector<OvyraEngine::Ref<OvyraEngine::Sprite>> SpritesOf(const OvyraEngine::Object* atlas);
   int frameCount() const { return static_cast<int>(spriteFrames.size()); }
   bool isPlaying() const { return isPlaying_; }

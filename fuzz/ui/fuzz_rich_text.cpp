@@ -55,12 +55,12 @@ Host& Setup() {
     if (!host.text->font()) std::abort();
     g_sprite = MakeRef<Sprite>("s", MakeRef<Texture2D>("s", 32, 16, std::vector<uint8_t>{}), Rect(0, 0, 32, 16),
                                Vector2(0.5f, 0.5f));
-    QenRichText::assetDelegate = [](const std::string& path, const Type*) -> Ref<EngineObject> {
+    QenRichText::assetDelegate = MakeDelegate<Callables::AssetDelegate>([](std::string path, const Type*) -> Ref<EngineObject> {
       const bool emote = FromFormat(QenRichText::emotePngPathFormat, path) ||
                          FromFormat(QenRichText::animEmotePrefabPathFormat, path);
       if (!emote && !P::IsSafeResPath(path)) std::abort();
       return path.size() % 2 ? Ref<EngineObject>(g_sprite) : nullptr;
-    };
+    });
     return host;
   }();
   return h;

@@ -486,14 +486,14 @@ TEST_F(LuaManagerUtilTest, RichTextHandlesCallTheScript) {
   EXPECT_EQ(QenRichText::emotePngPathFormat, "ui,i{0},");
   QenRichText::emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png";
   const int top = lua_gettop(L);
-  rich->onLinkClick("item1");
-  rich->onClick();
-  rich->onLongPress();
+  rich->onLinkClick->Invoke("item1");
+  rich->onClick->Invoke();
+  rich->onLongPress->Invoke();
   EXPECT_EQ(lua_gettop(L), top);
   Run("assert(got == 'item1' and clicks == 1 and longs == 1, tostring(got))");
   EXPECT_FALSE(Errors().empty());  // the handler's error is logged, and nothing else breaks
   Run("rich:SetLinkHandle(nil)");
-  rich->onLinkClick("again");
+  rich->onLinkClick->Invoke("again");
   Run("assert(got == 'item1')");
 }
 

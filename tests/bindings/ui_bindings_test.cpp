@@ -74,19 +74,24 @@ TEST_F(UIBindings, TheCreateFunctionSetsTheItemFunctions) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(UIBindings, AScriptSetsAndClearsTheRichTextsAssetLoader) {
+TEST_F(UIBindings, AScriptSetsAddsToAndClearsTheRichTextsAssetLoader) {
   ASSERT_EQ(Run("asked = {}"
                 " QenRichText.assetDelegate = function(path, kind) asked[#asked + 1] = path return nil end"),
             "");
   ASSERT_TRUE(QenRichText::assetDelegate);
-  EXPECT_FALSE(QenRichText::assetDelegate("ui_emote,i5", nullptr));
+  EXPECT_FALSE(QenRichText::LoadAsset("ui_emote,i5", nullptr));
   EXPECT_EQ(Eval("asked[1]"), "ui_emote,i5");
   EXPECT_TRUE(log.Errors().empty());
-  // One that fails answers none, logged, and the caller goes on.
+  // One that fails answers none, logged, and the caller goes on; an added one answers last.
   ASSERT_EQ(Run("QenRichText.assetDelegate = function(path) error('no ' .. path) end"), "");
-  EXPECT_FALSE(QenRichText::assetDelegate("ui_emote,i12", nullptr));
+  EXPECT_FALSE(QenRichText::LoadAsset("ui_emote,i12", nullptr));
   EXPECT_FALSE(log.Errors().empty());
-  EXPECT_EQ(Eval("type(QenRichText.assetDelegate)"), "userdata");
+  ASSERT_EQ(Run("QenRichText.assetDelegate = function() return nil end"
+                " QenRichText.assetDelegate = { '+=', function() return list.gameObject end }"),
+            "");
+  EXPECT_EQ(QenRichText::LoadAsset("ui_emote,i12", nullptr).Get(), content.Get());
+  EXPECT_EQ(QenRichText::assetDelegate->Count(), 2u);
+  EXPECT_NE(Run("return QenRichText.assetDelegate"), "");  // write only
   ASSERT_EQ(Run("QenRichText.assetDelegate = nil"), "");
   EXPECT_FALSE(QenRichText::assetDelegate);
   EXPECT_EQ(lua_gettop(L), 0);

@@ -41,23 +41,36 @@ class UIWidgetBindings : public bridge_test::BridgeTest {
   }
 };
 
-TEST_F(UIWidgetBindings, RingJoinsSharesAndColoursFromTables) {
+// One entry per call with a share and a colour; whole lists through ResetAndJoin only, which
+// takes native lists, and a refused list changes nothing.
+TEST_F(UIWidgetBindings, RingJoinsSharesAndColoursByTypes) {
   Ref<GameObject> go = GameObject::Create("Ring");
   auto* ring = go->AddComponent<RingGraphic>().Get();
   SetGlobal("ring", ring);
+  auto shares = MakeRef<TypedArray<float>>();
+  shares->items = {0.25f, 0.5f};
+  auto colors = MakeRef<TypedArray<Color>>();
+  colors->items = {Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+  SetGlobal("shares", shares.Get());
+  SetGlobal("colors", colors.Get());
   ASSERT_EQ(Run("ring:Init(100, 80, 0)"
                 " ring:Join(0.25, OvyraEngine.Color(1, 0, 0, 1))"
-                " ring:Join({0.25, 0.5}, {OvyraEngine.Color(0, 1, 0, 1), OvyraEngine.Color(0, 0, 1, 1)})"
                 " ring.Smooth = 8"),
             "");
-  ASSERT_EQ(ring->rings->items.size(), 3u);
-  EXPECT_FLOAT_EQ(ring->rings->items[2].percent, 0.5f);
-  EXPECT_FLOAT_EQ(ring->rings->items[2].ringColor.b, 1);
+  ASSERT_EQ(ring->rings->items.size(), 1u);
   EXPECT_EQ(ring->Smooth, 8);
   EXPECT_EQ(Eval("ring.outerRadius"), "100");
-  // Too few colours: nothing is joined.
-  ASSERT_EQ(Run("ring:ResetAndJoin({1, 2}, {OvyraEngine.Color(1, 1, 1, 1)})"), "");
-  EXPECT_TRUE(ring->rings->items.empty());
+  EXPECT_NE(Run("ring:Join({0.25, 0.5}, {OvyraEngine.Color(0, 1, 0, 1), OvyraEngine.Color(0, 0, 1, 1)})"), "");
+  EXPECT_NE(Run("ring:Join(shares, colors)"), "");
+  ASSERT_EQ(Run("ring:ResetAndJoin(shares, colors)"), "");
+  ASSERT_EQ(ring->rings->items.size(), 2u);
+  EXPECT_FLOAT_EQ(ring->rings->items[1].percent, 0.5f);
+  EXPECT_FLOAT_EQ(ring->rings->items[1].ringColor.b, 1);
+  // Too few colours: refused, and the entries stay.
+  colors->items.pop_back();
+  EXPECT_NE(Run("ring:ResetAndJoin(shares, colors)"), "");
+  EXPECT_EQ(ring->rings->items.size(), 2u);
+  EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {
@@ -76,8 +89,8 @@ TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {
   EXPECT_EQ(Eval("anim.frameCount"), "2");
   ASSERT_EQ(Run("anim:SetAtlas(array, '')"), "");
   EXPECT_EQ(Eval("anim.frameCount"), "3");
-  ASSERT_EQ(Run("anim:SetAtlas(nil, '')"), "");
-  EXPECT_EQ(Eval("anim.frameCount"), "0");
+  EXPECT_NE(Run("anim:SetAtlas(nil, '')"), "");
+  EXPECT_EQ(Eval("anim.frameCount"), "3");
   ASSERT_EQ(Run("anim.FPS = 8 anim.loop = false anim:PlayReverse()"), "");
   EXPECT_EQ(Eval("anim.isPlaying"), "true");
   EXPECT_FALSE(anim->forward);

@@ -135,7 +135,7 @@ TEST_F(Widgets, PassThroughReachesTheFirstListenerInOrderAndAddsNone) {
     EXPECT_EQ(system->currentSelectedGameObject(), clicked ? target.Get() : nullptr);
     EXPECT_EQ(target->components().size(), components);
   }
-  pass->OnPointerClickRayTargetButton(Vector3(), nullptr);
+  EXPECT_THROW(pass->OnPointerClickRayTargetButton(Vector3(), nullptr), NullReferenceException);
   pass->IgnoreComponent = "Button";
   EXPECT_EQ(pass->IgnoreComponent, "Button");
 }

@@ -3,6 +3,7 @@
 // is empty, short or shrinks while scrolled, and click and deselect order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class Probe final : public ListBox {
   ManualClock* clock = nullptr;
   int64_t createCostMs = 0;
   int binds = 0;
+  std::function<void(int)> onBind;  // after each bind, with its index
   using ListBox::updateItem;
 
  protected:
@@ -39,6 +41,7 @@ class Probe final : public ListBox {
   void onUpdateItem(int index, GameObject* item, const Ref<Object>&, bool) override {
     item->GetComponent<ListItem>()->IndexInData = index;
     ++binds;
+    if (onBind) onBind(index);
   }
   void onClickItem(int index, GameObject*, const Ref<Object>& oldData, const Ref<Object>& newData) override {
     trace.push_back("click " + std::to_string(index) + " old " + std::to_string(Unbox<int32_t>(oldData)) + " new " +
@@ -237,6 +240,48 @@ TEST_F(Lists, ClicksNameOldAndNewEntriesAndDeselectTheOldItem) {
   clickAt(2);
   EXPECT_EQ(list->trace, std::vector<std::string>{"click 2 old 0 new 2"});
   EXPECT_EQ(list->nOldSelectIndex, 2);
+}
+
+// Every item object carries an item component: a click over one without fails, where a
+// null component would be read.
+TEST_F(Lists, AClickOverAnItemWithoutItsComponentFails) {
+  Ref<GameObject> cam = GameObject::Create("UICamera");
+  cam->AddComponent<Camera>();
+  list->Data(Entries(30));
+  Frame();
+  Frame();
+  GameObject* broken = list->m_InstantiateItems[3]->gameObject();
+  EngineObject::DestroyImmediate(broken->GetComponent<ListItem>().Get());
+  Ref<PointerEventData> e = MakeRef<PointerEventData>();
+  e->position = Vector2(contentRect->position().x + 5, contentRect->position().y - 5);
+  EXPECT_THROW(list->OnPointerClick(e.Get()), NullReferenceException);
+}
+
+// A bind may empty the item list (a script function clearing the view): the scroll pass
+// ends with the items, never reading past them.
+TEST_F(Lists, ABindThatEmptiesTheItemsEndsTheScrollPass) {
+  list->Data(Entries(1000));
+  Frame();
+  Frame();
+  ASSERT_EQ(list->m_InstantiateItems.size(), 18u);
+  int after = 0;
+  list->onBind = [&](int index) {
+    if (list->m_InstantiateItems.empty()) ++after;
+    if (index >= 18) list->m_InstantiateItems.clear();
+  };
+  ScrollTo(5 * 110);
+  Frame();
+  EXPECT_TRUE(list->m_InstantiateItems.empty());
+  EXPECT_EQ(after, 0);  // nothing is bound once they are gone
+}
+
+// Without a template the cell is the 100-unit default; the gap-inclusive extent has nothing
+// to measure.
+TEST_F(Lists, WithoutATemplateTheCellIsTheDefaultAndItsExtentFails) {
+  list->SetCellTransform(nullptr);
+  EXPECT_EQ(list->CellRect(), Vector2(100, 100));
+  EXPECT_FLOAT_EQ(list->CellScale(), 100);
+  EXPECT_THROW(list->CellScaleWithGap(), NullReferenceException);
 }
 
 }  // namespace list_box_test

@@ -3,9 +3,11 @@
 // stack left as it was, also when a script function fails.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -202,6 +204,59 @@ TEST_F(ScriptLists, ClearListForgetsEveryObjectAndANewSizeBuildsAFreshTemplate) 
   list->Data(Entries(5));
   Settle();
   EXPECT_EQ(list->m_InstantiateItems.size(), 5u);
+}
+
+// The page divides the view by a cell and its gap: a cell that is not longer than nothing
+// is refused before anything changes, also before initialisation.
+TEST_F(ScriptLists, ACellWithoutExtentIsRefused) {
+  struct Case {
+    float w, h;
+    Vector2 gap;
+    bool taken;
+  } cases[] = {
+      {200, 100, {0, 0}, true},     {0, 100, {0, 0}, false},  {200, 0, {0, 0}, false},
+      {0, 100, {5, 0}, true},       {-10, 100, {5, 5}, false}, {200, std::nanf(""), {0, 0}, false},
+      {200, -20, {0, 30}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " gap " << c.gap.x << "," << c.gap.y);
+    for (bool initialised : {false, true}) {
+      SetUp();
+      if (!initialised) content->SetActive(false);
+      list = MakeList();
+      list->SetGap(c.gap);
+      const Vector2 page = list->m_Page;
+      if (c.taken) {
+        EXPECT_NO_THROW(list->SetItemSize(c.w, c.h));
+      } else {
+        EXPECT_THROW(list->SetItemSize(c.w, c.h), ArgumentException);
+        EXPECT_EQ(list->m_Page, page);
+        EXPECT_FALSE(list->bSetItemWH);
+        EXPECT_FALSE(Alive(list->m_Cell));
+      }
+      TearDown();
+    }
+  }
+}
+
+// A click reaches the item's script functions through its LuaListItem; an item object
+// that lost it fails the click instead of reading a null component.
+TEST_F(ScriptLists, AClickOnAnItemWithoutItsScriptComponentFails) {
+  Ref<GameObject> cam = GameObject::Create("UICamera");
+  cam->AddComponent<Camera>();
+  list = MakeList();
+  list->SetItemSize(200, 100);
+  list->Data(Entries(8));
+  Settle();
+  ASSERT_FALSE(list->m_InstantiateItems.empty());
+  GameObject* first = list->m_InstantiateItems[0]->gameObject();
+  Ref<LuaListItem> li = first->GetComponent<LuaListItem>();
+  EngineObject::DestroyImmediate(li.Get());
+  first->AddComponent<ListItem>();  // a plain item component: the view's own click test passes
+  Ref<PointerEventData> e = MakeRef<PointerEventData>();
+  const Vector2 a = list->m_InstantiateItems[0]->anchoredPosition();
+  e->position = Vector2(contentRect->position().x + a.x + 5, contentRect->position().y + a.y - 5);
+  EXPECT_THROW(list->OnPointerClick(e.Get()), NullReferenceException);
 }
 
 // The script side: each function logs what it got; "bad" raises an error.

@@ -119,6 +119,23 @@ TEST_F(NumTexts, SameValueIsNotDrawnAgainUnlessTheStyleChanged) {
   EXPECT_FALSE(t->refreshSize);
 }
 
+// The same number with the sign switched on or off is drawn again: the width changes.
+TEST_F(NumTexts, TheSameNumberWithAnotherSignIsDrawnAgain) {
+  Ref<NumText> t = Make();
+  struct Step {
+    bool sign;
+    const char* shown;
+    int32_t width;
+  } steps[] = {{false, "0_5", 10}, {true, "0_+ 0_5", 18}, {true, "0_+ 0_5", 18}, {false, "0_5", 10}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(t->setNumber(5, s.sign), s.width) << s.sign;
+    EXPECT_EQ(Shown(*t), s.shown) << s.sign;
+  }
+  // A negative number shows its sign either way: nothing changes on screen, the width stays.
+  EXPECT_EQ(t->setNumber(-5, false), 18);
+  EXPECT_EQ(t->setNumber(-5, true), 18);
+}
+
 TEST_F(NumTexts, AShorterNumberParksTheRest) {
   Ref<NumText> t = Make();
   t->setSpacing(2);

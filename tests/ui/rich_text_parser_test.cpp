@@ -62,7 +62,7 @@ TEST(RichTextParser, CasesGiveTheirMasksArgumentsAndPreloads) {
        {{"Assets/QenRichText/Prefabs/i512.prefab", 10100}}},
       {"<emote=0><emote=1500>", "<emote=0><emote=1500>\n", {{0, 10009}, {9, 10012}}, {{0, "0"}, {9, "1500"}},
        {{png + "0.png", 10000}, {png + "1500.png", 10000}}},
-      {"<emote=07>", "<emote=07>\n", {{0, 10010}}, {{0, "07"}}, {{png + "07.png", 10000}}},
+      {"<emote=07>", "<emote=07>\n", {{0, 10010}}, {{0, "07"}}, {{png + "7.png", 10000}}},  // the number's own digits
       {"<emote=x>", "<emote=x>\n", {{0, 10009}}, {{0, "x"}}, {}},
       {"<emote=5>a<emote=5>", "<emote=5>a<emote=5>\n", {{0, 10009}, {10, 10009}}, {{0, "5"}, {10, "5"}},
        {{png + "5.png", 10000}}},
@@ -138,6 +138,21 @@ TEST(RichTextParser, PathsFromChatStayInsideTheEmoteAndImageForms) {
   EXPECT_EQ(P::GetEmoteType(1), 10000);
   EXPECT_EQ(P::GetEmoteType(999), 10100);
   EXPECT_EQ(P::GetEmoteType(1000), P::RICHTEXT_UNKNOWN);
+}
+
+// What a script may set as an emote path format: the number once, as "{0}", and no other
+// brace that a formatter could take for a placeholder.
+TEST(RichTextParser, AnEmotePathFormatNamesTheNumberOnce) {
+  struct Case {
+    const char* format;
+    bool taken;
+  } cases[] = {
+      {"Assets/QenRichText/Atlas/i{0}.png", true}, {"ui,i{0},", true}, {"{0}", true},
+      {"plain", false},                          {"{0}{0}", false},  {"i{1}.png", false},
+      {"i{0}{1}", false},                        {"i{0:x}", false},  {"%s{0}", true},
+      {"{{0}}", false},                          {"i{0}}", false},   {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QenRichText::IsEmotePathFormat(c.format), c.taken) << c.format;
 }
 
 TEST(RichTextParser, TrieAnswersTheLongestNameAndTheLogNamesTheText) {

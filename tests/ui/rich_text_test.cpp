@@ -33,7 +33,7 @@ class RichText : public ::testing::Test {
     Font::ResetBuiltin();
     font = Font::GetBuiltin("Arial.ttf");
     ASSERT_TRUE(font);
-    RT::assetDelegate = nullptr;
+    RT::assetDelegate.Reset();
     go = GameObject::Create("rich");
     rect = static_cast<RectTransform*>(go->AddComponent<RectTransform>().Get());
     rect->SetSizeDelta(Vector2(200, 100));
@@ -42,7 +42,7 @@ class RichText : public ::testing::Test {
     text->SetFont(font.Get());
   }
   void TearDown() override {
-    RT::assetDelegate = nullptr;
+    RT::assetDelegate.Reset();
     Engine::Reset();
     text->SetFont(nullptr);
     Font::ResetBuiltin();
@@ -341,12 +341,12 @@ TEST_F(RichText, InlineAssetsArePreloadedScaledAndPlacedTheFrameAfterTheMesh) {
 
   std::vector<std::string> asked;
   Ref<Sprite> emote = MakeSprite("i5", 64, 48);
-  RT::assetDelegate = [&](const std::string& path, const Type* type) -> Ref<EngineObject> {
+  RT::assetDelegate = MakeDelegate<Callables::AssetDelegate>([&](std::string path, const Type* type) -> Ref<EngineObject> {
     asked.push_back(path);
     const bool prefab = path.find(".prefab") != std::string::npos;
     EXPECT_EQ(type, prefab ? GameObject::StaticType() : Sprite::StaticType()) << path;
     return path == "Assets/QenRichText/Atlas/i5.png" || path == "ui,icon,20,10" ? Ref<EngineObject>(emote) : nullptr;
-  };
+  });
   text->SetText("a<emote=5>b");
   ASSERT_EQ(text->lines().size(), 1u);
   const RT::LineData& l = *text->lines()[0];
@@ -409,9 +409,9 @@ TEST_F(RichText, ClicksLongPressesAndLinks) {
   camGo->AddComponent<Camera>();
   text->SetText("<url=item1>sword</url> plain");
   std::vector<std::string> trace;
-  text->onLinkClick = [&](const std::string& arg) { trace.push_back("link " + arg); };
-  text->onClick = [&] { trace.push_back("click"); };
-  text->onLongPress = [&] { trace.push_back("long"); };
+  text->onLinkClick = MakeDelegate<Callables::StringDelegate>([&](std::string arg) { trace.push_back("link " + arg); });
+  text->onClick = MakeDelegate<Callables::ClickDelegate>([&] { trace.push_back("click"); });
+  text->onLongPress = MakeDelegate<Callables::LongPressDelegate>([&] { trace.push_back("long"); });
   const RT::LinkData& k = *text->lines()[0]->linkDatas[0];
   Ref<PointerEventData> onLink = MakeRef<PointerEventData>();
   onLink->position = Vector2((k.xMin + k.xMax) / 2, (k.yMin + k.yMax) / 2);
@@ -436,9 +436,9 @@ TEST_F(RichText, ClicksLongPressesAndLinks) {
   ExecuteEvents::Execute(go.Get(), onLink.Get(), &IBeginDragHandler::OnBeginDrag);
   press(0.1f, onLink.Get());
   ExecuteEvents::Execute(go.Get(), onLink.Get(), &IEndDragHandler::OnEndDrag);
-  text->onLinkClick = nullptr;
+  text->onLinkClick.Reset();
   press(0.1f, beside.Get());
-  text->onLinkClick = [&](const std::string& arg) { trace.push_back("link " + arg); };
+  text->onLinkClick = MakeDelegate<Callables::StringDelegate>([&](std::string arg) { trace.push_back("link " + arg); });
   text->SetText("no links");
   press(0.1f, beside.Get());
   EXPECT_TRUE(trace.empty());

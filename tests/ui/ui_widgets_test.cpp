@@ -109,12 +109,13 @@ TEST_F(Widgets, SegmentsStartOneGapAfterThePreviousEnd) {
   }
 }
 
-TEST_F(Widgets, SmoothOfZeroOrLessDrawsWithTheDefaultSteps) {
-  RingGraphic* plain = Ring(100, 80, 0, RingGraphic::kDefaultSmooth);
+// Steps of 2 pi / Smooth would never end at 0: anything below one step a circle is one.
+TEST_F(Widgets, SmoothBelowOneDrawsOneStepACircle) {
+  RingGraphic* plain = Ring(100, 80, 0, 1);
   plain->Join(1, Color::white());
   const size_t expected = plain->DrawRing()->items.size();
-  ASSERT_GT(expected, 0u);
-  for (float smooth : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+  ASSERT_EQ(expected, 6u);
+  for (float smooth : {0.0f, 0.5f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
     RingGraphic* r = Ring(100, 80, 0, smooth);
     r->Join(1, Color::white());
     EXPECT_EQ(r->DrawRing()->items.size(), expected) << smooth;
@@ -132,9 +133,18 @@ TEST_F(Widgets, RingRebuildTakesTheStreamAndDrawsNothingWithoutSegments) {
   r->Clear();
   r->Rebuild();
   EXPECT_EQ(r->mesh().currentVertCount(), 0);
-  // A share given without a colour is refused whole.
-  r->Join(std::vector<float>{0.5f, 0.5f}, std::vector<Color>{Color::red()});
-  EXPECT_TRUE(r->rings->items.empty());
+  // A share given without a colour is refused whole, before anything changes.
+  r->Join(0.25f, Color::white());
+  EXPECT_THROW(r->Join(std::vector<float>{0.5f, 0.5f}, std::vector<Color>{Color::red()}), IndexOutOfRangeException);
+  EXPECT_THROW(r->ResetAndJoin(std::vector<float>{0.5f, 0.5f}, std::vector<Color>{Color::red()}),
+               IndexOutOfRangeException);
+  EXPECT_EQ(r->rings->items.size(), 1u);
+  // Without a list nothing is drawn, and the list operations fail.
+  r->rings.Reset();
+  r->Rebuild();
+  EXPECT_EQ(r->mesh().currentVertCount(), 0);
+  EXPECT_THROW(r->Join(0.25f, Color::white()), NullReferenceException);
+  EXPECT_THROW(r->Clear(), NullReferenceException);
   const RingData grey(50);
   EXPECT_FLOAT_EQ(grey.ringColor.r, 0.5f);
   EXPECT_FLOAT_EQ(grey.ringColor.a, 0.5f);
@@ -200,6 +210,13 @@ Player MakePlayer(int frames) {
 }
 
 std::string FrameName(const Player& p) { return p.image->sprite ? p.image->sprite->name() : "-"; }
+
+// A refused atlas leaves the frames that were there.
+TEST_F(Widgets, SetAtlasThatFailsKeepsTheFrames) {
+  Player p = MakePlayer(3);
+  EXPECT_THROW(p.anim->SetAtlas({NamedSprite("run_1"), nullptr}, "run_"), NullReferenceException);
+  EXPECT_EQ(p.anim->frameCount(), 3);
+}
 
 TEST_F(Widgets, SetAtlasKeepsTheSpritesOfThePrefixInAtlasOrder) {
   const std::vector<Ref<Sprite>> atlas{NamedSprite("run_2"), NamedSprite("idle_1"), NamedSprite("run_1"),

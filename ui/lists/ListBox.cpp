@@ -4,9 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include <cassert>
+
 #include "engine/Camera.h"
 #include "engine/core/ProcessState.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "ui/OwnerThread.h"
 
 namespace OvyraExtend {
 
@@ -18,6 +21,16 @@ OVYRA_TYPE_IMPL(ListBoxUpdate, ScriptBehaviour, "", kGameModule, kTypeNone)
 
 static const bool kListBoxDefaultsKept = ProcessState::KeepDefaults(
     "list statics", ProcessState::Layer::World, ListBox::bShowListOnCreate, ListBox::nListBoxStaticBreakTime);
+
+void ListBox::SetShowListOnCreate(bool v) {
+  assert(OnUIThread());
+  bShowListOnCreate = v;
+}
+
+void ListBox::SetStaticBreakTime(float v) {
+  assert(OnUIThread());
+  nListBoxStaticBreakTime = v;
+}
 
 Ref<Component> ListItem::Clone() const {
   Ref<ListItem> c(new ListItem());
@@ -41,10 +54,12 @@ Vector2 ListBox::CellRect() const {
 float ListBox::CellScale() const { return direction == Direction::Vertical ? CellRect().y : CellRect().x; }
 
 float ListBox::CellScaleWithGap() const {
-  if (!Alive(m_Cell)) return CellScale();
+  if (!Alive(m_Cell)) throw NullReferenceException("Object reference not set to an instance of an object.");
   const Vector2 c = m_Cell->sizeDelta() + m_Gap;
   return direction == Direction::Vertical ? c.y : c.x;
 }
+
+float ListBox::LineStep() const { return Alive(m_Cell) ? CellScaleWithGap() : CellScale(); }
 
 float ListBox::DirectionPos() const {
   if (!Alive(m_Rect)) return 0;
@@ -288,6 +303,7 @@ Vector2 ListBox::getPosByIndex(int index) const {
 
 void ListBox::updateItem(int index, RectTransform* itemRect, bool bMove) {
   if (!itemRect) return;
+  Ref<RectTransform> keep(itemRect);  // the fill's script function may drop the list's hold
   if (bMove) itemRect->SetAnchoredPosition(getPosByIndex(index));
   const bool active = index < DataCount();
   GameObject* go = itemRect->gameObject();
@@ -310,18 +326,19 @@ void ListBox::UpdateShow(bool) {
   float t = DirectionPos() * scale();
   while (t - m_PrevPos < -c) {
     if (m_PrevPos <= -M) break;
-    m_PrevPos -= CellScaleWithGap();
+    m_PrevPos -= LineStep();
     const int N = static_cast<int>(m_InstantiateItems.size());
     const int k = std::min(s, N);
     std::rotate(m_InstantiateItems.begin(), m_InstantiateItems.begin() + k, m_InstantiateItems.end());
-    for (int j = 0; j < k; ++j)
-      updateItem(j + N + s * m_CurrentIndex, m_InstantiateItems[static_cast<size_t>(N - k + j)].Get(), true);
+    // A script function run by a fill may clear the list: the pass ends with the items.
+    for (int j = 0; j < k && N - k + j < static_cast<int>(m_InstantiateItems.size()); ++j)
+      updateItem(j + N + s * m_CurrentIndex, Ref<RectTransform>(m_InstantiateItems[static_cast<size_t>(N - k + j)]).Get(), true);
     ++m_CurrentIndex;
     t = DirectionPos() * scale();
   }
   while (t - m_PrevPos > 0) {
     if (std::lround(m_PrevPos) >= 0) break;
-    m_PrevPos += CellScaleWithGap();
+    m_PrevPos += LineStep();
     if (--m_CurrentIndex < 0) {
       m_CurrentIndex = 0;
       break;
@@ -330,8 +347,8 @@ void ListBox::UpdateShow(bool) {
     if (N == 0) break;
     const int k = std::min(s, N);
     std::rotate(m_InstantiateItems.begin(), m_InstantiateItems.begin() + (N - k), m_InstantiateItems.end());
-    for (int j = 0; j < k; ++j)
-      updateItem(j + s * m_CurrentIndex, m_InstantiateItems[static_cast<size_t>(j)].Get(), true);
+    for (int j = 0; j < k && j < static_cast<int>(m_InstantiateItems.size()); ++j)
+      updateItem(j + s * m_CurrentIndex, Ref<RectTransform>(m_InstantiateItems[static_cast<size_t>(j)]).Get(), true);
     t = DirectionPos() * scale();
   }
 }
@@ -352,8 +369,9 @@ void ListBox::OnPointerClick(PointerEventData* eventData) {
   const std::vector<Ref<RectTransform>> items = m_InstantiateItems;  // a hook may rebind
   for (const Ref<RectTransform>& it : items) {
     if (handled >= 2) break;
-    Ref<ListItem> li = it->gameObject()->GetComponent<ListItem>();
-    if (!li) continue;  // only items with an item component take part
+    // Every item object carries an item component; one without is a broken template.
+    Ref<ListItem> li = Alive(it) ? it->gameObject()->GetComponent<ListItem>() : nullptr;
+    if (!li) throw NullReferenceException("ListBox.OnPointerClick: an item object has no item component");
     const Vector2 p = it->anchoredPosition(), sz = it->sizeDelta();
     const bool inside = local.x >= p.x && local.x < p.x + sz.x && local.y >= p.y - sz.y && local.y < p.y;
     if (inside) {

@@ -44,6 +44,11 @@ class ListBox : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IPointe
   // its first items are made, and the per-frame creation budget in milliseconds.
   static inline bool bShowListOnCreate = true;
   static inline float nListBoxStaticBreakTime = 5;
+  // The scripts' access to the two: every view reads them on the frame thread.
+  static bool ShowListOnCreate() { return bShowListOnCreate; }
+  static void SetShowListOnCreate(bool v);
+  static float StaticBreakTime() { return nListBoxStaticBreakTime; }
+  static void SetStaticBreakTime(float v);
 
   OvyraEngine::Ref<OvyraEngine::RectTransform> m_Cell;
   OvyraEngine::Vector2 m_Page;      // x rows, y columns
@@ -74,6 +79,7 @@ class ListBox : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IPointe
   // ---- derived values
   OvyraEngine::Vector2 CellRect() const;
   float CellScale() const;
+  // Fails without a cell template.
   float CellScaleWithGap() const;
   float DirectionPos() const;
   float scale() const { return direction == Direction::Vertical ? -1.0f : 1.0f; }
@@ -96,12 +102,12 @@ class ListBox : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IPointe
   void setFirstItemIndex(int index);
   void FreshData();
   void FreshFixCountData();
+  void OnDestroy() override;
   // The stopwatch of the creation steps.
   const OvyraEngine::Stopwatch& swTime() const { return swTime_; }
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
   virtual void OnInit();
   virtual void InitItemPos(OvyraEngine::RectTransform* item, int index);
   virtual void clearCache();
@@ -120,6 +126,8 @@ class ListBox : public OvyraEngine::ScriptBehaviour, public OvyraEngine::IPointe
   void removeItem(int index);
   OvyraEngine::Vector2 getPosByIndex(int index) const;
   OvyraEngine::Ref<OvyraEngine::Object> Entry(int index) const;
+  // The step of one line while scrolling: CellScaleWithGap, or CellScale without a template.
+  float LineStep() const;
 
  private:
   OvyraEngine::Stopwatch swTime_;

@@ -147,8 +147,10 @@ void ListBoxVHeight::Data(const Ref<Object>& data) {
         m_CurrentIndex = i;
         bInitIndex = true;
       }
-      RectTransform* item = m_InstantiateItems[static_cast<size_t>(i - m_CurrentIndex)].Get();
-      if (i == m_CurrentIndex) oFirstRect = Ref<RectTransform>(item);
+      // Held here: the update function may clear the list.
+      Ref<RectTransform> held = m_InstantiateItems[static_cast<size_t>(i - m_CurrentIndex)];
+      RectTransform* item = held.Get();
+      if (i == m_CurrentIndex) oFirstRect = held;
       updateItem(i, item, bUpdateOnSet);
       if (bUpdateOnSet && item->gameObject()->activeSelf()) {
         if (t) t->Set(std::string("bSetHeight"), nullptr);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/LuaDLL.h"
 #include "ui/EventTriggerListener.h"
@@ -112,7 +113,18 @@ Vector2 LuaListBox::ViewSize() const {
   return Vector2(r.width, r.height);
 }
 
+namespace {
+// The page is worked out by dividing the view by a cell and its gap: a cell that is not
+// longer than nothing would make it infinite.
+void CheckCellExtent(float width, float height, Vector2 gap) {
+  if (!(gap.x + width > 0) || !(gap.y + height > 0))
+    throw ArgumentException(Format("LuaListBox.SetItemSize: a cell of {0} x {1} with the gap is not positive",
+                                   width, height));
+}
+}  // namespace
+
 void LuaListBox::SetItemSize(float width, float height) {
+  CheckCellExtent(width, height, m_Gap);
   if (!bAwakeInit) {
     bSetItemWH = true;
     nInitItemW = width;
@@ -188,13 +200,21 @@ void LuaListBox::onUpdateItem(int index, GameObject* item, const Ref<Object>& da
   li->IndexInData = index;
 }
 
+namespace {
+// A click reaches the item's script functions through its LuaListItem: an item object
+// without one comes from a template the script built wrong.
+Ref<LuaListItem> ClickedItem(GameObject* item) {
+  Ref<LuaListItem> li = item ? item->GetComponent<LuaListItem>() : nullptr;
+  if (!li) throw NullReferenceException("LuaListBox: the item object has no LuaListItem");
+  return li;
+}
+}  // namespace
+
 void LuaListBox::onClickItem(int index, GameObject* item, const Ref<Object>& oldData, const Ref<Object>& newData) {
-  if (Ref<LuaListItem> li = item->GetComponent<LuaListItem>()) li->OnClickItem(index, oldData, newData);
+  ClickedItem(item)->OnClickItem(index, oldData, newData);
 }
 
-void LuaListBox::onSetSelectItem(GameObject* item, bool bState) {
-  if (Ref<LuaListItem> li = item->GetComponent<LuaListItem>()) li->onSelectItem(bState);
-}
+void LuaListBox::onSetSelectItem(GameObject* item, bool bState) { ClickedItem(item)->onSelectItem(bState); }
 
 void LuaListBox::onDestroyItem(GameObject* item) {
   if (Ref<LuaListItem> li = item->GetComponent<LuaListItem>()) li->onDestroyItem();

@@ -1,6 +1,7 @@
 #include "ui/richtext/QenRichText.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/core/LogOnce.h"
 #include "engine/core/Utf8.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "ui/OwnerThread.h"
 
 namespace OvyraExtend {
 
@@ -200,9 +202,8 @@ void QenRichText::LineData::Release() {
 const bool QenRichText::kResetRegistered = ProcessState::OnReset("rich text statics", ProcessState::Layer::World, [] {
   emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png";
   animEmotePrefabPathFormat = "Assets/QenRichText/Prefabs/i{0}.prefab";
-  editorMode = false;
-  assetDelegate = nullptr;
-  scriptAssetDelegate_.Reset();
+  editorMode = true;
+  assetDelegate.Reset();
   initialized = false;
   m_Font.Reset();
   DataPool<LineData>::Clear();
@@ -215,25 +216,38 @@ const bool QenRichText::kResetRegistered = ProcessState::OnReset("rich text stat
   DataPool<LinkData>::SetLimit(0);
 });
 
-void QenRichText::SetScriptAssetDelegate(const Ref<Callables::AssetDelegate>& d) {
-  scriptAssetDelegate_ = d;
-  if (!d) {
-    assetDelegate = nullptr;
-    return;
-  }
-  // A script loader that fails or answers something that is no asset answers none, and
-  // the text carries on without that asset.
-  assetDelegate = [d](const std::string& path, const Type* type) -> Ref<EngineObject> {
-    try {
-      return d->Invoke(path, type);
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("QenRichText: the script's asset loader failed: ") + e.what());
-      return nullptr;
-    }
-  };
+bool QenRichText::IsEmotePathFormat(std::string_view f) {
+  const size_t at = f.find("{0}");
+  if (at == std::string_view::npos) return false;
+  for (size_t i = 0; i < f.size(); ++i)
+    if ((f[i] == '{' || f[i] == '}') && (i < at || i >= at + 3)) return false;
+  return true;
+}
+
+namespace {
+void SetPathFormat(std::string& to, const std::string& f) {
+  assert(OnUIThread());
+  if (!QenRichText::IsEmotePathFormat(f))
+    throw ArgumentException("QenRichText: an emote path format names the emote number once, as {0}: " + f);
+  to = f;
+}
+}  // namespace
+
+void QenRichText::SetEmotePngPathFormat(const std::string& f) { SetPathFormat(emotePngPathFormat, f); }
+void QenRichText::SetAnimEmotePrefabPathFormat(const std::string& f) { SetPathFormat(animEmotePrefabPathFormat, f); }
+
+void QenRichText::SetEditorMode(bool v) {
+  assert(OnUIThread());
+  editorMode = v;
+}
+
+void QenRichText::SetAssetDelegate(const Ref<Callables::AssetDelegate>& d) {
+  assert(OnUIThread());
+  assetDelegate = d;
 }
 
 void QenRichText::Init() {
+  assert(OnUIThread());
   DataPool<LineData>::Init(5);
   DataPool<CharData>::Init(20);
   DataPool<AssetData>::Init(5);
@@ -244,6 +258,7 @@ void QenRichText::Init() {
 // ---- properties
 
 void QenRichText::SetFont(Font* f) {
+  assert(OnUIThread());  // one font for every rich text
   m_Font = Ref<Font>(f);
   UpdateLines();
 }
@@ -562,7 +577,7 @@ void QenRichText::Layout() {
         int e = 0;
         if (P::ReadEmoteNumber(arg, e)) {
           const bool anim = e >= P::ANIM_EMOTE_IDX_BEGIN && e <= P::ANIM_EMOTE_IDX_END;
-          const std::string path = P::EmotePath(anim ? animEmotePrefabPathFormat : emotePngPathFormat, arg);
+          const std::string path = P::EmotePath(anim ? animEmotePrefabPathFormat : emotePngPathFormat, std::to_string(e));
           if (auto it = m_AssetDataDict.find(path); it != m_AssetDataDict.end()) {
             asset = DataPool<AssetData>::Get();
             *asset = it->second;
@@ -686,7 +701,15 @@ void QenRichText::OnPopulateMesh(VertexHelper& vh) {
 
 Ref<EngineObject> QenRichText::LoadAsset(const std::string& assetPath, const Type* assetType) {
   Ref<EngineObject> obj;
-  if (assetDelegate) obj = assetDelegate(assetPath, assetType);
+  // A loader that fails or answers something that is no asset answers none, and the text
+  // carries on without that asset.
+  if (Ref<Callables::AssetDelegate> loader = assetDelegate) {
+    try {
+      obj = loader->Invoke(assetPath, assetType);
+    } catch (const std::exception& e) {
+      Debug::LogError(std::string("QenRichText: the asset loader failed: ") + e.what());
+    }
+  }
   if (!obj) Debug::Log("===============QenRichText.LoadAsset asset not exit!!! 资源不存在！！！：" + assetPath);
   return obj;
 }
@@ -769,7 +792,7 @@ void QenRichText::Start() {
 void QenRichText::Update() {
   if (m_IsPointerDown && !m_IsLongPress && Time::time() - m_CurrentPressTime > kLongPressSeconds) {
     m_IsLongPress = true;
-    if (onLongPress) onLongPress();
+    if (Ref<Callables::LongPressDelegate> f = onLongPress) f->Invoke();
   }
   if (!m_IsPopulateMeshDone) return;
   m_IsPopulateMeshDone = false;
@@ -826,9 +849,9 @@ void QenRichText::OnDestroy() {
   }
   m_Lines.clear();
   m_AssetDataDict.clear();
-  onLinkClick = nullptr;
-  onClick = nullptr;
-  onLongPress = nullptr;
+  onLinkClick.Reset();
+  onClick.Reset();
+  onLongPress.Reset();
 }
 
 // ---- pointer input
@@ -858,11 +881,11 @@ void QenRichText::OnPointerClick(PointerEventData* eventData) {
       anyLink = true;
       if (local.x >= k->xMin && local.x < k->xMax && local.y >= k->yMin && local.y < k->yMax) {
         const std::string arg = k->arg;  // the handler may change the text
-        onLinkClick(arg);
+        if (Ref<Callables::StringDelegate> f = onLinkClick) f->Invoke(arg);
         return;
       }
     }
-  if (anyLink && onClick) onClick();
+  if (Ref<Callables::ClickDelegate> f = onClick; anyLink && f) f->Invoke();
 }
 
 // ---- copies
@@ -899,9 +922,10 @@ Ref<Component> QenRichText::Clone() const {
 OVYRA_TYPE_IMPL(LuaRichText, QenRichText, "", kGameModule, kTypeNone)
 
 LuaRichText::LuaRichText() {
-  onLinkClick = [this](const std::string& arg) { LinkDelegate(arg); };
-  onClick = [this] { ClickDelegate(); };
-  onLongPress = [this] { LongPressDelegate(); };
+  // The forwarders stay beside what scripts add, and go when a script assigns the field.
+  onLinkClick = MakeDelegate<Callables::StringDelegate>([this](std::string arg) { LinkDelegate(arg); }, this);
+  onClick = MakeDelegate<Callables::ClickDelegate>([this] { ClickDelegate(); }, this);
+  onLongPress = MakeDelegate<Callables::LongPressDelegate>([this] { LongPressDelegate(); }, this);
 }
 
 void LuaRichText::LinkDelegate(const std::string& arg) {

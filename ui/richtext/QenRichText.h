@@ -121,19 +121,31 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
     void Release();
   };
 
-  QenDelegateUtil::StringDelegate onLinkClick;
-  QenDelegateUtil::ClickDelegate onClick;
-  QenDelegateUtil::LongPressDelegate onLongPress;
+  // Callables, so scripts can add to and remove from them; each call runs over the callable
+  // as it was when the event began, whatever its functions set meanwhile.
+  OvyraEngine::Ref<Callables::StringDelegate> onLinkClick;
+  OvyraEngine::Ref<Callables::ClickDelegate> onClick;
+  OvyraEngine::Ref<Callables::LongPressDelegate> onLongPress;
 
   static inline std::string emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png";
   static inline std::string animEmotePrefabPathFormat = "Assets/QenRichText/Prefabs/i{0}.prefab";
-  static inline bool editorMode = false;
-  static inline AssetDelegate assetDelegate;
+  // True until start-up has run.
+  static inline bool editorMode = true;
+  // The class-wide loader: the last function's answer is the asset; a failing one answers
+  // none.
+  static inline OvyraEngine::Ref<Callables::AssetDelegate> assetDelegate;
   static inline bool initialized = false;
-  // The asset loader as scripts see it: a script function set here becomes the loader;
-  // null clears it. Read back is what a script set last (none for the start-up's own).
-  static OvyraEngine::Ref<Callables::AssetDelegate> scriptAssetDelegate() { return scriptAssetDelegate_; }
-  static void SetScriptAssetDelegate(const OvyraEngine::Ref<Callables::AssetDelegate>& d);
+  // The scripts' access to the class-wide values, on the frame thread. A path format
+  // names the emote number once: one "{0}" and no other brace, else it is refused.
+  static const std::string& EmotePngPathFormat() { return emotePngPathFormat; }
+  static void SetEmotePngPathFormat(const std::string& f);
+  static const std::string& AnimEmotePrefabPathFormat() { return animEmotePrefabPathFormat; }
+  static void SetAnimEmotePrefabPathFormat(const std::string& f);
+  static bool EditorMode() { return editorMode; }
+  static void SetEditorMode(bool v);
+  static void SetAssetDelegate(const OvyraEngine::Ref<Callables::AssetDelegate>& d);
+  // Whether a script's path format is one SetEmotePngPathFormat takes.
+  static bool IsEmotePathFormat(std::string_view f);
 
   // Fills the record pools: 5 lines, 20 characters, 5 assets, 5 links.
   static void Init();
@@ -227,7 +239,6 @@ class QenRichText : public OvyraEngine::MaskableGraphic,
   static inline OvyraEngine::Ref<OvyraEngine::Font> m_Font;
   // Puts the class-wide settings, font and record pools back as they start.
   static const bool kResetRegistered;
-  static inline OvyraEngine::Ref<Callables::AssetDelegate> scriptAssetDelegate_;
   std::string m_Text;
   int m_FontSize = 28;
   float m_LineHeght = 40;

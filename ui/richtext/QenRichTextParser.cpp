@@ -148,10 +148,12 @@ void QenRichTextParser::parseSingle(int ibase, const std::string& arg, int index
   } else if (ibase == RICHTEXT_EMOTE_BASE) {
     int n = 0;
     if (ReadEmoteNumber(arg, n)) {
+      // The number's own digits, not the markup's: "007" and "7" name one emote.
+      const std::string digits = std::to_string(n);
       if (n >= ANIM_EMOTE_IDX_BEGIN && n <= ANIM_EMOTE_IDX_END)
-        AddPreload(EmotePath(QenRichText::animEmotePrefabPathFormat, arg), RICHTEXT_ANIM_EMOTE_BASE);
+        AddPreload(EmotePath(QenRichText::animEmotePrefabPathFormat, digits), RICHTEXT_ANIM_EMOTE_BASE);
       else
-        AddPreload(EmotePath(QenRichText::emotePngPathFormat, arg), RICHTEXT_EMOTE_BASE);
+        AddPreload(EmotePath(QenRichText::emotePngPathFormat, digits), RICHTEXT_EMOTE_BASE);
     }
   }
   _parms[index] = arg;
