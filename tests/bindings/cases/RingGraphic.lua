@@ -1,0 +1,55 @@
+-- What scripts see of the UI graphics helpers: ring entries joined by types and refused
+-- before anything changes, the gradient's colour handles, atlases by prefix, the read-only
+-- playing state, the focus mask's one-second guard, pass-through clicks and the finish notice.
+return {
+  fixtures = { "uiWidgets" },
+  cases = {
+    { "RingGraphic and UIGradient construct a component or nil",
+      [[ local a, b = RingGraphic(), UIGradient() return a == nil or type(a) == "userdata", b == nil or type(b) == "userdata" ]],
+      results = { true, true } },
+    { "UISpriteAnimation has no constructor", [[ return UISpriteAnimation() ]], error = "Can't new this object" },
+    { "ImageFocus has no constructor", [[ return ImageFocus() ]], error = "Can't new this object" },
+    { "UGUIPassEvent has no constructor", [[ return UGUIPassEvent() ]], error = "Can't new this object" },
+    { "FullscreenImageScaler has no constructor", [[ return FullscreenImageScaler() ]], error = "Can't new this object" },
+    { "LuaAnimationCallBack has no constructor", [[ return LuaAnimationCallBack() ]], error = "Can't new this object" },
+    { "Init takes the outer radius first",
+      [[ ring:Init(100, 80, 2) return ring.outerRadius, ring.innerRadius, ring.intervalAngle ]], results = { 100, 80, 2 } },
+    { "Join with a share and a colour appends one entry to the same list",
+      [[ local list = ring.rings ring:Clear() ring:Join(0.25, OvyraEngine.Color(1, 0, 0, 1))
+         local n, red = RingEntries(ring) return n, red, ring.rings == list ]], results = { 1, 1, true } },
+    { "ResetAndJoin with two arrays leaves exactly two entries",
+      [[ ring:Join(0.1, OvyraEngine.Color(0, 1, 0, 1)) ring:ResetAndJoin(shares, colors) return RingEntries(ring) ]],
+      results = { 2, 1 } },
+    { "Join with two arrays matches no form", [[ ring:Join(shares, colors) ]], error = "No matched override function to call" },
+    { "Join with two nils fails on the missing list", [[ ring:Join(nil, nil) ]], error = "Object reference not set" },
+    { "ResetAndJoin refuses a script table", [[ ring:ResetAndJoin({ 0.5 }, colors) ]], error = "arg 2 is not type of" },
+    { "ResetAndJoin with too few colours changes nothing", [[ ring:ResetAndJoin(shares3, colors) ]],
+      error = "3 shares but 2 colours", check = [[ return RingEntries(ring) == 2 ]] },
+    { "rings goes from one ring to nil", [[ local keep = ring.rings ring.rings = nil local ok = pcall(ring.Clear, ring)
+         ring.rings = keep return ok, RingEntries(ring) ]], results = { false, 2 } },
+    { "SetNewColor refuses a script table", [[ gradient:SetNewColor({ 1, 0, 0, 1 }, { 0, 0, 0, 1 }) ]],
+      error = "Object reference not set" },
+    { "ModifyVertices with nil fails", [[ gradient:ModifyVertices(nil) ]], error = "Object reference not set" },
+    { "SetAtlas keeps the prefix's sprites in table order",
+      [[ anim:SetAtlas(sprites, "run_") return anim.frameCount, FrameNames(anim) ]], results = { 2, "run_2 run_1" } },
+    { "SetAtlas with an empty prefix keeps them all", [[ anim:SetAtlas(sprites, "") return anim.frameCount ]],
+      results = { 3 } },
+    { "SetAtlas without an atlas fails and keeps the frames", [[ anim:SetAtlas(nil, "") ]],
+      error = "no array of sprites", check = [[ return anim.frameCount == 3 ]] },
+    { "isPlaying is read only", [[ anim.isPlaying = true ]], error = "property isPlaying is read only" },
+    { "frameCount is read only", [[ anim.frameCount = 1 ]], error = "property frameCount is read only" },
+    { "Pause and Resume", [[ anim:Play() anim:Pause() local a = anim.isPlaying anim:Resume() return a, anim.isPlaying ]],
+      results = { false, true } },
+    { "FocusMask twice within a second moves the mask once",
+      [[ Frames(10, 0.2) focus:FocusMask(OvyraEngine.Vector2(10, 10), 100) focus:FocusMask(OvyraEngine.Vector2(50, 50), 300)
+         return Requested(focus) ]], results = { 100 } },
+    { "the pass-through click needs an object",
+      [[ pass:OnPointerClickRayTargetButton(OvyraEngine.Vector3(0, 0, 0), nil) ]], error = "Object reference not set" },
+    { "the pass-through click to an object without listeners does nothing",
+      [[ pass:OnPointerClickRayTargetButton(OvyraEngine.Vector3(1, 2, 3), OvyraEngine.GameObject("quiet")) ]], results = {} },
+    { "IgnoreComponent starts empty", [[ return pass.IgnoreComponent ]], results = { "" } },
+    { "the finish function fires once",
+      [[ fired = 0 callback:SetFinishCallBack(function(...) fired = fired + 1 + select("#", ...) end)
+         callback:Update() callback:Update() return fired ]], results = { 1 } },
+  },
+}
