@@ -101,7 +101,7 @@ template <Kit::Form M>
 int AssetDelegateSetAs(lua_State* L) {
   return Kit::detail::Run<M>(L, [](lua_State* L) {
     Ref<Callables::AssetDelegate> d = Q::assetDelegate;
-    Korvalith::LuaDelegation::assignDelegate<Callables::AssetDelegate>(L, 1, d);
+    Korvalith::LuaDelegation::assignDelegate<Callables::AssetDelegate>(L, 2, d);
     Q::SetAssetDelegate(d);
     Kit::detail::Begin<M>(L);
     return Kit::detail::Done<M>(0);

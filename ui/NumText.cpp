@@ -258,15 +258,18 @@ void NumText::onDestory() {
 }
 
 Ref<NumText> NumText::Show(NumTextType type, Transform* parent, Vector2 vPos, int32_t number) {
-  return ShowWithSpace(type, parent, vPos, number, 0);
-}
-
-Ref<NumText> NumText::ShowWithSpace(NumTextType type, Transform* parent, Vector2 vPos, int32_t number,
-                                    int32_t spacing) {
   Ref<NumText> t = NumTextPool::Get();
   t->init(type, parent, vPos);
-  t->nSpacing = spacing;
   t->setNumber(number, false);
+  t->nSpacing = 0;
+  return t;
+}
+
+// The gap is stored after the first layout: it applies from the next change of number.
+Ref<NumText> NumText::ShowWithSpace(NumTextType type, Transform* parent, Vector2 vPos, int32_t number,
+                                    int32_t spacing) {
+  Ref<NumText> t = Show(type, parent, vPos, number);
+  t->nSpacing = spacing;
   return t;
 }
 

@@ -114,7 +114,7 @@ int Channels(lua_State* L) {
   return 4;
 }
 int StartUp(lua_State*) {
-  InitRichText();
+  StartupServices::InitRichText();
   return 0;
 }
 

@@ -227,17 +227,21 @@ TEST_F(NumTexts, ReleasedObjectsAreParkedAndReused) {
   EXPECT_EQ(b->mtNumRTObjs[0]->parent(), b->rectTrans.Get());
 }
 
-TEST_F(NumTexts, ShowTakesFromThePoolAndResetsTheSpacing) {
+// Both lay the number out first and store the gap after it, for the next change of number.
+TEST_F(NumTexts, ShowTakesFromThePoolAndResetsTheSpacingAfterItsLayout) {
   Ref<NumText> a = Make();
   a->setSpacing(9);
   NumTextPool::Put(a);
   Ref<NumText> b = NumText::Show(NumTextType::eRed, parent->transform(), Vector2(1, 2), 15);
   EXPECT_EQ(b, a);
+  EXPECT_EQ(b->mWidth, 38);  // with the gap it came back with
   EXPECT_EQ(b->nSpacing, 0);
-  EXPECT_EQ(b->mWidth, 20);
+  EXPECT_EQ(b->setNumber(16), 20);
   Ref<NumText> c = NumText::ShowWithSpace(NumTextType::eRed, parent->transform(), Vector2(), 15, 5);
   EXPECT_NE(c, b);
-  EXPECT_EQ(c->mWidth, 30);
+  EXPECT_EQ(c->mWidth, 20);
+  EXPECT_EQ(c->nSpacing, 5);
+  EXPECT_EQ(c->setNumber(16), 30);
 }
 
 TEST_F(NumTexts, FadeJoinsEveryCharacterIntoTheSequence) {

@@ -31,6 +31,12 @@ namespace {
 using P = QenRichTextParser;
 
 Color32 ToColor32(const Color& c) { return Color32(c); }
+// The text colour keeps 8 bits a channel, cut rather than rounded: 0.5 reads 127/255.
+Color32 TruncatedColor32(const Color& c) {
+  // NaN and values below 0 give 0.
+  auto channel = [](float v) { return static_cast<uint8_t>((v > 0 ? (v < 1 ? v : 1.0f) : 0.0f) * 255.0f); };
+  return Color32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
 bool Same(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Hex digits of a colour argument; false when any is not a hex digit.
@@ -263,7 +269,7 @@ void QenRichText::SetFont(Font* f) {
   UpdateLines();
 }
 void QenRichText::SetColor(Color c) {
-  m_TColor = ToColor32(c);
+  m_TColor = TruncatedColor32(c);
   ParseText();
   UpdateLines();
 }

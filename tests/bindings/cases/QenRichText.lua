@@ -14,13 +14,16 @@ return {
     { "the font is shared by every rich text",
       [[ rt2.font = nil rt1.font = arial return rt2.font == arial, qt.font == arial ]], results = { true, true } },
     { "a colour keeps 8 bits a channel",
-      [[ rt1.color = OvyraEngine.Color(0.5, 0.5, 0.5, 1) local c = rt1.color return c.r, c.g, c.b, c.a ]],
+      [[ rt1.color = OvyraEngine.Color(0.5, 0.5, 0.5, 1) local c = rt1.color return c[1], c[2], c[3], c[4] ]],
       results = { 127 / 255, 127 / 255, 127 / 255, 1 } },
     { "setters keep their clamps",
-      [[ rt1.fontSize = 0 rt1.maxChars = -5
+      [[ local size, chars = rt1.fontSize, rt1.maxChars
+         rt1.fontSize = 0 rt1.maxChars = -5
          art.halfSampleCountX = 0 local lowX = art.halfSampleCountX
          art.halfSampleCountY = 11
-         return rt1.fontSize, rt1.maxChars, lowX, art.halfSampleCountY ]], results = { 1, 0, 1, 10 } },
+         local a, b = rt1.fontSize, rt1.maxChars
+         rt1.fontSize, rt1.maxChars = size, chars
+         return a, b, lowX, art.halfSampleCountY ]], results = { 1, 0, 1, 10 } },
     { "halfSampleCountX above 10 reads 10", [[ art.halfSampleCountX = 11 return art.halfSampleCountX ]],
       results = { 10 } },
     { "the outline colour is stored while the outline is off",

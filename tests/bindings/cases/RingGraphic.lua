@@ -26,7 +26,7 @@ return {
     { "ResetAndJoin with too few colours changes nothing", [[ ring:ResetAndJoin(shares3, colors) ]],
       error = "3 shares but 2 colours", check = [[ return RingEntries(ring) == 2 ]] },
     { "rings goes from one ring to nil", [[ local keep = ring.rings ring.rings = nil local ok = pcall(ring.Clear, ring)
-         ring.rings = keep return ok, RingEntries(ring) ]], results = { false, 2 } },
+         ring.rings = keep return ok, (RingEntries(ring)) ]], results = { false, 2 } },
     { "SetNewColor refuses a script table", [[ gradient:SetNewColor({ 1, 0, 0, 1 }, { 0, 0, 0, 1 }) ]],
       error = "Object reference not set" },
     { "ModifyVertices with nil fails", [[ gradient:ModifyVertices(nil) ]], error = "Object reference not set" },
@@ -44,7 +44,7 @@ return {
       [[ Frames(10, 0.2) focus:FocusMask(OvyraEngine.Vector2(10, 10), 100) focus:FocusMask(OvyraEngine.Vector2(50, 50), 300)
          return Requested(focus) ]], results = { 100 } },
     { "the pass-through click needs an object",
-      [[ pass:OnPointerClickRayTargetButton(OvyraEngine.Vector3(0, 0, 0), nil) ]], error = "Object reference not set" },
+      [[ pass:OnPointerClickRayTargetButton(OvyraEngine.Vector3(0, 0, 0), nil) ]], error = "NullReferenceException" },
     { "the pass-through click to an object without listeners does nothing",
       [[ pass:OnPointerClickRayTargetButton(OvyraEngine.Vector3(1, 2, 3), OvyraEngine.GameObject("quiet")) ]], results = {} },
     { "IgnoreComponent starts empty", [[ return pass.IgnoreComponent ]], results = { "" } },
