@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kIndexKey = "__korvalith_index";
 constexpr const char* kNewIndexKey = "__korvalith_newindex";
 constexpr const char* kMetaKey = "__korvalith_meta";
+constexpr const char* kTailSettersKey = "__korvalith_tailsetters";
 
 // Member lookup shared by every static and instance table: raw reads only, from the
 // value's own class table up its "__parent" chain. There is no loop: a script loop that
@@ -58,15 +59,19 @@ walk = function(t, self, key)
          kIndexStep;
 }
 
-// Assignment, one step per table. The setter's call stays on line 10 as a local named
+// Assignment, one step per table. A setter's call stays on line 10 as a local named
 // "set": an argument error in a setter names both, and scripts see that text. Every
 // setter gets the target in slot 1 (the object, or the class table for a static) and the
 // value in slot 2.
+// The kit's own setters (`tail`, their raising forms) raise only their message, with no
+// position or name, so they are tail-called: the assignment ends in the setter, as a
+// native metamethod's would (a call with a return after it costs a compiled script loop
+// a second trace on every assignment).
 // An assignment that finds no entry is dropped; debug builds name it once (`dropped`).
 // The entry found is taken as a property pair: a method's name holds a function, and
 // indexing it raises the script engine's own error, changing nothing.
 const char* const kNewIndexChunk = R"(
-local rawget, getmetatable, error, dropped = rawget, getmetatable, error, ...
+local rawget, getmetatable, error, dropped, tail = rawget, getmetatable, error, ...
 local walk
 walk = function(t, self, key, value)
   if t == nil then if dropped then dropped(self, key) end return end
@@ -74,7 +79,7 @@ walk = function(t, self, key, value)
   if entry == nil then return walk(rawget(t, "__parent"), self, key, value) end
   local set = entry[2]
   if set == nil then error("property " .. tostring(key) .. " is read only", 2) end
-  set(self, value)
+  if tail[set] then return set(self, value) end set(self, value)
 end
 return function(self, key, value) return walk(getmetatable(self), self, key, value) end
 )";
@@ -90,16 +95,18 @@ const OpEntry kOps[] = {
     {"__le", "op_LessThanOrEqual", "le"}, {"__lt", "op_LessThan", "lt"},
 };
 
-// The chunk is given one argument: `with`, or nil.
-void CompileLookup(lua_State* L, const std::string& chunk, const char* key, LuaCSFunction with = nullptr) {
+// The chunk is given `with` (or nil) and, when named, the registry's table under `table`.
+void CompileLookup(lua_State* L, const std::string& chunk, const char* key, LuaCSFunction with = nullptr,
+                   const char* table = nullptr) {
   bool loaded = luaL_loadbuffer(L, chunk.data(), chunk.size(), "temp buffer") == 0;
   if (loaded) {
     if (with)
       lua_pushcfunction(L, with);
     else
       lua_pushnil(L);
+    if (table) lua_getfield(L, LUA_REGISTRYINDEX, table);
   }
-  if (!loaded || lua_pcall(L, 1, 1, 0) != 0) {
+  if (!loaded || lua_pcall(L, table ? 2 : 1, 1, 0) != 0) {
     std::string err = lua_tostring(L, -1);
     lua_pop(L, 1);
     throw Exception(err);
@@ -319,10 +326,22 @@ int KorvalithObject::typeToString(lua_State* L) {
 
 void KorvalithObject::init(lua_State* L) {
   int top = lua_gettop(L);
+  // The kit's setters, as keys (see kNewIndexChunk); weak, so a class table made again
+  // does not keep the functions it replaced.
+  lua_getfield(L, LUA_REGISTRYINDEX, kTailSettersKey);
+  if (!lua_istable(L, -1)) {
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTailSettersKey);
+  }
+  lua_pop(L, 1);
 #ifndef NDEBUG
-  CompileLookup(L, kNewIndexChunk, kNewIndexKey, &WarnDropped);
+  CompileLookup(L, kNewIndexChunk, kNewIndexKey, &WarnDropped, kTailSettersKey);
 #else
-  CompileLookup(L, kNewIndexChunk, kNewIndexKey);
+  CompileLookup(L, kNewIndexChunk, kNewIndexKey, nullptr, kTailSettersKey);
 #endif
   CompileLookup(L, IndexChunk(), kIndexKey);
 
@@ -409,6 +428,16 @@ void KorvalithObject::addMember(lua_State* L, const std::string& name, LuaCSFunc
   }
   if (set) {
     pushMember(L, set);
+    // Pushed bare, not behind the state's wrapper: the kit's own setter.
+    if (IsRaisingForm(lua_tocfunction(L, -1))) {
+      lua_getfield(L, LUA_REGISTRYINDEX, kTailSettersKey);
+      if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -2);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+      }
+      lua_pop(L, 1);
+    }
     lua_rawseti(L, -2, 2);
   }
   lua_setfield(L, instance ? -2 : -3, name.c_str());

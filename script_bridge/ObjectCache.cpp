@@ -72,8 +72,7 @@ ObjectCache::ObjectCache(lua_State* L) {
 
 ObjectCache::~ObjectCache() = default;
 
-ObjectCache* ObjectCache::get(lua_State* L) {
-  if (L == oldl && oldoc) return oldoc;
+ObjectCache* ObjectCache::lookup(lua_State* L) {
   if (auto it = multiState.find(L); it != multiState.end()) {
     oldl = L;
     oldoc = it->second;
@@ -117,8 +116,6 @@ int64_t ObjectCache::add(Object* o) {
   if (isGcObject(o)) objMap_[o] = slot;
   return slot;
 }
-
-Object* ObjectCache::getSlot(int64_t slot) const { return cache_.find(slot); }
 
 Object* ObjectCache::get(lua_State* L, int p) const {
   int64_t slot = luaS_rawnetobj(L, p);

@@ -50,7 +50,8 @@ class ObjectCache {
   explicit ObjectCache(lua_State* L);
   ~ObjectCache();
 
-  static ObjectCache* get(lua_State* L);
+  // The memo answers in line: every bound member's self read asks it.
+  static ObjectCache* get(lua_State* L) { return L == oldl && oldoc ? oldoc : lookup(L); }
   static void make(lua_State* L);
   static void del(lua_State* L);
   static void clear();
@@ -62,7 +63,7 @@ class ObjectCache {
   int64_t add(Object* o);
   // The object of the object userdata at p; null for any other value and for a freed slot.
   Object* get(lua_State* L, int p) const;
-  Object* getSlot(int64_t slot) const;
+  Object* getSlot(int64_t slot) const { return cache_.find(slot); }
   void setBack(lua_State* L, int p, Object* o);
   void gc(int64_t slot);
   void gc(Object* o);
@@ -78,6 +79,7 @@ class ObjectCache {
   void SetNextSlotForTest(int64_t next) { next_ = next; }
 
  private:
+  static ObjectCache* lookup(lua_State* L);
   void pushNamed(lua_State* L, Object* o, const std::string& mtname, bool array);
 
   SlotTable cache_;

@@ -18,11 +18,12 @@ int AbsIndex(lua_State* L, int idx) {
   return (idx > 0 || idx <= LUA_REGISTRYINDEX) ? idx : lua_gettop(L) + idx + 1;
 }
 
+// Two machine calls, on every bound member's self: only a userdata gives a pointer, and a
+// light one has no length.
 const ObjectUd* ToObjectUd(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-  if (lua_objlen(L, idx) != sizeof(ObjectUd)) return nullptr;
   auto* ud = static_cast<const ObjectUd*>(lua_touserdata(L, idx));
-  return ud && ud->magic == kObjectMagic ? ud : nullptr;
+  if (!ud || lua_objlen(L, idx) != sizeof(ObjectUd)) return nullptr;
+  return ud->magic == kObjectMagic ? ud : nullptr;
 }
 
 // The "__base" object userdata of a script-class instance, pushed; false (nothing pushed) otherwise.

@@ -65,6 +65,12 @@ int Label(lua_State* L) {
   });
 }
 
+// A handwritten setter whose bad value is the machine's own argument error.
+int SetCount(lua_State* L) {
+  KorvalithObject::checkSelf<ConfBase>(L)->hp = luaL_checknumber(L, 2);
+  return KorvalithObject::ok(L);
+}
+
 // Raw entries: one throws from inside, one answers nothing, one answers false and a text.
 int Explode(lua_State*) { throw OvyraEngine::InvalidOperationException("raw boom"); }
 int Quiet(lua_State*) { return 0; }
@@ -88,6 +94,7 @@ const Kit::MemberDecl kBase[] = {
     Kit::Fn<&ConfBase::Count, &ConfBase::Sum3>("Pick"),
     Kit::Field<&ConfBase::hp>("hp"),
     Kit::RawProp("label", &Label, nullptr, Kit::Side::Instance),
+    Kit::RawProp("count", nullptr, &SetCount, Kit::Side::Instance),
     Kit::Field<&ConfBase::secret, Kit::Access::WriteOnly>("secret"),
     Kit::Prop<&ConfLevel, &ConfSetLevel>("level"),
     Kit::Prop<&ConfBase::Count>("frozen"),
@@ -259,6 +266,26 @@ TEST_P(BoundCallConformanceTest, LoopsOverMembersGiveTheSameResults) {
             "conf:1: property secret is write only");
   EXPECT_EQ(Outcome("for i = 1, 300 do obj:Scale(i < 250 and i or 'x') end"),
             "Exception: arg 2 expect number, got string");
+}
+
+// Assignments, once and in a compiled loop: a kit setter's failure is its message alone; a
+// handwritten setter is called from the lookup's line 10 under the name "set", so an
+// argument error the machine raises in it says so.
+TEST_P(BoundCallConformanceTest, SetterFailuresKeepTheirTextsInLoopsToo) {
+  const char* kHandText = "[string \"temp buffer\"]:10: bad argument #2 to 'set' (number expected, got string)";
+  const Snippet cases[] = {
+      {"obj.hp = 'x'", "Exception: arg 2 expect number, got string"},
+      {"for i = 1, 300 do obj.hp = i < 250 and i or 'x' end", "Exception: arg 2 expect number, got string"},
+      {"for i = 1, 300 do obj.hp = i < 250 and i or 'x' end return obj.hp", "Exception: arg 2 expect number, got string"},
+      {"local ok = pcall(function() for i = 1, 300 do obj.hp = i < 250 and i or 'x' end end) return ok, obj.hp",
+       "2: false|249"},
+      {"obj.count = 'x'", kHandText},
+      {"for i = 1, 300 do obj.count = i < 250 and i or 'x' end", kHandText},
+      {"for i = 1, 300 do obj.count = i end return obj.hp", "1: 300"},
+      {"for i = 1, 300 do Conf.Leaf.level = i < 250 and i or {} end", "Exception: arg 2 expect number, got table"},
+      {"for i = 1, 300 do Conf.Leaf.level = i end return Conf.Base.level", "1: 300"},
+  };
+  for (const Snippet& c : cases) EXPECT_EQ(Outcome(c.code), c.expect) << c.code;
 }
 
 // Static properties of the class and of a parent, read and written from scripts.
