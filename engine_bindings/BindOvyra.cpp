@@ -5,8 +5,10 @@
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/bundle/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIControls.h"
 #include "engine/ui/Mask.h"
 #include "script_bridge/BindKit.h"
 #include "engine_bindings/BindOvyra.h"
@@ -172,6 +174,15 @@ constexpr Kit::Class kBaseMeshEffect{"OvyraEngine.UI.BaseMeshEffect", &EngineUI:
 constexpr Kit::Class kShadow{"OvyraEngine.UI.Shadow", &EngineUI::Shadow};
 // Scripts only pass vertices on (a ring's stream, a gradient's list): the type, no members.
 constexpr Kit::Class kUIVertex{"OvyraEngine.UIVertex", &TypeOf<UIVertex>};
+// A 32-bit colour is a handle holding the value: made here, or returned by a getter, and
+// handed to the members that take one (a script table is no such colour).
+constexpr Kit::Class kColor32{"OvyraEngine.Color32", &TypeOf<Color32>,
+                              &Kit::Constructor<Color32, uint8_t, uint8_t, uint8_t, uint8_t>};
+// Objects scripts hold and hand on (a font to the rich texts, sprites to a sprite player, an
+// image as a target): their types, so that handles carry their classes.
+constexpr Kit::Class kSprite{"OvyraEngine.Sprite", &TypeOf<Sprite>};
+constexpr Kit::Class kFont{"OvyraEngine.Font", &TypeOf<Font>};
+constexpr Kit::Class kImage{"OvyraEngine.UI.Image", &TypeOf<Image>};
 
 // The UI toolkit's bases that game classes derive from; their members come with the UI
 // toolkit's bindings.
@@ -229,7 +240,8 @@ std::vector<BindFunction> BindOvyra::GetBindList() {
 
 std::vector<BindFunction> BindOvyraUI::GetBindList() {
   return {&BindExtended<kRectTransform>, &Kit::Bind<kMask>, &Kit::Bind<kMaskableGraphic>, &Kit::Bind<kBaseMeshEffect>,
-          &Kit::Bind<kShadow>, &Kit::Bind<kUIVertex>};
+          &Kit::Bind<kShadow>, &Kit::Bind<kUIVertex>, &Kit::Bind<kColor32>, &Kit::Bind<kSprite>,
+          &Kit::Bind<kFont>, &Kit::Bind<kImage>};
 }
 
 void RegisterEngineBindLists() {

@@ -5,7 +5,7 @@
 namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(MaskableGraphic, ScriptBehaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
-OVYRA_TYPE_IMPL(Image, MaskableGraphic, "OvyraEngine", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(Image, MaskableGraphic, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(BaseMeshEffect, ScriptBehaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Shadow, BaseMeshEffect, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(CanvasRenderer, Component, "OvyraEngine", kEngineModule, kTypeNone)

@@ -88,8 +88,8 @@ OVYRA_CASE_FIXTURE("uiLists") {
 
 // ---- rich text: `rt1` and `rt2` (LuaRichText), `qt` (QenRichText), `art` (WordArt beside a
 // text), `arial` (the built-in font); LinkPoint(rt) and MissPoint(rt) give pointer events
-// on the first link and beside it; Color32(r, g, b, a) makes a 32-bit colour handle and
-// Channels(c) reads one; StartUp() runs the start-up's rich-text step.
+// on the first link and beside it; Channels(c) reads the channels of a 32-bit colour;
+// StartUp() runs the start-up's rich-text step.
 int LinkPoint(lua_State* L) {
   QenRichText* t = Component<QenRichText>(L, 1);
   const bool beside = lua_toboolean(L, lua_upvalueindex(1)) != 0;
@@ -101,11 +101,6 @@ int LinkPoint(lua_State* L) {
       return 1;
     }
   return luaL_error(L, "the rich text shows no link");
-}
-int MakeColor32(lua_State* L) {
-  auto ch = [L](int p) { return static_cast<uint8_t>(luaL_checkinteger(L, p)); };
-  Korvalith::Kit::Push(L, Color32(ch(1), ch(2), ch(3), ch(4)));
-  return 1;
 }
 int Channels(lua_State* L) {
   Color32 c;
@@ -144,7 +139,6 @@ OVYRA_CASE_FIXTURE("uiRichText") {
   lua_pushboolean(s.L, 1);
   lua_pushcclosure(s.L, &LinkPoint, 1);
   lua_setglobal(s.L, "MissPoint");
-  lua_register(s.L, "Color32", &MakeColor32);
   lua_register(s.L, "Channels", &Channels);
   lua_register(s.L, "StartUp", &StartUp);
   lua_register(s.L, "Frames", &Frames);

@@ -27,13 +27,16 @@ return {
     { "halfSampleCountX above 10 reads 10", [[ art.halfSampleCountX = 11 return art.halfSampleCountX ]],
       results = { 10 } },
     { "the outline colour is stored while the outline is off",
-      [[ rt1.isNeedOutLine = false rt1.outLineColor = Color32(200, 10, 20, 255)
+      [[ rt1.isNeedOutLine = false rt1.outLineColor = OvyraEngine.Color32(200, 10, 20, 255)
          local r, g, b, a = Channels(rt1.outLineColor)
          return rt1.isNeedOutLine, r, g, b, a ]], results = { false, 200, 10, 20, 255 } },
     { "a script table is no 32-bit colour", [[ rt1.outLineColor = { 1, 0, 0, 1 } ]],
       error = "Object reference not set" },
+    { "a handle of another type is no font", [[ rt1.font = rt2 ]], error = "is not type of Font" },
+    { "the font handle carries its engine class", [[ return arial.name, arial.GetInstanceID ~= nil ]],
+      results = { "Arial", true } },
     { "the word art's colours are 32-bit colour handles",
-      [[ art.GradientTopColor = Color32(1, 2, 3, 4) return Channels(art.GradientTopColor) ]],
+      [[ art.GradientTopColor = OvyraEngine.Color32(1, 2, 3, 4) return Channels(art.GradientTopColor) ]],
       results = { 1, 2, 3, 4 } },
     { "an anchor outside the table is stored as given", [[ rt1.alignment = 42 return rt1.alignment ]],
       results = { 42 } },

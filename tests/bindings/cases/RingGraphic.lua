@@ -40,6 +40,8 @@ return {
     { "frameCount is read only", [[ anim.frameCount = 1 ]], error = "property frameCount is read only" },
     { "Pause and Resume", [[ anim:Play() anim:Pause() local a = anim.isPlaying anim:Resume() return a, anim.isPlaying ]],
       results = { false, true } },
+    { "the focus mask's target is a UI image", [[ focus.target = pass ]], error = "arg 2 is not type of Image",
+      check = [[ return focus.target ~= nil ]] },
     { "FocusMask twice within a second moves the mask once",
       [[ Frames(10, 0.2) focus:FocusMask(OvyraEngine.Vector2(10, 10), 100) focus:FocusMask(OvyraEngine.Vector2(50, 50), 300)
          return Requested(focus) ]], results = { 100 } },
