@@ -4,7 +4,8 @@
 // property read and a property write. The error path (a failing read under pcall), a
 // call chosen by types and the no-match path are timed beside theirs and reported. The
 // managers' block below does the same for members of the registered manager classes, and
-// the last block for Util's members, an effect instance's and the update component's.
+// the last blocks for Util's members, an effect instance's and the update component's,
+// the map and model classes', and the UI components'.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,8 +23,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIControls.h"
+#include "engine/ui/UIElements.h"
 #include "engine_bindings/BindOvyra.h"
 #include "framework/Callables.h"
 #include "framework/EventManager.h"
@@ -42,8 +47,14 @@
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaDelegation.h"
+#include "script_bridge/LuaVar.h"
 #include "tests/bindings/ClientLists.h"
 #include "ui/MoveComponents.h"
+#include "ui/TextMeshEffects.h"
+#include "ui/UIWidgets.h"
+#include "ui/lists/ListBoxVHeight.h"
+#include "ui/lists/LuaListBox.h"
+#include "ui/richtext/QenRichText.h"
 
 namespace {
 
@@ -614,6 +625,7 @@ BENCHMARK(BM_UpdateComponentFrame_PlainCApi);
 }  // namespace util_members
 
 #include "bench/bindings/bench_mapmodel_block.inc"
+#include "bench/bindings/bench_uicomp_block.inc"
 
 }  // namespace
 
@@ -638,4 +650,9 @@ OVYRA_BENCHMARK_MAIN_WITH_GOALS({"BM_StaticCall", "BM_StaticCall_PlainCApi", 1.2
                                 {"BM_ChangeCommonModelOffset", "BM_ChangeCommonModelByCount", 1.2},
                                 {"BM_SceneModelRotation", "BM_SceneModelRotation_PlainCApi", 1.2},
                                 {"BM_MoveCameraTurnSpeed", "BM_MoveCameraTurnSpeed_PlainCApi", 1.3},
-                                {"BM_StartupEngineAndGameLists", "BM_StartupEngineLists", 6.0})
+                                {"BM_StartupEngineAndGameLists", "BM_StartupEngineLists", 6.0},
+                                {"BM_VHeightOwnRead", "BM_VHeightOwnRead_PlainCApi", 1.3},
+                                {"BM_VHeightBehaviourRead", "BM_VHeightOwnRead", 1.3},
+                                {"BM_ItemHandlerCall5Args", "BM_ItemHandlerCall5Args_PlainCApi", 1.3},
+                                {"BM_RichTextFontSizeRead", "BM_RichTextFontSizeRead_PlainCApi", 1.3},
+                                {"BM_RichTextFontSizeWrite", "BM_RichTextFontSizeWrite_PlainCApi", 1.3})
