@@ -11,8 +11,8 @@ local ChatDemo = {lines = 50}
 local function log(text) Debug.Log("chat demo: " .. text) end
 
 function ChatDemo.Run()
-  -- Still emotes are the preloaded sprites of the bundles "ui/emote/i<n>".
-  QenRichText.emotePngPathFormat = "ui/emote/i{0},i{0},"
+  -- Still emotes are the preloaded sprites "emote" of the bundles "ui/emote/i<n>".
+  QenRichText.emotePngPathFormat = "ui/emote/i{0},emote,"
   local list = DemoStage.OpenChat()
   list:SetItemSize(600, 40)
   list:SetItemCreateHandle(function(item)
