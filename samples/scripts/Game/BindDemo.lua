@@ -136,9 +136,50 @@ end
 
 
 
--- The UI components.
+-- The UI components: a script list, a rich text's link, a float tip and a floating number,
+-- and a sprite player.
 local function UiComponentsSection()
   Debug.Log("bind demo: UI components section")
+  local log = function(text) Debug.Log("bind demo: " .. text) end
+  -- The items are made over the next frames; once they are, to an index.
+  local list = DemoStage.OpenUiDemoList()
+  list:SetItemSize(400, 40)
+  local created = 0
+  list:SetItemCreateHandle(function(item)
+    created = created + 1
+    item:SetUpdateHandle(function(_, index, entry) entry.shown = index end)
+  end)
+  local data = ListData()
+  for i = 1, 30 do data:Add({n = i}) end
+  list:Data(data)
+  log("list given " .. data.Count .. " entries")
+  LuaTimer.Add(300, function()
+    list:setFirstItemIndex(20)
+    log(string.format("list made %d items, scrolled to index 20, at the end: %s", created, tostring(list:IsEnd())))
+  end)
+  -- A link in a rich text, clicked through the event system's press, release and click.
+  local text = DemoStage.MakeRichText("BindDemoText")
+  text:SetLinkHandle(function(arg) log("rich text link clicked: " .. arg) end)
+  text.text = "see <url=bind_demo_item>the sword</url> here"
+  -- Its lines are laid out once it has started.
+  LuaTimer.Add(100, function() log("rich text click: " .. DemoStage.ClickFirstLink(text)) end)
+  -- A float tip and a floating number over a point in the world.
+  local at, up = OvyraEngine.Vector3(0, 0, 5), OvyraEngine.Vector3(0, 1, 0)
+  local tip = FloatTip.Show(FloatTipType.eNum, at, up, 128, NumTextType.eRed)
+  log("float tip shown: " .. tostring(tip ~= nil))
+  local num = NumText.Show(NumTextType.eGreen, nil, OvyraEngine.Vector2(0, 0), 256)
+  log("floating number 256 shown, " .. num:getSize().x .. " wide")
+  -- A sprite player runs a few frames of the sheet's "run_" sprites.
+  local player = DemoStage.MakeSpritePlayer("BindDemoSprites")
+  player:SetAtlas(DemoStage.SpriteSheet("run_", 4), "run_")
+  player.FPS = 20
+  player.autoPlay = true  -- it plays from its start, on the next frame
+  log("sprite player has " .. player.frameCount .. " frames")
+  LuaTimer.Add(250, function()
+    log("sprite player shows " .. DemoStage.FrameShown(player) .. " after a few frames, playing " ..
+        tostring(player.isPlaying))
+    player:Stop()
+  end)
 end
 
 
