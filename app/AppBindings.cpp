@@ -139,8 +139,17 @@ constexpr Class kLuaAnimationCallBack{"LuaAnimationCallBack", &TypeOf<LuaAnimati
     Kit::Fn<&LuaAnimationCallBack::OnDestroy>("OnDestroy"),
 }};
 
+// A loaded table's parts; scripts can only hand them from one object to another.
+constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>, &Kit::Constructor<LuaCSVObject>, {
+    Kit::Field<&LuaCSVObject::Name>("Name"),
+    Kit::Field<&LuaCSVObject::KeyCol>("KeyCol"),
+    Kit::Field<&LuaCSVObject::Loader>("Loader"),
+    Kit::Field<&LuaCSVObject::Indexer>("Indexer"),
+    Kit::Field<&LuaCSVObject::DoubleKeys>("DoubleKeys"),
+    Kit::Field<&LuaCSVObject::StringKeys>("StringKeys"),
+}};
+
 // Classes scripts know by name and parent only: they register no members.
-constexpr Class kLuaCSVObject{"LuaCSVObject", &TypeOf<LuaCSVObject>};
 constexpr Class kFPSCounter{"FPSCounter", &TypeOf<FPSCounter>};
 constexpr Class kFullscreenImageScaler{"FullscreenImageScaler", &TypeOf<FullscreenImageScaler>};
 

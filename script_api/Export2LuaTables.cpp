@@ -153,8 +153,8 @@ int Export2Lua::LoadCSVObject(lua_State* L) {
       if (!o->Indexer) {
         const CSVDocument::Column& k = *o->KeyCol;
         for (int32_t r = 0; r < t->doc->RowCount(); ++r) {
-          if (k.Type() == VT::Float) o->DoubleKeys[static_cast<double>(k.GetFloat(r))] = r;
-          else if (k.Type() == VT::String) o->StringKeys[k.GetString(r)] = r;
+          if (k.Type() == VT::Float) o->DoubleKeys->Set(static_cast<double>(k.GetFloat(r)), r);
+          else if (k.Type() == VT::String) o->StringKeys->Set(k.GetString(r), r);
         }
       }
     }
@@ -174,6 +174,10 @@ int Export2Lua::GetCSVRow(lua_State* L) {
       Ref<LuaCSVObject> o;
       KorvalithObject::checkType(L, 1, o);
       if (!o) throw ArgumentNullException("csvObject");
+      // Scripts can give an object another object's key column, index or maps: a null
+      // part is a null reference and a row outside the table an error, never a wild read.
+      auto missing = [] { return NullReferenceException("Object reference not set to an instance of an object."); };
+      if (!o->Loader) throw missing();
       int32_t row = -1;
       if (const CSVDocument::Column* key = o->KeyCol.Get()) {
         const VT type = key->Type();
@@ -183,11 +187,15 @@ int Export2Lua::GetCSVRow(lua_State* L) {
         } else if (type == VT::String) {
           std::optional<std::string> k = RawArgs::Check<std::optional<std::string>>(L, 2);
           if (!k) throw ArgumentNullException("key");
-          if (auto it = o->StringKeys.find(*k); it != o->StringKeys.end()) row = it->second;
+          if (!o->StringKeys) throw missing();
+          if (!o->StringKeys->TryGetValue(*k, row)) row = -1;
         } else if (type == VT::Float) {
           const double k = RawArgs::Check<double>(L, 2);
-          if (auto it = o->DoubleKeys.find(k); it != o->DoubleKeys.end()) row = it->second;
+          if (!o->DoubleKeys) throw missing();
+          if (!o->DoubleKeys->TryGetValue(k, row)) row = -1;
         }
+        if (row < -1 || row >= o->Loader->RowCount())
+          throw IndexOutOfRangeException("Index was outside the bounds of the array.");
       } else {
         const int64_t n = RawArgs::Check<int64_t>(L, 2);
         row = n >= 1 && n <= o->Loader->RowCount() ? static_cast<int32_t>(n - 1) : -1;

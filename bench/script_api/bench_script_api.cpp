@@ -104,7 +104,7 @@ struct Tables {
       o = t->nameObj.Get();
       size_t n = 0;
       const char* s = lua_tolstring(L, 2, &n);
-      if (auto it = o->StringKeys.find(std::string(s, n)); it != o->StringKeys.end()) row = it->second;
+      if (!o->StringKeys->TryGetValue(std::string(s, n), row)) row = -1;
     }
     lua_pushboolean(L, 1);
     if (row < 0)

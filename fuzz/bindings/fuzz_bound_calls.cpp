@@ -44,6 +44,7 @@
 #include "scene/QualityManager.h"
 #include "scene/ShaderManager.h"
 #include "script_api/Export2Lua.h"
+#include "script_api/LuaCSVObject.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithObject.h"
@@ -95,6 +96,20 @@ struct BoundState {
   }
 };
 
+// A table loaded from text with its key lookups, as the script API's loader makes it.
+Ref<LuaCSVObject> CsvTable(const char* text, const char* key) {
+  auto doc = MakeRef<CSVDocument>();
+  doc->LoadFromString(text, true);
+  auto o = MakeRef<LuaCSVObject>();
+  o->Loader = doc;
+  o->Name = key;
+  o->KeyCol = doc->GetColumn(std::string(key));
+  if (o->KeyCol) o->Indexer = o->KeyCol->CreateIndexer();
+  if (o->KeyCol && o->KeyCol->Type() == CSVDocument::ValueType::String)
+    for (int32_t r = 0; r < doc->RowCount(); ++r) o->StringKeys->Set(o->KeyCol->GetString(r), r);
+  return o;
+}
+
 struct World {
   World() {
     Debug::SetEcho(false);
@@ -133,6 +148,16 @@ struct World {
     OvyraExtend::RegisterGameBindings();
     raising.Open(true);
     flagged.Open(false);
+    // Two loaded tables of other sizes and key kinds, as live values and as the snippets'
+    // CSV_A and CSV_B: whatever parts are swapped between them, no read leaves a table.
+    Ref<LuaCSVObject> csvA = CsvTable("nId:int,sName:string\n1,a\n2,b\n3,c\n", "nId");
+    Ref<LuaCSVObject> csvB = CsvTable("nId:int,sName:string\n7,z\n", "sName");
+    for (const Ref<LuaCSVObject>& t : {csvA, csvB})
+      live.insert(live.end(), {t, t->Loader, t->KeyCol, t->StringKeys});
+    KorvalithObject::pushObject(raising.L, csvA.Get());
+    lua_setglobal(raising.L, "CSV_A");
+    KorvalithObject::pushObject(raising.L, csvB.Get());
+    lua_setglobal(raising.L, "CSV_B");
     // Every class the live state reports, by the script name its registration kept.
     std::set<std::string> classes;
     lua_State* L = raising.L;
