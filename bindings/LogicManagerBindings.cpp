@@ -182,10 +182,17 @@ bool CheckPacketVec(Vector2 pos) {
 }
 bool CheckPacketXY(float posX, float posY) { return CheckPacketVec(Vector2(posX, posY)); }
 
+// A script's second start without a tear-down between is its error: the handlers and the
+// walk grid of the running connection stay as they are.
+void Initialize(Kit::Self<LM> m) {
+  if (m->Initialized()) throw InvalidOperationException("already initialised");
+  m->Initialize();
+}
+
 }  // namespace
 
 constexpr Class kLogicManager{"LogicManager", &TypeOf<LogicManager>, &ManagerConstructor<LogicManager>, {
-    Kit::Fn<&LM::Initialize>("Initialize"),
+    Kit::Fn<&Initialize>("Initialize"),
     Kit::Fn<&LM::Uninitialize>("Uninitialize"),
     Kit::Fn<&OnSameSceneChange>("OnSameSceneChange"),
     Kit::Fn<&CheckActorFirstDamageInfo>("CheckActorFirstDamageInfo"),

@@ -60,9 +60,11 @@ void LogicManager::Initialize() {
   uiPointerEventData = OvyraEngine::MakeRef<OvyraEngine::PointerEventData>();
   // The previous connection's map, its area data and mask must not answer for the next one.
   MateScene = World().NewMateScene();
+  initialized_ = true;
 }
 
 void LogicManager::Uninitialize() {
+  initialized_ = false;
   UnRegisterHandlers();
   SceneListeners(false);
   World().ConnectMonDie(this, false);

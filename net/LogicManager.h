@@ -98,6 +98,8 @@ class LogicManager : public Manager, public SceneRecords {
 
   void Initialize() override;
   void Uninitialize() override;
+  // Between an Initialize and the next Uninitialize.
+  bool Initialized() const { return initialized_; }
   void RegisterHandlers();
   void UnRegisterHandlers();
 
@@ -256,6 +258,7 @@ class LogicManager : public Manager, public SceneRecords {
   template <size_t... Ids>
   void ForEachHandler(bool add, std::index_sequence<Ids...>);
   bool registered_ = false;
+  bool initialized_ = false;
   static inline ILogicWorld* world_ = nullptr;
   static inline EmptyLogicWorld emptyWorld_;
 };

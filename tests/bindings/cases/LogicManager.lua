@@ -23,5 +23,10 @@ return {
          return logic:GetUISceneInfo(3), type(list) ]], results = { n = 2, nil, "userdata" } },
     { "a script table is no record list", [[ logic.uiSceneInfos = {} ]], error = "is not type of" },
     { "the camera fade needs its time", [[ LogicManager.SetCameraFadeBack(nil) ]], error = "expect number" },
+    { "a second start without a tear-down between is refused",
+      [[ pcall(logic.Initialize, logic) logic:Initialize() ]], error = "already initialised" },
+    { "after a tear-down it starts again, once",
+      [[ logic:Uninitialize() logic:Initialize() return pcall(logic.Initialize, logic) ]],
+      results = { false, "InvalidOperationException: already initialised" } },
   },
 }
