@@ -5,7 +5,6 @@
 #include "app/AppBindingsResource.h"
 
 #include <string>
-#include <string_view>
 
 #include "actors/ActorTypes.h"
 #include "actors/FloatTipTypes.h"
@@ -30,7 +29,6 @@
 #include "resources/ResourceManager.h"
 #include "scene/FullscreenImageScaler.h"
 #include "scene/QualityManager.h"
-#include "resources/AssetNames.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/LuaDelegation.h"
@@ -55,11 +53,6 @@ void LuaOnMainStart(Kit::Self<LuaManager> m) {
   m->OnMainStart();
 }
 void LuaSetLoadComplete(Kit::Self<LuaManager> m) { m->SetLuaLoadComplete(true); }
-// Script-chosen paths stay inside the package: no absolute path, no "..".
-const std::string& PackagePath(const std::string& path, std::string_view what) {
-  if (!IsSafeAssetPath(path, what)) throw ArgumentException(Format("{0} path refused: {1}", what, path));
-  return path;
-}
 void LuaAddSearchPath(Kit::Self<LuaManager> m, std::string path) { m->AddSearchPath(PackagePath(path, "search")); }
 void LuaLoadPBCProto(Kit::Self<LuaManager> m, std::string name) { m->LoadPBCProto(PackagePath(name, "proto")); }
 void LuaAddBundle(Kit::Self<LuaManager> m, std::string name, AssetBundle* bundle) {

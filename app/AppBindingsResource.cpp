@@ -17,6 +17,8 @@
 #include "fx/SettingManager.h"
 #include "fx/SoundManager.h"
 #include "net/NetworkManager.h"
+#include "engine/core/TextFormat.h"
+#include "resources/AssetNames.h"
 #include "resources/ResourceManager.h"
 #include "scene/QualityManager.h"
 #include "script_bridge/BindKit.h"
@@ -40,6 +42,11 @@ class SceneLoadRoutine final : public Object {
   Routine routine;
 };
 OVYRA_TYPE_IMPL(SceneLoadRoutine, Object, "OvyraExtend", kGameModule, kTypeNone)
+
+const std::string& PackagePath(const std::string& path, std::string_view what) {
+  if (!IsSafeAssetPath(path, what)) throw ArgumentException(Format("{0} path refused: {1}", what, path));
+  return path;
+}
 
 namespace {
 
@@ -167,15 +174,21 @@ void LoadAtlasSyncListCb(Kit::Self<ResourceManager> rm, std::string ab, StringAr
 }
 // A script function takes the callable form (it is adapted); the script-function form is
 // reached only with a function reference held as an object.
+// The loose-file paths stay inside the package, as every script-chosen path does.
 void LoadIconCb(Kit::Self<ResourceManager> rm, std::string path, AnyCb cb) {
-  rm->LoadIcon(path, ObjectActionOf(std::move(cb)));
+  rm->LoadIcon(PackagePath(path, "icon"), ObjectActionOf(std::move(cb)));
 }
-void LoadIconFunc(Kit::Self<ResourceManager> rm, std::string path, Func func) { rm->LoadIcon(path, func); }
+void LoadIconFunc(Kit::Self<ResourceManager> rm, std::string path, Func func) {
+  rm->LoadIcon(PackagePath(path, "icon"), func);
+}
 void LoadAudioCb(Kit::Self<ResourceManager> rm, std::string path, bool isWav, AnyCb cb) {
-  rm->LoadAudio(path, isWav, ObjectActionOf(std::move(cb)));
+  rm->LoadAudio(PackagePath(path, "audio"), isWav, ObjectActionOf(std::move(cb)));
 }
 void LoadAudioFunc(Kit::Self<ResourceManager> rm, std::string path, bool isWav, Func func) {
-  rm->LoadAudio(path, isWav, func);
+  rm->LoadAudio(PackagePath(path, "audio"), isWav, func);
+}
+void LoadRes(Kit::Self<ResourceManager> rm, std::string path, Func func) {
+  rm->LoadRes(PackagePath(path, "resource"), std::move(func));
 }
 
 // One step of the background pre-download, as the manager takes every frame.
@@ -233,7 +246,7 @@ constexpr Kit::Class kResourceManager{"ResourceManager", &TypeOf<ResourceManager
     Kit::Fn<&LoadAtlasSyncOne, &LoadAtlasSyncList, &LoadAtlasSyncOneCb, &LoadAtlasSyncListCb>("LoadAtlasPrefabSync"),
     Kit::Fn<&LoadIconCb, &LoadIconFunc>("LoadIcon"),
     Kit::Fn<&LoadAudioCb, &LoadAudioFunc>("LoadAudio"),
-    Kit::Fn<&ResourceManager::LoadRes>("LoadRes"),
+    Kit::Fn<&LoadRes>("LoadRes"),
     Kit::Fn<&ResourceManager::UnloadAssetBundle>("UnloadAssetBundle"),
     Kit::Fn<&ResourceManager::UnloadAssetBundleByRefCount>("UnloadAssetBundleByRefCount"),
     Kit::Fn<&ResourceManager::UnloadUnusedRes>("UnloadUnusedRes"),
