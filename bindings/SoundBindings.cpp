@@ -44,10 +44,11 @@ uint32_t AddExtSource3(Kit::Self<SoundManager> m, int32_t type, AudioSource* sou
   return m->AddExtSource(static_cast<uint32_t>(type), source, forceFullVolume);
 }
 
-// A session whose sound has ended answers false. A blank one that neither a flag nor the
-// start-up grace keeps valid is asked about its audio source; without one that is the
-// script's error, not a quiet false.
+// A session whose sound has ended answers false, whatever a script wrote to it since. A
+// blank one that neither a flag nor the start-up grace keeps valid is asked about its audio
+// source; without one that is the script's error, not a quiet false.
 bool SessionIsValid(Kit::Self<AudioSession> s) {
+  if (s->Retired()) return false;
   if (s->generation != 0) return s->IsValid();
   const bool kept = s->Destroyed || s->IsUnmanaged || s->LoadError || s->IsLoading ||
                     (s->bPlayState() && Time::time() < s->nCheckStateTime);

@@ -88,7 +88,7 @@ void AudioSession::SetPlayState(bool on) {
 
 
 bool AudioSession::IsPlaying() const {
-  if (LoadError) return false;
+  if (retired_ || LoadError) return false;
   if (IsLoading) return true;
   return Alive(Source) && Source->isPlaying();
 }
@@ -279,7 +279,11 @@ Ref<AudioSession> SoundManager::PlaySound(SoundType type, const std::string& nam
   if (asset->LoadError) return nullptr;
   asset->ExpireTime = 0;
 
+  // A pooled record that something still holds (a script's handle, a UI wrapper) would let
+  // that holder steer this sound: it leaves the pool instead.
   Ref<AudioSession> s = poolSession.Get();
+  while (s->RefCount() > 1) s = poolSession.Get();
+  s->retired_ = false;
   s->Parent = Ref<Transform>(parent);
   s->offset = offset;
   s->Type = type;
@@ -427,6 +431,7 @@ void SoundManager::RemoveSession(AudioSession& s) {
   s.Parent.Reset();
   s.SetPlayState(false);
   ++s.generation;
+  s.retired_ = true;
   Ref<AudioSession> keep(&s);
   sessions.erase(s.Id);
   poolSession.Put(keep);

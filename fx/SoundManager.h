@@ -54,6 +54,9 @@ class alignas(64) AudioSession final : public OvyraEngine::Object {
   // Rises each time the record goes back to the pool, so that a holder can tell that the
   // record it kept now serves another sound.
   uint32_t generation = 0;
+  // Its sound has ended. A record something still holds is never handed out again, so a
+  // kept handle stays on its own ended sound and never steers a later one.
+  bool Retired() const { return retired_; }
 
   bool bPlayState() const { return playState_; }
   // Setting it true starts the 0.3 s grace in which a starting source counts as playing.
@@ -93,6 +96,8 @@ class alignas(64) AudioSession final : public OvyraEngine::Object {
     return four != 0 || playState_;
   }
   bool LoadExpireReached() const;
+  friend class SoundManager;
+  bool retired_ = false;
 
  public:
   std::string Name;

@@ -302,6 +302,29 @@ TEST_F(ManagerBindings, ABlankSessionAndItsStartUpGrace) {
   EXPECT_EQ(Eval("b:IsValid()"), "false");
 }
 
+// A session handle a script keeps after its sound ended answers false and nil, and what it
+// writes reaches no later sound, even one the manager would have put in the same record.
+TEST_F(ManagerBindings, AKeptSessionHandleNeverSteersALaterSound) {
+  sound->loadClip = [](const std::string& path, bool, bool, const std::string&,
+                       std::function<bool(Ref<AudioClip>)> done) { done(Ref<AudioClip>(new AudioClip(path, 60, 22050, 1))); };
+  ASSERT_EQ(Run("old = snd:Play2DSound(2, 'hit') oldId = old.Id"), "");
+  EXPECT_EQ(Eval("tostring(old:IsPlaying()) .. tostring(old:IsValid())"), "truetrue");
+  ASSERT_EQ(Run("old.Destroyed = true"), "");
+  sound->UpdateNow();  // one update ends it
+  EXPECT_EQ(Eval("old.Source"), "nil");
+  ASSERT_EQ(Run("new = snd:Play2DSound(2, 'hit')"), "");
+  EXPECT_EQ(Eval("rawequal(old, new)"), "false");
+  EXPECT_EQ(Eval("old.Id == oldId and new.Id ~= oldId"), "true");
+  // The stale handle: false during the start-up grace a write opens and after it.
+  ASSERT_EQ(Run("old.bPlayState = true old.Destroyed = false"), "");
+  EXPECT_EQ(Eval("tostring(old:IsValid()) .. tostring(old:IsPlaying())"), "falsefalse");
+  Engine::Frame(0.4f);
+  EXPECT_EQ(Eval("tostring(old:IsValid()) .. tostring(old:IsPlaying())"), "falsefalse");
+  ASSERT_EQ(Run("old.Destroyed = true"), "");
+  sound->UpdateNow();
+  EXPECT_EQ(Eval("tostring(new:IsPlaying()) .. tostring(new:IsValid()) .. snd:GetCurrentPlayCount()"), "truetrue1");
+}
+
 TEST_F(ManagerBindings, LogicManagerOverloadsNarrowingAndAccess) {
   const char* kNoMatch = "No matched override function to call";
   EXPECT_EQ(Eval("LogicManager.CheckPacketInvalid(3, 4) == LogicManager.CheckPacketInvalid(OvyraEngine.Vector2(3, 4))"),

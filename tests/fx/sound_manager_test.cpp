@@ -296,15 +296,38 @@ TEST_F(Sounds, TheListenerTurnsWithTheCamerasYawOnly) {
   EXPECT_EQ(mgr->listenerRoot()->transform()->forward(), Vector3(1, 0, 0));
 }
 
-TEST_F(Sounds, ARecordBackInThePoolRaisesItsGeneration) {
+// A record goes back to the pool when its sound ends, but one that a holder kept is never
+// handed out again: the holder's later writes reach no other sound.
+TEST_F(Sounds, AKeptRecordStaysOnItsEndedSoundAndAFreeOneIsReused) {
   SoundManager::CommonLoadExpireTime = 0.2f;
   Ref<AudioSession> s = mgr->PlaySound(SoundType::UI, "click", false, nullptr, Vector3(), 0, true, false,
                                        SoundFuncType::eCommon);
-  uint32_t gen = s->generation;
+  const uint32_t gen = s->generation;
+  const int32_t id = s->Id;
   FramesTo(Time::time() + 0.35f);  // an unmanaged sound still goes at its load deadline
   EXPECT_NE(s->generation, gen);
+  EXPECT_TRUE(s->Retired());
+  EXPECT_FALSE(s->IsPlaying()) << "still loading when it ended";
+
   Ref<AudioSession> next = Play(SoundType::UI, "other");
-  EXPECT_EQ(next.Get(), s.Get()) << "the pool hands the record out again";
+  ASSERT_TRUE(next);
+  EXPECT_NE(next.Get(), s.Get());
+  EXPECT_FALSE(next->Retired());
+  EXPECT_EQ(s->Id, id);
+  s->Destroyed = true;  // the old holder's write
+  mgr->UpdateNow();
+  EXPECT_FALSE(next->Destroyed);
+  EXPECT_EQ(mgr->GetCurrentPlayCount(), 1);
+
+  // A record nobody else holds serves the next sound.
+  AudioSession* freed = next.Get();
+  next->Destroyed = true;
+  next = nullptr;
+  mgr->UpdateNow();
+  EXPECT_EQ(mgr->GetCurrentPlayCount(), 0);
+  Ref<AudioSession> again = Play(SoundType::UI, "other");
+  EXPECT_EQ(again.Get(), freed);
+  EXPECT_FALSE(again->Retired());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // UI sounds: wrappers that end with their sound, run their callbacks once, and never touch a
-// sound record that went on to serve another sound.
+// later sound, whose record is never one a wrapper still holds.
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -88,7 +88,7 @@ TEST_F(UISounds, AFailedClipEndsTheWrapperInTheNextFrame) {
   EXPECT_EQ(ui->Count(), 0u);
 }
 
-TEST_F(UISounds, AWrapperWhoseRecordServesAnotherSoundNeverMarksIt) {
+TEST_F(UISounds, AWrapperWhoseSoundEndedNeverMarksALaterSound) {
   SoundManager::CommonLoadExpireTime = 0.2f;
   Ref<UIAudioSession> w = ui->PlaySound(SoundType::UI, "slow", false);
   AudioSession* record = w->session();
@@ -96,12 +96,14 @@ TEST_F(UISounds, AWrapperWhoseRecordServesAnotherSoundNeverMarksIt) {
   int calls = 0;
   w->destroyCallback = Native([&](UIAudioSession*) { ++calls; });
   // The wrappers' walk waits while the sound is dropped at its load deadline, unmanaged or
-  // not, and its record is handed to another sound.
+  // not, and another sound starts.
   ui->SetEnabled(false);
   for (int k = 0; k < 6 && sounds->GetCurrentPlayCount() > 0; ++k) Frame();
   ASSERT_EQ(sounds->GetCurrentPlayCount(), 0);
   Ref<AudioSession> other = sounds->Play2DSound(SoundType::UI, "other");
-  ASSERT_EQ(other.Get(), record) << "the pool handed the record out again";
+  ASSERT_TRUE(other);
+  EXPECT_NE(other.Get(), record) << "a record the wrapper holds is never handed out again";
+  EXPECT_TRUE(record->Retired());
   EXPECT_FALSE(w->IsPlaying());
   ui->SetEnabled(true);
   Frame();
