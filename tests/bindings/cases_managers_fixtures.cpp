@@ -17,6 +17,7 @@
 #include "resources/ResourceManager.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithObject.h"
+#include "script_bridge/LuaDelegation.h"
 #include "tests/bindings/CaseFixtures.h"
 #include "tests/support/SourceTree.h"
 
