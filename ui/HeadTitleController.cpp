@@ -13,6 +13,7 @@
 #include "engine/core/TextFormat.h"
 #include "net/ByteBuffer.h"
 #include "net/LogicManager.h"
+#include "resources/ResourceManager.h"
 #include "scene/SceneProviders.h"
 #include "framework/DataManager.h"
 #include "fx/UIEffectManager.h"
@@ -62,6 +63,13 @@ void SetActiveOnChange(GameObject* g, bool active) {
   if (g && g->activeSelf() != active) g->SetActive(active);
 }
 
+// A sprite of the whole texture, centred, and the image at that native size.
+void ShowWhole(Image* img, const Ref<Texture2D>& tex) {
+  const Rect r(0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height()));
+  img->sprite = MakeRef<Sprite>(tex->name(), tex, r, Vector2(0.5f, 0.5f));
+  if (auto* rt = dynamic_cast<RectTransform*>(img->transform())) rt->SetSizeDelta(Vector2(r.width, r.height));
+}
+
 float BarValue(float current, float maximum) {
   if (current == 0 || maximum == 0) return 0;
   float v = current / maximum;
@@ -80,6 +88,16 @@ std::string HeadTitleController::PlainText(const std::string& text) {
       out += c;
   }
   return out;
+}
+
+HeadTitleController::HeadTitleController() = default;
+HeadTitleController::~HeadTitleController() { stopCastTween(); }
+
+void HeadTitleController::stopCastTween() {
+  if (!mTween) return;
+  mTween->SetRecyclable(false);
+  mTween->Kill(false);
+  mTween = nullptr;
 }
 
 void HeadTitleController::OnCreateFromPool() {
@@ -135,6 +153,7 @@ void HeadTitleController::OnCreateFromPool() {
   }
   if (Alive(huDunSliderTrans)) SetActiveOnChange(huDunSliderTrans->gameObject(), true);
   SetActiveOnChange(imgOtherIcon.Get(), false);
+  if (Alive(imgOtherIconTf)) otherImgX = imgOtherIconTf->anchoredPosition().x;
   if (Alive(txtUnion)) txtUnion->verticalOverflow = Text::VerticalWrapMode::Overflow;
   // Every title's images share one root, its texts a second and its effects a third.
   imageTrans->SetParent(LogicManager::HeadTitleImagesTrans(), false);
@@ -146,6 +165,7 @@ void HeadTitleController::OnCreateFromPool() {
 }
 
 void HeadTitleController::OnDestroyFromPool() {
+  stopCastTween();
   for (auto* part : {&imageTrans, &labelTrans, &effectTrans}) {
     if (Alive(*part)) EngineObject::Destroy((*part)->gameObject());
     part->Reset();
@@ -185,9 +205,9 @@ void HeadTitleController::applyView() {
   if (angerVisible && Alive(txtAnger)) txtAnger->text = std::to_string(static_cast<int>(angerValue));
   SetActiveOnChange(imgTouxianIcon.Get(), touxianVisible);
   PlaceOrHide(imgTouxianTrans.Get(), touxianVisible, imgTouxianPos);
-  SetActiveOnChange(imgOtherIcon.Get(), otherImageVisible);
-  if (otherImageVisible && Alive(imgOtherIconTf))
-    imgOtherIconTf->SetAnchoredPosition(Vector2(imgOtherIconTf->anchoredPosition().x, GetHeight()));
+  // The other icon shows once its texture has arrived, on top of the stack.
+  SetActiveOnChange(imgOtherIcon.Get(), otherImageVisible && otherImageLoaded);
+  refreshOtherImgY();
   applyCast();
 }
 
@@ -197,16 +217,53 @@ void HeadTitleController::applyCast() {
   if (castVisible && Alive(castSlider)) castSlider->SetValue(castFill);
 }
 
+void HeadTitleController::refreshOtherImgY() {
+  if (!HasCopy() || !Alive(imgOtherIconTf)) return;
+  if (otherImageVisible && otherImageLoaded)
+    imgOtherIconTf->SetAnchoredPosition(Vector2(otherImgX, GetHeight()));
+  else
+    Util::SetInvalidPos(imgOtherIconTf.Get());
+}
+
+RectTransform* HeadTitleController::highestShown(float* base) const {
+  GameObject* go = gameObject();
+  if (!HasCopy() || !go || !go->activeSelf()) return nullptr;
+  auto shown = [](const Ref<RectTransform>& r) { return Alive(r) && Util::IsValidPos(r.Get()); };
+  if (shown(titleEftGrpTrans)) {
+    *base = titleEftPos.y;
+    return titleEftGrpTrans.Get();
+  }
+  if (shown(lblUnionTrans)) {
+    *base = unionPos.y;
+    return lblUnionTrans.Get();
+  }
+  for (const Ref<RectTransform>* r : {&lblNameTrans, &hpSliderTrans})
+    if (shown(*r)) {
+      *base = (*r)->anchoredPosition().y;
+      return r->Get();
+    }
+  return nullptr;
+}
+
 float HeadTitleController::GetHeight() const {
   if (!HasCopy()) return static_cast<float>(height_);
-  GameObject* go = gameObject();
-  if (!go || !go->activeSelf()) return 0;
-  auto shown = [](const Ref<RectTransform>& r) { return Alive(r) && Util::IsValidPos(r.Get()); };
-  if (shown(titleEftGrpTrans)) return titleEftPos.y + titleEftGrpTrans->rect().height;
-  if (shown(lblUnionTrans)) return unionPos.y + lblUnionTrans->rect().height;
-  if (shown(lblNameTrans)) return lblNameTrans->anchoredPosition().y + lblNameTrans->rect().height;
-  if (shown(hpSliderTrans)) return hpSliderTrans->anchoredPosition().y + hpSliderTrans->rect().height;
-  return 0;
+  float base = 0;
+  RectTransform* top = highestShown(&base);
+  return top ? base + top->rect().height : 0;
+}
+
+Vector3 HeadTitleController::GetHeadScreenPos(float& HalfHeight) const {
+  HalfHeight = 0;
+  float base = 0;
+  RectTransform* top = highestShown(&base);
+  Camera* ui = top ? LogicManager::UiCamera() : nullptr;
+  if (!ui) return Vector3();
+  HalfHeight = top->rect().height * 0.5f;
+  return ui->WorldToScreenPoint(top->position());
+}
+
+void HeadTitleController::SetObjName(const std::string& name) {
+  if (GameObject* go = gameObject()) go->SetName(name);
 }
 
 void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool initVisible) {
@@ -228,7 +285,7 @@ void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool initVisible) 
   sCelebrityName.clear();
   unionVisible = celebrityVisible = nameVisible = false;
   celebrityOffPos = Vector2();
-  castVisible = otherImageVisible = inView = false;
+  castVisible = otherImageVisible = otherImageLoaded = inView = false;
   otherImagePath.clear();
   touxianVisible = angerVisible = false;
   angerValue = -1;
@@ -239,6 +296,7 @@ void HeadTitleController::Init(CustomActor* a, uint32_t bits, bool initVisible) 
 
 void HeadTitleController::OnDestroy() {
   TopChangeHandle = nullptr;
+  stopCastTween();
   castVisible = false;
   RemoveTitleUIEffect();
   if (gameObject()) {
@@ -428,12 +486,54 @@ void HeadTitleController::SetHpBarColor(HpBarType type) {
 }
 
 void HeadTitleController::ShowCastProgress(float time, float value) {
+  if (!Alive(castSlider) || !Alive(castSliderTrans)) return;
+  stopCastTween();
   castVisible = true;
-  castTime = time > 0 ? time : 0;
+  castTime = time > 0 ? time : 0;  // NaN too: at once
   castValue = value;
   castStart = Time::time();
-  castFill = castTime > 0 ? 0 : value;
+  castFill = 0;
   applyCast();
+  // The tweens hold the title alone: it kills the sequence before it goes.
+  Ref<FloatTween> fill = Tweens::To([this] { return castFill; },
+                                    [this](float v) {
+                                      castFill = v;
+                                      if (Alive(castSlider)) castSlider->SetValue(v);
+                                    },
+                                    value, castTime);
+  fill->SetEase(Ease::Linear);
+  mTween = Tweens::NewSequence();
+  mTween->Append(fill);
+  mTween->AppendInterval(kCastHold);
+  mTween->AppendCallback([this] {
+    castVisible = false;
+    applyCast();
+  });
+}
+
+void HeadTitleController::loadIconFile(const std::string& path, TextureDone done) {
+  if (loadIcon) {
+    loadIcon(path, std::move(done));
+  } else if (Alive(resMgr)) {
+    resMgr->LoadIcon(path, [done = std::move(done)](const Ref<EngineObject>& obj) {
+      done(Ref<Texture2D>(dynamic_cast<Texture2D*>(obj.Get())));
+    });
+  }
+}
+
+void HeadTitleController::loadTouxianIcon() {
+  // Loads wait for the loader the first Load takes; until then Load loads the stored id.
+  if (nTouxianIconId == 0 || !resTaken_ || !Alive(imgTouxian)) return;
+  Ref<HeadTitleController> self(this);
+  const uint32_t id = nTouxianIconId;
+  loadIconFile(Format("icons/touxian/{0}.png", id), [self, id](Ref<Texture2D> tex) {
+    // A load that yields no texture, or one overtaken by another id, changes nothing.
+    if (!tex || self->nTouxianIconId != id || !Alive(self->imgTouxian)) return;
+    ShowWhole(self->imgTouxian.Get(), tex);
+    self->applyView();  // the name text the width is measured from
+    self->OnTouxianIconLoaded(static_cast<float>(tex->width()),
+                              Alive(self->txtName) ? self->txtName->preferredWidth() : 0);
+  });
 }
 
 void HeadTitleController::ShowOtherImage(const std::string& iconName) {
@@ -441,12 +541,22 @@ void HeadTitleController::ShowOtherImage(const std::string& iconName) {
   otherImgName = iconName;
   otherImagePath = Format("icons/other/{0}.png", iconName);
   otherImageVisible = true;
-  applyView();
+  otherImageLoaded = false;
+  applyView();  // out of sight until the texture arrives
+  if (!Alive(imgOtherIconComponent) || !resTaken_) return;
+  Ref<HeadTitleController> self(this);
+  loadIconFile(otherImagePath, [self, iconName](Ref<Texture2D> tex) {
+    if (!tex || !self->otherImageVisible || self->otherImgName != iconName || !Alive(self->imgOtherIconComponent))
+      return;
+    ShowWhole(self->imgOtherIconComponent.Get(), tex);
+    self->otherImageLoaded = true;
+    self->applyView();
+  });
 }
 
 void HeadTitleController::HideOtherImg() {
   otherImgName.clear();
-  otherImageVisible = false;
+  otherImageVisible = otherImageLoaded = false;
   applyView();
 }
 
@@ -456,10 +566,21 @@ void HeadTitleController::ShowCustom(int32_t idxFrom1, bool show) {
 }
 
 void HeadTitleController::Load() {
+  if (!Alive(resMgr)) resMgr = Ref<ResourceManager>(AppFacade::LiveManager<ResourceManager>(ManagerName::Resource));
+  resTaken_ = true;
   loaded = true;
   RefreshPos();
   updateView();
   if (curHp != -1) initHpInfo(hpBarType, curHp, maxHp);
+  // The title icon stored before there was a loader; without one the name line is centred.
+  if (nTouxianIconId != 0) {
+    touxianVisible = bUseImage = true;
+    loadTouxianIcon();
+  } else {
+    touxianVisible = false;
+    namePos.x = 0;
+  }
+  HideOtherImg();
 }
 
 void HeadTitleController::SetGradientColor(const std::string& topColor, const std::string& bottomColor) {
@@ -479,6 +600,7 @@ void HeadTitleController::SetTouxianIconId(uint32_t id) {
   touxianVisible = id != 0;
   if (touxianVisible) bUseImage = true;
   applyView();
+  loadTouxianIcon();
 }
 
 void HeadTitleController::OnTouxianIconLoaded(float textureWidth, float nameWidth) {
@@ -535,14 +657,6 @@ Transform* HeadTitleController::GetUITransform() {
 }
 
 void HeadTitleController::onUpdate() {
-  if (castVisible) {
-    float elapsed = Time::time() - castStart;
-    if (elapsed >= castTime + kCastHold)
-      castVisible = false;
-    else
-      castFill = elapsed >= castTime ? castValue : castValue * elapsed / castTime;
-    applyCast();
-  }
   GameObject* go = gameObject();
   if (!actor || !go || !visible) return;
   if (showType != 0) {

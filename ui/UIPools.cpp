@@ -71,6 +71,7 @@ void Empty(P& p) {
 }  // namespace
 
 void ResetUIPools() {
+  HeadTitleController::loadIcon = nullptr;
   Empty(HeadTitleControllerPool::instance());
   Empty(TalkControllerPool::instance());
   Empty(PanelFloatTipPool::noIcon());

@@ -19,8 +19,11 @@
 #include "ui/TextMeshEffects.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/tween/Tween.h"
 
 namespace OvyraExtend {
+
+class ResourceManager;
 
 // One pooled interface object: a scene object kept at the hiding position while idle.
 class PooledUIObject : public OvyraEngine::Object, public IPoolExObject {
@@ -62,6 +65,12 @@ enum class HpBarType : int32_t { eGreen = 1, eRed = 2, ePurple = 3, eYellow = 4 
 class HeadTitleController final : public PooledUIObject {
  public:
   using TopChange = std::function<void(HeadTitleController*)>;
+  using TextureDone = std::function<void(OvyraEngine::Ref<OvyraEngine::Texture2D> texture)>;
+  // Seam for tests: unset, the resource manager taken by Load loads the icon files.
+  static inline std::function<void(const std::string& path, TextureDone done)> loadIcon;
+  // Out of line: the resource manager is only declared here.
+  HeadTitleController();
+  ~HeadTitleController() override;
   // Show bits: 1 name, 2 hit-point bar, 4 shield bar; 256 and up are custom elements.
   static constexpr uint32_t kShowName = 1, kShowHp = 2, kShowHuDun = 4;
   static constexpr float kMinBar = 0.035f;
@@ -96,10 +105,13 @@ class HeadTitleController final : public PooledUIObject {
   void updateHp(float current, float maximum);
   void updateHuDun(float current, float maximum);
   void SetHpBarColor(HpBarType type);
-  // Fills linearly to value over time, hides 0.05 s after; a new call starts again at 0.
+  // A sequence fills the cast bar linearly to value over time and hides it 0.05 s after; a
+  // new call stops it and starts again at 0. Nothing without a cast bar in the copy.
   void ShowCastProgress(float time, float value);
+  // Loads "icons/other/{name}.png"; the icon shows on top of the stack once it arrives.
   void ShowOtherImage(const std::string& iconName);
   void HideOtherImg();
+  void refreshOtherImgY();
   // Custom element n from 1 (show bit 256 << (n - 1), the shift taken modulo 32).
   void ShowCustom(int32_t idxFrom1, bool show);
   bool IsLoaded() const { return loaded; }
@@ -108,6 +120,8 @@ class HeadTitleController final : public PooledUIObject {
   OvyraEngine::Vector3 GetOffset() const { return visible ? offsetPos : OvyraEngine::Vector3(); }
   // Hexadecimal colour texts of the name's gradient; an empty top colour applies nothing.
   void SetGradientColor(const std::string& topColor, const std::string& bottomColor);
+  // Shows the icon and loads "icons/touxian/{id}.png" once Load has taken the resource
+  // manager; until then only the id is kept, and Load loads it.
   void SetTouxianIconId(uint32_t id);
   // The icon's texture has arrived: its width (capped at 75) places icon and name line.
   void OnTouxianIconLoaded(float textureWidth, float nameWidth);
@@ -124,6 +138,11 @@ class HeadTitleController final : public PooledUIObject {
     if (HasCopy() && OvyraEngine::Alive(titleEftGrpTrans)) return titleEftGrpTrans.Get();
     return gameObject() ? gameObject()->transform() : nullptr;
   }
+  // Names the copy's root object.
+  void SetObjName(const std::string& name);
+  // The UI camera's screen point of the highest shown element (as GetHeight picks it) and
+  // half its height; zero and 0 while the copy is hidden or missing.
+  OvyraEngine::Vector3 GetHeadScreenPos(float& HalfHeight) const;
   // Height of the stacked lines from the last layout.
   uint32_t Height() const { return height_; }
   // Top of the highest shown element in UI units (0 while the copy is hidden); a title
@@ -159,9 +178,11 @@ class HeadTitleController final : public PooledUIObject {
   std::string hpBarSprite;
   bool castVisible = false;
   float castFill = 0, castValue = 0, castTime = 0, castStart = 0;
-  std::string otherImagePath;
+  std::string otherImagePath;  // the file last asked for
   std::string otherImgName;
   bool otherImageVisible = false;
+  bool otherImageLoaded = false;  // its texture has arrived on the copy
+  float otherImgX = 0;            // the template's x of the other icon
   std::string charName;  // the name as UpdateName stored it, before the military name
   std::string gradientTop, gradientBottom;
   bool gradientApplied = false;
@@ -177,6 +198,8 @@ class HeadTitleController final : public PooledUIObject {
   bool bUseImage = false, bUselbl = false, bUseEffect = false;
   bool isUpdateSetInvalidPos = true;  // the placed parts sit at the hiding position
   bool loaded = false;
+  OvyraEngine::Ref<ResourceManager> resMgr;  // taken by the first Load; loads the icons
+  OvyraEngine::Ref<OvyraEngine::Sequence> mTween;  // the running cast-bar sequence
   bool inView = false;  // near the local player and inside the main camera's view
   OvyraEngine::Vector3 screenPoint;
   OvyraEngine::Vector2 uiPos;  // anchored position of the placed parts, whole units
@@ -214,9 +237,16 @@ class HeadTitleController final : public PooledUIObject {
   void setVisible(bool show);
   void setPartsValid(bool valid);
   void refreshBars();
+  void stopCastTween();
+  // The highest shown element (effect group, union, name, HP bar) and the y it stands on.
+  OvyraEngine::RectTransform* highestShown(float* base) const;
+  void loadTouxianIcon();
+  // Starts a load of the file; done runs with the texture, or not at all without a loader.
+  void loadIconFile(const std::string& path, TextureDone done);
   const char* ObjectName() const override { return "HeadTitle"; }
   uint32_t height_ = 0;
   bool _updatingView = false;
+  bool resTaken_ = false;  // Load has taken the resource manager: icons may load
 };
 
 // A speech bubble over an actor's head: a line shown for a time, repeated after pauses.

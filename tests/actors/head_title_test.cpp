@@ -277,30 +277,11 @@ TEST_F(HeadTitles, TitleEffectsComeFromTheTitleTable) {
   DataManager::effectDataProvider = nullptr;
 }
 
-TEST_F(HeadTitles, CastBarRunsLinearlyAndRestarts) {
+TEST_F(HeadTitles, WithoutACastBarTheCastShowsNothing) {
   Ref<HeadTitleController> t = Title();
-  Frame();
-  const float start = Time::time();
   t->ShowCastProgress(2, 1);
-  struct Step {
-    float at;
-    bool shown;
-    float fill;
-  } steps[] = {{0.5f, true, 0.25f}, {1.0f, true, 0.5f}, {2.0f, true, 1}, {2.1f, false, 1}};
-  for (const Step& s : steps) {
-    while (Time::time() < start + s.at - 1e-4f) Frame();
-    t->onUpdate();
-    EXPECT_EQ(t->castVisible, s.shown) << s.at;
-    EXPECT_NEAR(t->castFill, s.fill, 0.03f) << s.at;
-  }
-  t->ShowCastProgress(2, 1);
-  t->onUpdate();
-  EXPECT_TRUE(t->castVisible);
-  EXPECT_NEAR(t->castFill, 0, 1e-4f);
-  Frame();
-  t->ShowCastProgress(2, 1);  // a second call during the first starts again at 0
-  t->onUpdate();
-  EXPECT_NEAR(t->castFill, 0, 1e-4f);
+  EXPECT_FALSE(t->castVisible);
+  EXPECT_FALSE(t->mTween);
 }
 
 TEST_F(HeadTitles, ReuseWithInitVisibleFalseHidesTheCopy) {
@@ -412,6 +393,7 @@ class HeadTitleCopies : public HeadTitles {
   void TearDown() override {
     PooledUIObject::getPrefabObject = nullptr;
     PooledUIObject::getSprite = nullptr;
+    HeadTitleController::loadIcon = nullptr;
     HeadTitles::TearDown();
   }
   static bool Shown(const Ref<RectTransform>& r) { return r && Util::IsValidPos(r.Get()); }
@@ -484,16 +466,25 @@ TEST_F(HeadTitleCopies, TheCopyShowsTheLinesBarsAndIcons) {
     EXPECT_EQ(t->oImgAnger->activeSelf(), a.shown) << int(a.value);
     EXPECT_EQ(t->txtAnger->text, a.text) << int(a.value);
   }
-  // A shield maximum of 0 turns the shield slider off; the other icon shows on top.
+  // A shield maximum of 0 turns the shield slider off; the other icon shows on top once its
+  // texture has arrived.
   t->updateHuDun(0, 0);
   EXPECT_FALSE(t->huDunSlider->gameObject()->activeSelf());
+  std::vector<std::string> icons;
+  HeadTitleController::loadIcon = [&icons](const std::string& path, HeadTitleController::TextureDone done) {
+    icons.push_back(path);
+    done(MakeRef<Texture2D>(path, 16, 16, std::vector<uint8_t>{}));
+  };
   t->ShowOtherImage("flag");
+  EXPECT_EQ(icons, std::vector<std::string>{"icons/other/flag.png"});
   EXPECT_TRUE(t->imgOtherIcon->activeSelf());
   EXPECT_FLOAT_EQ(t->imgOtherIconTf->anchoredPosition().y, t->GetHeight());
   t->HideOtherImg();
   EXPECT_FALSE(t->imgOtherIcon->activeSelf());
   t->SetTouxianIconId(4);
   EXPECT_TRUE(t->imgTouxianIcon->activeSelf());
+  EXPECT_EQ(icons.back(), "icons/touxian/4.png");
+  HeadTitleController::loadIcon = nullptr;
   t->OnTouxianIconLoaded(120, 40);
   EXPECT_EQ(t->imgTouxianTrans->anchoredPosition(), t->imgTouxianPos);
   EXPECT_FLOAT_EQ(t->lblNameTrans->anchoredPosition().x, 27.5f);
@@ -550,6 +541,76 @@ TEST_F(HeadTitleCopies, TheCastBarFillsInItsSlider) {
     t->onUpdate();
   }
   EXPECT_FALSE(Shown(t->castSliderTrans));
+}
+
+// The cast bar is a sequence of the frame's tweens: it runs without the title's late step,
+// and a second call stops the first for good and starts again at 0.
+TEST_F(HeadTitleCopies, TheCastBarIsASequenceThatRunsLinearlyAndRestarts) {
+  Ref<HeadTitleController> t = Title();
+  ASSERT_TRUE(t->HasCopy());
+  Frame();
+  const float start = Time::time();
+  t->ShowCastProgress(2, 1);
+  ASSERT_TRUE(t->mTween);
+  struct Step {
+    float at;
+    bool shown;
+    float fill;
+  } steps[] = {{0.5f, true, 0.25f}, {1.0f, true, 0.5f}, {2.0f, true, 1}, {2.1f, false, 1}};
+  for (const Step& s : steps) {
+    while (Time::time() < start + s.at - 1e-4f) Frame();
+    EXPECT_EQ(Shown(t->castSliderTrans), s.shown) << s.at;
+    EXPECT_NEAR(t->castSlider->value(), s.fill, 0.03f) << s.at;
+  }
+  t->ShowCastProgress(2, 1);
+  Ref<Sequence> first = t->mTween;
+  EXPECT_NEAR(t->castSlider->value(), 0, 1e-4f);
+  Frame();
+  Frame();
+  t->ShowCastProgress(2, 1);  // a second call during the first starts again at 0
+  EXPECT_TRUE(first->IsKilled());
+  EXPECT_FALSE(first->IsComplete());
+  EXPECT_FALSE(first->recyclable());
+  EXPECT_NE(t->mTween, first);
+  EXPECT_NEAR(t->castSlider->value(), 0, 1e-4f);
+  Frame();
+  EXPECT_NEAR(t->castSlider->value(), 0.05f, 0.01f);
+  // Returned to the pool mid-cast: the bar stops where it was.
+  Ref<Sequence> second = t->mTween;
+  t->OnDestroy();
+  EXPECT_FALSE(t->mTween);
+  EXPECT_TRUE(second->IsKilled());
+  const float left = t->castSlider->value();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(t->castSlider->value(), left);
+}
+
+// Object names, and the screen point of the highest shown element with half its height.
+TEST_F(HeadTitleCopies, TheHeadScreenPosIsTheHighestShownElement) {
+  Monster* m = Make(5);
+  HeadTitleController* t = m->headTitleComp.Get();
+  t->SetObjName("Title_5");
+  EXPECT_EQ(t->gameObject()->name(), "Title_5");
+  t->UpdateName("Wu", "Clan", "");
+  m->SetPosition(Vector3(0, 1, 5));
+  t->onUpdate();
+  ASSERT_TRUE(t->inView);
+  Camera* ui = LogicManager::UiCamera();
+  float half = -1;
+  Vector3 at = t->GetHeadScreenPos(half);
+  EXPECT_EQ(at, ui->WorldToScreenPoint(t->lblUnionTrans->position())) << "the union line is the highest";
+  EXPECT_FLOAT_EQ(half, t->lblUnionTrans->rect().height * 0.5f);
+  t->UpdateName("Wu", "", "");
+  at = t->GetHeadScreenPos(half);
+  EXPECT_EQ(at, ui->WorldToScreenPoint(t->lblNameTrans->position()));
+  EXPECT_FLOAT_EQ(half, t->lblNameTrans->rect().height * 0.5f);
+  t->SetVisible(false);
+  EXPECT_EQ(t->GetHeadScreenPos(half), Vector3());
+  EXPECT_EQ(half, 0);
+  // Without a copy there is nothing to point at.
+  half = -1;
+  EXPECT_EQ(MakeRef<HeadTitleController>()->GetHeadScreenPos(half), Vector3());
+  EXPECT_EQ(half, 0);
 }
 
 class TalkBubbles : public HeadTitles {

@@ -18,6 +18,10 @@
 #include "engine/bundle/BundleWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/GameObject.h"
+#include "framework/Facade.h"
+#include "framework/ManagerName.h"
+#include "resources/ResourceManager.h"
 #include "resources/ResourceLoaderManager.h"
 #include "resources/VersionInfoWriter.h"
 #include "tools/resserver/ResServer.h"
@@ -176,6 +180,24 @@ class LoaderFixture : public ::testing::Test {
   std::vector<FileSpec> specs;
   std::map<std::string, uint32_t> crcs;
   OvyraTest::LogCapture log;
+};
+
+// The loader with a fresh facade holding the resource manager on "GameManager".
+class ResourceManagerFixture : public LoaderFixture {
+ protected:
+  void SetUp() override {
+    LoaderFixture::SetUp();
+    OvyraExtend::AppFacade::Shutdown();
+    gm = OvyraEngine::GameObject::Create("GameManager");
+    rm = OvyraExtend::AppFacade::Instance()->AddManager<OvyraExtend::ResourceManager>(
+        OvyraExtend::ManagerName::Resource);
+  }
+  void TearDown() override {
+    OvyraExtend::AppFacade::Shutdown();
+    LoaderFixture::TearDown();
+  }
+  OvyraEngine::Ref<OvyraEngine::GameObject> gm;
+  OvyraEngine::Ref<OvyraExtend::ResourceManager> rm;
 };
 
 }  // namespace bundle_fixture

@@ -38,19 +38,15 @@ std::vector<uint8_t> Wav(uint32_t dataBytes) {
   return b;
 }
 
-class ResMgr : public LoaderFixture {
+class ResMgr : public ResourceManagerFixture {
  protected:
   void SetUp() override {
-    LoaderFixture::SetUp();
-    AppFacade::Shutdown();
-    gm = OvyraEngine::GameObject::Create("GameManager");
-    rm = AppFacade::Instance()->AddManager<ResourceManager>(OvyraExtend::ManagerName::Resource);
+    ResourceManagerFixture::SetUp();
     Util::sSpeRes = std::string();  // no language variant
   }
   void TearDown() override {
     Util::sSpeRes.reset();
-    AppFacade::Shutdown();
-    LoaderFixture::TearDown();
+    ResourceManagerFixture::TearDown();
   }
   void StartSample() {
     Start({{"ui", Bundle({"panel", "button"}), Place::Cache, {"common"}},
@@ -65,8 +61,6 @@ class ResMgr : public LoaderFixture {
   // Steps frames until the counter moves (or the bound passes).
   bool Until(const int& calls, int want) { return FrameUntil([&] { return calls >= want; }); }
 
-  Ref<OvyraEngine::GameObject> gm;
-  Ref<ResourceManager> rm;
 };
 
 }  // namespace

@@ -16,20 +16,7 @@ using namespace bundle_fixture;
 using namespace OvyraExtend;
 using OvyraEngine::GameObject;
 
-class FadePicture : public LoaderFixture {
- protected:
-  void SetUp() override {
-    LoaderFixture::SetUp();
-    AppFacade::Shutdown();
-    gm = GameObject::Create("GameManager");
-    AppFacade::Instance()->AddManager<ResourceManager>(ManagerName::Resource);
-  }
-  void TearDown() override {
-    AppFacade::Shutdown();
-    LoaderFixture::TearDown();
-  }
-  OvyraEngine::Ref<GameObject> gm;
-};
+class FadePicture : public ResourceManagerFixture {};
 
 TEST_F(FadePicture, LoadedOnceAndShownWhilePictureModeHolds) {
   Start({{FadeComponent::kPicturePath, Png(32, 18), Place::Cache}});
