@@ -542,7 +542,7 @@ void HeadTitleController::ShowOtherImage(const std::string& iconName) {
   otherImagePath = Format("icons/other/{0}.png", iconName);
   otherImageVisible = true;
   otherImageLoaded = false;
-  applyView();  // out of sight until the texture arrives
+  applyView();  // the icon stays hidden while otherImageLoaded is false
   if (!Alive(imgOtherIconComponent) || !resTaken_) return;
   Ref<HeadTitleController> self(this);
   loadIconFile(otherImagePath, [self, iconName](Ref<Texture2D> tex) {

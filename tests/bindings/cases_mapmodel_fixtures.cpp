@@ -259,7 +259,8 @@ constexpr const char* kModel = R"({"components": [{"type": "Animation", "fields"
     {"name": "body", "components": [{"type": "MeshRenderer", "fields": {"material": {"shader": "Legacy/Diffuse"}}}]},
     {"name": "hand_r", "children": [{"name": "tip"}]}, {"name": "head"}]})";
 
-// ModelsArrive(): every model asked for so far arrives; answers how many.
+// ModelsArrive(): delivers every pending model request (and those the deliveries make);
+// returns how many it delivered.
 int ModelsArrive(lua_State* L) {
   int n = 0;
   for (int guard = 0; guard < 8 && !held().models.empty(); ++guard) {
