@@ -200,10 +200,12 @@ LuaListBox* OpenedChat() {
   return Alive(content) ? content->GetComponent<LuaListBox>().Get() : nullptr;
 }
 
-Ref<LuaListBox> OpenChat() {
-  if (Ref<GameObject> old = GameObject::Find("ChatPanel"); Alive(old)) EngineObject::DestroyImmediate(old.Get());
-  Ref<GameObject> panel = GameObject::Create("ChatPanel");
-  panel->AddComponent<RectTransform>()->SetSizeDelta(kChatView);
+// A scroll view of the given size under a fresh object of that name, whose content (anchored
+// top left) carries a script list; an older panel of the name goes first.
+Ref<LuaListBox> OpenScrollList(const char* name, Vector2 size) {
+  if (Ref<GameObject> old = GameObject::Find(name); Alive(old)) EngineObject::DestroyImmediate(old.Get());
+  Ref<GameObject> panel = GameObject::Create(name);
+  panel->AddComponent<RectTransform>()->SetSizeDelta(size);
   Ref<ScrollRect> scroll = panel->AddComponent<ScrollRect>();
   Ref<GameObject> content = GameObject::Create("Content");
   Ref<RectTransform> rect = content->AddComponent<RectTransform>();
@@ -214,6 +216,8 @@ Ref<LuaListBox> OpenChat() {
   scroll->content = rect;
   return content->AddComponent<LuaListBox>();
 }
+
+Ref<LuaListBox> OpenChat() { return OpenScrollList("ChatPanel", kChatView); }
 
 // A rich text filling an item, for the item's script functions to fill.
 Ref<LuaRichText> AddChatText(LuaListItem* item) {
@@ -282,20 +286,7 @@ std::string ClickChatLink(int32_t entry) {
 // ---- the UI components section: a list panel of its own, a rich text, a sprite player
 
 // A scroll view 400 by 300 whose content carries a script list, "UiDemoPanel".
-Ref<LuaListBox> OpenUiDemoList() {
-  if (Ref<GameObject> old = GameObject::Find("UiDemoPanel"); Alive(old)) EngineObject::DestroyImmediate(old.Get());
-  Ref<GameObject> panel = GameObject::Create("UiDemoPanel");
-  panel->AddComponent<RectTransform>()->SetSizeDelta({400, 300});
-  Ref<ScrollRect> scroll = panel->AddComponent<ScrollRect>();
-  Ref<GameObject> content = GameObject::Create("Content");
-  Ref<RectTransform> rect = content->AddComponent<RectTransform>();
-  rect->SetAnchorMin(Vector2(0, 1));
-  rect->SetAnchorMax(Vector2(0, 1));
-  rect->SetPivot(Vector2(0, 1));
-  content->transform()->SetParent(panel->transform(), false);
-  scroll->content = rect;
-  return content->AddComponent<LuaListBox>();
-}
+Ref<LuaListBox> OpenUiDemoList() { return OpenScrollList("UiDemoPanel", {400, 300}); }
 
 // A rich text 400 by 60 on an object of its own.
 Ref<LuaRichText> MakeRichText(const std::string& name) {
