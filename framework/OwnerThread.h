@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide values that scripts and native code share without a lock (the map's camera
-// angle, the portrait height bases, the registered-function list) belong to the script
-// state's owner thread; their setters check it in debug builds.
+// angle, the portrait height bases, the registered-function list, the list and rich-text
+// statics) belong to the script state's owner thread; their setters check it in debug builds.
 #include <cassert>
 
 #include "framework/Util.h"

@@ -9,7 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/core/ProcessState.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "ui/OwnerThread.h"
+#include "framework/OwnerThread.h"
 
 namespace OvyraExtend {
 
@@ -23,12 +23,12 @@ static const bool kListBoxDefaultsKept = ProcessState::KeepDefaults(
     "list statics", ProcessState::Layer::World, ListBox::bShowListOnCreate, ListBox::nListBoxStaticBreakTime);
 
 void ListBox::SetShowListOnCreate(bool v) {
-  assert(OnUIThread());
+  OVYRA_ASSERT_OWNER_THREAD("ListBox.bShowListOnCreate");
   bShowListOnCreate = v;
 }
 
 void ListBox::SetStaticBreakTime(float v) {
-  assert(OnUIThread());
+  OVYRA_ASSERT_OWNER_THREAD("ListBox.nListBoxStaticBreakTime");
   nListBoxStaticBreakTime = v;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/core/LogOnce.h"
 #include "engine/core/Utf8.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "ui/OwnerThread.h"
+#include "framework/OwnerThread.h"
 
 namespace OvyraExtend {
 
@@ -232,7 +232,7 @@ bool QenRichText::IsEmotePathFormat(std::string_view f) {
 
 namespace {
 void SetPathFormat(std::string& to, const std::string& f) {
-  assert(OnUIThread());
+  OVYRA_ASSERT_OWNER_THREAD("QenRichText's emote path formats");
   if (!QenRichText::IsEmotePathFormat(f))
     throw ArgumentException("QenRichText: an emote path format names the emote number once, as {0}: " + f);
   to = f;
@@ -243,17 +243,17 @@ void QenRichText::SetEmotePngPathFormat(const std::string& f) { SetPathFormat(em
 void QenRichText::SetAnimEmotePrefabPathFormat(const std::string& f) { SetPathFormat(animEmotePrefabPathFormat, f); }
 
 void QenRichText::SetEditorMode(bool v) {
-  assert(OnUIThread());
+  OVYRA_ASSERT_OWNER_THREAD("QenRichText.editorMode");
   editorMode = v;
 }
 
 void QenRichText::SetAssetDelegate(const Ref<Callables::AssetDelegate>& d) {
-  assert(OnUIThread());
+  OVYRA_ASSERT_OWNER_THREAD("QenRichText.assetDelegate");
   assetDelegate = d;
 }
 
 void QenRichText::Init() {
-  assert(OnUIThread());
+  OVYRA_ASSERT_OWNER_THREAD("QenRichText's data pools");
   DataPool<LineData>::Init(5);
   DataPool<CharData>::Init(20);
   DataPool<AssetData>::Init(5);
@@ -264,7 +264,7 @@ void QenRichText::Init() {
 // ---- properties
 
 void QenRichText::SetFont(Font* f) {
-  assert(OnUIThread());  // one font for every rich text
+  OVYRA_ASSERT_OWNER_THREAD("QenRichText's font");  // one font for every rich text
   m_Font = Ref<Font>(f);
   UpdateLines();
 }
