@@ -50,17 +50,36 @@ int QuaternionEulerGet(lua_State* L) {
     return KorvalithObject::ok(L, 1);
   });
 }
+// Only a script value-type table can take the components back.
+void WriteBackQuaternion(lua_State* L, const Quaternion& q) {
+  if (lua_type(L, 1) != LUA_TTABLE) throw Exception("Invalid quaternion argument at 1");
+  const float c[] = {q.x, q.y, q.z, q.w};
+  for (int i = 0; i < 4; ++i) {
+    lua_pushnumber(L, c[i]);
+    lua_rawseti(L, 1, i + 1);
+  }
+}
 int QuaternionEulerSet(lua_State* L) {
   return Protect(L, [](lua_State* L) {
     Kit::Get<Quaternion>(L, 1);
-    // Only a script value-type table can take the components back.
-    if (lua_type(L, 1) != LUA_TTABLE) throw Exception("Invalid quaternion argument at 1");
-    Quaternion q = Quaternion::Euler(Kit::Get<Vector3>(L, 2));
-    const float c[] = {q.x, q.y, q.z, q.w};
-    for (int i = 0; i < 4; ++i) {
-      lua_pushnumber(L, c[i]);
-      lua_rawseti(L, 1, i + 1);
-    }
+    WriteBackQuaternion(L, Quaternion::Euler(Kit::Get<Vector3>(L, 2)));
+    return KorvalithObject::ok(L);
+  });
+}
+// The in-place setters the value-type script forwards to: the rotation is the script's
+// own table, so the result goes back into it.
+int QuaternionSetFromToRotation(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    Kit::Get<Quaternion>(L, 1);
+    WriteBackQuaternion(L, Quaternion::FromToRotation(Kit::Get<Vector3>(L, 2), Kit::Get<Vector3>(L, 3)));
+    return KorvalithObject::ok(L);
+  });
+}
+int QuaternionSetLookRotation(lua_State* L) {
+  return Protect(L, [](lua_State* L) {
+    Kit::Get<Quaternion>(L, 1);
+    const Vector3 up = lua_isnoneornil(L, 3) ? Vector3::up() : Kit::Get<Vector3>(L, 3);
+    WriteBackQuaternion(L, Quaternion::LookRotation(Kit::Get<Vector3>(L, 2), up));
     return KorvalithObject::ok(L);
   });
 }
@@ -147,6 +166,8 @@ constexpr Kit::Class kVector3{"OvyraEngine.Vector3", &TypeOf<Vector3>, &Kit::Con
 constexpr Kit::Class kVector4{"OvyraEngine.Vector4", &TypeOf<Vector4>, &Kit::Constructor<Vector4, F4, F4, F4, F4>};
 constexpr Kit::Class kQuaternion{"OvyraEngine.Quaternion", &TypeOf<Quaternion>,
                              &Kit::Constructor<Quaternion, F4, F4, F4, F4>, {
+    Kit::Raw("SetFromToRotation", &QuaternionSetFromToRotation),
+    Kit::Raw("SetLookRotation", &QuaternionSetLookRotation),
     Kit::RawProp("eulerAngles", &QuaternionEulerGet, &QuaternionEulerSet, Kit::Side::Instance),
     Kit::Fn<Kit::Sig<Quaternion(float, float, float)>::Of<&Quaternion::Euler>,
             Kit::Sig<Quaternion(Vector3)>::Of<&Quaternion::Euler>>("Euler"),
