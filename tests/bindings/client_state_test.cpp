@@ -3,13 +3,16 @@
 // ProcessState::ResetAll().
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "control/LocalPlayer.h"
 #include "engine/PlayerPrefs.h"
 #include "framework/ManagerName.h"
 #include "app/LuaManager.h"
 #include "engine/web/WebRequest.h"
+#include "script_bridge/BindKit.h"
 #include "tests/support/ClientScriptState.h"
 
 namespace client_state_test {
@@ -29,12 +32,41 @@ int FunctionsIn(lua_State* L, const char* name) {
   return n;
 }
 
+// Every class the state's lists registered, by script name, with all its members as
+// scripts see them (side, name, access, raw), its parent and its constructor.
+std::vector<std::string> ScriptFace(lua_State* L) {
+  std::vector<std::string> names;
+  lua_pushnil(L);
+  while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+    if (lua_istable(L, -1)) {
+      lua_pushliteral(L, "__scriptname");
+      lua_rawget(L, -2);
+      if (lua_type(L, -1) == LUA_TSTRING) names.push_back(lua_tostring(L, -1));
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> out;
+  for (const std::string& name : names) {
+    Korvalith::Kit::ClassFace face = Korvalith::Kit::DescribeClass(L, name);
+    out.push_back(name + " parent " + face.parent + (face.constructor ? " constructor" : ""));
+    for (const auto& m : face.members)
+      out.push_back(name + (m.isStatic ? " static " : " instance ") + m.name + (m.get ? " get" : "") +
+                    (m.set ? " set" : "") + (m.call ? " call" : "") + (m.raw ? " raw" : ""));
+  }
+  return out;
+}
+
 TEST(ClientScriptState, ASecondStateInTheSameProcessRegistersEverythingAgain) {
   int global = 0, image = 0;
+  std::vector<std::string> face;
   {
     OvyraTest::ClientScriptState first;
     global = FunctionsIn(first.L, "GlobalExport");
     image = FunctionsIn(first.L, "ImageUtilExport");
+    face = ScriptFace(first.L);
+    EXPECT_GT(face.size(), 1000u);
     EXPECT_GT(global, 0);
     EXPECT_GT(image, 0);
     EXPECT_EQ(luaL_dostring(first.L, "assert(Export2Lua and ListInt and ShadowUISceneCamera and OvyraEngine.GameObject)"),
@@ -43,6 +75,9 @@ TEST(ClientScriptState, ASecondStateInTheSameProcessRegistersEverythingAgain) {
   OvyraTest::ClientScriptState second;
   EXPECT_EQ(FunctionsIn(second.L, "GlobalExport"), global);
   EXPECT_EQ(FunctionsIn(second.L, "ImageUtilExport"), image);
+  // Nothing registered once per process: the second state's classes are the first's, member
+  // for member.
+  EXPECT_EQ(ScriptFace(second.L), face);
   EXPECT_TRUE(second.log.Errors().empty()) << second.log.Errors().front();
 }
 

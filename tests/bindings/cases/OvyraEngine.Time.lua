@@ -24,6 +24,9 @@ return {
     { "LogWarning writes a warning", [[ OvyraEngine.Debug.LogWarning("case warning line") ]], log = "case warning line" },
     { "LogError writes an error", [[ OvyraEngine.Debug.LogError("case error line") ]], log = "case error line" },
     { "a number is logged as its text", [[ OvyraEngine.Debug.Log(1234.5) ]], log = "1234.5" },
+    { "a coroutine's failure reaches the engine's error log with its traceback",
+      [[ return (coroutine.resume(coroutine.create(function() error("coroutine broke") end))) ]],
+      results = { false }, log = "stack traceback" },
     { "the log is class-wide only", [[ return OvyraEngine.Debug() ]], error = "Can't new this object" },
   },
 }
