@@ -3,7 +3,6 @@
 // ProcessState::ResetAll().
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "app/LuaManager.h"
 #include "engine/web/WebRequest.h"
 #include "script_bridge/BindKit.h"
+#include "tests/bindings/RegisteredNames.h"
 #include "tests/support/ClientScriptState.h"
 
 namespace client_state_test {
@@ -35,20 +35,8 @@ int FunctionsIn(lua_State* L, const char* name) {
 // Every class the state's lists registered, by script name, with all its members as
 // scripts see them (side, name, access, raw), its parent and its constructor.
 std::vector<std::string> ScriptFace(lua_State* L) {
-  std::vector<std::string> names;
-  lua_pushnil(L);
-  while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
-    if (lua_istable(L, -1)) {
-      lua_pushliteral(L, "__scriptname");
-      lua_rawget(L, -2);
-      if (lua_type(L, -1) == LUA_TSTRING) names.push_back(lua_tostring(L, -1));
-      lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::string> out;
-  for (const std::string& name : names) {
+  for (const std::string& name : OvyraTest::RegisteredScriptNames(L)) {
     Korvalith::Kit::ClassFace face = Korvalith::Kit::DescribeClass(L, name);
     out.push_back(name + " parent " + face.parent + (face.constructor ? " constructor" : ""));
     for (const auto& m : face.members)

@@ -21,6 +21,7 @@
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
+#include "tests/bindings/RegisteredNames.h"
 #include "tests/script_bridge/BridgeFixture.h"
 
 namespace script_faces_test {
@@ -107,20 +108,7 @@ void Difference(const std::vector<std::string>& want, const std::vector<std::str
 class ScriptFacesTest : public bridge_test::BridgeTest {
  protected:
   // Every class (by the script name its registration stored) and enumeration the lists made.
-  std::set<std::string> ClassNames() {
-    std::set<std::string> out;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
-      if (lua_istable(L, -1)) {
-        lua_pushliteral(L, "__scriptname");
-        lua_rawget(L, -2);
-        if (lua_type(L, -1) == LUA_TSTRING) out.insert(lua_tostring(L, -1));
-        lua_pop(L, 1);
-      }
-      lua_pop(L, 1);
-    }
-    return out;
-  }
+  std::set<std::string> ClassNames() { return OvyraTest::RegisteredScriptNames(L); }
   // Plain tables of integers only, reached from the globals by names: the enumerations.
   void Enums(int table, const std::string& prefix, int depth, std::map<std::string, std::vector<std::string>>& out) {
     lua_pushnil(L);
