@@ -66,30 +66,36 @@ void RingResetAndJoin(Kit::Self<RingGraphic> r, Ref<Object> percents, Ref<Object
 
 // ---- sprite animation: a table of sprites is read here, where the script state is
 
+// The atlas is read as the frame reads an array of sprites: a table whose entries must each
+// be a sprite or nil, or a handle of an array of sprites. Anything else is no atlas, and it
+// is refused before the frames change.
 void SpriteAnimationSetAtlas(Kit::Self<UISpriteAnimation> a, Ref<Object> atlas, std::string prefix) {
   if (auto* t = dynamic_cast<Korvalith::LuaTable*>(atlas.Get())) {
     std::vector<Ref<Sprite>> sprites;
-    const int n = t->length();
-    for (int i = 1; i <= n; ++i) sprites.emplace_back(dynamic_cast<Sprite*>(t->Get(i).Get()));
+    for (int i = 1, n = t->length(); i <= n; ++i) {
+      Ref<Object> e = t->Get(i);
+      if (e && !dynamic_cast<Sprite*>(e.Get()))
+        throw InvalidCastException("Object cannot be stored in an array of this type.");
+      sprites.push_back(DynamicRefCast<Sprite>(e));
+    }
     return a->SetAtlas(sprites, prefix);
   }
-  // Refused before the frames change: a missing atlas leaves the ones there were.
   if (!UISpriteAnimation::IsAtlas(atlas.Get()))
     throw NullReferenceException("UISpriteAnimation.SetAtlas: the atlas is no array of sprites");
   a->SetAtlas(UISpriteAnimation::SpritesOf(atlas.Get()), prefix);
 }
 
-// ---- mesh effects: a script hands its mesh in a builder object
+// ---- mesh effects: a script hands its mesh in the engine's mesh builder
 
 template <class E>
-void ModifyMeshOf(E& effect, UIMeshBuilder* vh) {
+void ModifyMeshOf(E& effect, VertexHelper* vh) {
   if (!effect.IsActive()) return;
   if (!vh) throw NullReferenceException("Object reference not set to an instance of an object.");
-  static_cast<BaseMeshEffect&>(effect).ModifyMesh(vh->vh);
+  static_cast<BaseMeshEffect&>(effect).ModifyMesh(*vh);
 }
-void WordArtModifyMesh(Kit::Self<WordArt> w, UIMeshBuilder* vh) { ModifyMeshOf(*w, vh); }
-void GradientModifyMesh(Kit::Self<UIGradient> g, UIMeshBuilder* vh) { ModifyMeshOf(*g, vh); }
-void GradientModifyVertices(Kit::Self<UIGradient> g, UIVertexList* list) {
+void WordArtModifyMesh(Kit::Self<WordArt> w, VertexHelper* vh) { ModifyMeshOf(*w, vh); }
+void GradientModifyMesh(Kit::Self<UIGradient> g, VertexHelper* vh) { ModifyMeshOf(*g, vh); }
+void GradientModifyVertices(Kit::Self<UIGradient> g, List<UIVertex>* list) {
   if (!list) throw NullReferenceException("Object reference not set to an instance of an object.");
   g->ModifyVertices(list->items);
 }

@@ -6,7 +6,9 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/bundle/Assets.h"
+#include "engine/core/List.h"
 #include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIControls.h"
 #include "engine/ui/Mask.h"
@@ -85,6 +87,13 @@ int QuaternionSetLookRotation(lua_State* L) {
 }
 
 using F4 = Kit::Opt<float>;
+
+// The stream is written into the list the script hands in, which the kit cannot reach as
+// the native member's vector.
+void VertexHelperGetStream(Kit::Self<VertexHelper> vh, List<UIVertex>* stream) {
+  if (!stream) throw NullReferenceException("Object reference not set to an instance of an object.");
+  vh->GetUIVertexStream(stream->items);
+}
 
 }  // namespace
 
@@ -204,6 +213,16 @@ constexpr Kit::Class kColor32{"OvyraEngine.Color32", &TypeOf<Color32>,
 constexpr Kit::Class kSprite{"OvyraEngine.Sprite", &TypeOf<Sprite>};
 constexpr Kit::Class kFont{"OvyraEngine.Font", &TypeOf<Font>};
 constexpr Kit::Class kImage{"OvyraEngine.UI.Image", &TypeOf<Image>};
+// Events scripts receive and hand back to a handler (a rich text's or a list view's click).
+constexpr Kit::Class kPointerEventData{"OvyraEngine.EventSystems.PointerEventData", &TypeOf<PointerEventData>};
+// The mesh a graphic fills and its effects rewrite, as a script hands it to an effect's step.
+constexpr Kit::Class kVertexHelper{"OvyraEngine.UI.VertexHelper", &TypeOf<VertexHelper>, nullptr, {
+    Kit::Prop<&VertexHelper::currentVertCount>("currentVertCount"),
+    Kit::Prop<&VertexHelper::currentIndexCount>("currentIndexCount"),
+    Kit::Fn<&VertexHelperGetStream>("GetUIVertexStream"),
+    Kit::Fn<&VertexHelper::AddTriangle>("AddTriangle"),
+    Kit::Fn<&VertexHelper::Clear>("Clear"),
+}};
 
 // The UI toolkit's bases that game classes derive from; their members come with the UI
 // toolkit's bindings.
@@ -262,7 +281,7 @@ std::vector<BindFunction> BindOvyra::GetBindList() {
 std::vector<BindFunction> BindOvyraUI::GetBindList() {
   return {&BindExtended<kRectTransform>, &Kit::Bind<kMask>, &Kit::Bind<kMaskableGraphic>, &Kit::Bind<kBaseMeshEffect>,
           &Kit::Bind<kShadow>, &Kit::Bind<kUIVertex>, &Kit::Bind<kColor32>, &Kit::Bind<kSprite>,
-          &Kit::Bind<kFont>, &Kit::Bind<kImage>};
+          &Kit::Bind<kFont>, &Kit::Bind<kImage>, &Kit::Bind<kPointerEventData>, &Kit::Bind<kVertexHelper>};
 }
 
 void RegisterEngineBindLists() {

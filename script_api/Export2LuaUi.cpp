@@ -164,7 +164,7 @@ void Export2Lua::SetTargetTip(float x, float y, bool bKeep) {
 
 void Export2Lua::SetAniSpriteArray(UISpriteAnimation* oAniSprite, List<Ref<Sprite>>* sprites) {
   if (!oAniSprite) return;
-  std::vector<Ref<Sprite>> frames = UISpriteAnimation::SpritesOf(sprites);
+  std::vector<Ref<Sprite>> frames = sprites ? sprites->items : std::vector<Ref<Sprite>>();
   oAniSprite->FPS = static_cast<float>(frames.size());
   oAniSprite->SetAtlas(frames, "");
 }

@@ -12,8 +12,6 @@ namespace OvyraExtend {
 
 using namespace OvyraEngine;
 
-OVYRA_TYPE_IMPL(UIMeshBuilder, Object, "", kGameModule, kTypeNone)
-OVYRA_TYPE_IMPL(UIVertexList, Object, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(TextSpacing, BaseMeshEffect, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(UIGradient, BaseMeshEffect, "", kGameModule, kTypeNone)
 OVYRA_TYPE_IMPL(WordArt, Shadow, "", kGameModule, kTypeNone)

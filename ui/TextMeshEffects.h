@@ -16,19 +16,6 @@ class TextSpacing final : public OvyraEngine::BaseMeshEffect {
   void ModifyMesh(OvyraEngine::VertexHelper& vh) override;
 };
 
-// The mesh builder and a vertex list as scripts hold them, each with its own storage: what
-// a script hands to a mesh effect's steps.
-class UIMeshBuilder final : public OvyraEngine::Object {
-  OVYRA_TYPE(UIMeshBuilder)
- public:
-  OvyraEngine::VertexHelper vh;
-};
-class UIVertexList final : public OvyraEngine::Object {
-  OVYRA_TYPE(UIVertexList)
- public:
-  std::vector<OvyraEngine::UIVertex> items;
-};
-
 class UIGradient final : public OvyraEngine::BaseMeshEffect {
   OVYRA_TYPE(UIGradient)
  public:

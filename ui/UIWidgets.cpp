@@ -164,16 +164,15 @@ void UISpriteAnimation::Rewind() {
 }
 
 bool UISpriteAnimation::IsAtlas(const Object* atlas) {
-  return dynamic_cast<const ObjectArray*>(atlas) || dynamic_cast<const List<Ref<Sprite>>*>(atlas);
+  auto* arr = dynamic_cast<const Array*>(atlas);
+  return arr && arr->ElementType() && Sprite::StaticType()->IsAssignableFrom(arr->ElementType());
 }
 
 std::vector<Ref<Sprite>> UISpriteAnimation::SpritesOf(const Object* atlas) {
   std::vector<Ref<Sprite>> sprites;
-  if (auto* arr = dynamic_cast<const ObjectArray*>(atlas)) {
-    for (const Ref<Object>& o : arr->items) sprites.emplace_back(dynamic_cast<Sprite*>(o.Get()));
-  } else if (auto* list = dynamic_cast<const List<Ref<Sprite>>*>(atlas)) {
-    sprites = list->items;
-  }
+  if (!IsAtlas(atlas)) return sprites;
+  auto* arr = static_cast<const Array*>(atlas);
+  for (int i = 0, n = arr->Length(); i < n; ++i) sprites.push_back(DynamicRefCast<Sprite>(arr->GetValue(i)));
   return sprites;
 }
 

@@ -87,7 +87,7 @@ class UISpriteAnimation final : public OvyraEngine::ScriptBehaviour {
   // atlas order; the current frame and the playing state stay. A missing sprite under a
   // prefix fails before the frames change.
   void SetAtlas(const std::vector<OvyraEngine::Ref<OvyraEngine::Sprite>>& atlas, std::string_view prefix);
-  // A native atlas: an array of sprites or a sprite list; anything else counts as empty.
+  // A native atlas: an array whose elements are sprites; anything else counts as empty.
   static bool IsAtlas(const OvyraEngine::Object* atlas);
   static std::vector<OvyraEngine::Ref<OvyraEngine::Sprite>> SpritesOf(const OvyraEngine::Object* atlas);
   int frameCount() const { return static_cast<int>(spriteFrames.size()); }

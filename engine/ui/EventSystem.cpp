@@ -9,6 +9,8 @@
 namespace OvyraEngine {
 
 OVYRA_TYPE_IMPL(EventSystem, Behaviour, "OvyraEngine.EventSystems", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(BaseEventData, Object, "OvyraEngine.EventSystems", kEngineModule, kTypeNone)
+OVYRA_TYPE_IMPL(PointerEventData, BaseEventData, "OvyraEngine.EventSystems", kEngineModule, kTypeNone)
 
 namespace {
 std::vector<Ref<EventSystem>>& Systems() {

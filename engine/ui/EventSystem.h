@@ -41,8 +41,10 @@ class EventSystem final : public Behaviour {
   Ref<GameObject> selected_;
 };
 
-// An event as the handlers get it, made for the event system that delivers it.
+// An event as the handlers get it, made for the event system that delivers it. Scripts hold
+// events as handles and hand them back to the handlers.
 class BaseEventData : public Object {
+  OVYRA_TYPE(BaseEventData)
  public:
   BaseEventData() = default;
   explicit BaseEventData(EventSystem* system) : eventSystem(system) {}
@@ -51,6 +53,7 @@ class BaseEventData : public Object {
 
 // A pointer event: where the pointer is and where it went down.
 class PointerEventData final : public BaseEventData {
+  OVYRA_TYPE(PointerEventData)
  public:
   PointerEventData() = default;
   explicit PointerEventData(EventSystem* system) : BaseEventData(system) {}

@@ -4,6 +4,7 @@
 
 namespace OvyraEngine {
 
+OVYRA_TYPE_IMPL(VertexHelper, Object, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(MaskableGraphic, ScriptBehaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(Image, MaskableGraphic, "OvyraEngine.UI", kEngineModule, kTypeNone)
 OVYRA_TYPE_IMPL(BaseMeshEffect, ScriptBehaviour, "OvyraEngine.UI", kEngineModule, kTypeNone)

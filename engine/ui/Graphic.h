@@ -32,8 +32,10 @@ struct TypeOfT<UIVertex> {
   static const Type* Get();
 };
 
-// The mesh being generated.
-class VertexHelper {
+// The mesh being generated. Scripts hold one as a handle to hand to a mesh effect's step;
+// the graphic's own mesh is never given out.
+class VertexHelper final : public Object {
+  OVYRA_TYPE(VertexHelper)
  public:
   void Clear();
   int currentVertCount() const { return static_cast<int>(positions.size()); }

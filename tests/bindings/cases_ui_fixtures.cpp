@@ -3,6 +3,7 @@
 // widgets on objects of their own, digit sprites, and functions that step frames and
 // read what scripts cannot (ring entries, frame names, the focus diameter, 32-bit colours).
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/Transform.h"
 #include "engine/bundle/Assets.h"
 #include "engine/core/Boxed.h"
+#include "engine/core/List.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
@@ -22,6 +24,7 @@
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithObject.h"
 #include "tests/bindings/CaseFixtures.h"
+#include "tests/support/SourceTree.h"
 #include "ui/NumText.h"
 #include "ui/TextMeshEffects.h"
 #include "ui/UIWidgets.h"
@@ -144,6 +147,13 @@ OVYRA_CASE_FIXTURE("uiRichText") {
   lua_register(s.L, "Frames", &Frames);
 }
 
+// ---- `Samples`: the sample markup of samples/scripts/Game/RichTextSamples.lua
+OVYRA_CASE_FIXTURE("richTextSamples") {
+  const std::string file = (OvyraTest::SamplesDir() / "scripts" / "Game" / "RichTextSamples.lua").string();
+  if (luaL_dofile(s.L, file.c_str()) != 0) throw std::runtime_error(lua_tostring(s.L, -1));
+  lua_setglobal(s.L, "Samples");
+}
+
 // ---- numbers: digits 10 wide and 12 high, signs alike, until the file's state closes
 using SpriteSource = decltype(NumText::getSprite);
 int RestoreSprites(lua_State* L) {
@@ -227,6 +237,55 @@ OVYRA_CASE_FIXTURE("uiWidgets") {
   lua_register(L, "FrameNames", &FrameNames);
   lua_register(L, "Requested", &Requested);
   lua_register(L, "Frames", &Frames);
+}
+
+// ---- engine UI handles: Quad() gives a new mesh builder holding one quad (four vertices,
+// two triangles, the top ones at y 10), Vertices() a new empty vertex list, VertexCount(l)
+// its count and TopColor(l) the channels of its first vertex; `click` is pointer event data;
+// `label` a text with word art and a gradient beside it.
+int Quad(lua_State* L) {
+  auto vh = MakeRef<VertexHelper>();
+  UIVertex corners[4];
+  const Vector3 at[4] = {Vector3(0, 10, 0), Vector3(10, 10, 0), Vector3(10, 0, 0), Vector3(0, 0, 0)};
+  for (int i = 0; i < 4; ++i) corners[i].position = at[i];
+  vh->AddUIVertexQuad(corners);
+  KorvalithObject::pushValue(L, vh.Get());
+  return 1;
+}
+int Vertices(lua_State* L) {
+  KorvalithObject::pushValue(L, MakeRef<List<UIVertex>>().Get());
+  return 1;
+}
+List<UIVertex>* VertexList(lua_State* L) {
+  auto* l = dynamic_cast<List<UIVertex>*>(KorvalithObject::checkObj(L, 1));
+  if (!l) luaL_error(L, "expected a vertex list");
+  return l;
+}
+int VertexCount(lua_State* L) {
+  lua_pushinteger(L, VertexList(L)->Count());
+  return 1;
+}
+int TopColor(lua_State* L) {
+  List<UIVertex>* l = VertexList(L);
+  if (l->items.empty()) return luaL_error(L, "the list is empty");
+  for (uint8_t v : {l->items[0].color.r, l->items[0].color.g, l->items[0].color.b}) lua_pushinteger(L, v);
+  return 3;
+}
+
+OVYRA_CASE_FIXTURE("uiMesh") {
+  lua_State* L = s.L;
+  Ref<GameObject> label = GameObject::Create("label");
+  label->AddComponent<RectTransform>();
+  label->AddComponent<Text>();
+  SetGlobal(L, "art", label->AddComponent<WordArt>().Get());
+  SetGlobal(L, "gradient", label->AddComponent<UIGradient>().Get());
+  SetGlobal(L, "click", MakeRef<PointerEventData>().Get());
+  SetGlobal(L, "rt", RichTextObject("rt", true));
+  SetGlobal(L, "list", ListOnScrollView<LuaListBox>("list"));
+  lua_register(L, "Quad", &Quad);
+  lua_register(L, "Vertices", &Vertices);
+  lua_register(L, "VertexCount", &VertexCount);
+  lua_register(L, "TopColor", &TopColor);
 }
 
 }  // namespace cases_ui_fixtures

@@ -73,7 +73,7 @@ TEST_F(UIWidgetBindings, RingJoinsSharesAndColoursByTypes) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {
+TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOfSpritesAsItsAtlas) {
   Ref<GameObject> go = GameObject::Create("Icon");
   go->AddComponent<Image>();
   auto* anim = go->AddComponent<UISpriteAnimation>().Get();
@@ -84,13 +84,18 @@ TEST_F(UIWidgetBindings, SpritePlayerTakesAnArrayOrAListAsItsAtlas) {
   auto list = MakeRef<List<Ref<Sprite>>>(sprites);
   SetGlobal("list", list.Get());
   SetGlobal("array", list->ToArray().Get());
+  // An array of another element type holding the very sprites is still no sprite array.
+  SetGlobal("objects", MakeRef<ObjectArray>(TypeOf<Object>(), std::vector<Ref<Object>>(sprites.begin(), sprites.end())).Get());
 
-  ASSERT_EQ(Run("anim:SetAtlas(list, 'run_')"), "");
+  ASSERT_EQ(Run("anim:SetAtlas(array, 'run_')"), "");
   EXPECT_EQ(Eval("anim.frameCount"), "2");
   ASSERT_EQ(Run("anim:SetAtlas(array, '')"), "");
   EXPECT_EQ(Eval("anim.frameCount"), "3");
-  EXPECT_NE(Run("anim:SetAtlas(nil, '')"), "");
-  EXPECT_EQ(Eval("anim.frameCount"), "3");
+  // Neither a list nor nil nor another array is an array of sprites: refused, frames kept.
+  for (const char* atlas : {"list", "nil", "objects"}) {
+    EXPECT_NE(Run(std::string("anim:SetAtlas(") + atlas + ", '')"), "") << atlas;
+    EXPECT_EQ(Eval("anim.frameCount"), "3") << atlas;
+  }
   ASSERT_EQ(Run("anim.FPS = 8 anim.loop = false anim:PlayReverse()"), "");
   EXPECT_EQ(Eval("anim.isPlaying"), "true");
   EXPECT_FALSE(anim->forward);
