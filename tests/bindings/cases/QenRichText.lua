@@ -2,7 +2,7 @@
 -- clamps, the 32-bit outline colour, layout answers, clicks and long presses, the
 -- class-wide statics before and after start-up, and the write-only callback fields.
 return {
-  fixtures = { "uiRichText" },
+  fixtures = { "uiRichText", "richTextSamples" },
   cases = {
     { "before start-up the class is in editor mode with its own formats",
       [[ return QenRichText.editorMode, QenRichText.emotePngPathFormat, QenRichText.animEmotePrefabPathFormat ]],
@@ -95,6 +95,29 @@ return {
          rt1.text = "<emote=0005>"
          QenRichText.emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png"
          return asked ]], results = { { "ui,i5," } } },
+    { "the sample lines ask for emote 5 as a picture and 505 as an animated emote",
+      [[ asked = {}
+         QenRichText.emotePngPathFormat = "ui,i{0},"
+         QenRichText.animEmotePrefabPathFormat = "ui,anim{0},"
+         QenRichText.assetDelegate = function(path) asked[#asked + 1] = path return nil end
+         rt1.text = Samples.chat
+         rt1.text = Samples.animated
+         QenRichText.emotePngPathFormat = "Assets/QenRichText/Atlas/i{0}.png"
+         QenRichText.animEmotePrefabPathFormat = "Assets/QenRichText/Prefabs/i{0}.prefab"
+         QenRichText.assetDelegate = nil
+         return asked ]], results = { { "ui,i5,", "ui,anim505," } } },
+    { "a tap on the sample chat line's link calls the link handler",
+      [[ got = nil rt1:SetLinkHandle(function(arg) got = arg end) rt1.text = Samples.chat
+         local at = LinkPoint(rt1) rt1:OnPointerDown(at) rt1:OnPointerUp(at) rt1:OnPointerClick(at)
+         return got ]], results = { "gate" } },
+    { "holding the sample's link over a second is a long press and fires no link",
+      [[ got, long = nil, 0
+         rt1:SetLinkHandle(function(arg) got = arg end)
+         rt1:SetLongPressHandle(function() long = long + 1 end)
+         rt1.text = Samples.longPress
+         local at = LinkPoint(rt1)
+         rt1:OnPointerDown(at) Frames(math.ceil(Samples.holdSeconds / 0.1), 0.1) rt1:OnPointerUp(at) rt1:OnPointerClick(at)
+         return got, long, Samples.holdSeconds > 1 ]], results = { n = 3, nil, 1, true } },
     { "start-up leaves editor mode", [[ StartUp() return QenRichText.editorMode ]], results = { false },
       check = [[ QenRichText.editorMode = true QenRichText.assetDelegate = nil return true ]] },
     { "ModifyMesh with nil fails while the effect is active", [[ art:ModifyMesh(nil) ]],
