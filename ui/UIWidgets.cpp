@@ -11,9 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "engine/bundle/Template.h"
+#include "engine/bundle/TemplateLinks.h"
 #include "engine/ui/UIElements.h"
 #include "framework/Util.h"
 #include "ui/TextMeshEffects.h"
+#include "ui/lists/LuaListBox.h"
 
 namespace OvyraExtend {
 
@@ -290,6 +292,18 @@ void RegisterUIWidgetTemplateComponents() {
       hex("top", g->topColor);
       hex("bottom", g->bottomColor);
     });
+    // A script list and its cell, an object below it that every item is copied from.
+    Template::RegisterComponent("LuaListBox", [](GameObject& go, const nlohmann::json& f) {
+      Ref<LuaListBox> list = go.AddComponent<LuaListBox>();
+      if (!f.contains("cell") || !f["cell"].is_string()) return;
+      TemplateLinks::AfterBuild([list, path = f["cell"].get<std::string>()] {
+        if (!Alive(list)) return;
+        if (RectTransform* cell = TemplateLinks::RectBelow(*list->gameObject(), path, "LuaListBox"))
+          list->SetCellTransform(cell);
+      });
+    });
+    Template::RegisterComponent("LuaListItem",
+                                [](GameObject& go, const nlohmann::json&) { go.AddComponent<LuaListItem>(); });
   });
 }
 

@@ -1,8 +1,11 @@
 #include "engine/bundle/Template.h"
+#include "engine/bundle/TemplateLinks.h"
 
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/Animation.h"
 #include "engine/Audio.h"
@@ -13,6 +16,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Transform.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -336,13 +340,50 @@ Ref<Template> Template::Parse(std::string name, std::string_view text) {
   return MakeRef<Template>(std::move(name), std::move(root));
 }
 
+namespace {
+// The steps left by the factories of the copy being built on this thread; a factory that
+// instantiates another template leaves its steps to that copy.
+thread_local std::vector<std::function<void()>>* tLinkSteps = nullptr;
+}  // namespace
+
+void TemplateLinks::AfterBuild(std::function<void()> step) {
+  if (tLinkSteps)
+    tLinkSteps->push_back(std::move(step));
+  else
+    step();
+}
+
+RectTransform* TemplateLinks::RectBelow(GameObject& go, std::string_view path, std::string_view kind) {
+  Transform* t = go.transform()->Find(path);
+  auto* rect = dynamic_cast<RectTransform*>(t);
+  if (!rect)
+    Debug::LogError(Format("template {0}: {1} names \"{2}\", which is no layout rectangle below it", go.name(), kind,
+                           std::string(path)));
+  return rect;
+}
+
 Ref<GameObject> Template::Instantiate(Transform* parent) const {
   if (!IsAlive()) return nullptr;
   Ref<GameObject> go = GameObject::Create(name());
   // Built inactive so every component sees all its fields and siblings before it wakes.
   go->SetActive(false);
   if (parent) go->transform()->SetParent(parent, false);
-  Build(root_, *go);
+  std::vector<std::function<void()>> steps;
+  std::vector<std::function<void()>>* outer = std::exchange(tLinkSteps, &steps);
+  try {
+    Build(root_, *go);
+  } catch (...) {
+    tLinkSteps = outer;
+    throw;
+  }
+  tLinkSteps = outer;
+  for (const auto& step : steps) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      Debug::LogError(Format("template {0}: {1}", name(), e.what()));
+    }
+  }
   if (root_.value("active", true)) go->SetActive(true);
   return go;
 }

@@ -4,9 +4,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/bundle/Template.h"
+#include "engine/bundle/TemplateLinks.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIElements.h"
 
 namespace OvyraEngine {
@@ -106,6 +108,23 @@ void RegisterUITemplateComponents() {
     });
     Template::RegisterComponent("CanvasRenderer",
                                 [](GameObject& go, const nlohmann::json&) { go.AddComponent<CanvasRenderer>(); });
+    // The content and the viewport are objects below the view, found once the copy is built.
+    Template::RegisterComponent("ScrollRect", [](GameObject& go, const nlohmann::json& f) {
+      Ref<ScrollRect> s = go.AddComponent<ScrollRect>();
+      if (f.contains("horizontal") && f["horizontal"].is_boolean()) s->horizontal = f["horizontal"].get<bool>();
+      if (f.contains("vertical") && f["vertical"].is_boolean()) s->vertical = f["vertical"].get<bool>();
+      if (f.contains("inertia") && f["inertia"].is_boolean()) s->inertia = f["inertia"].get<bool>();
+      using Part = Ref<RectTransform> ScrollRect::*;
+      const std::pair<const char*, Part> parts[] = {{"content", &ScrollRect::content}, {"viewport", &ScrollRect::viewport}};
+      for (const auto& entry : parts) {
+        const char* key = entry.first;
+        const Part part = entry.second;
+        if (!f.contains(key) || !f[key].is_string()) continue;
+        TemplateLinks::AfterBuild([s, part, path = f[key].get<std::string>()] {
+          if (Alive(s)) (s.Get()->*part) = Ref<RectTransform>(TemplateLinks::RectBelow(*s->gameObject(), path, "ScrollRect"));
+        });
+      }
+    });
     Template::RegisterComponent("Button", [](GameObject& go, const nlohmann::json& f) {
       auto b = go.AddComponent<Button>();
       if (f.contains("interactable") && f["interactable"].is_boolean()) b->interactable = f["interactable"].get<bool>();

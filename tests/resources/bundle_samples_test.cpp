@@ -16,13 +16,16 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/Assets.h"
 #include "engine/bundle/Template.h"
+#include "engine/core/Collections.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIControls.h"
 #include "ui/UIPools.h"
 #include "ui/UIWidgets.h"
+#include "ui/lists/LuaListBox.h"
 
 using namespace OvyraEngine;
 using OvyraExtend::PanelFloatTip;
@@ -56,6 +59,12 @@ class BundleSamples : public ::testing::Test {
   }
   void TearDown() override {
     OvyraEngine::ProcessState::ResetAll();
+  }
+  // The built "UI/Builds/Common", with the template kinds of the engine's and the game's UI.
+  Ref<AssetBundle> CommonBundle() {
+    RegisterUITemplateComponents();
+    OvyraExtend::RegisterUIWidgetTemplateComponents();
+    return AssetBundle::LoadFromFile((out / "UI" / "Builds" / "Common").string());
   }
   OvyraTest::TempDir tmp{"bundle_samples"};
   fs::path out;
@@ -130,9 +139,7 @@ TEST_F(BundleSamples, TheNumberSheetAndTheTipTemplateHoldWhatTheyAreAskedFor) {
     if (auto sp = DynamicRefCast<Sprite>(o)) bars.insert(sp->name());
   for (const char* b : {"hpBar1", "hpBar2", "hpBar3", "hpBar4"}) EXPECT_TRUE(bars.count(b)) << b;
 
-  RegisterUITemplateComponents();
-  OvyraExtend::RegisterUIWidgetTemplateComponents();
-  auto common = AssetBundle::LoadFromFile((out / "UI" / "Builds" / "Common").string());
+  auto common = CommonBundle();
   ASSERT_TRUE(common);
   Ref<Template> tip = common->LoadAsset<Template>("PanelFloatTip");
   ASSERT_TRUE(tip);
@@ -167,6 +174,43 @@ TEST_F(BundleSamples, TheNumberSheetAndTheTipTemplateHoldWhatTheyAreAskedFor) {
   }
   EXPECT_TRUE(head->transform()->Find("Labels/txtCelebrityName")->gameObject()->GetComponent<OvyraExtend::UIGradient>());
   EXPECT_TRUE(head->transform()->Find("Effects/oTitleEffectGrp"));
+}
+
+// The list view: a scroll view over a script list whose one cell is found once the copy is
+// built and stays hidden; every item the list makes is a copy of it.
+TEST_F(BundleSamples, TheListViewMakesItsItemsFromItsOneCell) {
+  ASSERT_EQ(RunTool({std::string(SAMPLES_DIR) + "/bundles/manifest.json", out.string()}), 0);
+  auto common = CommonBundle();
+  ASSERT_TRUE(common);
+  Ref<Template> view = common->LoadAsset<Template>("ListView");
+  ASSERT_TRUE(view);
+  Ref<GameObject> copy = view->Instantiate();
+  Transform* content = copy->transform()->Find("Content");
+  ASSERT_TRUE(content);
+  Ref<ScrollRect> scroll = copy->GetComponent<ScrollRect>();
+  ASSERT_TRUE(scroll);
+  EXPECT_EQ(static_cast<Transform*>(scroll->content.Get()), content);
+  EXPECT_FALSE(scroll->horizontal);
+  Ref<OvyraExtend::LuaListBox> list = content->gameObject()->GetComponent<OvyraExtend::LuaListBox>();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(Alive(list->m_Cell));
+  EXPECT_EQ(list->m_Cell->gameObject()->name(), "Cell");
+  EXPECT_FALSE(list->m_Cell->gameObject()->activeSelf());
+
+  Engine::Frame(0.02f);
+  list->SetPage(8, 1);
+  Ref<ObjectList> data = MakeRef<ObjectList>();
+  for (int i = 0; i < 20; ++i) data->items.push_back(Box(int32_t{i}));
+  list->Data(data);
+  for (int k = 0; k < 60 && list->bStartItem; ++k) Engine::Frame(0.02f);
+  EXPECT_FALSE(list->bStartItem);
+  ASSERT_GE(list->m_InstantiateItems.size(), 8u);
+  for (const Ref<RectTransform>& item : list->m_InstantiateItems) {
+    EXPECT_EQ(item->sizeDelta(), Vector2(400, 40));
+    EXPECT_TRUE(item->gameObject()->GetComponent<OvyraExtend::LuaListItem>());
+  }
+  EXPECT_FALSE(list->m_Cell->gameObject()->activeSelf());
+  Engine::Reset();
 }
 
 TEST_F(BundleSamples, FolderFormAndRefusedSources) {

@@ -18,6 +18,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UIControls.h"
 #include "tests/support/SourceTree.h"
+#include "tests/support/LogCapture.h"
+#include "ui/UIWidgets.h"
 #include "ui/lists/ListBoxVHeight.h"
 
 namespace list_templates_test {
@@ -95,6 +97,33 @@ TEST_F(SampleItems, TheTallItemMeasuresItsFractionalHeight) {
   for (auto& [index, h] : list->dicHeight) EXPECT_FLOAT_EQ(h, 80.7f) << index;
   EXPECT_NEAR(RectOf(content.Get())->sizeDelta().y, 12 * 80.7f, 1e-3);
   EXPECT_NEAR(list->GetItemPosByIndex(5), 5 * 80.7f, 1e-3);
+}
+
+// A part named by a path below the object that names nothing is logged and left unset; the
+// rest of the copy is built.
+TEST_F(SampleItems, APartThatNamesNoObjectBelowIsLoggedAndLeftOut) {
+  OvyraExtend::RegisterUIWidgetTemplateComponents();
+  struct Case {
+    const char* kind;
+    const char* fields;
+  };
+  for (const Case c : {Case{"ScrollRect", R"({"content": "Nope"})"}, Case{"ScrollRect", R"({"viewport": "Cell/Deeper"})"},
+                       Case{"LuaListBox", R"({"cell": "Nope"})"}}) {
+    OvyraTest::LogCapture log;
+    const std::string json = std::string(R"({"name": "View", "components": [{"type": "RectTransform"}, {"type": ")") +
+                             c.kind + R"(", "fields": )" + c.fields + R"(}], "children": [{"name": "Cell"}]})";
+    Ref<GameObject> copy = Template::Parse("View", json)->Instantiate();
+    ASSERT_TRUE(copy) << json;
+    EXPECT_TRUE(copy->transform()->Find("Cell")) << json;
+    EXPECT_EQ(log.CountContaining("which is no layout rectangle below it"), 1) << json;
+    if (Ref<ScrollRect> s = copy->GetComponent<ScrollRect>()) {
+      EXPECT_FALSE(s->content);
+      EXPECT_FALSE(s->viewport);
+    }
+    if (Ref<LuaListBox> l = copy->GetComponent<LuaListBox>()) {
+      EXPECT_FALSE(l->m_Cell);
+    }
+  }
 }
 
 }  // namespace list_templates_test
