@@ -40,37 +40,39 @@ inline uint32_t FoldLanes(__m128i x) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(x));
 }
 
-// Eight words per step, three shuffles: pairs by a 64-bit shift, then the pair totals into
-// the next pair, then the low half's total into the high half. The counters are locals:
-// through a reference every step would go to memory. Returns the words done; the running
-// value and the xor of the plain words go out once at the end (a returned struct of three
-// would be stored in pieces and read back whole, a store-forwarding stall per call).
+// Eight words per step. Within each 128-bit half a prefix by two byte shifts; the low
+// half's total reaches the high half through one swap of the halves, which also gives the
+// block's total for the carry. The key: word j of a run takes it j+1 times, so it stays
+// in the even words of every eight-word block and is carried in `ck` beside the running
+// value; over a block it cancels, so the running value moves by the xor of the plain
+// words, and that xor over all blocks is the start and end values' difference. The
+// counters are locals: through a reference every step would go to memory. Returns the
+// words done; the running value and the xor of the plain words go out once at the end (a
+// returned struct of three would be stored in pieces and read back whole, a
+// store-forwarding stall per call).
 template <bool kCopy>
 __attribute__((target("avx2"))) int32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
                                                   uint32_t* plainXor, uint8_t* copyTo) {
-  const __m256i kv = _mm256_set1_epi32(static_cast<int>(key));
-  const __m256i lane3 = _mm256_set1_epi32(3);
-  const __m256i lane7 = _mm256_set1_epi32(7);
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i carry = _mm256_set1_epi32(static_cast<int>(*running));
-  __m256i sum = zero;
+  const int k = static_cast<int>(key);
+  const __m256i evenKeys = _mm256_setr_epi32(k, 0, k, 0, k, 0, k, 0);
+  const __m256i highHalf = _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1);
+  const uint32_t start = *running;
+  __m256i ck = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(start)), evenKeys);
   int32_t j = 0;
   for (; j + 8 <= words; j += 8) {
-    __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j)), kv);
-    // Every lane takes the key once per step, so over the eight lanes it cancels: the
-    // words with the key xored in fold to the same check as the plain ones, one load less.
-    sum = _mm256_xor_si256(sum, v);
-    v = _mm256_xor_si256(v, _mm256_slli_epi64(v, 32));
-    v = _mm256_xor_si256(v, _mm256_blend_epi32(zero, _mm256_shuffle_epi32(v, 0x50), 0xCC));
-    const __m256i low = _mm256_permutevar8x32_epi32(v, lane3);
-    const __m256i out = _mm256_xor_si256(_mm256_xor_si256(v, _mm256_blend_epi32(zero, low, 0xF0)), carry);
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j));
+    v = _mm256_xor_si256(v, _mm256_bslli_epi128(v, 4));
+    v = _mm256_xor_si256(v, _mm256_bslli_epi128(v, 8));
+    const __m256i totals = _mm256_shuffle_epi32(v, 0xFF);                 // each half's total
+    const __m256i swapped = _mm256_permute2x128_si256(totals, totals, 0x01);  // the other half's
+    const __m256i out = _mm256_xor_si256(_mm256_xor_si256(v, _mm256_and_si256(swapped, highHalf)), ck);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + 4 * j), out);
     if constexpr (kCopy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(copyTo + 4 * j), out);
-    carry = _mm256_xor_si256(carry, _mm256_xor_si256(low, _mm256_permutevar8x32_epi32(v, lane7)));
+    ck = _mm256_xor_si256(ck, _mm256_xor_si256(totals, swapped));
   }
-  __m128i s = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-  *running = static_cast<uint32_t>(_mm256_cvtsi256_si32(carry));
-  *plainXor ^= FoldLanes(s);
+  const uint32_t end = static_cast<uint32_t>(_mm256_cvtsi256_si32(ck)) ^ key;  // word 0 holds the key
+  *running = end;
+  *plainXor ^= start ^ end;
   return j;
 }
 

@@ -105,11 +105,14 @@ bool HasAvx2() {
   return yes;
 }
 // Down to the last word a block of eight can reach; returns where it stopped and adds
-// the plain words to *plainXor. The counter is a local: through a reference every step
-// would go to memory.
+// the plain words to *plainXor. Their xor needs no pass of its own: each plain word is
+// its scrambled word, the one below and the index, so over the words done the inner
+// words cancel and the index goes with the count, which is even. The counter is a local:
+// through a reference every step would go to memory.
 __attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t* plainXor) {
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
-  __m256i sum = _mm256_setzero_si256();
+  uint32_t top;
+  std::memcpy(&top, p + 4 * (words - 1), 4);
   int32_t j = words;
   if (j >= 16) {
     // Each block's predecessors from its own words and the block below, which is the next
@@ -119,9 +122,7 @@ __attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, u
       j -= 8;
       const __m256i lower = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
       const __m256i prev = _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(lower, cur, 0x21), 12);
-      const __m256i plain = _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv);
-      sum = _mm256_xor_si256(sum, plain);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), plain);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv));
       cur = lower;
     }
   }
@@ -129,14 +130,13 @@ __attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, u
     j -= 8;
     __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
     __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j - 4));
-    __m256i plain = _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv);
-    sum = _mm256_xor_si256(sum, plain);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), plain);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv));
   }
-  __m128i x = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-  x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0x4E));
-  x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0xB1));
-  *plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(x));
+  if (j < words) {
+    uint32_t below;  // still scrambled: j stays at 1 or above
+    std::memcpy(&below, p + 4 * (j - 1), 4);
+    *plainXor ^= top ^ below;
+  }
   return j;
 }
 }  // namespace
