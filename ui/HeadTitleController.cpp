@@ -569,9 +569,23 @@ void HeadTitleController::Load() {
   if (!Alive(resMgr)) resMgr = Ref<ResourceManager>(AppFacade::LiveManager<ResourceManager>(ManagerName::Resource));
   resTaken_ = true;
   loaded = true;
+  OnCreateFromPool();  // the copy, or its parts made valid
+  // The lines and bars come back through the layout and the setters below, so nothing a
+  // previous owner left on the copy shows.
+  hpBarVisible = huDunBarVisible = nameVisible = unionVisible = celebrityVisible = false;
+  castVisible = titleEffectVisible = false;
+  applyView();
   RefreshPos();
   updateView();
   if (curHp != -1) initHpInfo(hpBarType, curHp, maxHp);
+  if (!charName.empty()) {
+    const std::string name = charName, sUnion = unionName, celebrity = sCelebrityName;
+    UpdateName(name, sUnion, celebrity);
+  } else {
+    UpdateName("", "", "");
+  }
+  UpdateNameColor(nameColor.empty() ? "0xFEF0CB" : nameColor);
+  SetGradientColor(gradientTop, gradientBottom);
   // The title icon stored before there was a loader; without one the name line is centred.
   if (nTouxianIconId != 0) {
     touxianVisible = bUseImage = true;

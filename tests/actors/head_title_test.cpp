@@ -397,6 +397,14 @@ class HeadTitleCopies : public HeadTitles {
     HeadTitles::TearDown();
   }
   static bool Shown(const Ref<RectTransform>& r) { return r && Util::IsValidPos(r.Get()); }
+  // The actor's title with all three lines, a red name and a green-to-blue gradient.
+  static Ref<HeadTitleController> Dressed(Monster* m) {
+    Ref<HeadTitleController> t = m->headTitleComp;
+    t->UpdateName("Wu", "Clan", "Hero");
+    t->UpdateNameColor("0xFF0000");
+    t->SetGradientColor("00FF00", "0000FF");
+    return t;
+  }
   Ref<Template> titleTemplate;
   Ref<GameObject> canvas;
   std::vector<std::string> asked;
@@ -488,6 +496,67 @@ TEST_F(HeadTitleCopies, TheCopyShowsTheLinesBarsAndIcons) {
   t->OnTouxianIconLoaded(120, 40);
   EXPECT_EQ(t->imgTouxianTrans->anchoredPosition(), t->imgTouxianPos);
   EXPECT_FLOAT_EQ(t->lblNameTrans->anchoredPosition().x, 27.5f);
+}
+
+// A title back from the pool keeps its copy: its Load shows what the new owner stored and
+// nothing of the owner before.
+TEST_F(HeadTitleCopies, AReusedCopyLoadsTheNewOwnersNameColourAndGradient) {
+  Monster* m = Make(5);
+  Ref<HeadTitleController> t = Dressed(m);
+  ASSERT_TRUE(t->IsLoaded());
+  ASSERT_EQ(t->txtCelebrityName->text, "Hero");
+
+  // Loaded before any name: empty lines, the default colour, the union and celebrity hidden.
+  t->OnDestroy();
+  t->Init(m, 3, true);
+  ASSERT_FALSE(t->IsLoaded());
+  t->Load();
+  EXPECT_EQ(t->txtName->text, "");
+  EXPECT_EQ(t->txtUnion->text, "");
+  EXPECT_EQ(t->txtCelebrityName->text, "");
+  EXPECT_EQ(t->txtName->color, Util::HexToColor("0xFEF0CB"));
+  EXPECT_FALSE(Shown(t->lblUnionTrans));
+  EXPECT_FALSE(Shown(t->rectTxtCelebrityTrans));
+  EXPECT_EQ(t->lblNameTrans->anchoredPosition(), Vector2(0, 12));
+
+  // A new owner, hidden and without the name bit, stores its name, colour and gradient
+  // before the title is loaded, then shows it with its name: the load puts them on the copy.
+  t->OnDestroy();
+  t->Init(m, 2, false);
+  t->UpdateName("Lin", "", "Star");
+  t->UpdateNameColor("0x00FF00");
+  t->SetGradientColor("FF0000", "FFFF00");
+  ASSERT_FALSE(t->IsLoaded());
+  t->SetVisible(true);
+  t->ShowName(true);
+  ASSERT_TRUE(t->IsLoaded());
+  EXPECT_EQ(t->txtName->text, "Lin");
+  EXPECT_EQ(t->txtName->color, Color::green());
+  EXPECT_EQ(t->txtCelebrityName->text, "Star");
+  EXPECT_EQ(Color(t->oGradient->topColor), Util::HexToColor("FF0000"));
+  EXPECT_EQ(Color(t->oGradient->bottomColor), Util::HexToColor("FFFF00"));
+  EXPECT_FALSE(Shown(t->lblUnionTrans));
+  EXPECT_EQ(t->rectTxtCelebrityTrans->anchoredPosition(), Vector2(0, 37 - 25));
+}
+
+// A copy gone with its scene objects is made again by the next Load, from the template's
+// defaults, and shows the stored name, colour and gradient.
+TEST_F(HeadTitleCopies, ALoadAfterTheCopyWasLostMakesItAgainWithTheStoredLook) {
+  Monster* m = Make(5);
+  Ref<HeadTitleController> t = Dressed(m);
+  t->OnDestroy();
+  for (Ref<RectTransform> part : {t->imageTrans, t->labelTrans, t->effectTrans, t->rectTrans})
+    EngineObject::DestroyImmediate(part->gameObject());
+  ASSERT_FALSE(t->gameObject());
+  t->Init(m, 3, true);
+  t->UpdateName("Wu", "Clan", "Hero");
+  ASSERT_TRUE(t->HasCopy());
+  EXPECT_EQ(asked.size(), 2u) << "a second copy of the template";
+  EXPECT_EQ(t->txtName->text, "Wu");
+  EXPECT_EQ(t->txtName->color, Util::HexToColor("0xFEF0CB")) << "Init gave the default colour";
+  EXPECT_EQ(t->txtCelebrityName->text, "Hero");
+  EXPECT_EQ(Color(t->oGradient->topColor), Util::HexToColor("00FF00")) << "the gradient outlives Init";
+  EXPECT_EQ(Color(t->oGradient->bottomColor), Util::HexToColor("0000FF"));
 }
 
 TEST_F(HeadTitleCopies, ThePartsArePlacedTogetherAndHiddenTogether) {
