@@ -1,10 +1,14 @@
 // The UI over the world: head titles and bubbles of 200 actors in one late frame, 500 live
-// float tips, a number redrawn every frame and the start-up fill of the UI pools, each
-// beside a plain loop doing the same arithmetic and writes.
+// float tips, a number redrawn every frame, word art over a line and the start-up fill of
+// the UI pools, each beside a plain loop doing the same arithmetic and writes.
 #include "bench/support/AllocationCount.h"
 
 #include <cmath>
-#include <type_traits>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "actors/ActorKinds.h"
@@ -17,12 +21,19 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/bundle/Assets.h"
+#include "engine/bundle/Template.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIControls.h"
+#include "engine/ui/UIElements.h"
 #include "framework/DataManager.h"
 #include "net/LogicManager.h"
+#include "tests/ui/glyph_quads.h"
 #include "ui/NumText.h"
 #include "ui/PanelFloatTip.h"
+#include "ui/TextMeshEffects.h"
+#include "ui/UIPools.h"
+#include "ui/UIWidgets.h"
 
 namespace {
 
@@ -235,16 +246,95 @@ void BM_BaselineDigitSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineDigitSprites)->Unit(benchmark::kMicrosecond);
 
-// The start-up fill of 60 titles, 10 bubbles and 60 + 15 tips, beside making the same
-// objects with their scene objects by hand.
-void BM_PreloadPools(benchmark::State& state) {
+// A line of 20 characters (one quad each) under word art with X = Y = the argument.
+struct WordArtLine {
+  Ref<GameObject> label = GameObject::Create("bench word art");
+  WordArt* art = nullptr;
+  VertexHelper line = glyph_quads::Quads(20);
+  explicit WordArtLine(int samples) {
+    label->AddComponent<RectTransform>();
+    label->AddComponent<Text>()->text = "twenty letters here!";
+    art = label->AddComponent<WordArt>().Get();
+    art->SetHalfSampleCountX(samples);
+    art->SetHalfSampleCountY(samples);
+  }
+  ~WordArtLine() { EngineObject::DestroyImmediate(label.Get()); }
+};
+
+void BM_WordArt20(benchmark::State& state) {
   Stage stage;
+  WordArtLine w(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    VertexHelper vh = w.line;
+    w.art->ModifyMesh(vh);
+    benchmark::DoNotOptimize(vh.currentVertCount());
+  }
+}
+BENCHMARK(BM_WordArt20)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The same stream copied out to the same vertex count, each copy moved, and written back.
+void BM_BaselineVertexCopy20(benchmark::State& state) {
+  Stage stage;
+  WordArtLine w(static_cast<int>(state.range(0)));
+  const int X = w.art->halfSampleCountX(), Y = w.art->halfSampleCountY();
+  const size_t copies = static_cast<size_t>((2 * X + 1) * (2 * Y + 1));
+  std::vector<UIVertex> verts;
+  for (auto _ : state) {
+    VertexHelper vh = w.line;
+    vh.GetUIVertexStream(verts);
+    const size_t n = verts.size();
+    verts.resize(n * copies);
+    for (size_t c = 1; c < copies; ++c)
+      for (size_t k = 0; k < n; ++k) {
+        UIVertex v = verts[k];
+        v.position.x += 1;
+        v.position.y -= 1;
+        verts[c * n + k] = v;
+      }
+    vh.Clear();
+    vh.AddUIVertexTriangleStream(verts);
+    benchmark::DoNotOptimize(vh.currentVertCount());
+  }
+}
+BENCHMARK(BM_BaselineVertexCopy20)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The sample's three UI templates, which the pools copy under the back layer's roots.
+struct TemplateStage : Stage {
+  std::map<std::string, Ref<Template>> templates;
+  Ref<GameObject> canvas = GameObject::Create("Canvas");
+  TemplateStage() {
+    RegisterUITemplateComponents();
+    RegisterUIWidgetTemplateComponents();
+    for (auto [name, file] : {std::pair{"HeadTitleComp", "head_title_comp.json"},
+                              std::pair{"TalkComponent", "talk_component.json"},
+                              std::pair{"PanelFloatTip", "panel_float_tip.json"}}) {
+      std::ifstream in(std::string(OVYRA_SOURCE_DIR) + "/samples/bundles/src/" + file);
+      std::stringstream text;
+      text << in.rdbuf();
+      templates[name] = Template::Parse(name, text.str());
+      if (!templates[name]) std::abort();
+    }
+    canvas->AddComponent<RectTransform>();
+    GameObject::Create("BackLayer")->transform()->SetParent(canvas->transform(), false);
+    PooledUIObject::getPrefabObject = [this](const std::string&, const std::string& name) -> Ref<GameObject> {
+      auto it = templates.find(name);
+      return it == templates.end() ? nullptr : it->second->Instantiate();
+    };
+  }
+  ~TemplateStage() { PooledUIObject::getPrefabObject = nullptr; }
+};
+
+// The start-up fill of 60 titles, 10 bubbles and 60 + 15 tips with their copies, beside
+// copying the same templates under the same roots in a loop.
+void BM_PreloadPools(benchmark::State& state) {
+  TemplateStage stage;
   for (auto _ : state) {
     HeadTitleControllerPool::instance().set_minReserveCount(60);
     TalkControllerPool::instance().set_minReserveCount(10);
     PanelFloatTipPool::noIcon().set_minReserveCount(60);
     PanelFloatTipPool::withIcon().set_minReserveCount(15);
     state.PauseTiming();
+    if (HeadTitleControllerPool::instance().pool.Count() != 60) std::abort();
     ResetUIPools();
     Engine::Frame(0.016f);
     state.ResumeTiming();
@@ -253,23 +343,27 @@ void BM_PreloadPools(benchmark::State& state) {
 BENCHMARK(BM_PreloadPools)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselinePreloadObjects(benchmark::State& state) {
-  Stage stage;
-  std::vector<Ref<Object>> made;
+  TemplateStage stage;
+  std::vector<Ref<GameObject>> made;
   made.reserve(145);
-  auto make = [&](auto* obj, int n) {
-    using T = std::remove_pointer_t<decltype(obj)>;
+  Transform* roots[] = {LogicManager::HeadTitle()->transform(), LogicManager::TalkPanel()->transform(),
+                        LogicManager::PanelFloat()->transform()};
+  auto copy = [&](const char* name, Transform* parent, int n) {
+    const Ref<Template>& t = stage.templates[name];
     for (int i = 0; i < n; ++i) {
-      Ref<T> o(new T());
-      o->OnCreateFromPool();
-      made.push_back(o);
+      Ref<GameObject> o = t->Instantiate();
+      o->transform()->SetParent(parent, false);
+      o->transform()->SetLocalPosition(Vector3());
+      o->transform()->SetLocalScale(Vector3::one());
+      made.push_back(std::move(o));
     }
   };
   for (auto _ : state) {
-    make(static_cast<HeadTitleController*>(nullptr), 60);
-    make(static_cast<TalkController*>(nullptr), 10);
-    make(static_cast<PanelFloatTip*>(nullptr), 75);
+    copy("HeadTitleComp", roots[0], 60);
+    copy("TalkComponent", roots[1], 10);
+    copy("PanelFloatTip", roots[2], 75);
     state.PauseTiming();
-    for (auto& o : made) dynamic_cast<IPoolExObject*>(o.Get())->OnDestroyFromPool();
+    for (auto& o : made) EngineObject::Destroy(o.Get());
     made.clear();
     Engine::Frame(0.016f);
     state.ResumeTiming();
@@ -283,4 +377,6 @@ OVYRA_BENCHMARK_MAIN_WITH_GOALS(
     {"BM_TitlesAndBubbles200", "BM_BaselineTitlesAndBubbles200", 1.5, 300},
     {"BM_FloatTipUpdate500", "BM_BaselineFloatTipUpdate500", 1.5, 500},
     {"BM_NumTextChanging", "BM_BaselineDigitSprites", 1.5},
+    {"BM_WordArt20/1", "BM_BaselineVertexCopy20/1", 2.0},
+    {"BM_WordArt20/10", "BM_BaselineVertexCopy20/10", 2.0},
     {"BM_PreloadPools", "BM_BaselinePreloadObjects", 1.3, 50000})

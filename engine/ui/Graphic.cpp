@@ -164,15 +164,15 @@ void Shadow::ApplyShadow(std::vector<UIVertex>& verts, Color32 color, int start,
   start = std::clamp(start, 0, n);
   end = std::clamp(end, start, n);
   verts.reserve(verts.size() + static_cast<size_t>(end - start));
+  // The original goes to the end and the copy in its place is moved and coloured there.
   for (int i = start; i < end; ++i) {
-    UIVertex v = verts[static_cast<size_t>(i)];
-    verts.push_back(v);
+    verts.push_back(verts[static_cast<size_t>(i)]);
+    UIVertex& v = verts[static_cast<size_t>(i)];
+    Color32 c = color;
+    if (useGraphicAlpha) c.a = static_cast<uint8_t>(c.a * v.color.a / 255);
     v.position.x += x;
     v.position.y += y;
-    Color32 c = color;
-    if (useGraphicAlpha) c.a = static_cast<uint8_t>(c.a * verts[static_cast<size_t>(i)].color.a / 255);
     v.color = c;
-    verts[static_cast<size_t>(i)] = v;
   }
 }
 

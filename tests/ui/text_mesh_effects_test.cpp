@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIElements.h"
 #include "tests/support/LogCapture.h"
+#include "tests/ui/glyph_quads.h"
 #include "ui/TextMeshEffects.h"
 
 namespace text_mesh_effects_test {
@@ -16,21 +17,7 @@ namespace text_mesh_effects_test {
 using namespace OvyraEngine;
 using namespace OvyraExtend;
 
-// One 8 × 10 quad per character (newlines included), 10 units apart, corners in the order
-// top left, top right, bottom right, bottom left.
-VertexHelper Quads(size_t count) {
-  VertexHelper vh;
-  for (size_t k = 0; k < count; ++k) {
-    const float x = 10.0f * static_cast<float>(k);
-    UIVertex q[4];
-    q[0].position = {x, 10, 0};
-    q[1].position = {x + 8, 10, 0};
-    q[2].position = {x + 8, 0, 0};
-    q[3].position = {x, 0, 0};
-    vh.AddUIVertexQuad(q);
-  }
-  return vh;
-}
+using glyph_quads::Quads;
 
 class MeshEffects : public ::testing::Test {
  protected:
