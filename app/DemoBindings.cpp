@@ -432,7 +432,10 @@ std::string HeadTitleReport() {
     if (!out.empty()) out += "; ";
     out += fmt::format("{} '{}' hp {:.2f} at ({:.0f}, {:.0f})", a->globalId(), name, hp, t->screenPoint.x,
                        t->screenPoint.y);
-    if (t->nTitleId != 0) out += fmt::format(" title {} effect {}", t->nTitleId, t->titleEffectPlayId);
+    if (t->nTitleId != 0) {
+      out += fmt::format(" title {} effect {}", t->nTitleId, t->titleEffectPlayId);
+      if (!t->titleEffect) out += " (not playing)";
+    }
     if (!t->HasCopy()) out += " (no copy)";
     return false;
   });

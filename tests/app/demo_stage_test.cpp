@@ -6,6 +6,9 @@
 #include "app/DemoBindings.h"
 #include "engine/Camera.h"
 #include "engine/bundle/Assets.h"
+#include "actors/Player.h"
+#include "framework/DataManager.h"
+#include "scene/SceneProviders.h"
 #include "ui/UIPools.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/LuaDLL.h"
@@ -93,6 +96,20 @@ TEST_F(DemoStage, TheUIReportsListOnlyWhatIsThere) {
   AddLocal(1, Vector3(0, 0, 0));
   Add(2, ActorType::eMonster, Vector3(0, 0, 100));  // far beyond the titles' range
   EXPECT_EQ(Eval("DemoStage.HeadTitleReport()"), "none in view; 1 hidden");
+  // A player in view with a title: its effect is the table's row for the title (without the
+  // UI effect manager it is only recorded).
+  TitleDataProvider titles;
+  titles.titleInfos.Set(7, {7, 2078});
+  DataManager::titleDataProvider = &titles;
+  GameObject::Create("UICamera")->AddComponent<Camera>()->orthographic = true;
+  auto* titled = Add<Player>(3, ActorType::ePlayer, Vector3(0, 0, 5));
+  titled->SetTitleId(7);
+  titled->headTitleComp->onUpdate();
+  const std::string titles3 = Eval("DemoStage.HeadTitleReport()");
+  DataManager::titleDataProvider = nullptr;
+  EXPECT_EQ(titles3.rfind("3 '' hp ", 0), 0u) << titles3;
+  EXPECT_NE(titles3.find(" title 7 effect 2078 (not playing)"), std::string::npos) << titles3;
+  EXPECT_NE(titles3.find("; 1 hidden"), std::string::npos) << titles3;
 
   // The ring and the sprite player are made once; the player runs four frames a second
   // over the digits of style 3.

@@ -2,8 +2,9 @@
 -- tips are placed through the field scene's main camera), the scout says a line again and
 -- again, hits on the boss raise damage, critical and heal tips with their digits, and a
 -- ring chart and a sprite player stand beside them. Once a second the log shows where the
--- head titles stand on the screen with their names and HP bars, the bubble, the live tips
--- with their digit sprites and the sprite player's frame.
+-- head titles stand on the screen with their names, HP bars and title effects (a player
+-- of title 7 walks by), the bubble, the live tips with their digit sprites and the sprite
+-- player's frame.
 --
 --   require("UIDemo").Run()   -- after require("NetDemo").Run()
 
