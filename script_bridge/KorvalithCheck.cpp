@@ -42,8 +42,8 @@ std::string KorvalithObject::ErrorText(const std::exception& e) {
 }
 
 int KorvalithObject::error(lua_State* L, const std::exception& e) {
+  std::string text = FailureText(L, e);
   lua_pushboolean(L, 0);
-  std::string text = ErrorText(e);
   lua_pushlstring(L, text.data(), text.size());
   return 2;
 }

@@ -94,6 +94,12 @@ class KorvalithObject {
   // The script text of a failure: "Type: message", or the message alone for a
   // BareTextException.
   static std::string ErrorText(const std::exception& e);
+  // A failure's full text: ErrorText, then the trace line of the bound function it left
+  // ("\n  at Util.IsZero") when registration named that function; a bare text alone.
+  // Without f, the function is the C function now running in L (for the state's wrapper,
+  // the function behind it).
+  static std::string FailureText(lua_State* L, const std::exception& e, LuaCSFunction f = nullptr);
+  static void nameFunction(lua_State* L, LuaCSFunction f, std::string name);
   static int error(lua_State* L, const std::string& text);
   template <class... A>
   static int error(lua_State* L, std::string_view format, const A&... args);
@@ -333,7 +339,7 @@ class KorvalithObject {
 };
 
 // Runs the body of a bound function: a project (or any standard) exception becomes
-// false + its "Type: message" text. No C++ exception ever reaches the VM.
+// false + its "Type: message" text and trace line. No C++ exception ever reaches the VM.
 template <class F>
 int Protect(lua_State* L, F&& body) {
   try {
@@ -357,7 +363,7 @@ int ProtectRaise(lua_State* L, F&& body) {
   try {
     return body(L);
   } catch (const std::exception& e) {
-    message = KorvalithObject::ErrorText(e);
+    message = KorvalithObject::FailureText(L, e);
   }
   lua_pushlstring(L, message.data(), message.size());
   message = std::string();

@@ -399,7 +399,14 @@ void KorvalithObject::newTypeTable(lua_State* L, const std::string& name) {
   }
 }
 
+namespace {
+// The script name of the class whose members are being added: one class registers from
+// its type table to its metatable on one thread.
+thread_local std::string registeringClass;
+}  // namespace
+
 void KorvalithObject::getTypeTable(lua_State* L, const std::string& name) {
+  registeringClass = name;
   newTypeTable(L, name);
   lua_newtable(L);
   lua_newtable(L);
@@ -415,12 +422,15 @@ void KorvalithObject::addMember(lua_State* L, LuaCSFunction f, const std::string
 }
 
 void KorvalithObject::addMember(lua_State* L, LuaCSFunction f, const std::string& name, bool instance) {
+  nameFunction(L, f, registeringClass + "." + name);
   pushMember(L, f);
   lua_setfield(L, instance ? -2 : -3, name.c_str());
 }
 
 void KorvalithObject::addMember(lua_State* L, const std::string& name, LuaCSFunction get, LuaCSFunction set,
                                 bool instance) {
+  nameFunction(L, get, registeringClass + ".get_" + name);
+  nameFunction(L, set, registeringClass + ".set_" + name);
   lua_createtable(L, 2, 0);
   if (get) {
     pushMember(L, get);
@@ -500,10 +510,12 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   lua_setfield(L, statics, "__index");
   lua_getfield(L, LUA_REGISTRYINDEX, kNewIndexKey);
   lua_setfield(L, statics, "__newindex");
-  if (con)
+  if (con) {
+    nameFunction(L, con, registeringClass + " (constructor)");
     pushMember(L, con);
-  else
+  } else {
     lua_getfield(L, meta, "__noconstructor");
+  }
   lua_setfield(L, statics, "__call");
   lua_pushcfunction(L, &typeToString);
   lua_setfield(L, statics, "__tostring");
@@ -515,6 +527,7 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
 }
 
 void KorvalithObject::reg(lua_State* L, LuaCSFunction f, const std::string& name, const std::string& ns) {
+  nameFunction(L, f, ns + "." + name);
   newTypeTable(L, ns);
   KorvalithState::pushcsfunction(L, f);
   lua_setfield(L, -2, name.c_str());

@@ -49,7 +49,7 @@ int AssertFlag(lua_State* L) {
     try {
       n = f(L);
     } catch (const std::exception& e) {
-      thrown = KorvalithObject::ErrorText(e);
+      thrown = KorvalithObject::FailureText(L, e, f);
       threw = true;
     }
     if (threw) {
@@ -554,6 +554,60 @@ int KorvalithState::protectedCall(lua_State* L, int nargs, int nresults, int err
   int status = ::lua_pcall(L, nargs, nresults, errfunc);
   --st->nativeCallDepth_;
   return status;
+}
+
+namespace {
+// The registry table of trace names, keyed by each named function's address.
+constexpr const char* kTraceNamesKey = "__korvalith_tracenames";
+
+void* TraceKey(LuaCSFunction f) { return reinterpret_cast<void*>(f); }
+}  // namespace
+
+void KorvalithObject::nameFunction(lua_State* L, LuaCSFunction f, std::string name) {
+  if (!f) return;
+  lua_getfield(L, LUA_REGISTRYINDEX, kTraceNamesKey);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTraceNamesKey);
+  }
+  // A function registered twice keeps its first name.
+  for (LuaCSFunction g : {f, RaisingFormOf(f)}) {
+    if (!g) continue;
+    lua_pushlightuserdata(L, TraceKey(g));
+    lua_rawget(L, -2);
+    const bool named = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (named) continue;
+    lua_pushlightuserdata(L, TraceKey(g));
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawset(L, -3);
+  }
+  lua_pop(L, 1);
+}
+
+std::string KorvalithObject::FailureText(lua_State* L, const std::exception& e, LuaCSFunction f) {
+  std::string text = ErrorText(e);
+  if (dynamic_cast<const BareTextException*>(&e) || !lua_checkstack(L, 2)) return text;
+  lua_Debug ar;
+  if (!f && lua_getstack(L, 0, &ar) && lua_getinfo(L, "f", &ar)) {
+    f = lua_tocfunction(L, -1);
+    if (LuaCSFunction behind = WrappedFunction(L, -1)) f = behind;
+    lua_pop(L, 1);
+  }
+  if (!f) return text;
+  lua_getfield(L, LUA_REGISTRYINDEX, kTraceNamesKey);
+  if (lua_istable(L, -1)) {
+    lua_pushlightuserdata(L, TraceKey(f));
+    lua_rawget(L, -2);
+    size_t n = 0;
+    if (const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr)
+      text.append("\n  at ").append(name, n);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return text;
 }
 
 LuaCSFunction KorvalithObject::WrappedFunction(lua_State* L, int idx) {

@@ -146,8 +146,8 @@ TEST_F(LuaManagerUtilTest, NetworkBudgetsAndDispatchAreScriptVisible) {
     ASSERT_NE(luaL_dostring(L, code.c_str()), 0);
     const std::string error = lua_tostring(L, -1);
     lua_pop(L, 1);
-    EXPECT_NE(error.find("ArgumentOutOfRangeException"), std::string::npos) << error;
-    EXPECT_NE(error.find(std::string("NetworkManager.") + name + " -1 is negative"), std::string::npos) << error;
+    EXPECT_EQ(error, std::string("ArgumentOutOfRangeException: NetworkManager.") + name +
+                         " -1 is negative (0 is no budget)\n  at NetworkManager.set_" + name);
   }
   EXPECT_EQ(NetworkManager::MaxProcessTime, 5);
   EXPECT_EQ(NetworkManager::MaxActorCount, 3);

@@ -294,7 +294,7 @@ TEST_F(CallablesTest, RichTextDelegateFieldsAreSetCombinedRemovedAndCleared) {
   ASSERT_EQ(Run("rt.assetDelegate = asset seen = ''"), "");
   EXPECT_EQ(owner->assetDelegate->Invoke("ui/icon", Sprite::StaticType()), s2);
   EXPECT_EQ(Eval("seen"), "ui/icon ");
-  EXPECT_TRUE(Contains(Run("rt.onClick = 5"), "expect valid Delegate"));
+  EXPECT_EQ(Run("rt.onClick = 5"), "Exception: expect valid Delegate\n  at Test.RichTextOwner.set_onClick");
   // One function, one callable type: the click handler cannot serve as the link handler.
   EXPECT_TRUE(Contains(Run("rt.onClick = a rt.onLinkClick = a"), "type mismatch"));
   EXPECT_EQ(lua_gettop(L), 0);

@@ -61,7 +61,8 @@ TEST_F(Export2LuaBinding, PropertiesReadAndWrite) {
   CustomActor::smapShow = true;
   EXPECT_EQ(Eval("return Export2Lua.DecryptAes(Export2Lua.EncryptAes('hi', 'k1'), 'k1')"), "hi");
   Run("Export2Lua.AesKey = ''");  // an empty key fails as the bound function's error
-  EXPECT_EQ(Eval("return select(2, pcall(Export2Lua.EncryptAes, 'hi', ''))"), "ArgumentNullException: key");
+  EXPECT_EQ(Eval("return select(2, pcall(Export2Lua.EncryptAes, 'hi', ''))"),
+            "ArgumentNullException: key\n  at Export2Lua.EncryptAes");
   EXPECT_EQ(Eval("return Export2Lua.IsNull(nil)"), "true");
   EXPECT_EQ(Eval("return Export2Lua.IsNull(5)"), "false");
   EXPECT_EQ(Eval("return Export2Lua.GetVersion()"), "10006");

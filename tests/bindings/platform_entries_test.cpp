@@ -58,13 +58,13 @@ TEST_F(PlatformEntriesTest, ListsWithScriptCallables) {
       // Bad indices and callables are the script's error.
       {"ints(1):get_Item(1)",
        "ArgumentOutOfRangeException: Index was out of range. Must be non-negative and less than the size of the "
-       "collection."},
-      {"ints(1):Insert(3, 1)", "ArgumentOutOfRangeException: Index must be within the bounds of the List."},
-      {"ints(1):Find(nil)", "ArgumentNullException: Value cannot be null.\nParameter name: match"},
-      {"ints(1):Sort(nil)", "ArgumentNullException: Value cannot be null.\nParameter name: comparison"},
+       "collection.\n  at ListInt.get_Item"},
+      {"ints(1):Insert(3, 1)", "ArgumentOutOfRangeException: Index must be within the bounds of the List.\n  at ListInt.Insert"},
+      {"ints(1):Find(nil)", "ArgumentNullException: Value cannot be null.\nParameter name: match\n  at ListInt.Find"},
+      {"ints(1):Sort(nil)", "ArgumentNullException: Value cannot be null.\nParameter name: comparison\n  at ListInt.Sort"},
       {"ints(1):Find(function() end)",
-       "InvalidCastException: Specified cast is not valid: the script function returned nothing"},
-      {"ints(1):Find(5)", "Exception: expect valid Delegate"},
+       "InvalidCastException: Specified cast is not valid: the script function returned nothing\n  at ListInt.Find"},
+      {"ints(1):Find(5)", "Exception: expect valid Delegate\n  at ListInt.Find"},
   });
 }
 
@@ -96,8 +96,8 @@ TEST_F(PlatformEntriesTest, MapsByKey) {
        "truetruefalse0"},
       {"d = DictStrObject() d:set_Item('x', nil) ok, v = d:TryGetValue('x') r = tostring(ok) .. tostring(v)",
        "truenil"},
-      {"DictIntStr():get_Item(3)", "KeyNotFoundException: The given key was not present in the dictionary."},
-      {"d = DictIntStr() d:Add(1, 'a') d:Add(1, 'b')", "ArgumentException: An item with the same key has already been added."},
+      {"DictIntStr():get_Item(3)", "KeyNotFoundException: The given key was not present in the dictionary.\n  at DictIntStr.get_Item"},
+      {"d = DictIntStr() d:Add(1, 'a') d:Add(1, 'b')", "ArgumentException: An item with the same key has already been added.\n  at DictIntStr.Add"},
   });
 }
 
@@ -110,7 +110,7 @@ TEST_F(PlatformEntriesTest, TheStringType) {
        "tostring(String.EndsWith('abc', 'bc'))",
        "truefalsetrue"},
       {"r = String.Replace('a-b-c', '-', '+')", "a+b+c"},
-      {"String.Replace('abc', '', '+')", "ArgumentException: String cannot be of zero length.\nParameter name: oldValue"},
+      {"String.Replace('abc', '', '+')", "ArgumentException: String cannot be of zero length.\nParameter name: oldValue\n  at String.Replace"},
       {"l = String.Split('a,b,,c', ',') r = l.Count .. '[' .. l:get_Item(2) .. ']' .. l:get_Item(3)", "4[]c"},
       {"l = String.Split('a b\\tc') r = l.Count", "3"},
       {"r = '[' .. String.Trim('  x y \\n') .. ']' .. String.ToUpper('ab\\195\\169') .. String.ToLower('AB')",

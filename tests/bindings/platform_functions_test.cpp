@@ -150,8 +150,7 @@ TEST_F(PlatformFunctions, TheOpeningNotificationIsHandedOutOnce) {
 }
 
 TEST_F(PlatformFunctions, OverloadsAndHandBacks) {
-  EXPECT_NE(Eval("return select(2, pcall(Export2Lua.setAdjustEvent, 'a', 'b'))").find("No matched override function to call"),
-            std::string::npos);
+  EXPECT_EQ(Eval("return select(2, pcall(Export2Lua.setAdjustEvent, 'a', 'b'))"), "No matched override function to call");
   EXPECT_EQ(Eval("return pcall(Export2Lua.setAdjustEvent, 'tok')"), "true");
   EXPECT_EQ(Eval("return pcall(Export2Lua.setAdjustEvent, 'o', 'tok', 1.5, 'USD')"), "true");
   EXPECT_EQ(Eval("return GlobalExport.AFRigLog('a', 'last')"), "last");

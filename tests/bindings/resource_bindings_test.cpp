@@ -48,7 +48,7 @@ TEST_F(ResourceBindings, HelpersFindTheRectangleAndRefuseWhatTheyCannotTake) {
   EXPECT_EQ(Eval("LuaHelper.AddComponent(panel, 99) == LuaHelper.GetComponent(panel, 0)"), "true");
   EXPECT_TRUE(panel->GetComponent<RectTransform>());
   EXPECT_TRUE(Contains(Run("LuaHelper.AddComponent(nil, 0)"), "Object reference not set"));
-  EXPECT_TRUE(Contains(Run("LuaHelper.GetComponent(panel)"), "expect number"));
+  EXPECT_EQ(Run("LuaHelper.GetComponent(panel)"), "Exception: arg 2 expect number, got no value\n  at LuaHelper.GetComponent");
   // Without a facade every getter answers nil.
   EXPECT_EQ(Eval("LuaHelper.GetResManager()"), "nil");
   EXPECT_EQ(Eval("LuaHelper.GetTimerManager()"), "nil");
@@ -57,7 +57,7 @@ TEST_F(ResourceBindings, HelpersFindTheRectangleAndRefuseWhatTheyCannotTake) {
   ASSERT_EQ(Run("got = nil; LuaHelper.OnJsonCallFunc('abc', function(t) got = type(t) .. ':' .. t end)"), "");
   EXPECT_EQ(Eval("got"), "string:abc");
   EXPECT_TRUE(log.Contains("OnJsonCallback data:>>" + LuaHelper::LoggedJson("abc") + " lenght:>>3"));
-  EXPECT_TRUE(Contains(Run("LuaHelper.OnJsonCallFunc('abc')"), "expect function"));
+  EXPECT_EQ(Run("LuaHelper.OnJsonCallFunc('abc')"), "Exception: arg 2 expect function, got no value\n  at LuaHelper.OnJsonCallFunc");
   EXPECT_TRUE(Contains(Run("LuaHelper.OnJsonCallFunc(nil, nil)"), "data"));
   EXPECT_EQ(Run("LuaHelper.OnJsonCallFunc('x', nil)"), "");
 

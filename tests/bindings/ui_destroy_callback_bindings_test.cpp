@@ -126,7 +126,8 @@ TEST_P(UIDestroyCallbackBindings, TheScriptFunctionGetsTheDestroyedObject) {
 
 TEST_P(UIDestroyCallbackBindings, TheCallbackIsWriteOnly) {
   EXPECT_TRUE(bridge_test::Contains(Run("local x = w.destroyCallback"), "property destroyCallback is write only"));
-  EXPECT_TRUE(bridge_test::Contains(Run("w.destroyCallback = 5"), "expect valid Delegate"));
+  EXPECT_EQ(Run("w.destroyCallback = 5"),
+            "Exception: expect valid Delegate\n  at " + std::string(GetParam().name) + ".set_destroyCallback");
   EXPECT_EQ(Destroy(), "native") << "a refused value leaves the callback as it was";
 }
 

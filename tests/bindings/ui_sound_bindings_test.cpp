@@ -80,7 +80,7 @@ TEST_F(UISoundBindings, AFinishedSoundCallsTheNativeThenTheScriptCallbackOnce) {
   EXPECT_EQ(order, (std::vector<std::string>{"native with 0 script calls"}));
   EXPECT_EQ(Eval("table.concat(calls, ',')"), "script");
   // A destroyed handle has no session left to ask.
-  EXPECT_NE(Run("return s:IsPlaying()").find("NullReferenceException"), std::string::npos);
+  EXPECT_EQ(Run("return s:IsPlaying()"), "NullReferenceException: Object reference not set to an instance of an object: the UI sound has no session\n  at UIAudioSession.IsPlaying");
   // A script that destroys it again only gets the warning.
   OvyraTest::LogCapture log;
   EXPECT_EQ(Run("s:Destroy()"), "");

@@ -98,8 +98,9 @@ TEST_P(UpdateBindings, TheHandlerIsWriteOnlyAndTheFunctionFieldReadsBack) {
   EXPECT_EQ(Eval("c.OnLuaUpdateHandle"), "nil");
   ASSERT_EQ(Run("c.OnLuaUpdateHandle = f"), "");
   EXPECT_EQ(Eval("c.OnLuaUpdateHandle == f"), "true");
-  EXPECT_TRUE(bridge_test::Contains(Run("c.OnUpdateHandle = 5"), "expect valid Delegate"));
-  EXPECT_TRUE(bridge_test::Contains(Run(std::string(GetParam().name) + "()"), "Can't new this object"));
+  EXPECT_EQ(Run("c.OnUpdateHandle = 5"),
+            "Exception: expect valid Delegate\n  at " + std::string(GetParam().name) + ".set_OnUpdateHandle");
+  EXPECT_EQ(Run(std::string(GetParam().name) + "()"), "Exception: Can't new this object");
 }
 
 TEST_P(UpdateBindings, AFailingScriptCallbackIsLoggedAndTheFrameGoesOn) {

@@ -5,6 +5,7 @@
 #include "framework/EventName.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/script_api/world_api_fixture.h"
+#include "tests/support/FailureText.h"
 
 namespace actor_api_test {
 
@@ -188,10 +189,10 @@ TEST_F(ActorApi, WithoutALocalPlayerTheNameAndTheGeneralFailAndTheLevelDoesNothi
   const char* nullRef = "NullReferenceException: Object reference not set to an instance of an object.";
   const struct {
     const char* call;
-    const char* result;
+    std::string result;
   } cases[] = {
-      {"ActorCalls.Try('SetName', 'Wu')", nullRef},
-      {"ActorCalls.Try('SetWuJiangInfo', 1, 2, 3)", nullRef},
+      {"ActorCalls.Try('SetName', 'Wu')", OvyraTest::FailureText(nullRef, {"Export2Lua.SetName"})},
+      {"ActorCalls.Try('SetWuJiangInfo', 1, 2, 3)", OvyraTest::FailureText(nullRef, {"Export2Lua.SetWuJiangInfo"})},
       {"ActorCalls.Try('SetNewLevel', 31)", "ok"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.call), c.result) << c.call;

@@ -82,8 +82,8 @@ TEST_F(ArrayTest, FreedSlotReadsAsNullSelf) {
   lua_getglobal(L, "a");
   ObjectCache::get(L)->gc(luaS_rawnetobj(L, -1));
   lua_pop(L, 1);
-  EXPECT_TRUE(Contains(Run("return a[1]"), "expect self, but get null"));
-  EXPECT_TRUE(Contains(Run("return #a"), "expect self, but get null"));
+  EXPECT_EQ(Run("return a[1]"), "Exception: expect self, but get null");
+  EXPECT_EQ(Run("return #a"), "Exception: expect self, but get null");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "engine_bindings/BindOvyra.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
-
 namespace bridge_test {
 
 class ConfBase : public OvyraEngine::Object {
@@ -135,29 +134,31 @@ const Snippet kSnippets[] = {
     {"Conf.Base.frozen = 2", "conf:1: property frozen is read only"},
     {"Conf.Leaf.frozen = 2", "conf:1: property frozen is read only"},
     // argument errors, by slot, from a tail call and from a plain call alike
-    {"return obj:Scale('x')", "Exception: arg 2 expect number, got string"},
-    {"return obj:Scale()", "Exception: arg 2 expect number, got no value"},
-    {"return Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value"},
-    {"return Conf.Base.Sum3(1, {}, 2)", "Exception: arg 2 expect number, got table"},
-    {"local v = obj:Scale('x')", "Exception: arg 2 expect number, got string"},
-    {"local v = Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value"},
-    {"local f = obj.Scale local v = f(nil, 1)", "Exception: arg 1 expect self, but get null"},
-    {"obj.hp = 'many'", "Exception: arg 2 expect number, got string"},
+    {"return obj:Scale('x')", "Exception: arg 2 expect number, got string\n  at Conf.Base.Scale"},
+    {"return obj:Scale()", "Exception: arg 2 expect number, got no value\n  at Conf.Base.Scale"},
+    {"return Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value\n  at Conf.Base.Sum3"},
+    {"return Conf.Base.Sum3(1, {}, 2)", "Exception: arg 2 expect number, got table\n  at Conf.Base.Sum3"},
+    {"local v = obj:Scale('x')", "Exception: arg 2 expect number, got string\n  at Conf.Base.Scale"},
+    {"local v = Conf.Base.Sum3(1, 2)", "Exception: arg 3 expect number, got no value\n  at Conf.Base.Sum3"},
+    {"local f = obj.Scale local v = f(nil, 1)", "Exception: arg 1 expect self, but get null\n  at Conf.Base.Scale"},
+    {"obj.hp = 'many'", "Exception: arg 2 expect number, got string\n  at Conf.Base.set_hp"},
     {"return Conf.Base.Pick('x')", "No matched override function to call"},
     // self
-    {"return obj.Scale(nil, 2)", "Exception: arg 1 expect self, but get null"},
-    {"return obj.Scale(5, 2)", "Exception: arg 1 expect self, but get null"},
-    {"return obj.Scale({}, 2)", "Exception: arg 1 expect self, but get null"},
+    {"return obj.Scale(nil, 2)", "Exception: arg 1 expect self, but get null\n  at Conf.Base.Scale"},
+    {"return obj.Scale(5, 2)", "Exception: arg 1 expect self, but get null\n  at Conf.Base.Scale"},
+    {"return obj.Scale({}, 2)", "Exception: arg 1 expect self, but get null\n  at Conf.Base.Scale"},
     {"return obj.Scale(other, 2)",
-     "InvalidCastException: Unable to cast object of type 'Conf.ConfOther' to type 'Conf.ConfBase'."},
+     "InvalidCastException: Unable to cast object of type 'Conf.ConfOther' to type 'Conf.ConfBase'.\n  at "
+     "Conf.Base.Scale"},
     {"return obj.Depth(base)",
-     "InvalidCastException: Unable to cast object of type 'Conf.ConfBase' to type 'Conf.ConfLeaf'."},
+     "InvalidCastException: Unable to cast object of type 'Conf.ConfBase' to type 'Conf.ConfLeaf'.\n  at "
+     "Conf.Leaf.Depth"},
     {"return base:Scale(2)", "1: 10"},
     // numeric strings are no numbers to the argument checks; number conversions
-    {"return obj:Scale('3')", "Exception: arg 2 expect number, got string"},
-    {"return obj:Twice('21')", "Exception: arg 2 expect number, got string"},
+    {"return obj:Scale('3')", "Exception: arg 2 expect number, got string\n  at Conf.Base.Scale"},
+    {"return obj:Twice('21')", "Exception: arg 2 expect number, got string\n  at Conf.Base.Twice"},
     {"return obj:Twice(21), obj:Twice(2.9), obj:Twice(-2.9)", "3: 42|4|-4"},
-    {"return Conf.Base.Sum3('1', '0x10', 1e1)", "Exception: arg 1 expect number, got string"},
+    {"return Conf.Base.Sum3('1', '0x10', 1e1)", "Exception: arg 1 expect number, got string\n  at Conf.Base.Sum3"},
     {"return Conf.Base.Sum3(1, 0x10, 1e1)", "1: 27"},
     {"return obj:Greet(12)", "1: hi 12"},
     // result counts
@@ -167,14 +168,14 @@ const Snippet kSnippets[] = {
     {"return select('#', obj:Pair())", "1: 2"},
     {"return (obj:Pair())", "1: a"},
     // errors inside members, and inside protected calls of them
-    {"return obj:Fail()", "InvalidOperationException: no scaling today"},
-    {"return pcall(obj.Fail, obj)", "2: false|InvalidOperationException: no scaling today"},
-    {"return pcall(obj.Scale, obj, 'x')", "2: false|Exception: arg 2 expect number, got string"},
+    {"return obj:Fail()", "InvalidOperationException: no scaling today\n  at Conf.Base.Fail"},
+    {"return pcall(obj.Fail, obj)", "2: false|InvalidOperationException: no scaling today\n  at Conf.Base.Fail"},
+    {"return pcall(obj.Scale, obj, 'x')", "2: false|Exception: arg 2 expect number, got string\n  at Conf.Base.Scale"},
     {"return pcall(function() return obj.secret end)", "2: false|conf:1: property secret is write only"},
     {"local ok, e = pcall(obj.Fail, obj) return obj:Scale(1)", "1: 5"},
     // raw entries: a C++ exception is the script error with its text; the flag convention
-    {"return obj:Explode()", "InvalidOperationException: raw boom"},
-    {"return pcall(obj.Explode, obj)", "2: false|InvalidOperationException: raw boom"},
+    {"return obj:Explode()", "InvalidOperationException: raw boom\n  at Conf.Base.Explode"},
+    {"return pcall(obj.Explode, obj)", "2: false|InvalidOperationException: raw boom\n  at Conf.Base.Explode"},
     {"local ok, e = pcall(obj.Explode, obj) return obj:Scale(1)", "1: 5"},
     {"return obj:Quiet()", "assertion failed!"},
     {"return obj:Refuse()", "refused"},
@@ -265,7 +266,7 @@ TEST_P(BoundCallConformanceTest, LoopsOverMembersGiveTheSameResults) {
   EXPECT_EQ(Outcome("for i = 1, 300 do local v = obj.hp if i == 250 then return obj.secret end end"),
             "conf:1: property secret is write only");
   EXPECT_EQ(Outcome("for i = 1, 300 do obj:Scale(i < 250 and i or 'x') end"),
-            "Exception: arg 2 expect number, got string");
+            "Exception: arg 2 expect number, got string\n  at Conf.Base.Scale");
 }
 
 // Assignments, once and in a compiled loop: a kit setter's failure is its message alone; a
@@ -274,15 +275,15 @@ TEST_P(BoundCallConformanceTest, LoopsOverMembersGiveTheSameResults) {
 TEST_P(BoundCallConformanceTest, SetterFailuresKeepTheirTextsInLoopsToo) {
   const char* kHandText = "[string \"temp buffer\"]:10: bad argument #2 to 'set' (number expected, got string)";
   const Snippet cases[] = {
-      {"obj.hp = 'x'", "Exception: arg 2 expect number, got string"},
-      {"for i = 1, 300 do obj.hp = i < 250 and i or 'x' end", "Exception: arg 2 expect number, got string"},
-      {"for i = 1, 300 do obj.hp = i < 250 and i or 'x' end return obj.hp", "Exception: arg 2 expect number, got string"},
+      {"obj.hp = 'x'", "Exception: arg 2 expect number, got string\n  at Conf.Base.set_hp"},
+      {"for i = 1, 300 do obj.hp = i < 250 and i or 'x' end", "Exception: arg 2 expect number, got string\n  at Conf.Base.set_hp"},
+      {"for i = 1, 300 do obj.hp = i < 250 and i or 'x' end return obj.hp", "Exception: arg 2 expect number, got string\n  at Conf.Base.set_hp"},
       {"local ok = pcall(function() for i = 1, 300 do obj.hp = i < 250 and i or 'x' end end) return ok, obj.hp",
        "2: false|249"},
       {"obj.count = 'x'", kHandText},
       {"for i = 1, 300 do obj.count = i < 250 and i or 'x' end", kHandText},
       {"for i = 1, 300 do obj.count = i end return obj.hp", "1: 300"},
-      {"for i = 1, 300 do Conf.Leaf.level = i < 250 and i or {} end", "Exception: arg 2 expect number, got table"},
+      {"for i = 1, 300 do Conf.Leaf.level = i < 250 and i or {} end", "Exception: arg 2 expect number, got table\n  at Conf.Base.set_level"},
       {"for i = 1, 300 do Conf.Leaf.level = i end return Conf.Base.level", "1: 300"},
   };
   for (const Snippet& c : cases) EXPECT_EQ(Outcome(c.code), c.expect) << c.code;
@@ -294,8 +295,8 @@ TEST_P(BoundCallConformanceTest, StaticPropertiesReadAndWrite) {
   EXPECT_EQ(Outcome("Conf.Base.level = 4 return Conf.Base.level, Conf.Leaf.level"), "2: 4|4");
   EXPECT_EQ(Outcome("Conf.Leaf.level = 9 return Conf.Base.level"), "1: 9");
   EXPECT_EQ(ConfBase::level, 9);
-  EXPECT_EQ(Outcome("Conf.Base.level = {}"), "Exception: arg 2 expect number, got table");
-  EXPECT_EQ(Outcome("Conf.Leaf.level = '9'"), "Exception: arg 2 expect number, got string");
+  EXPECT_EQ(Outcome("Conf.Base.level = {}"), "Exception: arg 2 expect number, got table\n  at Conf.Base.set_level");
+  EXPECT_EQ(Outcome("Conf.Leaf.level = '9'"), "Exception: arg 2 expect number, got string\n  at Conf.Base.set_level");
 }
 
 // Static setters of every kind of value, each read back; a handwritten flagged setter
@@ -361,7 +362,7 @@ TEST_P(BoundCallConformanceTest, StaticSettersOfEveryKind) {
       {"S.hand = 'made' return S.text", "1: hand made"},
       {"OvyraEngine.Time.timeScale = 0.5 return OvyraEngine.Time.timeScale", "1: 0.5"},
       {"OvyraEngine.Time.timeScale = 1 return OvyraEngine.Time.timeScale", "1: 1"},
-      {"S.flag = 1", "Exception: arg 2 expect boolean, got number"},
+      {"S.flag = 1", "Exception: arg 2 expect boolean, got number\n  at Conf.Statics.set_flag"},
       {"OvyraEngine.Time.time = 3", "conf:1: property time is read only"},
   };
   for (const auto& c : cases) {

@@ -95,7 +95,7 @@ TEST_F(DelegationTest, StoredCallablesReplaceCombineRemoveAndClear) {
     ASSERT_EQ(Run(std::string(s.code) + " log = '' h:Hit(1)"), "") << s.code;
     EXPECT_EQ(Eval("log"), s.log) << s.code;
   }
-  EXPECT_EQ(Run("h.onHit = 5"), "Exception: expect valid Delegate");
+  EXPECT_EQ(Run("h.onHit = 5"), "Exception: expect valid Delegate\n  at Test.CallableHolder.set_onHit");
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -136,7 +136,8 @@ TEST_F(DelegationTest, ResultsReadByTheirDeclaredTypes) {
   EXPECT_EQ(Eval("h:Find(yes)"), "8");
   EXPECT_EQ(Eval("h:Find(function() return false end)"), "-1");
   EXPECT_EQ(Run("h:Find(none)"),
-            "InvalidCastException: Specified cast is not valid: the script function returned nothing");
+            "InvalidCastException: Specified cast is not valid: the script function returned nothing\n"
+            "  at Test.CallableHolder.Find");
 }
 
 TEST_F(DelegationTest, OffTheOwnerThreadNothingOfTheScriptStateIsTouched) {

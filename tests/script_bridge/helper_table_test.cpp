@@ -102,7 +102,7 @@ TEST_F(HelperTableTest, BytesAndArrays) {
   ASSERT_NE(arr, nullptr);
   EXPECT_EQ(arr->items, std::vector<int32_t>({1, 2, 3}));
   EXPECT_EQ(Eval("empty.Length"), "0");
-  EXPECT_TRUE(Contains(Run("Korvalith.MakeArray(Int32, 5)"), "arg 2 expect table, got number"));
+  EXPECT_EQ(Run("Korvalith.MakeArray(Int32, 5)"), "Exception: arg 2 expect table, got number\n  at Korvalith.MakeArray");
 }
 
 TEST_F(HelperTableTest, CreateClassMatchesConstructorArguments) {
@@ -121,11 +121,11 @@ TEST_F(HelperTableTest, AsChangesOnlyTheScriptsView) {
   ASSERT_EQ(Run("base = Korvalith.As(go, OvyraEngine.Object)"), "");
   EXPECT_EQ(Eval("base.name"), "viewed");
   EXPECT_EQ(Eval("select(2, pcall(function() return base.activeSelf end))"), "nil");
-  EXPECT_TRUE(Contains(Run("Korvalith.As(go, {})"), "No matched type of param 2"));
+  EXPECT_EQ(Run("Korvalith.As(go, {})"), "Exception: No matched type of param 2\n  at Korvalith.As");
   // Values without a metatable of their own would change it for every value of their kind.
   for (const char* v : {"'text'", "1", "true", "nil", "function() end"}) {
     std::string code = std::string("Korvalith.As(") + v + ", OvyraEngine.Object)";
-    EXPECT_TRUE(Contains(Run(code), "No matched object of param 1")) << v;
+    EXPECT_EQ(Run(code), "Exception: No matched object of param 1\n  at Korvalith.As") << v;
   }
   EXPECT_EQ(Eval("('abc'):len()"), "3");
   EXPECT_EQ(Eval("getmetatable(1) == nil and getmetatable(true) == nil"), "true");

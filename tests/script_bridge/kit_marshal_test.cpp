@@ -169,34 +169,35 @@ TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
       // enumerations: every 32-bit value passes, only a script number
       {"return P.EnumEcho(99), P.EnumEcho(-1)", "2: 99|-1"},
       {"return P.EnumEcho(2.7)", "1: " + truncated},
-      {"return P.EnumEcho('2')", "Exception: arg 1 expect number, got string"},
-      {"return P.EnumEcho()", "Exception: arg 1 expect number, got no value"},
+      {"return P.EnumEcho('2')", "Exception: arg 1 expect number, got string\n  at Kit.Probe.EnumEcho"},
+      {"return P.EnumEcho()", "Exception: arg 1 expect number, got no value\n  at Kit.Probe.EnumEcho"},
       // records: the exact boxed type behind a bridge object
       {"return P.SumPair(pair)", "1: 5"},
-      {"return P.SumPair({a = 2, b = 3})", "NullReferenceException: Object reference not set to an instance of an object."},
-      {"return P.SumPair(nil)", "NullReferenceException: Object reference not set to an instance of an object."},
-      {"return P.SumPair(other)", "InvalidCastException: arg 1 expect Pair2, got Other2"},
+      {"return P.SumPair({a = 2, b = 3})", "NullReferenceException: Object reference not set to an instance of an object.\n  at Kit.Probe.SumPair"},
+      {"return P.SumPair(nil)", "NullReferenceException: Object reference not set to an instance of an object.\n  at Kit.Probe.SumPair"},
+      {"return P.SumPair(other)", "InvalidCastException: arg 1 expect Pair2, got Other2\n  at Kit.Probe.SumPair"},
       {"return P.Fieldless(nofields)", "1: copied"},
       // optionals: only nil is empty; then the typed conversion
       {"return P.Opt(nil), P.Opt()", "2: empty|empty"},
       {"return P.Opt(2.5), P.Opt(3.5)", "2: 2|4"},
       {"return P.OptLevel(1), P.OptLevel(nil)", "2: 1|empty"},
       {"return P.OptLevel()",
-       "Exception: parameter 1 expected Level, got null, exception: Null object cannot be converted to a value type."},
+       "Exception: parameter 1 expected Level, got null, exception: Null object cannot be converted to a value type."
+       "\n  at Kit.Probe.OptLevel"},
       {"return P.OptColor(OvyraEngine.Color.red)", "1: set"},
       {"return P.OptColor(3)",
        "Exception: parameter 1 expected Color, got Double, exception: Invalid cast from 'Ovyra.Double' to "
-       "'OvyraEngine.Color'."},
+       "'OvyraEngine.Color'.\n  at Kit.Probe.OptColor"},
       // arrays from tables: the border is the length, each element converted
       {"return P.Ints({})", "1: {}"},
       {"return P.Ints({1.5, 2.5, -0.5})", "1: {2,2,0}"},
       {"return P.Bytes({1.5, 2.5, -0.5})",
        "Exception: parameter -1 expected Byte, got Double, exception: Value was either too large or too small for an "
-       "unsigned byte."},
+       "unsigned byte.\n  at Kit.Probe.Bytes"},
       {"return P.Bytes({300})",
        "Exception: parameter -1 expected Byte, got Double, exception: Value was either too large or too small for an "
-       "unsigned byte."},
-      {"return P.Ints({nil, 2})", "NullReferenceException: Object reference not set to an instance of an object."},
+       "unsigned byte.\n  at Kit.Probe.Bytes"},
+      {"return P.Ints({nil, 2})", "NullReferenceException: Object reference not set to an instance of an object.\n  at Kit.Probe.Ints"},
       {"return P.Texts({1, 2})", "1: {1,2}"},
       // arrays held by the script: the very object; another element type passes null
       {"return P.Ints(held)", "1: {4,5}"},
@@ -204,21 +205,21 @@ TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
       // trailing lists: empty above the top, nil as null, numbers as doubles
       {"return P.Numbers()", "1: 0"},
       {"return P.Numbers(1, 2.5)", "1: 2 1 2.5"},
-      {"return P.Numbers(1, 'x')", "Exception: arg 2 expect number, got string"},
+      {"return P.Numbers(1, 'x')", "Exception: arg 2 expect number, got string\n  at Kit.Probe.Numbers"},
       {"return P.Objects(nil, pair)", "1: 2 null obj"},
       // text views, optional results
       {"return P.Length('four'), P.Length(12345)", "2: 4|5"},
       {"return P.Maybe(true), P.Maybe(false)", "2: 7|nil"},
       // overloads: by count, then the first whose types match
       {"return P.ByCount(1), P.ByCount(1, 2)", "2: one int|two"},
-      {"return P.ByCount('x')", "Exception: arg 1 expect number, got string"},
+      {"return P.ByCount('x')", "Exception: arg 1 expect number, got string\n  at Kit.Probe.ByCount"},
       {"return P.ByType(1), P.ByType('x'), P.ByType(1, 2)", "3: one int|one text|two"},
       {"return P.ByType(true)", "No matched override function to call"},
       {"return P.ByCount()", "No matched override function to call"},
       // classes: nil is null, anything else must hold the class
       {"return P.Owner(nil)", "1: null"},
-      {"return P.Owner(5)", "Exception: arg 1 is not type of GameObject"},
-      {"return P.Owner(pair)", "Exception: arg 1 is not type of GameObject"},
+      {"return P.Owner(5)", "Exception: arg 1 is not type of GameObject\n  at Kit.Probe.Owner"},
+      {"return P.Owner(pair)", "Exception: arg 1 is not type of GameObject\n  at Kit.Probe.Owner"},
       // by-reference parameters: their values after the call follow the result
       {"return P.Split(7, 0, 't', '')", "3: 7|3|t7"},
       {"return P.Double(4)", "1: 8"},
@@ -280,7 +281,7 @@ TEST_F(KitMarshalTest, DeclarationsTakeTheSideFromTheMemberItself) {
   EXPECT_EQ(Gauge::made, 5);
   EXPECT_EQ(Outcome("g.level = 9 return g:Read(), g.level"), "2: 9|9");
   EXPECT_EQ(Outcome("return g.Made, Kit.Gauge.Read"), "2: nil|nil");
-  EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 2 expect number, got string");
+  EXPECT_EQ(Outcome("Kit.Gauge.made = 'x'"), "Exception: arg 2 expect number, got string\n  at Kit.Gauge.set_made");
 }
 
 // Values made by a constructor whose trailing arguments may be left out; one form of an
@@ -297,7 +298,7 @@ TEST_F(KitMarshalTest, ConstructorsWithOptionalArgumentsAndPickedOverloads) {
                          kMade});
   EXPECT_EQ(Outcome("return Kit.Tint(1, 0.5)"), "1: Color(1.000000,0.500000,0.000000,1.000000)");
   EXPECT_EQ(Outcome("return Kit.Tint(1, nil, 1, 0.25)"), "1: Color(1.000000,0.000000,1.000000,0.250000)");
-  EXPECT_EQ(Outcome("return Kit.Tint('x')"), "Exception: arg 2 expect number, got string");
+  EXPECT_EQ(Outcome("return Kit.Tint('x')"), "Exception: arg 2 expect number, got string\n  at OvyraEngine.Color (constructor)");
   EXPECT_EQ(Outcome("return Kit.Tint.EulerY(OvyraEngine.Vector3.New(0, 90, 0)) == OvyraEngine.Quaternion.Euler(0, 90, 0)"),
             "1: true");
 }

@@ -137,7 +137,7 @@ TEST_F(ObjectCacheTest, DestroyedEngineObjectReadsAsNull) {
   lua_getglobal(L, "w");
   EXPECT_EQ(KorvalithObject::checkObj(L, -1), nullptr);
   lua_pop(L, 1);
-  EXPECT_TRUE(Contains(Eval("select(2, pcall(w.GetValue, w))"), "arg 1 expect self, but get null"));
+  EXPECT_EQ(Eval("select(2, pcall(w.GetValue, w))"), "Exception: arg 1 expect self, but get null\n  at Test.Widget.GetValue");
   KorvalithObject::pushValue(L, w);
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_pop(L, 1);

@@ -305,7 +305,7 @@ TEST_F(RegisterTest, ThrowingMemberNeverUnwindsThroughTheVm) {
   KorvalithObject::getTypeTable(L, "Zoo.Bad");
   KorvalithObject::addMember(L, +thrower, "Go_s");
   KorvalithObject::createTypeMetatable(L, Money::StaticType());
-  EXPECT_TRUE(Contains(Run("Zoo.Bad.Go()"), "InvalidOperationException: no fetching today"));
+  EXPECT_EQ(Run("Zoo.Bad.Go()"), "InvalidOperationException: no fetching today\n  at Zoo.Bad.Go");
   EXPECT_EQ(cleaned, 1);
 }
 

@@ -90,7 +90,7 @@ TEST_F(StateTest, ImportCopiesFieldsAndStopsAtAClash) {
   EXPECT_TRUE(Contains(err, third + " had existed, import can't overload it.")) << err;
   EXPECT_EQ(Eval("_G[order[1]] == src[order[1]] and _G[order[2]] == src[order[2]]"), "true");
   EXPECT_TRUE(Contains(Run("import('nothere')"), "expect nothere is type table"));
-  EXPECT_TRUE(Contains(Run("import(5)"), "arg 1 expect string, got number"));
+  EXPECT_EQ(Run("import(5)"), "Exception: arg 1 expect string, got number");
 }
 
 TEST_F(StateTest, PackageLoaderLoadfileAndDofileReadThroughTheLoaderDelegate) {
@@ -216,11 +216,12 @@ TEST_F(StateTest, BoundFunctionResultsAndFailures) {
   EXPECT_EQ(Eval("select('#', T.Add(1, 2))"), "1");  // the flag is never seen
   EXPECT_EQ(Eval("select(2, pcall(T.Fails))"), "it did not work");
   // The exception is caught inside the function: its frames unwound by C++, not the VM.
-  EXPECT_EQ(Eval("select(2, pcall(T.Throws))"), "ArgumentException: boom");
+  EXPECT_EQ(Eval("select(2, pcall(T.Throws))"), "ArgumentException: boom\n  at T.Throws");
   EXPECT_EQ(Tracker::alive, 0);
-  EXPECT_TRUE(Contains(Eval("select(2, pcall(T.ThrowsStd))"), "Exception: "));
+  EXPECT_EQ(Eval("select(2, pcall(T.ThrowsStd))"),
+            "Exception: vector::_M_range_check: __n (which is 3) >= this->size() (which is 0)\n  at T.ThrowsStd");
   // A failed type check is the check's text, raised after the body is gone.
-  EXPECT_EQ(Eval("select(2, pcall(T.Add, 1, {}))"), "Exception: arg 2 expect number, got table");
+  EXPECT_EQ(Eval("select(2, pcall(T.Add, 1, {}))"), "Exception: arg 2 expect number, got table\n  at T.Add");
   EXPECT_EQ(Tracker::alive, 0);
 }
 
@@ -228,8 +229,8 @@ TEST_F(StateTest, BoundFunctionsRunInsideCoroutines) {
   KorvalithObject::reg(L, &AddNumbers, "Add", "T");
   KorvalithObject::reg(L, &Throws, "Throws", "T");
   EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() return T.Add(2, 3) end)))"), "5");
-  EXPECT_TRUE(Contains(Eval("select(2, coroutine.resume(coroutine.create(function() T.Throws() end)))"),
-                       "ArgumentException: boom"));
+  EXPECT_EQ(Eval("select(2, coroutine.resume(coroutine.create(function() T.Throws() end)))"),
+            "ArgumentException: boom\n  at T.Throws");
   // The replaced resume logs the failing coroutine's traceback.
   ASSERT_FALSE(log.Errors().empty());
   EXPECT_TRUE(Contains(log.Errors().back(), "ArgumentException: boom"));

@@ -41,7 +41,7 @@ return {
       [[ ActorShowImageUtil.ChangeActorShow(A, 9, 2, 2) return StageModelId(A) ]], results = { 65535 } },
     { "the facade quiet without an image component", [[ ActorShowImageUtil.ChangeCommonModel(OvyraEngine.GameObject("bare"), 0, 5) ]] },
     { "the facade failing without an image component", [[ ActorShowImageUtil.SetModelRotation(OvyraEngine.GameObject("bare"), 5) ]],
-      error = "has no ActorShowImage" },
+      error = "NullReferenceException: bare has no ActorShowImage\n  at ActorShowImageUtil.SetModelRotation" },
     { "the class-table calls", [[ ActorShowImageUtil.SetModelScale(A, 2, 3) ActorShowImageUtil.SetModelRotation(A, 90)
                                   ActorShowImageUtil.SetModelInitRotation(A, V0) ActorShowImageUtil.SeJueseBgEffectPos(A, V0)
                                   ActorShowImageUtil.SetJueseBgEffectRotation(A, V0) ActorShowImageUtil.SetModelRootVisible(A, true)

@@ -40,8 +40,8 @@ return {
     { "discarding twice changes nothing",
       [[ local e = EffectInstance() e:__Discard() e.endTime = 3 e.scale = 2 e:Destory() e:__Discard() return e.state, e.endTime, e.scale ]],
       results = { 3, 3, 2 } },
-    { "InitEffectObject without an effect", [[ EffectInstance():InitEffectObject(nil) ]], error = "NullReferenceException" },
-    { "PreLoad without an effect", [[ EffectInstance():PreLoad(false) ]], error = "NullReferenceException" },
+    { "InitEffectObject without an effect", [[ EffectInstance():InitEffectObject(nil) ]], error = "NullReferenceException: InitEffectObject: no effect\n  at EffectInstance.InitEffectObject" },
+    { "PreLoad without an effect", [[ EffectInstance():PreLoad(false) ]], error = "NullReferenceException: PreLoad: the instance has no effect\n  at EffectInstance.PreLoad" },
     { "OnLoadCallBack cannot be read", [[ return EffectInstance().OnLoadCallBack ]], error = "property OnLoadCallBack is write only" },
     { "the load callbacks: replace, add, remove, then once",
       [[ local e = effects.requested() local got = {}
@@ -80,7 +80,7 @@ return {
     { "effectInstance cannot be read", [[ return UIEffectInstance().effectInstance ]], error = "property effectInstance is write only" },
 
     -- fades and masks
-    { "a fade cannot be made by a script", [[ return EffectFade() ]], error = "Can't new this object" },
+    { "a fade cannot be made by a script", [[ return EffectFade() ]], error = "Exception: Can't new this object" },
     { "SetFade takes the function of an add table as its finish",
       [[ local fade = effects.fade() local n = 0 fade:SetFade(1, 0, 0.2, { "+=", function() n = n + 1 end })
          caseFrames(6) return n ]], results = { 1 } },

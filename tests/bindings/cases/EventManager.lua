@@ -11,7 +11,7 @@ return {
     { "one removal drops one", [[ n = 0 events:RemoveEventListener("e", h) events:FireEvent("e", nil, nil) return n ]],
       results = { 1 } },
     { "an event nobody listens to", [[ events:FireEvent("nobody", nil, nil) ]] },
-    { "a nil name", [[ events:AddEventListener(nil, h) ]], error = "key" },
+    { "a nil name", [[ events:AddEventListener(nil, h) ]], error = "ArgumentNullException: key\n  at EventManager.AddEventListener" },
     { "the sender and the arguments reach the handler",
       [[ local got events:AddEventListener("s", function(sender, args) got = sender end)
          events:FireEvent("s", "me", nil) return got ]], results = { "me" } },

@@ -16,7 +16,7 @@ return {
 
     -- Raw results through the object and through GlobalExport.
     { "SetSkillReleaseSlot with the dot syntax updates the slots, then fails", [[ O.SetSkillReleaseSlot({ 7, 8, 9 }) ]],
-      error = "", check = [[ local s = E2L.ReleaseSlots() return #s == 3 and s[1] == 7 and s[3] == 9 ]] },
+      error = "assertion failed!", check = [[ local s = E2L.ReleaseSlots() return #s == 3 and s[1] == 7 and s[3] == 9 ]] },
     { "SetSkillReleaseSlot through GlobalExport returns nothing",
       [[ return select("#", GlobalExport.SetSkillReleaseSlot({ 4 })) ]], results = { 0 },
       check = [[ local s = E2L.ReleaseSlots() return #s == 1 and s[1] == 4 ]] },
@@ -28,7 +28,7 @@ return {
     { "CheckPermissionState granted gives nothing",
       [[ E2L.AnswerPermission(0) return select("#", O.CheckPermissionState("android.permission.CAMERA")) ]], results = { 0 } },
     { "CheckPermissionState refused fails",
-      [[ E2L.AnswerPermission(-1) O.CheckPermissionState("android.permission.CAMERA") ]], error = "" },
+      [[ E2L.AnswerPermission(-1) O.CheckPermissionState("android.permission.CAMERA") ]], error = "assertion failed!" },
     { "CheckPermissionState through GlobalExport gives the answer",
       [[ E2L.AnswerPermission(-1) return GlobalExport.CheckPermissionState("android.permission.CAMERA") ]],
       results = { false } },
@@ -40,7 +40,7 @@ return {
     { "GetCSVRow reads a Boolean written as a number", [[ local _, row = GlobalExport.GetCSVRow(HEROES, 1003) return row.bElite ]],
       results = { true } },
     { "GetCSVRow through the object gives the row alone", [[ return O.GetCSVRow(HEROES, 1001).sName ]], results = { "Warden" } },
-    { "GetCSVRow with the colon syntax logs and fails", [[ O:GetCSVRow(HEROES, 1001) ]], error = "",
+    { "GetCSVRow with the colon syntax logs and fails", [[ O:GetCSVRow(HEROES, 1001) ]], error = "assertion failed!",
       log = "GetCSVRow error" },
     { "a string key table", [[ local t = GlobalExport.LoadCSVObject("configs/herosample.csv", "sName")
                                local ok, row = GlobalExport.GetCSVRow(t, "Ember") return ok, row.nId ]],
@@ -50,8 +50,8 @@ return {
       results = { true, 1003 } },
     { "EscapeURL through the object gives nothing", [[ return select("#", O.EscapeURL("a b")) ]], results = { 0 } },
     { "EscapeURL through GlobalExport", [[ return GlobalExport.EscapeURL("a b") ]], results = { "a+b" } },
-    { "JsonToLua of no object fails through the object", [[ O.JsonToLua("[1]") ]], error = "" },
-    { "AFRigLog of false fails through the object", [[ O.AFRigLog(false) ]], error = "" },
+    { "JsonToLua of no object fails through the object", [[ O.JsonToLua("[1]") ]], error = "assertion failed!" },
+    { "AFRigLog of false fails through the object", [[ O.AFRigLog(false) ]], error = "assertion failed!" },
     { "AFRigLog through GlobalExport gives its last argument", [[ return GlobalExport.AFRigLog(1, "x") ]], results = { "x" } },
     { "SetMiniGameInnerState puts its flag first itself", [[ return select("#", O.SetMiniGameInnerState(1)) ]],
       results = { 0 } },

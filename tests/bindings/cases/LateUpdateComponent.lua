@@ -21,7 +21,7 @@ return {
       results = { 1 } },
     { "the script component's members come through the parent", [[ return late.enabled, late.gameObject.name ]],
       results = { true, "Late" } },
-    { "the class table is no constructor", [[ return LateUpdateComponent() ]], error = "Can't new this object" },
-    { "nor is the frame counter's", [[ return FPSCounter() ]], error = "Can't new this object" },
+    { "the class table is no constructor", [[ return LateUpdateComponent() ]], error = "Exception: Can't new this object" },
+    { "nor is the frame counter's", [[ return FPSCounter() ]], error = "Exception: Can't new this object" },
   },
 }

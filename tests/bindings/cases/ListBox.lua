@@ -21,8 +21,8 @@ return {
          local a, b = LuaListBox.nListBoxStaticBreakTime, ListBoxVHeight.nListBoxStaticBreakTime
          ListBox.nListBoxStaticBreakTime = 5
          return a, b ]], results = { 8, 8 } },
-    { "ListBox has no constructor", [[ return ListBox() ]], error = "Can't new this object" },
-    { "ListItem has no constructor", [[ return ListItem() ]], error = "Can't new this object" },
+    { "ListBox has no constructor", [[ return ListBox() ]], error = "Exception: Can't new this object" },
+    { "ListItem has no constructor", [[ return ListItem() ]], error = "Exception: Can't new this object" },
     { "the four script forms construct a component or nil",
       [[ local out = {}
          for _, c in ipairs({ LuaListBox, LuaListItem, ListBoxUnequalHeight, ListBoxVHeight }) do
@@ -40,7 +40,7 @@ return {
     { "without a template the cell is (100, 100)", [[ return bare.CellRect[1], bare.CellRect[2], bare.CellScale ]],
       results = { 100, 100, 100 } },
     { "without a template CellScaleWithGap fails", [[ return bare.CellScaleWithGap ]],
-      error = "Object reference not set" },
+      error = "NullReferenceException: Object reference not set to an instance of an object.\n  at ListBox.get_CellScaleWithGap" },
     { "a vertical view scales by -1", [[ return list.scale ]], results = { -1 } },
     { "a cleared create handler is not called",
       [[ created = 0
@@ -77,7 +77,7 @@ return {
          Fill(list, 20)
          return list.InstantiateCount >= 0 ]], results = { true } },
     { "a cell without extent is refused", [[ list:SetGap(OvyraEngine.Vector2(0, 0)) list:SetItemSize(0, 100) ]],
-      error = "is not positive" },
+      error = "ArgumentException: LuaListBox.SetItemSize: a cell of 0 x 100 with the gap is not positive\n  at LuaListBox.SetItemSize" },
     { "a click without event data does nothing", [[ return list:OnPointerClick(nil) ]], results = {} },
     { "ListBoxVHeight:Data marks every element table",
       [[ local d = ListData()

@@ -5,7 +5,7 @@ return {
   cases = {
     { "the same table comes back", [[ return D:get_Item(0) == a, D:get_Item(1).name ]], results = { true, "b" } },
     { "a predicate sees each table", [[ return D:FindIndex(function(t) return t.name == "b" end) ]], results = { 1 } },
-    { "a number is no table", [[ D:Add(5) ]], error = "arg 2 expect table, got number" },
+    { "a number is no table", [[ D:Add(5) ]], error = "Exception: arg 2 expect table, got number\n  at ListData.Add" },
     -- the search members compare as the script's ==: the very table (through whatever
     -- reference), or tables whose shared "__eq" says so
     { "the very table is found", [[ return D:Contains(a), D:IndexOf(b), D:IndexOf(D:get_Item(0)) ]],
@@ -27,7 +27,7 @@ return {
     { "an __eq that fails is the call's error",
       [[ local bad = { __eq = function() error("cannot compare") end }
          local E = ListData() E:Add(setmetatable({}, bad)) return E:Contains(setmetatable({}, bad)) ]],
-      error = "cannot compare" },
+      error = "Exception: an __eq that fails is the call's error:1: cannot compare\n  at ListData.Contains" },
     { "nil is a null item", [[ D:Add(nil) return D.Count, D:get_Item(2), D:IndexOf(nil) ]], results = { 3, nil, 2, n = 3 } },
   },
 }

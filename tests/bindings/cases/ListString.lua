@@ -7,7 +7,7 @@ return {
     { "Contains and Remove", [[ return S:Contains("a"), S:Remove("a"), S:Contains("a") ]],
       results = { true, true, false } },
     { "Insert before an index", [[ S:Insert(0, "z") return S:get_Item(0) ]], results = { "z" } },
-    { "an insert past the end fails", [[ S:Insert(99, "z") ]], error = "ArgumentOutOfRangeException" },
+    { "an insert past the end fails", [[ S:Insert(99, "z") ]], error = "ArgumentOutOfRangeException: Index must be within the bounds of the List.\n  at ListString.Insert" },
     { "ToArray gives an array handle", [[ return S:ToArray() ]], results = { "<handle>" } },
     { "a list is its own object", [[ return S:Equals(S), S:Equals(ListString()) ]], results = { true, false } },
     -- the constructor's forms: none, a collection of strings, a capacity
@@ -17,7 +17,8 @@ return {
       results = { 3, "b", 3 } },
     { "a number is the room of an empty list", [[ local c = ListString(10) return c.Count, c.Capacity ]],
       results = { 0, 10 } },
-    { "a negative room fails", [[ return ListString(-1) ]], error = "ArgumentOutOfRangeException: Non-negative number required." },
+    { "a negative room fails", [[ return select(2, pcall(function() return ListString(-1) end)) ]],
+      results = { "ArgumentOutOfRangeException: Non-negative number required.\nParameter name: capacity\n  at ListString (constructor)" } },
     { "any other argument is no form", [[
         local texts = {}
         for _, make in ipairs({ function() return ListString("a") end, function() return ListString({}) end,
@@ -38,7 +39,7 @@ return {
       results = { { 0, 4, 4, 4, 4, 8 } } },
     { "the room is set and kept by Clear", [[ local c = ListString() c.Capacity = 32 c:Add("a") c:Clear() return c.Capacity ]],
       results = { 32 } },
-    { "a room below the count fails", [[ S.Capacity = 1 ]], error = "ArgumentOutOfRangeException: capacity was less than the current size.",
+    { "a room below the count fails", [[ S.Capacity = 1 ]], error = "ArgumentOutOfRangeException: capacity was less than the current size.\nParameter name: value\n  at ListString.set_Capacity",
       check = [[ return S.Capacity >= S.Count ]] },
   },
 }

@@ -18,10 +18,10 @@ return {
       [[ local o = LuaCSVObject() o.Name = "heroes" local a = o.Name o.Name = nil return a, o.Name ]],
       results = { n = 2, "heroes", nil } },
     { "a part of the wrong kind is refused", [[ local o = LuaCSVObject() o.KeyCol = o ]],
-      error = "arg 2 is not type of CSVDocument+Column" },
+      error = "Exception: arg 2 is not type of CSVDocument+Column\n  at LuaCSVObject.set_KeyCol" },
     { "a map of the other key kind is refused",
-      [[ local o = LuaCSVObject() o.StringKeys = o.DoubleKeys ]], error = "arg 2 is not type of Dictionary<String,Int32>" },
-    { "a number is no part", [[ LuaCSVObject().Loader = 5 ]], error = "arg 2 is not type of CSVDocument" },
+      [[ local o = LuaCSVObject() o.StringKeys = o.DoubleKeys ]], error = "Exception: arg 2 is not type of Dictionary<String,Int32>\n  at LuaCSVObject.set_StringKeys" },
+    { "a number is no part", [[ LuaCSVObject().Loader = 5 ]], error = "Exception: arg 2 is not type of CSVDocument\n  at LuaCSVObject.set_Loader" },
 
     { "without a key column rows are addressed by number",
       [[ local o = LOAD("configs/herosample.csv", "nId") o.KeyCol = nil

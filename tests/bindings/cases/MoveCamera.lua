@@ -17,13 +17,13 @@ return {
       results = { 0, true } },
     { "the fields round-trip", [[ cam.turnSpeed = 2.5 cam.maxAngle = 30 cam.minAngle = -30
                                   return cam.turnSpeed, cam.maxAngle, cam.minAngle ]], results = { 2.5, 30, -30 } },
-    { "no constructor", [[ return MoveCamera() ]], error = "Can't new this object" },
+    { "no constructor", [[ return MoveCamera() ]], error = "Exception: Can't new this object" },
 
     { "SetMoveInfo without a start object fails", [[ mover:SetMoveInfo(nil, b, 0.5, function() end) ]],
-      error = "NullReferenceException" },
+      error = "NullReferenceException: MoveObject2Object.SetMoveInfo: no start or end object\n  at MoveObject2Object.SetMoveInfo" },
     { "a failed SetMoveInfo starts nothing", [[ Frames(8) return mover.transform.position[3] ]], results = { 0 } },
     { "SetMoveInfo without an end object fails", [[ mover:SetMoveInfo(a, nil, 0.5, nil) ]],
-      error = "NullReferenceException" },
+      error = "NullReferenceException: MoveObject2Object.SetMoveInfo: no start or end object\n  at MoveObject2Object.SetMoveInfo" },
     { "the finish function is called once, with no arguments",
       [[ calls, args = 0, -1 mover:SetMoveInfo(a, b, 0.5, function(...) calls = calls + 1 args = select("#", ...) end)
          Frames(8) return calls, args, mover.transform.position[3] ]], results = { 1, 0, 4 } },
@@ -33,6 +33,6 @@ return {
       [[ done = false mover:SetMoveInfo(a, b, 0, function() done = true end) return done, mover.transform.position[3] ]],
       results = { true, 4 } },
     { "Update runs one more step", [[ mover:Update() ]] },
-    { "no constructor either", [[ return MoveObject2Object() ]], error = "Can't new this object" },
+    { "no constructor either", [[ return MoveObject2Object() ]], error = "Exception: Can't new this object" },
   },
 }

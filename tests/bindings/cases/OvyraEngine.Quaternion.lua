@@ -16,7 +16,7 @@ return {
     { "SetLookRotation with an up of its own",
       [[ local q = Q.identity q:SetLookRotation(V(0, 0, 1), V(1, 0, 0)) return parts(q) ]],
       results = { 0, 0, -0.70710678, 0.70710678 } },
-    { "SetFromToRotation with no vector", [[ Q.identity:SetFromToRotation(5, V(0, 1, 0)) ]], error = "Invalid vector3 argument at 2" },
+    { "SetFromToRotation with no vector", [[ Q.identity:SetFromToRotation(5, V(0, 1, 0)) ]], error = "Exception: Invalid vector3 argument at 2\n  at OvyraEngine.Quaternion.SetFromToRotation" },
     { "eulerAngles reads and writes the rotation's own components",
       [[ local q = Q.identity q.eulerAngles = V(0, 90, 0) local e = q.eulerAngles return q.y, q.w, e.y ]],
       results = { 0.70710678, 0.70710678, 90 } },

@@ -3,7 +3,7 @@
 return {
   fixtures = { "utilFrames" },
   cases = {
-    { "the clock is class-wide only", [[ return OvyraEngine.Time() ]], error = "Can't new this object" },
+    { "the clock is class-wide only", [[ return OvyraEngine.Time() ]], error = "Exception: Can't new this object" },
     { "a frame's times",
       [[ local f, t, u = OvyraEngine.Time.frameCount, OvyraEngine.Time.time, OvyraEngine.Time.unscaledTime caseFrames(2, 0.25)
          return OvyraEngine.Time.frameCount - f, OvyraEngine.Time.time - t, OvyraEngine.Time.unscaledTime - u,
@@ -16,7 +16,7 @@ return {
     { "the real time since start-up never runs back",
       [[ local a = OvyraEngine.Time.realtimeSinceStartup caseFrames(1) return OvyraEngine.Time.realtimeSinceStartup >= a, a >= 0 ]],
       results = { true, true } },
-    { "a scale that is no number", [[ OvyraEngine.Time.timeScale = "fast" ]], error = "arg 2 expect number, got string",
+    { "a scale that is no number", [[ OvyraEngine.Time.timeScale = "fast" ]], error = "Exception: arg 2 expect number, got string\n  at OvyraEngine.Time.set_timeScale",
       check = [[ return OvyraEngine.Time.timeScale == 1 ]] },
     { "the time is read only", [[ OvyraEngine.Time.time = 5 ]], error = "property time is read only" },
     { "the frame count is read only", [[ OvyraEngine.Time.frameCount = 5 ]], error = "property frameCount is read only" },
@@ -27,6 +27,6 @@ return {
     { "a coroutine's failure reaches the engine's error log with its traceback",
       [[ return (coroutine.resume(coroutine.create(function() error("coroutine broke") end))) ]],
       results = { false }, log = "stack traceback" },
-    { "the log is class-wide only", [[ return OvyraEngine.Debug() ]], error = "Can't new this object" },
+    { "the log is class-wide only", [[ return OvyraEngine.Debug() ]], error = "Exception: Can't new this object" },
   },
 }

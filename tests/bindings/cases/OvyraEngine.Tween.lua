@@ -32,10 +32,10 @@ return {
     { "a getter that gives no number starts at 0",
       [[ local v t = T.To(function() return "x" end, function(x) v = x end, 10, 1) t:SetEase(1) caseFrames(1, 0.5) return v ]],
       results = { 5 } },
-    { "Kill needs its boolean", [[ local t = valueTween(1, 1) t:Kill() ]], error = "arg 2 expect boolean" },
-    { "SetEase takes an ease number", [[ local t = valueTween(1, 1) t:SetEase("linear") ]], error = "arg 2 expect number" },
-    { "a tween member through the dot syntax", [[ local t = valueTween(1, 1) t.Complete() ]], error = "expect self, but get null" },
-    { "To needs a getter function", [[ T.To(5, function() end, 1, 1) ]], error = "arg 1" },
+    { "Kill needs its boolean", [[ local t = valueTween(1, 1) t:Kill() ]], error = "Exception: arg 2 expect boolean, got no value\n  at OvyraEngine.Tween.Kill" },
+    { "SetEase takes an ease number", [[ local t = valueTween(1, 1) t:SetEase("linear") ]], error = "Exception: arg 2 expect number, got string\n  at OvyraEngine.Tween.SetEase" },
+    { "a tween member through the dot syntax", [[ local t = valueTween(1, 1) t.Complete() ]], error = "Exception: arg 1 expect self, but get null\n  at OvyraEngine.Tween.Complete" },
+    { "To needs a getter function", [[ T.To(5, function() end, 1, 1) ]], error = "Exception: arg 1 expect function, got number\n  at OvyraEngine.Tweens.To" },
     { "a sequence runs its tweens one after the other",
       [[ local s = T.NewSequence() local a, boxA = valueTween(1, 0.2) local b, boxB = valueTween(2, 0.2)
          a:SetEase(1) b:SetEase(1) s:SetEase(1) s:Append(a) s:Append(b)
@@ -48,7 +48,7 @@ return {
          local start = OvyraEngine.Time.time caseFrames(11, 0.1)
          return s:Duration(), boxA.v, boxB.v, boxC.v, at - start > 0.45, s:IsComplete() ]],
       results = { 1, 1, 1, 1, true, true } },
-    { "a sequence takes only tweens", [[ T.NewSequence():Append(5) ]], error = "arg 2 is not type of Tween" },
+    { "a sequence takes only tweens", [[ T.NewSequence():Append(5) ]], error = "Exception: arg 2 is not type of Tween\n  at OvyraEngine.Sequence.Append" },
     { "a nested sequence is a tween", [[ local inner = T.NewSequence() inner:AppendInterval(0.5) local s = T.NewSequence() s:Append(inner)
          return s:Duration() ]],
       results = { 0.5 } },
@@ -59,6 +59,6 @@ return {
     { "Fade moves an image's alpha",
       [[ local t = T.Fade(ui.image, 0.25, 0.2) t:SetEase(1) caseFrames(1, 0.1) local half = ui.alpha() caseFrames(2, 0.1)
          return half, ui.alpha(), t:IsComplete() ]], results = { 0.625, 0.25, true } },
-    { "Fade of a mask, which is no graphic", [[ T.Fade(ui.mask, 0, 1) ]], error = "arg 1 is not type of MaskableGraphic" },
+    { "Fade of a mask, which is no graphic", [[ T.Fade(ui.mask, 0, 1) ]], error = "Exception: arg 1 is not type of MaskableGraphic\n  at OvyraEngine.Tweens.Fade" },
   },
 }

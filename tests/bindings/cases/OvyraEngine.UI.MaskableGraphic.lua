@@ -17,7 +17,7 @@ return {
       [[ ui.shadow.enabled = false local off = ui.shadow.enabled ui.shadow.enabled = true return off, ui.shadow.enabled ]],
       results = { false, true } },
     { "a handle of another class is refused by the class's name",
-      [[ OvyraEngine.Tweens.Fade(ui.shadow, 0, 1) ]], error = "arg 1 is not type of MaskableGraphic" },
+      [[ OvyraEngine.Tweens.Fade(ui.shadow, 0, 1) ]], error = "Exception: arg 1 is not type of MaskableGraphic\n  at OvyraEngine.Tweens.Fade" },
     { "the class tables name their classes",
       [[ return tostring(OvyraEngine.UI.Mask), tostring(OvyraEngine.UI.Shadow) ]], results = { "OvyraEngine.UI.Mask, OvyraEngine", "OvyraEngine.UI.Shadow, OvyraEngine" } },
   },

@@ -7,7 +7,7 @@ return {
     { "before start-up the class is in editor mode with its own formats",
       [[ return QenRichText.editorMode, QenRichText.emotePngPathFormat, QenRichText.animEmotePrefabPathFormat ]],
       results = { true, "Assets/QenRichText/Atlas/i{0}.png", "Assets/QenRichText/Prefabs/i{0}.prefab" } },
-    { "QenRichText has no constructor", [[ return QenRichText() ]], error = "Can't new this object" },
+    { "QenRichText has no constructor", [[ return QenRichText() ]], error = "Exception: Can't new this object" },
     { "LuaRichText and WordArt construct a component or nil",
       [[ local a, b = LuaRichText(), WordArt()
          return a == nil or type(a) == "userdata", b == nil or type(b) == "userdata" ]], results = { true, true } },
@@ -31,8 +31,8 @@ return {
          local r, g, b, a = Channels(rt1.outLineColor)
          return rt1.isNeedOutLine, r, g, b, a ]], results = { false, 200, 10, 20, 255 } },
     { "a script table is no 32-bit colour", [[ rt1.outLineColor = { 1, 0, 0, 1 } ]],
-      error = "Object reference not set" },
-    { "a handle of another type is no font", [[ rt1.font = rt2 ]], error = "is not type of Font" },
+      error = "NullReferenceException: Object reference not set to an instance of an object.\n  at QenRichText.set_outLineColor" },
+    { "a handle of another type is no font", [[ rt1.font = rt2 ]], error = "Exception: arg 2 is not type of Font\n  at QenRichText.set_font" },
     { "the font handle carries its engine class", [[ return arial.name, arial.GetInstanceID ~= nil ]],
       results = { "Arial", true } },
     { "the word art's colours are 32-bit colour handles",
@@ -40,7 +40,7 @@ return {
       results = { 1, 2, 3, 4 } },
     { "an anchor outside the table is stored as given", [[ rt1.alignment = 42 return rt1.alignment ]],
       results = { 42 } },
-    { "an anchor that is no number fails", [[ rt1.alignment = "middle" ]], error = "arg 2 expect" },
+    { "an anchor that is no number fails", [[ rt1.alignment = "middle" ]], error = "Exception: arg 2 expect number, got string\n  at QenRichText.set_alignment" },
     { "the layout answers",
       [[ return rt1.flexibleHeight, rt1.flexibleWidth, rt1.minHeight, rt1.minWidth, rt1.layoutPriority ]],
       results = { -1, -1, 0, 0, 0 } },
@@ -83,11 +83,11 @@ return {
     { "onLongPress is write only", [[ return rt1.onLongPress ]], error = "property onLongPress is write only" },
     { "assetDelegate is write only", [[ return QenRichText.assetDelegate ]],
       error = "property assetDelegate is write only" },
-    { "a callback field refuses a value that is no delegate", [[ rt1.onClick = 5 ]], error = "expect valid Delegate" },
+    { "a callback field refuses a value that is no delegate", [[ rt1.onClick = 5 ]], error = "Exception: expect valid Delegate\n  at QenRichText.set_onClick" },
     { "a path format must name the number once", [[ QenRichText.emotePngPathFormat = "ui,i{0}_{1}," ]],
-      error = "names the emote number once", check = [[ return QenRichText.emotePngPathFormat == "Assets/QenRichText/Atlas/i{0}.png" ]] },
+      error = "ArgumentException: QenRichText: an emote path format names the emote number once, as {0}: ui,i{0}_{1},\n  at QenRichText.set_emotePngPathFormat", check = [[ return QenRichText.emotePngPathFormat == "Assets/QenRichText/Atlas/i{0}.png" ]] },
     { "a path format without the number is refused", [[ QenRichText.animEmotePrefabPathFormat = "ui,fixed," ]],
-      error = "names the emote number once" },
+      error = "ArgumentException: QenRichText: an emote path format names the emote number once, as {0}: ui,fixed,\n  at QenRichText.set_animEmotePrefabPathFormat" },
     { "the loader gets the format with the emote's decimal number",
       [[ asked = {}
          QenRichText.emotePngPathFormat = "ui,i{0},"
@@ -121,6 +121,6 @@ return {
     { "start-up leaves editor mode", [[ StartUp() return QenRichText.editorMode ]], results = { false },
       check = [[ QenRichText.editorMode = true QenRichText.assetDelegate = nil return true ]] },
     { "ModifyMesh with nil fails while the effect is active", [[ art:ModifyMesh(nil) ]],
-      error = "Object reference not set" },
+      error = "NullReferenceException: Object reference not set to an instance of an object.\n  at WordArt.ModifyMesh" },
   },
 }

@@ -10,7 +10,7 @@ return {
       [[ shadow.ShadowColor = OvyraEngine.Color(0.1, 0.2, 0.3, 0.5) local c = shadow.ShadowColor return c[1], c[2], c[3], c[4] ]],
       results = { 0.1, 0.2, 0.3, 0.5 } },
     { "OnInitDone without SceneRoot fails after the camera is set up", [[ shadow:OnInitDone() ]],
-      error = "NullReferenceException", check = [[ return shadow.camera ~= nil and shadow.ShadowFadeTexture == nil ]] },
+      error = "NullReferenceException: ShadowUISceneCamera.OnInitDone: SceneRoot is not set\n  at ShadowUISceneCamera.OnInitDone", check = [[ return shadow.camera ~= nil and shadow.ShadowFadeTexture == nil ]] },
     { "the camera culls only layer 24", [[ return ShadowCullingMask() ]], results = { 16777216 } },
     { "a second OnInitDone logs and takes no second texture",
       [[ local before = LiveRenderTextures() shadow.SceneRoot = stageRoot shadow:OnInitDone() return LiveRenderTextures() - before ]],
@@ -21,6 +21,6 @@ return {
     { "a stage model is on layer 23 when made, so it casts no UI shadow",
       [[ local m = UISceneModelUitl.CreateUISceneModel(0, 0, -1, -1, -1, -1, nil, OvyraEngine.Vector3(0, 0, 0), 1, "Idle", nil, 23)
          return StageOf(m).modelLayer ]], results = { 23 } },
-    { "no constructor", [[ return ShadowUISceneCamera() ]], error = "Can't new this object" },
+    { "no constructor", [[ return ShadowUISceneCamera() ]], error = "Exception: Can't new this object" },
   },
 }

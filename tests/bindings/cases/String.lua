@@ -6,7 +6,7 @@ return {
       results = { true, true, false } },
     { "Replace of every match", [[ return String.Replace("a-b-c", "-", "+") ]], results = { "a+b+c" } },
     { "Replace of an empty text fails", [[ return String.Replace("abc", "", "x") ]],
-      error = "String cannot be of zero length" },
+      error = "ArgumentException: String cannot be of zero length.\nParameter name: oldValue\n  at String.Replace" },
     { "Split keeps empty parts", [[ local l = String.Split("a,,b", ",") return l.Count, l:get_Item(1) ]],
       results = { 3, "" } },
     { "Trim", [[ return String.Trim("  x y \t") ]], results = { "x y" } },

@@ -24,8 +24,8 @@ return {
          timers.manager:StartLuaTimer(0.2, function() b = b + 1 end) caseFrames(5) timers.manager:StopLuaTimer()
          return a, b > 0 ]], results = { 0, true } },
     { "StopLuaTimer with no function stored cancels and fails",
-      [[ timers.manager:StopLuaTimer() ]], error = "NullReferenceException" },
+      [[ timers.manager:StopLuaTimer() ]], error = "NullReferenceException: Object reference not set to an instance of an object: no script timer function\n  at TimerManager.StopLuaTimer" },
     { "a nil entry is ignored", [[ timers.manager:AddTimerEvent(nil) timers.manager:RemoveTimerEvent(nil) ]] },
-    { "an entry of another class is refused", [[ timers.manager:AddTimerEvent(timers.manager) ]], error = "is not type of" },
+    { "an entry of another class is refused", [[ timers.manager:AddTimerEvent(timers.manager) ]], error = "Exception: arg 2 is not type of TimerInfo\n  at TimerManager.AddTimerEvent" },
   },
 }

@@ -4,9 +4,9 @@ return {
   fixtures = { "utilSounds" },
   cases = {
     { "an empty handle made by a script", [[ return UIAudioSession() ]], results = { "<handle>" } },
-    { "IsPlaying without a session is a null reference", [[ return UIAudioSession():IsPlaying() ]], error = "NullReferenceException" },
+    { "IsPlaying without a session is a null reference", [[ return UIAudioSession():IsPlaying() ]], error = "NullReferenceException: Object reference not set to an instance of an object: the UI sound has no session\n  at UIAudioSession.IsPlaying" },
     { "a handed session is asked", [[ local h = UIAudioSession() h.session = sounds.session() return h:IsPlaying() ]], results = { false } },
-    { "a session of another class is refused", [[ UIAudioSession().session = UIAudioSession() ]], error = "is not type of" },
+    { "a session of another class is refused", [[ UIAudioSession().session = UIAudioSession() ]], error = "Exception: arg 2 is not type of AudioSession\n  at UIAudioSession.set_session" },
     { "Destroy twice only warns",
       [[ local h = sounds.live() local ends = 0 h:SetLuaDestroyCallback(function() ends = ends + 1 end)
          h:Destroy() h:Destroy() return ends ]], results = { 1 }, log = "UIAudioSession DestroyFromManager again" },
@@ -32,7 +32,7 @@ return {
          h.destroyCallback = nil h:Destroy() return hits ]], results = { 0 } },
     { "destroyCallback cannot be read", [[ return sounds.live().destroyCallback ]], error = "property destroyCallback is write only" },
     { "session cannot be read", [[ return sounds.live().session ]], error = "property session is write only" },
-    { "a value that is no callable is refused", [[ sounds.live().destroyCallback = 5 ]], error = "expect valid Delegate" },
+    { "a value that is no callable is refused", [[ sounds.live().destroyCallback = 5 ]], error = "Exception: expect valid Delegate\n  at UIAudioSession.set_destroyCallback" },
     { "luaDestroyCallback before and after the end",
       [[ local h = sounds.live() local f = function() end h:SetLuaDestroyCallback(f)
          local before = h.luaDestroyCallback == f h:Destroy() return before, h.luaDestroyCallback ]], results = { n = 2, true, nil } },

@@ -3,9 +3,9 @@
 return {
   fixtures = { "utilFrames", "utilUpdates" },
   cases = {
-    { "the class cannot be called", [[ return UpdateComponent() ]], error = "Can't new this object" },
+    { "the class cannot be called", [[ return UpdateComponent() ]], error = "Exception: Can't new this object" },
     { "OnUpdateHandle cannot be read", [[ return updates.component.OnUpdateHandle ]], error = "property OnUpdateHandle is write only" },
-    { "a value that is no callable is refused", [[ updates.component.OnUpdateHandle = 5 ]], error = "expect valid Delegate" },
+    { "a value that is no callable is refused", [[ updates.component.OnUpdateHandle = 5 ]], error = "Exception: expect valid Delegate\n  at UpdateComponent.set_OnUpdateHandle" },
     { "an added handler runs after the framework's",
       [[ local order = {} local before = updates.native()
          updates.component.OnUpdateHandle = { "+=", function() order[#order + 1] = updates.native() - before end }

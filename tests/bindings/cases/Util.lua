@@ -8,10 +8,17 @@ return {
     function Broken() error("broken probe") end
     function Twice(a, b) return a, b end
     probes = { Echo = function(x) return x end }
+    -- the failure text of a call, with the state's own files folder as "<files>"
+    function failureInFiles(f, ...)
+      local ok, e = pcall(f, ...)
+      local at, to = tostring(e):find(utilFiles.persistent, 1, true)
+      if at then e = e:sub(1, at - 1) .. "<files>" .. e:sub(to + 1) end
+      return ok, e
+    end
   ]],
   cases = {
     -- the class face
-    { "the class cannot be called", [[ return Util() ]], error = "Can't new this object" },
+    { "the class cannot be called", [[ return Util() ]], error = "Exception: Can't new this object" },
     { "a static member has no suffix", [[ return Util.IsZero_s, type(Util.IsZero) ]], results = { n = 2, nil, "function" } },
     { "a read-only setting refuses a write", [[ Util.NetAvailable = true ]], error = "property NetAvailable is read only" },
     { "IsWifi is read-only too", [[ Util.IsWifi = true ]], error = "property IsWifi is read only" },
@@ -79,7 +86,7 @@ return {
     -- conversions, halves to even
     { "Int, Float and Long", [[ return Util.Int(2.5), Util.Int(3.5), Util.Int(-0.5), Util.Long(3.5), Util.Int("7"), Util.Float(1.005), Util.Float(2.125), Util.Int(nil), Util.Float(nil), Util.Long(nil) ]],
       results = { 2, 4, 0, 4, 7, 1, 2.12, 0, 0, 0 } },
-    { "Int of a table is the conversion's failure", [[ return Util.Int({}) ]], error = "Exception" },
+    { "Int of a table is the conversion's failure", [[ return Util.Int({}) ]], error = "InvalidCastException: Object must implement IConvertible.\n  at Util.Int" },
     { "GetDeviceType is a number", [[ local t = Util.GetDeviceType() return type(t), t == math.floor(t) ]], results = { "number", true } },
 
     -- texts
@@ -87,9 +94,9 @@ return {
       results = { "d41d8cd98f00b204e9800998ecf8427e", "900150983cd24fb0d6963f7d28e17f72", "900150983CD24FB0D6963F7D28E17F72" } },
     { "HexToColor with alpha", [[ local c = Util.HexToColor("#FF000080") return c.r, c.g, c.b, c.a ]], results = { 1, 0, 0, 128 / 255 } },
     { "HexToColor without alpha", [[ local c = Util.HexToColor("0x00FF00") return c.r, c.g, c.b, c.a ]], results = { 0, 1, 0, 1 } },
-    { "HexToColor of five digits fails", [[ return Util.HexToColor("12345") ]], error = "fewer than six digits" },
+    { "HexToColor of five digits fails", [[ return Util.HexToColor("12345") ]], error = "FormatException: HexToColor: '12345' has fewer than six digits\n  at Util.HexToColor" },
     { "IpToLong", [[ return Util.IpToLong("1.2.3.4") ]], results = { 16909060 } },
-    { "IpToLong of three parts fails", [[ return Util.IpToLong("1.2.3") ]], error = "fewer than four parts" },
+    { "IpToLong of three parts fails", [[ return Util.IpToLong("1.2.3") ]], error = "IndexOutOfRangeException: IpToLong: '1.2.3' has fewer than four parts\n  at Util.IpToLong" },
     { "Uid", [[ return Util.Uid("role_12_345"), Util.Uid("plain") ]], results = { "345", "plain" } },
     { "wave names", [[ return Util.BuildWaveNameString(7) ]], results = { "00007.wav" } },
     { "minutes stop at 99", [[ return Util.BuildMinuteSecondsString(125), Util.BuildMinuteSecondsString(5999), Util.BuildMinuteSecondsString(6000), Util.BuildMinuteSecondsString(7265) ]],
@@ -97,14 +104,16 @@ return {
     { "network text", [[ local s = Util.GetNetStr() return s == "2G/3G/4G" or s == "Wifi" or s == "NotConnected" ]], results = { true } },
 
     -- files: only the client's folders
-    { "md5file of a missing file", [[ return Util.md5file(utilFiles.persistent .. "/missing.bin") ]], error = "md5file() fail, error:" },
+    { "md5file of a missing file", [[ return failureInFiles(Util.md5file, utilFiles.persistent .. "/missing.bin") ]],
+      results = { false, "Exception: md5file() fail, error:Could not find file '<files>/missing.bin'\n  at Util.md5file" } },
     { "md5file of a packaged file", [[ return Util.md5file(utilFiles.text) ]], results = { "900150983cd24fb0d6963f7d28e17f72" } },
     { "GetFileText of a packaged file", [[ return Util.GetFileText(utilFiles.text) ]], results = { "abc" } },
-    { "GetFileText climbing out of the package is refused", [[ return Util.GetFileText(utilFiles.persistent .. "/../outside.txt") ]],
-      error = "is denied" },
-    { "GetFileText of an absolute path elsewhere is refused", [[ return Util.GetFileText("/etc/passwd") ]], error = "is denied" },
-    { "md5file of a path elsewhere is refused", [[ return Util.md5file("/etc/passwd") ]], error = "md5file() fail, error:" },
-    { "a path with a NUL is refused", [[ return Util.GetFileText(utilFiles.text .. "\0.png") ]], error = "NUL" },
+    { "GetFileText climbing out of the package is refused",
+      [[ return failureInFiles(Util.GetFileText, utilFiles.persistent .. "/../outside.txt") ]],
+      results = { false, "UnauthorizedAccessException: Access to the path '<files>/../outside.txt' is denied: it is outside the client's folders\n  at Util.GetFileText" } },
+    { "GetFileText of an absolute path elsewhere is refused", [[ return Util.GetFileText("/etc/passwd") ]], error = "UnauthorizedAccessException: Access to the path '/etc/passwd' is denied: it is outside the client's folders\n  at Util.GetFileText" },
+    { "md5file of a path elsewhere is refused", [[ return Util.md5file("/etc/passwd") ]], error = "Exception: md5file() fail, error:Access to the path '/etc/passwd' is denied: it is outside the client's folders\n  at Util.md5file" },
+    { "a path with a NUL is refused", [[ return Util.GetFileText(utilFiles.text .. "\0.png") ]], error = "UnauthorizedAccessException: the path has a NUL character in it\n  at Util.GetFileText" },
 
     -- settings that are not the client's to hand out
     { "no client secret in this build", [[ return Util.GetIOSAppClientSecret() ]], results = { "" } },
@@ -115,6 +124,6 @@ return {
       [[ local hits = 0 local f = function(v) hits = hits + v end
          Util.AddLuaEvent(utilFiles.event, f) utilFiles.fire(2)
          Util.RemoveLuaEvent(utilFiles.event, f) utilFiles.fire(5) return hits ]], results = { 2 } },
-    { "AddLuaEvent without an event fails", [[ Util.AddLuaEvent(nil, function() end) ]], error = "NullReferenceException" },
+    { "AddLuaEvent without an event fails", [[ Util.AddLuaEvent(nil, function() end) ]], error = "NullReferenceException: the event is null\n  at Util.AddLuaEvent" },
   },
 }
