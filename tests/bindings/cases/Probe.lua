@@ -132,6 +132,18 @@ return {
       results = { "ArgumentException: raw probe failed\n  at Probe.RawThrow" } },
     { "the no-match text is bare", [[ return select(2, pcall(P.Pick, P, 1, 2, 3)) ]],
       results = { "No matched override function to call" } },
+    -- a failure inside a script function that a bound call runs: its text has its own line
+    -- only; a bound call that fails because of it gives that text as its message, then its
+    -- own line, innermost first
+    { "a callback's failure is logged with its own trace line, and the call goes on",
+      [[ P.onFire = function() P:I32("x") end P:Fire() P.onFire = nil ]],
+      log = "Exception: arg 2 expect number, got string\n  at Probe.I32\nstack traceback:" },
+    { "a bound call failing because a script function it ran failed", [[
+        local same = { __eq = function(a, b) return P:I32("x") end }
+        local l = ListData()
+        l:Add(setmetatable({}, same))
+        return pcall(l.Contains, l, setmetatable({}, same))
+      ]], results = { false, "Exception: Exception: arg 2 expect number, got string\n  at Probe.I32\n  at ListData.Contains" } },
     { "a raw entry's results after its flag", [[ return P:RawPair(1, 2) ]], results = { 3 } },
     { "a raw entry is on the instance side only", [[ return Probe.RawPair ]], results = { n = 1, nil } },
   },
