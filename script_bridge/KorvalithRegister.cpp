@@ -13,6 +13,7 @@
 #include "script_bridge/KorvalithArray.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
+#include "script_bridge/KorvalithTrace.h"
 #include "script_bridge/KorvalithVarObject.h"
 #include "script_bridge/LuaVar.h"
 
@@ -422,15 +423,12 @@ void KorvalithObject::addMember(lua_State* L, LuaCSFunction f, const std::string
 }
 
 void KorvalithObject::addMember(lua_State* L, LuaCSFunction f, const std::string& name, bool instance) {
-  nameFunction(L, f, registeringClass + "." + name);
   pushMember(L, f);
   lua_setfield(L, instance ? -2 : -3, name.c_str());
 }
 
 void KorvalithObject::addMember(lua_State* L, const std::string& name, LuaCSFunction get, LuaCSFunction set,
                                 bool instance) {
-  nameFunction(L, get, registeringClass + ".get_" + name);
-  nameFunction(L, set, registeringClass + ".set_" + name);
   lua_createtable(L, 2, 0);
   if (get) {
     pushMember(L, get);
@@ -468,6 +466,7 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   int instance = lua_gettop(L);
   int statics = instance - 1;
   int type = instance - 2;
+  NoteTraceClass(L, registeringClass, statics, instance);
   const std::string& aq = ObjectCache::getAQName(self);
 
   if (parent && parent != Object::StaticType() && parent != OvyraEngine::ValueTypeRoot()) {
@@ -510,12 +509,10 @@ void KorvalithObject::createTypeMetatable(lua_State* L, LuaCSFunction con, const
   lua_setfield(L, statics, "__index");
   lua_getfield(L, LUA_REGISTRYINDEX, kNewIndexKey);
   lua_setfield(L, statics, "__newindex");
-  if (con) {
-    nameFunction(L, con, registeringClass + " (constructor)");
+  if (con)
     pushMember(L, con);
-  } else {
+  else
     lua_getfield(L, meta, "__noconstructor");
-  }
   lua_setfield(L, statics, "__call");
   lua_pushcfunction(L, &typeToString);
   lua_setfield(L, statics, "__tostring");

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
 #include "script_bridge/KorvalithObject.h"
+#include "script_bridge/KorvalithTrace.h"
 #include "script_bridge/LuaVar.h"
 
 namespace Korvalith {
@@ -557,27 +558,109 @@ int KorvalithState::protectedCall(lua_State* L, int nargs, int nresults, int err
 }
 
 namespace {
-// The registry table of trace names, keyed by each named function's address.
+// Registry tables: the trace name of each function that has failed (false when it has none),
+// keyed by its address; the noted classes, in registration order, as {name, statics, instance}.
 constexpr const char* kTraceNamesKey = "__korvalith_tracenames";
+constexpr const char* kTraceClassesKey = "__korvalith_traceclasses";
 
 void* TraceKey(LuaCSFunction f) { return reinterpret_cast<void*>(f); }
+
+// Pushes the registry table under key, made on first use.
+void PushRegistryTable(lua_State* L, const char* key) {
+  lua_getfield(L, LUA_REGISTRYINDEX, key);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, key);
+}
+
+// Whether the value at idx is f or its raising form r, behind the state's wrapper or bare.
+bool HoldsFunction(lua_State* L, int idx, LuaCSFunction f, LuaCSFunction r) {
+  if (!lua_isfunction(L, idx)) return false;
+  LuaCSFunction c = KorvalithObject::WrappedFunction(L, idx);
+  if (!c) c = lua_tocfunction(L, idx);
+  return c && (c == f || (r && c == r));
+}
+
+// The name of f among the member tables of the noted classes, first class first; empty when
+// no class holds it. Reads raw only and leaves the stack as it was.
+std::string FindTraceName(lua_State* L, LuaCSFunction f) {
+  const int top = lua_gettop(L);
+  const LuaCSFunction r = KorvalithObject::RaisingFormOf(f);
+  std::string found;
+  lua_getfield(L, LUA_REGISTRYINDEX, kTraceClassesKey);
+  const int classes = lua_gettop(L);
+  const int n = lua_istable(L, classes) ? static_cast<int>(lua_objlen(L, classes)) : 0;
+  for (int i = 1; i <= n && found.empty(); ++i) {
+    lua_settop(L, classes);
+    lua_rawgeti(L, classes, i);
+    const int entry = lua_gettop(L);
+    lua_rawgeti(L, entry, 1);
+    size_t len = 0;
+    const char* cls = lua_tolstring(L, -1, &len);
+    if (!cls) continue;
+    const std::string name(cls, len);
+    for (int side = 2; side <= 3 && found.empty(); ++side) {
+      lua_settop(L, entry);
+      lua_rawgeti(L, entry, side);
+      const int t = lua_gettop(L);
+      if (!lua_istable(L, t)) continue;
+      lua_pushnil(L);
+      while (found.empty() && lua_next(L, t)) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+          const std::string key = lua_tostring(L, -2);
+          if (key.rfind("__", 0) == 0) {
+            // The constructor; the no-constructor function every class shares has no name.
+            if (key == "__call" && HoldsFunction(L, -1, f, r) && lua_tocfunction(L, -1) != &KorvalithObject::noConstructor &&
+                KorvalithObject::WrappedFunction(L, -1) != &KorvalithObject::noConstructor)
+              found = name + " (constructor)";
+          } else if (HoldsFunction(L, -1, f, r)) {
+            found = name + "." + key;
+          } else if (lua_istable(L, -1)) {
+            // A property pair {get, set}.
+            lua_rawgeti(L, -1, 1);
+            if (HoldsFunction(L, -1, f, r)) found = name + ".get_" + key;
+            lua_pop(L, 1);
+            lua_rawgeti(L, -1, 2);
+            if (found.empty() && HoldsFunction(L, -1, f, r)) found = name + ".set_" + key;
+            lua_pop(L, 1);
+          }
+        }
+        lua_pop(L, 1);
+      }
+    }
+  }
+  lua_settop(L, top);
+  return found;
+}
 }  // namespace
+
+void NoteTraceClass(lua_State* L, const std::string& name, int statics, int instance) {
+  if (name.empty()) return;
+  statics = LuaDLL::lua_absindex(L, statics);
+  instance = LuaDLL::lua_absindex(L, instance);
+  PushRegistryTable(L, kTraceClassesKey);
+  lua_createtable(L, 3, 0);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawseti(L, -2, 1);
+  lua_pushvalue(L, statics);
+  lua_rawseti(L, -2, 2);
+  lua_pushvalue(L, instance);
+  lua_rawseti(L, -2, 3);
+  lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+  lua_pop(L, 1);
+}
 
 void KorvalithObject::nameFunction(lua_State* L, LuaCSFunction f, std::string name) {
   if (!f) return;
-  lua_getfield(L, LUA_REGISTRYINDEX, kTraceNamesKey);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kTraceNamesKey);
-  }
-  // A function registered twice keeps its first name.
+  PushRegistryTable(L, kTraceNamesKey);
+  // A function named twice keeps its first name.
   for (LuaCSFunction g : {f, RaisingFormOf(f)}) {
     if (!g) continue;
     lua_pushlightuserdata(L, TraceKey(g));
     lua_rawget(L, -2);
-    const bool named = !lua_isnil(L, -1);
+    const bool named = lua_isstring(L, -1);
     lua_pop(L, 1);
     if (named) continue;
     lua_pushlightuserdata(L, TraceKey(g));
@@ -589,7 +672,7 @@ void KorvalithObject::nameFunction(lua_State* L, LuaCSFunction f, std::string na
 
 std::string KorvalithObject::FailureText(lua_State* L, const std::exception& e, LuaCSFunction f) {
   std::string text = ErrorText(e);
-  if (dynamic_cast<const BareTextException*>(&e) || !lua_checkstack(L, 2)) return text;
+  if (dynamic_cast<const BareTextException*>(&e) || !lua_checkstack(L, 12)) return text;
   lua_Debug ar;
   if (!f && lua_getstack(L, 0, &ar) && lua_getinfo(L, "f", &ar)) {
     f = lua_tocfunction(L, -1);
@@ -597,16 +680,25 @@ std::string KorvalithObject::FailureText(lua_State* L, const std::exception& e, 
     lua_pop(L, 1);
   }
   if (!f) return text;
-  lua_getfield(L, LUA_REGISTRYINDEX, kTraceNamesKey);
-  if (lua_istable(L, -1)) {
-    lua_pushlightuserdata(L, TraceKey(f));
-    lua_rawget(L, -2);
-    size_t n = 0;
-    if (const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr)
-      text.append("\n  at ").append(name, n);
+  PushRegistryTable(L, kTraceNamesKey);
+  lua_pushlightuserdata(L, TraceKey(f));
+  lua_rawget(L, -2);
+  if (lua_isnil(L, -1)) {
     lua_pop(L, 1);
+    const std::string name = FindTraceName(L, f);
+    lua_pushlightuserdata(L, TraceKey(f));
+    if (name.empty())
+      lua_pushboolean(L, 0);
+    else
+      lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -1);
+    lua_insert(L, -3);
+    lua_rawset(L, -4);
   }
-  lua_pop(L, 1);
+  size_t n = 0;
+  if (const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &n) : nullptr)
+    text.append("\n  at ").append(name, n);
+  lua_pop(L, 2);
   return text;
 }
 
