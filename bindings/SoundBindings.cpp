@@ -56,6 +56,12 @@ bool SessionIsValid(Kit::Self<AudioSession> s) {
   return s->IsValid();
 }
 
+// A session that never played has no name: scripts read nil, and a nil write clears it.
+std::optional<std::string> SessionName(Kit::Self<AudioSession> s) {
+  return s->Name.empty() ? std::nullopt : std::optional<std::string>(s->Name);
+}
+void SetSessionName(Kit::Self<AudioSession> s, std::optional<std::string> name) { s->Name = name.value_or(""); }
+
 using S = SoundManager;
 
 }  // namespace
@@ -100,7 +106,7 @@ constexpr Class kAudioSession{"AudioSession", &TypeOf<AudioSession>, &Kit::Const
     Kit::Field<&AudioSession::Type>("Type"),
     Kit::Field<&AudioSession::Destroyed>("Destroyed"),
     Kit::Field<&AudioSession::offset>("offset"),
-    Kit::Field<&AudioSession::Name>("Name"),
+    Kit::Prop<&SessionName, &SetSessionName>("Name"),
     Kit::Field<&AudioSession::IsUnmanaged>("IsUnmanaged"),
     Kit::Field<&AudioSession::LoadError>("LoadError"),
     Kit::Field<&AudioSession::IsLoading>("IsLoading"),

@@ -1,8 +1,8 @@
-// The quality manager, the object pools and the stored settings as scripts reach them
-// through the game's list, on the running managers that LuaHelper hands out.
+// What the managers' case tables (tests/bindings/cases/) cannot show from a script: native
+// change handlers that throw, a quality table emptied under the manager, the logic manager's
+// native side, the script host's search paths, and the helpers' log texts.
 #include <string>
 
-#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 #include "engine/GameObject.h"
@@ -78,32 +78,6 @@ class ManagerBindings : public bridge_test::BridgeTest {
   Ref<LogicManager> logic;
 };
 
-TEST_F(ManagerBindings, QualityLevelsAndTheLevelWrite) {
-  EXPECT_EQ(Eval("table.concat({QualityLevels.None, QualityLevels.Low, QualityLevels.Medium, QualityLevels.High}, ',')"),
-            "0,1,2,3");
-  EXPECT_EQ(Eval("QualityLevels.Ultra"), "nil");
-  EXPECT_EQ(Eval("QualityManager()"), "nil");
-
-  ASSERT_EQ(Run("q:Setup() q.level = 3 runs = {} "
-                "a = function() runs[#runs + 1] = 'a' end b = function() runs[#runs + 1] = 'b' end "
-                "q:AddChangeCallback(a) q:AddChangeCallback(b)"),
-            "");
-  ASSERT_EQ(Run("q.level = 3"), "");
-  EXPECT_EQ(Eval("#runs"), "0") << "an unchanged level runs nothing";
-  EXPECT_EQ(Eval("q.Oldlevel"), "0");
-  ASSERT_EQ(Run("q.level = 2"), "");
-  EXPECT_EQ(Eval("table.concat(runs, ',')"), "a,b");
-  EXPECT_EQ(Eval("q.Oldlevel"), "3");
-  EXPECT_EQ(Eval("q.level"), "2");
-  EXPECT_TRUE(Contains(Run("q.Oldlevel = 1"), "property Oldlevel is read only"));
-
-  // The same function twice runs twice; one remove leaves one.
-  ASSERT_EQ(Run("runs = {} q:AddChangeCallback(a) q.level = 1"), "");
-  EXPECT_EQ(Eval("table.concat(runs, ',')"), "a,b,a");
-  ASSERT_EQ(Run("runs = {} q:RemoveChangeCallback(a) q.level = 2"), "");
-  EXPECT_EQ(Eval("#runs"), "2");
-}
-
 // A failing handler: the level is stored first, every other handler still runs, and the
 // writer gets the first failure.
 TEST_F(ManagerBindings, AFailingChangeHandlerLeavesTheLevelStoredAndTheOthersRun) {
@@ -140,189 +114,6 @@ TEST_F(ManagerBindings, ALevelWithoutARecordIsAcceptedAndItsTwoMembersRefuseToRu
   DataManager::globalDataProvider->QualityInfos.clear();
   EXPECT_TRUE(Contains(Run("q:Init()"), "no quality record for level 2"));
   EXPECT_EQ(Eval("q.level"), "7");
-}
-
-TEST_F(ManagerBindings, TheResolutionWidthIsCutTo16Bits) {
-  ASSERT_EQ(Run("q:Setup()"), "");
-  struct Case {
-    const char* width;
-    int applied;
-  } cases[] = {{"0", 1920}, {"66536", 1000}, {"70000", 1920}, {"1280", 1280}};
-  for (const Case& c : cases) {
-    ASSERT_EQ(Run(std::string("q:SetResolutionWidth(") + c.width + ")"), "") << c.width;
-    EXPECT_EQ(Screen::width(), c.applied) << c.width;
-  }
-}
-
-TEST_F(ManagerBindings, PoolsHandOutEachInstanceToOneTakerAtATime) {
-  Ref<GameObject> tpl = GameObject::Create("Tip");
-  Korvalith::KorvalithObject::pushValue(L, tpl);
-  lua_setglobal(L, "tpl");
-  EXPECT_EQ(Eval("ObjectPoolManager()"), "nil");
-
-  ASSERT_EQ(Run("p = pools:CreatePool('tips', 2, 9, tpl) a = pools:Get('tips') b = pools:Get('tips')"), "");
-  EXPECT_EQ(Eval("p == pools:GetPool('tips')"), "true");
-  EXPECT_EQ(Eval("a ~= nil and b ~= nil and not rawequal(a, b)"), "true");
-  log.Clear();
-  EXPECT_EQ(Eval("pools:Get('tips')"), "nil") << "the pool never grows";
-  EXPECT_TRUE(log.Contains("No object available & cannot grow pool: tips"));
-  EXPECT_TRUE(log.Contains("No object available in pool. Consider setting fixedSize to false.: tips"));
-
-  // A second release of a free instance is ignored, so it cannot reach two takers.
-  ASSERT_EQ(Run("pools:Release('tips', a) pools:Release('tips', a)"), "");
-  EXPECT_TRUE(log.Contains("is free already; the second release is ignored"));
-  EXPECT_EQ(Eval("rawequal(pools:Get('tips'), a)"), "true");
-  EXPECT_EQ(Eval("pools:Get('tips')"), "nil");
-
-  log.Clear();
-  ExpectCalls({
-      {"assert(pools:Get('none') == nil)", ""},
-      {"pools:Release('none', a)", ""},
-      {"pools:Release('tips', nil)", "Object reference not set"},
-      {"pools:Get(nil)", "key"},
-      {"pools:GetPool(nil)", "key"},
-      {"pools:Release(nil, a)", "key"},
-  });
-  EXPECT_TRUE(log.Contains("Invalid pool name specified: none"));
-  EXPECT_TRUE(log.Contains("No pool available with name: none"));
-}
-
-TEST_F(ManagerBindings, APoolWithoutANameMakesNoInstances) {
-  Ref<GameObject> tpl = GameObject::Create("Tip");
-  Korvalith::KorvalithObject::pushValue(L, tpl);
-  lua_setglobal(L, "tpl");
-  EXPECT_TRUE(Contains(Run("pools:CreatePool(nil, 3, 3, tpl)"), "key"));
-  EXPECT_FALSE(GameObject::Find("ObjectPool"));
-  ASSERT_EQ(Run("pools:CreatePool('tips', 1, 1, tpl)"), "");
-  EXPECT_TRUE(GameObject::Find("ObjectPool")) << "the same call with a name makes its root";
-}
-
-TEST_F(ManagerBindings, SettingsStaticAndInstanceSides) {
-  EXPECT_EQ(Eval("SettingManager()"), "nil");
-  EXPECT_EQ(Eval("type(SettingManager.getCpuName)"), "function");
-  EXPECT_EQ(Eval("type(SettingManager.getCpuBuildName)"), "function");
-  EXPECT_EQ(Eval("s.getCpuName"), "nil");
-  EXPECT_EQ(Eval("SettingManager.GetStringValue"), "nil");
-  EXPECT_EQ(Eval("s.ToString"), "nil") << "no parent chain";
-  EXPECT_EQ(Run("SettingManager.getCpuName() SettingManager.getCpuBuildName()"), "");
-  ExpectCalls({
-      {"s.check_device_level = 1", "property check_device_level is read only"},
-      {"s.HasQualityLevel = true", "property HasQualityLevel is read only"},
-      {"s.HasPlayerNum = true", "property HasPlayerNum is read only"},
-      {"s.music_on = 1", "expect boolean"},
-      {"s.OnClickShare() ", "expect self, but get null"},
-      {"s:OnClickShare() s:OnClickDevice() s:OnClickService() s:OnClickBillboard() s:OnClickLogout()", ""},
-      {"s:OnClickChangeRole()", ""},
-  });
-  EXPECT_TRUE(settings->music_on());
-
-  ASSERT_EQ(Run("s.music_on = false"), "");
-  EXPECT_EQ(PlayerPrefs::GetInt("SETTING_MUSIC_ON", -1), 0);
-  EXPECT_TRUE(sound->IsSoundMute(0)) << "the music is muted";
-  EXPECT_EQ(Eval("s.music_on"), "false");
-}
-
-TEST_F(ManagerBindings, CustomStringsCarryTheSettingPrefix) {
-  ASSERT_EQ(Run("s:SetCustomStringValue('k', 'v')"), "");
-  struct Case {
-    const char* expr;
-    const char* value;
-  } cases[] = {
-      {"s:GetCustomStringValue('k', 'other')", "v"},
-      {"s:GetStringValue('SETTING_k')", "v"},
-      {"s:GetStringValue('k')", ""},
-      {"s:GetCustomStringValue('never', 'dflt')", "dflt"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.value) << c.expr;
-  PlayerPrefs::SetString("k", "plain");
-  EXPECT_EQ(Eval("s:GetStringValue('k')"), "plain");
-}
-
-TEST_F(ManagerBindings, BuildQualityLevelTakesOnlyTheRulesList) {
-  PlayerPrefs::SetInt("SETTING_QUALITY_LEVEL_NEW", 1);
-  PlayerPrefs::SetInt("CHECK_QUALITY_LEVEL", 1);
-  PlayerPrefs::SetString("QualityRule", "kept");
-  ExpectCalls({
-      {"s:BuildQualityLevel(nil)", "qualitys"},
-      {"s:BuildQualityLevel({})", "is not type of"},
-      {"s:BuildQualityLevel(s)", "is not type of"},
-  });
-  EXPECT_EQ(PlayerPrefs::GetInt("SETTING_QUALITY_LEVEL_NEW"), 1);
-  EXPECT_EQ(PlayerPrefs::GetInt("CHECK_QUALITY_LEVEL"), 1);
-  EXPECT_EQ(PlayerPrefs::GetString("QualityRule"), "kept");
-}
-
-TEST_F(ManagerBindings, SoundManagerSidesNamesAndExternalSources) {
-  Ref<GameObject> speaker = GameObject::Create("Speaker");
-  Korvalith::KorvalithObject::pushValue(L, speaker->AddComponent<AudioSource>());
-  lua_setglobal(L, "src");
-  EXPECT_EQ(Eval("SoundManager()"), "nil");
-  const char* kNoMatch = "No matched override function to call";
-  ExpectCalls({
-      // the count is tested before the handle
-      {"snd.AddExtSource(2, src)", kNoMatch},
-      {"snd.AddExtSource(2, src, true, 1, 2)", kNoMatch},
-      {"snd:AddExtSource(2, nil)", "source"},
-      {"SoundManager.ExpireLimitTime = 1", "property ExpireLimitTime is read only"},
-      {"snd.nMaxPlayHurtCount = 1", "property nMaxPlayHurtCount is read only"},
-      {"snd:PlaySound(2, nil, false, nil, OvyraEngine.Vector3(0, 0, 0), 0, false, false, 0)", "name"},
-      {"snd:Play2DSound(2, nil)", "name"},
-      {"snd:PlayBGM('bgm')", "expect boolean"},
-      {"snd:PlaySound(2, 'hit', false, nil, OvyraEngine.Vector3(0, 0, 0), 0, false, false)", "expect number"},
-  });
-  EXPECT_EQ(Eval("snd:AddExtSource(2, src) + 1 == snd:AddExtSource(2, src, true)"), "true");
-  EXPECT_EQ(Eval("snd:PlaySound(2, '', false, nil, OvyraEngine.Vector3(0, 0, 0), 0, false, false, 0)"), "nil");
-  EXPECT_EQ(Eval("snd:Play2DSound(2, '')"), "nil");
-  EXPECT_EQ(Eval("SoundManager.ExpireLimitTime"), "30");
-  EXPECT_EQ(Eval("snd.ExpireLimitTime"), "nil");
-  EXPECT_EQ(Eval("SoundManager.nMaxPlayHurtCount"), "nil");
-  ASSERT_EQ(Run("SoundManager.CommonLoadExpireTime = 5"), "");
-  EXPECT_EQ(SoundManager::CommonLoadExpireTime, 5.0f);
-  SoundManager::CommonLoadExpireTime = 0;
-  EXPECT_EQ(Eval("snd:IsSoundMute(9) == snd:IsSoundMute(2)"), "true") << "an unknown type answers for the effects";
-}
-
-// A session made by the constructor is known to no manager: valid only while a flag or
-// the start-up grace says so, else asking is the script's error.
-TEST_F(ManagerBindings, ABlankSessionAndItsStartUpGrace) {
-  ASSERT_EQ(Run("b = AudioSession()"), "");
-  EXPECT_EQ(Eval("table.concat({tostring(b:IsPlaying()), tostring(b:Is3DSound()), tostring(b:IsLoadExpire()), b.Id}, ',')"),
-            "false,false,false,0");
-  EXPECT_EQ(Eval("type(b.ToString)"), "function") << "the base-object table";
-  EXPECT_TRUE(Contains(Run("b:IsValid()"), "Object reference not set"));
-  ASSERT_EQ(Run("b.Type = 9"), "");
-  EXPECT_EQ(Eval("b.Type"), "9");
-  ASSERT_EQ(Run("b.bPlayState = true"), "");
-  EXPECT_EQ(Eval("b:IsValid()"), "true");
-  Engine::Frame(0.2f);
-  EXPECT_EQ(Eval("b:IsValid()"), "true") << "within the 0.3 s grace";
-  Engine::Frame(0.2f);
-  EXPECT_TRUE(Contains(Run("b:IsValid()"), "Object reference not set"));
-  ASSERT_EQ(Run("b.Destroyed = true"), "");
-  EXPECT_EQ(Eval("b:IsValid()"), "false");
-}
-
-// A session handle a script keeps after its sound ended answers false and nil, and what it
-// writes reaches no later sound, even one the manager would have put in the same record.
-TEST_F(ManagerBindings, AKeptSessionHandleNeverSteersALaterSound) {
-  sound->loadClip = [](const std::string& path, bool, bool, const std::string&,
-                       std::function<bool(Ref<AudioClip>)> done) { done(Ref<AudioClip>(new AudioClip(path, 60, 22050, 1))); };
-  ASSERT_EQ(Run("old = snd:Play2DSound(2, 'hit') oldId = old.Id"), "");
-  EXPECT_EQ(Eval("tostring(old:IsPlaying()) .. tostring(old:IsValid())"), "truetrue");
-  ASSERT_EQ(Run("old.Destroyed = true"), "");
-  sound->UpdateNow();  // one update ends it
-  EXPECT_EQ(Eval("old.Source"), "nil");
-  ASSERT_EQ(Run("new = snd:Play2DSound(2, 'hit')"), "");
-  EXPECT_EQ(Eval("rawequal(old, new)"), "false");
-  EXPECT_EQ(Eval("old.Id == oldId and new.Id ~= oldId"), "true");
-  // The stale handle: false during the start-up grace a write opens and after it.
-  ASSERT_EQ(Run("old.bPlayState = true old.Destroyed = false"), "");
-  EXPECT_EQ(Eval("tostring(old:IsValid()) .. tostring(old:IsPlaying())"), "falsefalse");
-  Engine::Frame(0.4f);
-  EXPECT_EQ(Eval("tostring(old:IsValid()) .. tostring(old:IsPlaying())"), "falsefalse");
-  ASSERT_EQ(Run("old.Destroyed = true"), "");
-  sound->UpdateNow();
-  EXPECT_EQ(Eval("tostring(new:IsPlaying()) .. tostring(new:IsValid()) .. snd:GetCurrentPlayCount()"), "truetrue1");
 }
 
 TEST_F(ManagerBindings, LogicManagerOverloadsNarrowingAndAccess) {
@@ -417,29 +208,6 @@ class LuaManagerBindings : public ::testing::Test {
   Ref<LuaManager> lua;
   lua_State* L = nullptr;
 };
-
-TEST_F(LuaManagerBindings, CallsByNameArgumentsAndResults) {
-  ASSERT_EQ(Run("mod = { count = function(...) return select('#', ...) end, "
-                "two = function() return 1, 2 end, none = function() end } notfn = 5"),
-            "");
-  struct Case {
-    const char* expr;
-    const char* value;
-  } cases[] = {
-      {"lua:CallFunction('mod.count', 'a', 2, true)", "3"},
-      {"lua:CallFunction('mod.count')", "0"},
-      {"type(lua:CallFunction('mod.two'))", "userdata"},  // several results: one array
-      {"lua:CallFunction('mod.none')", "nil"},
-      {"lua:CallFunction('mod.absent')", "nil"},
-      {"lua:FindFile('')", ""},
-      {"lua:FindFile('no/such/file')", "nil"},
-      {"lua.Svr == lua.Svr", "true"},
-      {"LuaManager()", "nil"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Eval(c.expr), c.value) << c.expr;
-  EXPECT_NE(Run("lua:CallFunction('notfn')").find("Specified cast is not valid"), std::string::npos);
-  EXPECT_NE(Run("lua.Svr = nil").find("property Svr is read only"), std::string::npos);
-}
 
 TEST_F(LuaManagerBindings, ScriptPathsStayInsideThePackageAndMainStartsOnce) {
   EXPECT_EQ(Eval("lua:IsLuaLoadComplete()"), "false");
