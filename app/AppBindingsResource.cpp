@@ -9,6 +9,8 @@
 #include "framework/TimerManager.h"
 #include "bindings/GameBindings.h"
 #include "engine/Routine.h"
+#include "engine/bundle/Assets.h"
+#include "engine/bundle/Template.h"
 #include "engine/Time.h"
 #include "engine/core/Boxed.h"
 #include "engine/core/Collections.h"
@@ -82,7 +84,8 @@ ResourceManager::ObjectAction ObjectActionOf(AnyCb cb) {
 }
 
 // ---- the loaders' script-function forms. A table of names is the name-list form; nil
-// there is the whole bundle for the template loader and one entry of no name for the others.
+// there is every asset of the kind for the template, texture and clip loaders, and one
+// entry of no name for the atlases.
 
 std::vector<std::optional<std::string>> NameList(const StringArray& names) {
   std::vector<std::optional<std::string>> out;
@@ -94,23 +97,13 @@ std::vector<std::string> PlainNames(const StringArray& names) {
   return names ? names->items : std::vector<std::string>{};
 }
 
-// nil names: every template of the bundle, handed to the function as the named loads hand
-// theirs (the array, or nothing when the bundle failed).
+// nil names: every template (texture) of the bundle, handed to the function as the named
+// loads hand theirs: one argument each, none when the bundle failed.
 void LoadPrefabList(Kit::Self<ResourceManager> rm, std::string ab, StringArray names, Func func) {
-  if (names) {
+  if (names)
     rm->LoadPrefab(ab, NameList(names), func);
-    return;
-  }
-  rm->LoadPrefab(ab, std::optional<std::string>(), [func](const ResourceManager::Objects& all) mutable {
-    if (!func) return;
-    try {
-      func->call({Ref<Object>(all)});
-    } catch (const std::exception& e) {
-      Debug::LogError(ExceptionText(e));
-    }
-    func->Dispose();
-    func.Reset();
-  });
+  else
+    rm->LoadAll<Template>(ab, func);
 }
 void LoadPrefabOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
   rm->LoadPrefab(ab, name, func);
@@ -119,7 +112,7 @@ void LoadTextureList(Kit::Self<ResourceManager> rm, std::string ab, StringArray 
   if (names)
     rm->LoadTexture(ab, NameList(names), func);
   else
-    rm->LoadTexture(ab, std::optional<std::string>(), func);
+    rm->LoadAll<Texture2D>(ab, func);
 }
 void LoadTextureOne(Kit::Self<ResourceManager> rm, std::string ab, std::optional<std::string> name, Func func) {
   rm->LoadTexture(ab, name, func);

@@ -26,10 +26,11 @@ namespace {
 
 using Names = std::vector<std::optional<std::string>>;
 
-void CallScript(ResourceManager::ScriptFunction& func, const Ref<OvyraEngine::Object>& arg) {
+// The values go to the script function as separate arguments; none for a failed load.
+void CallScript(ResourceManager::ScriptFunction& func, const std::vector<Ref<OvyraEngine::Object>>& args) {
   if (!func) return;
   try {
-    func->call({arg});
+    func->call(args);
   } catch (const std::exception& e) {
     OvyraEngine::Debug::LogError(OvyraEngine::ExceptionText(e));
   }
@@ -102,7 +103,7 @@ Routine ResourceManager::LoadAsset(const OvyraEngine::Type* type, std::string ab
   if (!request) {
     // The loader is not ready: the caller still hears of the failure.
     if (action) action(nullptr);
-    CallScript(func, nullptr);
+    CallScript(func, {});
     co_return;
   }
   const bool counted = recordSceneLoad;
@@ -112,7 +113,7 @@ Routine ResourceManager::LoadAsset(const OvyraEngine::Type* type, std::string ab
   auto* loaded = request->loadedAssetBundle();
   if (!loaded || !loaded->m_AssetBundle) {
     if (action) action(nullptr);
-    CallScript(func, nullptr);
+    CallScript(func, {});
     ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
     co_return;
   }
@@ -138,7 +139,7 @@ Routine ResourceManager::LoadAsset(const OvyraEngine::Type* type, std::string ab
   }
   Objects arr(new OvyraEngine::ObjectArray(type, std::move(result)));
   if (action) action(arr);
-  CallScript(func, arr);
+  CallScript(func, arr->items);
   ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
 }
 
@@ -212,7 +213,7 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
     request = ResourceLoaderManager::LoadBundleAsync(abName);
     if (!request) {
       if (action) action(nullptr);
-      if (func) CallScript(func, nullptr);
+      CallScript(func, {});
       co_return;
     }
     ++loadFileCount;
@@ -230,7 +231,7 @@ Routine ResourceManager::LoadAtlas(std::string abName, std::vector<std::string> 
     if (auto* loaded = request->loadedAssetBundle()) bundle = loaded->m_AssetBundle;
     if (!bundle) {
       if (action) action(nullptr);
-      CallScript(func, nullptr);
+      CallScript(func, {});
       ResourceLoaderManager::ReleaseLoadBundleAsyncOperation(request);
       co_return;
     }
@@ -271,13 +272,13 @@ Routine ResourceManager::LoaFile(std::string filePath, ResourceType type, Object
   auto request = ResourceLoaderManager::LoadFileAsync(filePath, type);
   if (!request) {
     if (action) action(nullptr);
-    CallScript(func, nullptr);
+    CallScript(func, {nullptr});
     co_return;
   }
   co_await request;
   Ref<EngineObject> obj = request->GetObject();
   if (action) action(obj);
-  CallScript(func, obj);
+  CallScript(func, {obj});
 }
 
 void ResourceManager::LoadRes(const std::string& path, ScriptFunction func) {

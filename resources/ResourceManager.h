@@ -56,6 +56,11 @@ class ResourceManager : public Manager {
   void LoadObjects(const std::string& abName, std::vector<std::optional<std::string>> assetNames, ArrayAction action) {
     StartLoadAsset(T::StaticType(), abName, std::move(assetNames), true, std::move(action), nullptr);
   }
+  // Every asset of T in the bundle, to the script function as separate arguments.
+  template <class T>
+  void LoadAll(const std::string& abName, ScriptFunction func) {
+    StartLoadAsset(T::StaticType(), abName, {}, false, nullptr, std::move(func));
+  }
 
   // ---- atlases: each named asset with all its sub-assets
   void LoadAtlasPrefab(const std::string& abName, const std::string& assetName, ListAction action);

@@ -25,6 +25,7 @@
 #include "resources/ResourceLoaderManager.h"
 #include "resources/VersionInfoWriter.h"
 #include "tools/resserver/ResServer.h"
+#include "tests/support/AndroidFacts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Wait.h"
@@ -78,14 +79,8 @@ class LoaderFixture : public ::testing::Test {
     OvyraEngine::Debug::SetEcho(false);
     OvyraEngine::ProcessState::ResetAll();
     root = tmp / "root";
-    OvyraEngine::ApplicationFacts f;
-    f.platform = OvyraEngine::RuntimePlatform::Android;
-    f.dataPath = (root / "app.apk").string();
-    f.persistentDataPath = (root / "files").string();
-    f.streamingAssetsPath = (root / "app.apk" / "assets").string();
-    f.temporaryCachePath = (root / "tmp").string();
     saved = OvyraEngine::Application::Facts();
-    OvyraEngine::Application::SetFacts(f);
+    OvyraEngine::Application::SetFacts(OvyraTest::AndroidFactsUnder(root));
     ASSERT_TRUE(server.Start());
   }
   void TearDown() override {

@@ -233,15 +233,17 @@ TEST_F(ResMgr, SceneCountingAndSimulationMode) {
   EXPECT_EQ(Count("ui"), 1);
 }
 
-TEST_F(ResMgr, ScriptFunctionsGetArraysTablesAndNil) {
+// A script function gets the assets as separate arguments (nil for one not found), an
+// atlas's objects as one table, and no argument when the bundle does not load.
+TEST_F(ResMgr, ScriptFunctionsGetTheAssetsATableOrNothing) {
   StartSample();
   auto state = OvyraEngine::MakeRef<Korvalith::KorvalithState>(0);
   lua_State* L = state->L();
   Korvalith::KorvalithObject::init(L);
   state->doString(R"(
-    function onArray(a) if a == nil then arr = "nil" else arr = a.Length end end
+    function onArray(...) arr = select("#", ...) .. ":" .. type((...)) .. ":" .. tostring(select(2, ...)) end
     function onAtlas(t) n = 0 for k, v in pairs(t) do n = n + 1 end hasA = t.a ~= nil end
-    function onFail(a) failed = (a == nil) end
+    function onFail(...) failed = (select("#", ...) == 0) end
   )");
   rm->LoadPrefab("ui", Names{"panel", "gone"}, state->getFunction("onArray"));
   rm->LoadAtlasPrefab("ui", "sheet", state->getFunction("onAtlas"));
@@ -254,7 +256,7 @@ TEST_F(ResMgr, ScriptFunctionsGetArraysTablesAndNil) {
     return v;
   };
   ASSERT_TRUE(FrameUntil([&] { return !global("arr").empty() && !global("n").empty() && !global("failed").empty(); }));
-  EXPECT_EQ(global("arr"), "2");
+  EXPECT_EQ(global("arr"), "2:userdata:nil");
   EXPECT_EQ(global("n"), "3");
   EXPECT_EQ(global("hasA"), "true");
   EXPECT_EQ(global("failed"), "true");
