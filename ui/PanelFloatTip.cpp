@@ -307,7 +307,8 @@ void PanelFloatTip::place() {
     t->SetLocalPosition(was);
     return;
   }
-  t->SetLocalPosition(moved);
+  // Without an offset the tip already stands where the projection put it.
+  if (mOffset.x != 0 || mOffset.y != 0) t->SetLocalPosition(moved);
   mUIPos = Vector2(l.x + mOffset.x, l.y + mOffset.y);
 }
 
