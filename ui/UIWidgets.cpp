@@ -85,8 +85,9 @@ Ref<List<UIVertex>> RingGraphic::DrawRing() const {
   const std::vector<RingData>& segments = rings->items;
   std::vector<UIVertex>& out = list->items;
   constexpr float kPi = 3.14159265358979f;
-  // A step of zero or less (or NaN) would never reach a segment's end.
-  const float smooth = Smooth >= 1 ? Smooth : 1;
+  // A step of zero or less (or NaN) would never reach a segment's end: such a value draws
+  // with the default step count.
+  const float smooth = Smooth > 0 ? Smooth : 50;
   const float gap = intervalAngle * kPi / 180;
   const float step = 2 * kPi / smooth;
   const float available = 2 * kPi - gap * static_cast<float>(segments.size());

@@ -109,17 +109,19 @@ TEST_F(Widgets, SegmentsStartOneGapAfterThePreviousEnd) {
   }
 }
 
-// Steps of 2 pi / Smooth would never end at 0: anything below one step a circle is one.
-TEST_F(Widgets, SmoothBelowOneDrawsOneStepACircle) {
-  RingGraphic* plain = Ring(100, 80, 0, 1);
-  plain->Join(1, Color::white());
-  const size_t expected = plain->DrawRing()->items.size();
-  ASSERT_EQ(expected, 6u);
-  for (float smooth : {0.0f, 0.5f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+// Steps of 2 pi / Smooth would never end at 0: a count of zero or less draws with the
+// default 50, while a positive count below one is kept (one step then spans the circle).
+TEST_F(Widgets, SmoothOfZeroOrLessDrawsTheDefaultSteps) {
+  auto count = [&](float smooth) {
     RingGraphic* r = Ring(100, 80, 0, smooth);
     r->Join(1, Color::white());
-    EXPECT_EQ(r->DrawRing()->items.size(), expected) << smooth;
-  }
+    return r->DrawRing()->items.size();
+  };
+  const size_t byDefault = count(50);
+  ASSERT_EQ(byDefault, 300u);
+  for (float smooth : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) EXPECT_EQ(count(smooth), byDefault) << smooth;
+  EXPECT_EQ(count(0.5f), 6u);
+  EXPECT_EQ(count(1), 6u);
 }
 
 TEST_F(Widgets, RingRebuildTakesTheStreamAndDrawsNothingWithoutSegments) {
