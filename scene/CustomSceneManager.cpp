@@ -17,6 +17,7 @@
 #include "engine/scene/SceneManagement.h"
 #include "resources/ResourceManager.h"
 #include "interop/NavMesh.h"
+#include "scene/MapComponent.h"
 #include "scene/SceneMaterialDesc.h"
 #include "scene/ShadowCamera.h"
 
@@ -60,6 +61,16 @@ void RegisterGridInfoTemplate() {
       c->GridSize = f.value("GridSize", 30u);
       c->MaxGridX = f.value("MaxGridX", -1);
       c->MaxGridY = f.value("MaxGridY", -1);
+    });
+    Template::RegisterComponent("MapInfo", [](GameObject& go, const nlohmann::json& f) {
+      auto m = go.AddComponent<MapInfo>();
+      m->srcMapWidth = f.value("srcMapWidth", 0.0f);
+      m->srcMapHeight = f.value("srcMapHeight", 0.0f);
+      m->nOffX = f.value("nOffX", 0.0f);
+      m->nOffZ = f.value("nOffZ", 0.0f);
+      m->nRotateX = f.value("nRotateX", 0.0f);
+      m->nRotateY = f.value("nRotateY", 0.0f);
+      m->nRotateZ = f.value("nRotateZ", 0.0f);
     });
     return true;
   }();

@@ -311,7 +311,12 @@ Ref<EngineObject> AssetBundle::Materialize(size_t i) {
   Ref<EngineObject> obj;
   try {
     switch (e.kind) {
-      case BundleAssetKind::Template: obj = Template::Parse(e.name, text); break;
+      case BundleAssetKind::Template: {
+        Ref<Template> t = Template::Parse(e.name, text);
+        t->TakeTextures([this](const std::string& n) { return LoadAsset<Texture2D>(n); });
+        obj = t;
+        break;
+      }
       case BundleAssetKind::Texture: obj = Texture2D::FromPng(e.name, stored); break;
       case BundleAssetKind::Text:
       case BundleAssetKind::Bytes: obj = MakeRef<TextAsset>(e.name, text); break;

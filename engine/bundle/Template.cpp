@@ -1,6 +1,7 @@
 #include "engine/bundle/Template.h"
 #include "engine/bundle/TemplateLinks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -362,6 +363,43 @@ RectTransform* TemplateLinks::RectBelow(GameObject& go, std::string_view path, s
   return rect;
 }
 
+namespace {
+// The template whose copy is being built on this thread (copies may nest).
+thread_local const Template* tBuilding = nullptr;
+
+void CollectTextureNames(const json& n, std::vector<std::string>& out) {
+  if (!n.is_object()) return;
+  if (auto cs = n.find("components"); cs != n.end() && cs->is_array())
+    for (const auto& c : *cs)
+      if (auto f = c.find("fields"); c.is_object() && f != c.end() && f->is_object())
+        if (auto t = f->find("texture"); t != f->end() && t->is_string() &&
+                                         std::find(out.begin(), out.end(), t->get<std::string>()) == out.end())
+          out.push_back(t->get<std::string>());
+  if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
+    for (const auto& c : *ch) CollectTextureNames(c, out);
+}
+}  // namespace
+
+std::vector<std::string> Template::TextureNames(const json& description) {
+  std::vector<std::string> out;
+  CollectTextureNames(description, out);
+  return out;
+}
+
+void Template::TakeTextures(const std::function<Ref<Texture2D>(const std::string&)>& find) {
+  for (const std::string& n : TextureNames(root_)) {
+    Ref<Texture2D> t = find(n);
+    if (!t) Debug::LogError(Format("template {0}: its bundle holds no texture {1}", name(), n));
+    textures_[n] = t;
+  }
+}
+
+Ref<Texture2D> Template::BuildingTexture(const std::string& name) {
+  if (!tBuilding) return nullptr;
+  auto it = tBuilding->textures_.find(name);
+  return it == tBuilding->textures_.end() ? nullptr : it->second;
+}
+
 Ref<GameObject> Template::Instantiate(Transform* parent) const {
   if (!IsAlive()) return nullptr;
   Ref<GameObject> go = GameObject::Create(name());
@@ -370,13 +408,16 @@ Ref<GameObject> Template::Instantiate(Transform* parent) const {
   if (parent) go->transform()->SetParent(parent, false);
   std::vector<std::function<void()>> steps;
   std::vector<std::function<void()>>* outer = std::exchange(tLinkSteps, &steps);
+  const Template* outerTemplate = std::exchange(tBuilding, this);
   try {
     Build(root_, *go);
   } catch (...) {
     tLinkSteps = outer;
+    tBuilding = outerTemplate;
     throw;
   }
   tLinkSteps = outer;
+  tBuilding = outerTemplate;
   for (const auto& step : steps) {
     try {
       step();

@@ -8,14 +8,17 @@
 //    "components": [{"type": "Animation", "fields": {...}}],
 //    "children": [ {...}, ... ]}
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/bundle/Assets.h"
 
 namespace OvyraEngine {
 
@@ -50,8 +53,18 @@ class Template final : public EngineObject {
 
   static void RegisterComponent(std::string typeName, ComponentFactory factory);
 
+  // The texture names its components give ("texture": the name of a texture asset of its
+  // own bundle), each once.
+  static std::vector<std::string> TextureNames(const nlohmann::json& description);
+  // Takes those textures (by find) when the bundle hands the template out, so copies made
+  // after the bundle is closed still show them; a name find does not know is logged.
+  void TakeTextures(const std::function<Ref<Texture2D>(const std::string&)>& find);
+  // While a template builds a copy (in a component factory): its texture of that name, or null.
+  static Ref<Texture2D> BuildingTexture(const std::string& name);
+
  private:
   nlohmann::json root_;
+  std::map<std::string, Ref<Texture2D>> textures_;
 };
 
 }  // namespace OvyraEngine

@@ -51,6 +51,8 @@ void RegisterUITemplateComponents() {
     Template::RegisterComponent("RawImage", [](GameObject& go, const nlohmann::json& f) {
       auto r = go.AddComponent<RawImage>();
       if (f.contains("raycastTarget") && f["raycastTarget"].is_boolean()) r->raycastTarget = f["raycastTarget"].get<bool>();
+      if (f.contains("texture") && f["texture"].is_string())
+        r->texture = Template::BuildingTexture(f["texture"].get<std::string>());
     });
     Template::RegisterComponent("Canvas", [](GameObject& go, const nlohmann::json& f) {
       auto c = go.AddComponent<Canvas>();

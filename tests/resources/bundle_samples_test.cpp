@@ -213,6 +213,22 @@ TEST_F(BundleSamples, TheListViewMakesItsItemsFromItsOneCell) {
   Engine::Reset();
 }
 
+// The shadow cameras' fade: a template whose raw image shows the bundle's own picture.
+TEST_F(BundleSamples, TheShadowFadeShowsItsOwnPicture) {
+  RegisterUITemplateComponents();
+  ASSERT_EQ(RunTool({std::string(SAMPLES_DIR) + "/bundles/manifest.json", out.string()}), 0);
+  auto common = AssetBundle::LoadFromFile((out / "Props/Prefabs/Scene/_Common").string());
+  ASSERT_TRUE(common);
+  Ref<Template> fade = common->LoadAsset<Template>("ShadowFade");
+  ASSERT_TRUE(fade);
+  common->Unload(false);
+  Ref<GameObject> copy = fade->Instantiate();
+  Ref<RawImage> img = copy->GetComponentInChildren<RawImage>(true);
+  ASSERT_TRUE(img && img->texture);
+  EXPECT_EQ(img->texture->name(), "shadow_fade");
+  EXPECT_EQ(img->texture->width(), 64);
+}
+
 TEST_F(BundleSamples, FolderFormAndRefusedSources) {
   ASSERT_EQ(RunTool({"--folder", std::string(SAMPLES_DIR) + "/bundles/src", (out / "all.ab").string()}), 0);
   auto all = AssetBundle::LoadFromFile((out / "all.ab").string());
@@ -231,6 +247,9 @@ TEST_F(BundleSamples, FolderFormAndRefusedSources) {
       {"output outside", R"({"bundles":[{"output":"../x","assets":[]}]})"},
       {"bad template", R"({"bundles":[{"output":"x","assets":[{"name":"t","kind":"template","template":[1]}]}]})"},
       {"unknown kind", R"({"bundles":[{"output":"x","assets":[{"name":"t","kind":"mesh","file":"a"}]}]})"},
+      {"texture of no bundle",
+       R"({"bundles":[{"output":"x","assets":[{"name":"t","kind":"template","template":)"
+       R"({"components":[{"type":"RawImage","fields":{"texture":"none"}}]}}]}]})"},
       {"not a manifest", R"([1,2,3])"},
   };
   for (auto& c : cases) {

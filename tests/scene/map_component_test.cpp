@@ -2,6 +2,8 @@
 // safe areas and the click that becomes a walk.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,10 +24,13 @@
 #include "engine/ui/Outline.h"
 #include "fx/PresentationWidgets.h"
 #include "net/LogicManager.h"
+#include "engine/bundle/Template.h"
+#include "scene/CustomSceneManager.h"
 #include "scene/MapComponent.h"
 #include "scene/SceneDataProvider.h"
 #include "tests/scene/WalkGridFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SourceTree.h"
 #include "ui/EventTriggerListener.h"
 
 namespace {
@@ -187,6 +192,28 @@ class Map : public ::testing::Test {
   Ref<MapInfo> info;
   Ref<LocalPlayer> me;
 };
+
+// The sample city holds its map placement as the object "MapInfo", the size of its map row
+// (scene 1: 512 x 512) and no offset or turn, where the map panels look for it.
+TEST(MapPlacement, TheSampleCityHoldsItsPlacementWhereTheMapPanelsFindIt) {
+  Engine::Reset();
+  Ref<CustomSceneManager> scenes = MakeRef<CustomSceneManager>();  // the scene's template kinds
+  std::ifstream in(OvyraTest::SamplesDir() / "bundles" / "src" / "scene" / "city01.json", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Ref<GameObject> city = Template::Parse("City01_s", text)->Instantiate();
+  Transform* placed = city->transform()->Find("MapInfo");
+  ASSERT_TRUE(placed);
+  Ref<MapInfo> info = placed->gameObject()->GetComponent<MapInfo>();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(std::tuple(info->srcMapWidth, info->srcMapHeight, info->nOffX, info->nOffZ, info->nRotateY),
+            std::tuple(512.0f, 512.0f, 0.0f, 0.0f, 0.0f));
+  Ref<GameObject> panel = GameObject::Create("MapPanel");
+  panel->AddComponent<RectTransform>();
+  Ref<MapComponent> map = panel->AddComponent<MapComponent>();
+  map->ResetMapInfo();
+  EXPECT_EQ(map->mapInfo, info);
+  Engine::Reset();
+}
 
 TEST_F(Map, LayersAreMadeInDrawingOrder) {
   Transform* root = map->mapObject->transform();

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,9 +42,22 @@ fs::path Source(const fs::path& base, const std::string& rel) {
   return base / p;
 }
 
-void CheckTemplate(const std::string& name, const std::vector<uint8_t>& b) {
+// What one bundle holds, for the check that its templates name only its own textures.
+struct BundleContents {
+  std::set<std::string> textures;
+  std::vector<std::pair<std::string, json>> templates;
+
+  void Check() const {
+    for (const auto& [name, desc] : templates)
+      for (const std::string& t : OvyraEngine::Template::TextureNames(desc))
+        if (!textures.count(t)) throw BuildError("template " + name + " names the texture " + t + ", which its bundle does not hold");
+  }
+};
+
+void CheckTemplate(const std::string& name, const std::vector<uint8_t>& b, BundleContents& contents) {
   try {
-    OvyraEngine::Template::Parse(name, std::string(b.begin(), b.end()));
+    auto t = OvyraEngine::Template::Parse(name, std::string(b.begin(), b.end()));
+    contents.templates.emplace_back(name, t->description());
   } catch (const std::exception& e) {
     throw BuildError(std::string("template ") + name + ": " + e.what());
   }
@@ -52,7 +68,7 @@ std::string Str(const json& j, const char* key) {
   return j[key].get<std::string>();
 }
 
-void AddAsset(BundleWriter& w, const fs::path& base, const json& a) {
+void AddAsset(BundleWriter& w, const fs::path& base, const json& a, BundleContents& contents) {
   const std::string name = Str(a, "name");
   const std::string kind = Str(a, "kind");
   const bool compress = a.value("compress", false);
@@ -60,9 +76,10 @@ void AddAsset(BundleWriter& w, const fs::path& base, const json& a) {
   if (kind == "template") {
     auto b = a.contains("template") ? [&] { auto s = a["template"].dump(); return std::vector<uint8_t>(s.begin(), s.end()); }()
                                     : file();
-    CheckTemplate(name, b);
+    CheckTemplate(name, b, contents);
     w.Add(BundleAssetKind::Template, name, std::move(b), -1, compress);
   } else if (kind == "texture") {
+    contents.textures.insert(name);
     const int tex = w.Add(BundleAssetKind::Texture, name, file(), -1, compress);
     for (const auto& s : a.value("sprites", json::array())) {
       json desc = json::object();
@@ -105,8 +122,14 @@ int FromManifest(const fs::path& manifest, const fs::path& outDir) {
   const fs::path base = manifest.parent_path();
   for (const auto& b : m["bundles"]) {
     BundleWriter w;
-    for (const auto& a : b.value("assets", json::array())) AddAsset(w, base, a);
+    BundleContents contents;
+    for (const auto& a : b.value("assets", json::array())) AddAsset(w, base, a, contents);
     const std::string out = Str(b, "output");
+    try {
+      contents.Check();
+    } catch (const BuildError& e) {
+      throw BuildError(out + ": " + e.what());
+    }
     Write(Source(outDir, out), w.Build());
   }
   return 0;
@@ -118,14 +141,16 @@ int FromFolder(const fs::path& dir, const fs::path& out) {
     if (e.is_regular_file()) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   BundleWriter w;
+  BundleContents contents;
   for (const auto& p : files) {
     const std::string ext = p.extension().string();
     const std::string name = fs::relative(p, dir).replace_extension().generic_string();
     auto bytes = ReadFile(p);
     if (ext == ".json") {
-      CheckTemplate(name, bytes);
+      CheckTemplate(name, bytes, contents);
       w.Add(BundleAssetKind::Template, name, std::move(bytes));
     } else if (ext == ".png") {
+      contents.textures.insert(name);
       w.Add(BundleAssetKind::Texture, name, std::move(bytes));
     } else if (ext == ".txt") {
       w.Add(BundleAssetKind::Text, name, std::move(bytes));
@@ -133,6 +158,7 @@ int FromFolder(const fs::path& dir, const fs::path& out) {
       w.Add(BundleAssetKind::Bytes, name, std::move(bytes), -1, true);
     }
   }
+  contents.Check();
   Write(out, w.Build());
   return 0;
 }
