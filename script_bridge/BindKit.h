@@ -7,6 +7,7 @@
 // Enumeration arguments are not range-checked: every 32-bit script number passes. The
 // game's enumerations are `enum class ... : int32_t`, so every such value is a defined
 // value; code that indexes a table by an enumeration value checks the range there.
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -341,14 +342,20 @@ int CallFrom(lua_State* L, int from) {
       L, [&]() -> decltype(auto) { return call(Seq()); }, [&] { return PushOuts<Args>(L, args, Seq()); });
 }
 
+// A form's parameter types, looked up once: descriptors live as long as the process.
 template <auto F>
-bool Matches(lua_State* L, int top) {
+const Type* const* ParamTypes() {
+  using Args = typename FunctionTraits<decltype(F)>::Args;
+  static const auto kTypes = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<const Type*, sizeof...(I) + 1>{ParamType<std::tuple_element_t<I, Args>>()..., nullptr};
+  }(std::make_index_sequence<std::tuple_size_v<Args>>());
+  return kTypes.data();
+}
+
+template <auto F>
+bool Matches(KorvalithObject::MatchScan& scan) {
   using T = FunctionTraits<decltype(F)>;
-  return []<size_t... I>(lua_State* L, int top, std::index_sequence<I...>) {
-    using Args = typename T::Args;
-    int from = T::kStatic ? 1 : 2;
-    return KorvalithObject::matchType(L, top, from, {ParamType<std::tuple_element_t<I, Args>>()...});
-  }(L, top, std::make_index_sequence<std::tuple_size_v<typename T::Args>>());
+  return scan.Matches(T::kStatic ? 1 : 2, ParamTypes<F>(), static_cast<int>(std::tuple_size_v<typename T::Args>));
 }
 
 template <auto F, Form M>
@@ -437,7 +444,8 @@ int OverloadsAs(lua_State* L) {
                                : false) ||
        ...);
     } else if (sameCount > 1) {
-      (void)((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(L, top)
+      KorvalithObject::MatchScan scan(L, top);
+      (void)((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(scan)
             ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
             : false) ||
        ...);

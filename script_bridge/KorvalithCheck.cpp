@@ -522,24 +522,43 @@ bool KorvalithObject::isTypeTable(lua_State* L, int p) {
   return true;
 }
 
+namespace {
+// The types the overload test names, fetched once: it runs for every form of every call
+// to a member with several forms of one count.
+struct TestedTypes {
+  const Type* object = Object::StaticType();
+  const Type* type = Type::StaticType();
+  const Type* charArray = Type::ArrayOf(TypeOf<char16_t>());
+  const Type* byteArray = Type::ArrayOf(TypeOf<uint8_t>());
+  const Type* boolean = TypeOf<bool>();
+  const Type* string = TypeOf<std::string>();
+  const Type* table = LuaTable::StaticType();
+  const Type* function = LuaFunction::StaticType();
+  const Type* thread = LuaThread::StaticType();
+  const Type* multicast = OvyraEngine::MulticastDelegateRoot();
+};
+const TestedTypes& Tested() {
+  static const TestedTypes k;
+  return k;
+}
+}  // namespace
+
 bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t) {
-  if (t == Object::StaticType()) return true;
-  if (t == Type::StaticType() && isTypeTable(L, p)) {
+  const TestedTypes& k = Tested();
+  if (t == k.object) return true;
+  if (t == k.type && isTypeTable(L, p)) {
     lua_pop(L, 1);  // the overload test leaves the stack as it found it
     return true;
   }
-  static const Type* const kCharArray = Type::ArrayOf(TypeOf<char16_t>());
-  static const Type* const kByteArray = Type::ArrayOf(TypeOf<uint8_t>());
-  if (t == kCharArray || t == kByteArray) return luaType == LUA_TSTRING;
+  if (t == k.charArray || t == k.byteArray) return luaType == LUA_TSTRING;
   switch (luaType) {
     case LUA_TNIL: return !t->IsValueType();
-    case LUA_TBOOLEAN: return t == TypeOf<bool>();
+    case LUA_TBOOLEAN: return t == k.boolean;
     case LUA_TNUMBER: return t->IsPrimitive() || t->IsEnum();
-    case LUA_TSTRING: return t == TypeOf<std::string>();
+    case LUA_TSTRING: return t == k.string;
     case LUA_TTABLE:
-      return t == LuaTable::StaticType() || t->IsArray() || t->IsValueType() ||
-             luaS_subclassof(L, p, t->Name().c_str()) == 1;
-    case LUA_TFUNCTION: return t == LuaFunction::StaticType() || t->BaseType() == OvyraEngine::MulticastDelegateRoot();
+      return t == k.table || t->IsArray() || t->IsValueType() || luaS_subclassof(L, p, t->Name().c_str()) == 1;
+    case LUA_TFUNCTION: return t == k.function || t->BaseType() == k.multicast;
     case LUA_TUSERDATA: {
       int64_t slot = luaS_rawnetobj(L, p);
       Object* o = slot > 0 ? Cache(L)->getSlot(slot) : nullptr;
@@ -548,9 +567,31 @@ bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t)
       if (!o->IsAlive()) return !t->IsValueType();
       return t->IsAssignableFrom(o->GetType());
     }
-    case LUA_TTHREAD: return t == LuaThread::StaticType();
+    case LUA_TTHREAD: return t == k.thread;
     default: return false;
   }
+}
+
+bool KorvalithObject::MatchScan::Matches(int from, const Type* const* types, int count) {
+  if (top_ - from + 1 != count) return false;
+  for (int i = 0; i < count; ++i) {
+    const int p = from + i;
+    const Type* t = types[i];
+    if (p > kSlots) {
+      if (!matchType(L_, p, t)) return false;
+      continue;
+    }
+    if (luaType_[p] == kUnread) {
+      luaType_[p] = lua_type(L_, p);
+      tested_[p] = t;
+      result_[p] = matchType(L_, p, luaType_[p], t);
+    } else if (tested_[p] != t) {
+      tested_[p] = t;
+      result_[p] = matchType(L_, p, luaType_[p], t);
+    }
+    if (!result_[p]) return false;
+  }
+  return true;
 }
 
 namespace {

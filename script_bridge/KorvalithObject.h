@@ -291,6 +291,27 @@ class KorvalithObject {
   static bool matchType(lua_State* L, int total, int from, std::initializer_list<const Type*> types);
   static bool matchType(lua_State* L, int total, int from, const std::vector<const Type*>& types);
   static bool matchType(lua_State* L, int total, int from, const std::vector<OvyraEngine::ParameterInfo>& params);
+  // One call's arguments while its forms are tested in order (Kit::Overloads): each slot's
+  // script type is read once, and a form that tests a slot against the type the form before
+  // it tested there takes that answer. The tests only read the stack, so no answer can
+  // change between two forms. Slots past kSlots are tested as matchType tests them.
+  class MatchScan {
+   public:
+    static constexpr int kSlots = 16;
+    MatchScan(lua_State* L, int top) : L_(L), top_(top) {
+      for (int p = 1; p <= top && p <= kSlots; ++p) luaType_[p] = kUnread;
+    }
+    // matchType(L, top, from, {types[0], ..., types[count - 1]}).
+    bool Matches(int from, const Type* const* types, int count);
+
+   private:
+    static constexpr int kUnread = -2;
+    lua_State* L_;
+    int top_;
+    int luaType_[kSlots + 1];
+    const Type* tested_[kSlots + 1];
+    bool result_[kSlots + 1];
+  };
   static bool isTypeTable(lua_State* L, int p);
   static bool isLuaClass(lua_State* L, int p) { return luaS_subclassof(L, p, nullptr) == 1; }
   static bool isLuaValueType(lua_State* L, int p) { return luaS_checkluatype(L, p, nullptr) == 1; }

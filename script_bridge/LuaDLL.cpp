@@ -25,6 +25,19 @@ double LuaDLL::luaL_checknumber(lua_State* L, int idx) {
   return lua_tonumber(L, idx);
 }
 
+void PushLuaErrorHandler(lua_State* L) {
+  // The key is the function's own address: no other registry entry is a light userdata of it.
+  void* key = reinterpret_cast<void*>(&LuaErrorHandler);
+  lua_pushlightuserdata(L, key);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_type(L, -1) == LUA_TFUNCTION) return;
+  lua_pop(L, 1);
+  lua_pushcfunction(L, &LuaErrorHandler);
+  lua_pushlightuserdata(L, key);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 int LuaErrorHandler(lua_State* L) {
   const char* msg = lua_tostring(L, 1);
   std::string text = msg ? msg : "(error object is not a string)";

@@ -97,6 +97,10 @@ struct LuaDLL {
 // Message handler: logs "LuaError : {0}" and the traceback as errors, then lets the
 // script debugger (inactive) have its say.
 int LuaErrorHandler(lua_State* L);
+// Pushes LuaErrorHandler as one function kept in the state's registry: lua_pushcfunction
+// makes a new function object on every push, and some calls that run every frame push a
+// handler each time.
+void PushLuaErrorHandler(lua_State* L);
 
 struct LuaDebugger {
   static void Create() { LuaDebugger_Create(); }

@@ -87,6 +87,9 @@ struct Probe {
   static std::string One(int32_t) { return "one int"; }
   static std::string OneText(const std::string&) { return "one text"; }
   static std::string Two(int32_t, int32_t) { return "two"; }
+  static std::string TextInt(const std::string&, int32_t) { return "text int"; }
+  static std::string TextText(const std::string&, const std::string&) { return "text text"; }
+  static std::string IntText(int32_t, const std::string&) { return "int text"; }
   static int32_t Split(int32_t v, int32_t& half, const std::string& tag, std::string& text) {
     half = v / 2;
     text = tag + std::to_string(v);
@@ -112,6 +115,7 @@ const Kit::MemberDecl kProbe[] = {
     Kit::Fn<&Probe::Maybe>("Maybe"),
     Kit::Fn<&Probe::One, &Probe::Two>("ByCount"),
     Kit::Fn<&Probe::One, &Probe::OneText, &Probe::Two>("ByType"),
+    Kit::Fn<&Probe::TextInt, &Probe::TextText, &Probe::IntText>("ByTypes"),
     Kit::Fn<&Probe::Split>("Split"),
     Kit::Fn<&Probe::Double>("Double"),
     Kit::Fn<&Probe::Owner>("Owner"),
@@ -216,6 +220,10 @@ TEST_F(KitMarshalTest, EveryKindOfParameterReadsAsTheChecksSay) {
       {"return P.ByType(1), P.ByType('x'), P.ByType(1, 2)", "3: one int|one text|two"},
       {"return P.ByType(true)", "No matched override function to call"},
       {"return P.ByCount()", "No matched override function to call"},
+      // forms sharing a slot's type: each slot is tested against every form's own type
+      {"return P.ByTypes('a', 1), P.ByTypes('a', 'b'), P.ByTypes(1, 'b')", "3: text int|text text|int text"},
+      {"return P.ByTypes(1, 1)", "No matched override function to call"},
+      {"return P.ByTypes('a', true)", "No matched override function to call"},
       // classes: nil is null, anything else must hold the class
       {"return P.Owner(nil)", "1: null"},
       {"return P.Owner(5)", "Exception: arg 1 is not type of GameObject\n  at Kit.Probe.Owner"},

@@ -35,8 +35,8 @@ void CallScript(const Ref<LuaFunction>& fn, const A&... args) {
   if (!st || st->IsClosed()) return;
   lua_State* L = st->L();
   const int top = lua_gettop(L);
-  lua_pushcfunction(L, &LuaInterface::LuaErrorHandler);
-  const int handler = lua_gettop(L);
+  LuaInterface::PushLuaErrorHandler(L);
+  const int handler = top + 1;
   (PushArg(L, args), ...);
   Ref<LuaFunction> keep = fn;  // the function may replace itself
   try {
