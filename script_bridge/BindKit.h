@@ -342,20 +342,32 @@ int CallFrom(lua_State* L, int from) {
       L, [&]() -> decltype(auto) { return call(Seq()); }, [&] { return PushOuts<Args>(L, args, Seq()); });
 }
 
-// A form's parameter types, looked up once: descriptors live as long as the process.
+// A form's parameter types and their type tests, worked out once: descriptors live as long
+// as the process.
+template <size_t N>
+struct FormTypes {
+  std::array<const Type*, N + 1> types{};
+  std::array<KorvalithObject::TypeTest, N + 1> tests{};
+};
 template <auto F>
-const Type* const* ParamTypes() {
+const auto& FormTypesOf() {
   using Args = typename FunctionTraits<decltype(F)>::Args;
-  static const auto kTypes = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array<const Type*, sizeof...(I) + 1>{ParamType<std::tuple_element_t<I, Args>>()..., nullptr};
-  }(std::make_index_sequence<std::tuple_size_v<Args>>());
-  return kTypes.data();
+  constexpr size_t n = std::tuple_size_v<Args>;
+  static const FormTypes<n> kTypes = []<size_t... I>(std::index_sequence<I...>) {
+    FormTypes<n> f;
+    f.types = {ParamType<std::tuple_element_t<I, Args>>()..., nullptr};
+    ((f.tests[I] = KorvalithObject::typeTestOf(f.types[I])), ...);
+    return f;
+  }(std::make_index_sequence<n>());
+  return kTypes;
 }
 
 template <auto F>
 bool Matches(KorvalithObject::MatchScan& scan) {
   using T = FunctionTraits<decltype(F)>;
-  return scan.Matches(T::kStatic ? 1 : 2, ParamTypes<F>(), static_cast<int>(std::tuple_size_v<typename T::Args>));
+  const auto& f = FormTypesOf<F>();
+  return scan.Matches(T::kStatic ? 1 : 2, f.types.data(), f.tests.data(),
+                      static_cast<int>(std::tuple_size_v<typename T::Args>));
 }
 
 template <auto F, Form M>

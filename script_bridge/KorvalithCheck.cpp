@@ -88,11 +88,6 @@ int32_t KorvalithObject::ResultInteger(lua_State* L, int p) {
 
 // ---- checks
 
-bool KorvalithObject::checkType(lua_State* L, int p, bool& v) {
-  CheckLuaType(L, p, LUA_TBOOLEAN);
-  v = lua_toboolean(L, p) != 0;
-  return true;
-}
 bool KorvalithObject::checkType(lua_State* L, int p, uint64_t& v) {
   double d = CheckNumber(L, p);
   // Negative values wrap as their two's complement, like the machine's integer read.
@@ -109,7 +104,9 @@ bool KorvalithObject::checkType(lua_State* L, int p, std::optional<std::string>&
       v = LuaDLL::ToText(L, -1);
       lua_pop(L, 1);
     } else {
-      v = LuaDLL::ToText(L, p);
+      size_t n = 0;
+      const char* s = lua_tolstring(L, p, &n);
+      v.emplace(s, n);
     }
     return true;
   }
@@ -126,7 +123,10 @@ bool KorvalithObject::checkType(lua_State* L, int p, std::optional<std::string>&
 bool KorvalithObject::checkType(lua_State* L, int p, std::string& v) {
   std::optional<std::string> s;
   bool ok = checkType(L, p, s);
-  v = s.value_or(std::string());
+  if (s)
+    v = std::move(*s);
+  else
+    v.clear();
   return ok;
 }
 
@@ -396,6 +396,13 @@ Object* KorvalithObject::checkSelf(lua_State* L) {
   return o;
 }
 
+void KorvalithObject::NoSelf() { throw Exception("arg 1 expect self, but get null"); }
+
+void KorvalithObject::SelfOfOtherType(const Object* o, const Type* want) {
+  throw OvyraEngine::InvalidCastException("Unable to cast object of type '" + o->GetType()->FullName() +
+                                          "' to type '" + want->FullName() + "'.");
+}
+
 Object* KorvalithObject::liveObject(lua_State* L, int p) {
   int64_t slot = luaS_rawnetobj(L, p);
   if (slot < 1) return nullptr;
@@ -523,6 +530,14 @@ bool KorvalithObject::isTypeTable(lua_State* L, int p) {
 }
 
 namespace {
+// The overload test of a handle's object (null for a freed slot or a foreign userdata).
+bool MatchObject(const Object* o, const Type* t) {
+  if (!o) return false;
+  // A destroyed object reads as null, so it matches where nil does.
+  if (!o->IsAlive()) return !t->IsValueType();
+  return t->IsAssignableFrom(o->GetType());
+}
+
 // The types the overload test names, fetched once: it runs for every form of every call
 // to a member with several forms of one count.
 struct TestedTypes {
@@ -561,18 +576,54 @@ bool KorvalithObject::matchType(lua_State* L, int p, int luaType, const Type* t)
     case LUA_TFUNCTION: return t == k.function || t->BaseType() == k.multicast;
     case LUA_TUSERDATA: {
       int64_t slot = luaS_rawnetobj(L, p);
-      Object* o = slot > 0 ? Cache(L)->getSlot(slot) : nullptr;
-      if (!o) return false;
-      // A destroyed object reads as null, so it matches where nil does.
-      if (!o->IsAlive()) return !t->IsValueType();
-      return t->IsAssignableFrom(o->GetType());
+      return MatchObject(slot > 0 ? Cache(L)->getSlot(slot) : nullptr, t);
     }
     case LUA_TTHREAD: return t == k.thread;
     default: return false;
   }
 }
 
-bool KorvalithObject::MatchScan::Matches(int from, const Type* const* types, int count) {
+KorvalithObject::TypeTest KorvalithObject::typeTestOf(const Type* t) {
+  const TestedTypes& k = Tested();
+  TypeTest r;
+  if (t == k.object) {
+    r.accept = ~0u;
+    return r;
+  }
+  auto accept = [&r](int luaType, bool yes) {
+    if (yes) r.accept |= ScriptTypeBit(luaType);
+  };
+  if (t == k.charArray || t == k.byteArray) {
+    accept(LUA_TSTRING, true);
+    return r;
+  }
+  // As matchType's switch; a type table, a script-class instance and a handle are the
+  // value's own answers.
+  accept(LUA_TNIL, !t->IsValueType());
+  accept(LUA_TBOOLEAN, t == k.boolean);
+  accept(LUA_TNUMBER, t->IsPrimitive() || t->IsEnum());
+  accept(LUA_TSTRING, t == k.string);
+  if (t != k.type && (t == k.table || t->IsArray() || t->IsValueType()))
+    accept(LUA_TTABLE, true);
+  else
+    r.ask |= ScriptTypeBit(LUA_TTABLE);
+  accept(LUA_TFUNCTION, t == k.function || t->BaseType() == k.multicast);
+  r.ask |= ScriptTypeBit(LUA_TUSERDATA);
+  accept(LUA_TTHREAD, t == k.thread);
+  return r;
+}
+
+bool KorvalithObject::MatchScan::Ask(int p, const Type* t) {
+  if (luaType_[p] != LUA_TUSERDATA) return matchType(L_, p, luaType_[p], t);
+  if (!objectRead_[p]) {
+    const int64_t slot = luaS_rawnetobj(L_, p);
+    object_[p] = slot > 0 ? Cache(L_)->getSlot(slot) : nullptr;
+    objectRead_[p] = true;
+  }
+  return MatchObject(object_[p], t);
+}
+
+bool KorvalithObject::MatchScan::Matches(int from, const Type* const* types, const TypeTest* tests, int count) {
   if (top_ - from + 1 != count) return false;
   for (int i = 0; i < count; ++i) {
     const int p = from + i;
@@ -583,11 +634,15 @@ bool KorvalithObject::MatchScan::Matches(int from, const Type* const* types, int
     }
     if (luaType_[p] == kUnread) {
       luaType_[p] = lua_type(L_, p);
+      tested_[p] = nullptr;
+      objectRead_[p] = false;
+    }
+    const uint32_t bit = ScriptTypeBit(luaType_[p]);
+    if (tests[i].accept & bit) continue;
+    if (!(tests[i].ask & bit)) return false;
+    if (tested_[p] != t) {
       tested_[p] = t;
-      result_[p] = matchType(L_, p, luaType_[p], t);
-    } else if (tested_[p] != t) {
-      tested_[p] = t;
-      result_[p] = matchType(L_, p, luaType_[p], t);
+      result_[p] = Ask(p, t);
     }
     if (!result_[p]) return false;
   }

@@ -116,7 +116,11 @@ class KorvalithObject {
   // (slot, expected and found type names as the interpreter names them, "no value" for a
   // missing slot), which the bound function turns into its false-plus-text result. Only
   // the results read back from script callables accept numeric strings (ResultInteger).
-  static bool checkType(lua_State* L, int p, bool& v);
+  static bool checkType(lua_State* L, int p, bool& v) {
+    CheckLuaType(L, p, LUA_TBOOLEAN);
+    v = lua_toboolean(L, p) != 0;
+    return true;
+  }
   // Numbers inline: one read of the slot. Low bits kept to the target width, as the
   // machine's integer read gives them.
   template <class I>
@@ -208,6 +212,9 @@ class KorvalithObject {
   static Object* checkSelf(lua_State* L);
   template <class T>
   static T* checkSelf(lua_State* L);
+  // The typed self read's failures, out of line: every bound member reads its self.
+  [[noreturn]] static void NoSelf();
+  [[noreturn]] static void SelfOfOtherType(const Object* o, const Type* want);
   // The live object of the object userdata at p (one read of the slot), or null.
   static Object* liveObject(lua_State* L, int p);
   static Object* checkObj(lua_State* L, int p);
@@ -295,22 +302,35 @@ class KorvalithObject {
   // script type is read once, and a form that tests a slot against the type the form before
   // it tested there takes that answer. The tests only read the stack, so no answer can
   // change between two forms. Slots past kSlots are tested as matchType tests them.
+  // What matchType answers for one type, by script type, worked out once per type: the
+  // script types it takes outright, and those whose answer depends on the value (a handle,
+  // a table that may be a script-class instance or a type table).
+  struct TypeTest {
+    uint32_t accept = 0;
+    uint32_t ask = 0;
+  };
+  static TypeTest typeTestOf(const Type* t);
+  static constexpr uint32_t ScriptTypeBit(int luaType) { return luaType >= -1 && luaType < 31 ? 1u << (luaType + 1) : 0; }
   class MatchScan {
    public:
     static constexpr int kSlots = 16;
     MatchScan(lua_State* L, int top) : L_(L), top_(top) {
       for (int p = 1; p <= top && p <= kSlots; ++p) luaType_[p] = kUnread;
     }
-    // matchType(L, top, from, {types[0], ..., types[count - 1]}).
-    bool Matches(int from, const Type* const* types, int count);
+    // matchType(L, top, from, {types[0], ..., types[count - 1]}), with tests[i] the
+    // typeTestOf(types[i]).
+    bool Matches(int from, const Type* const* types, const TypeTest* tests, int count);
 
    private:
     static constexpr int kUnread = -2;
+    bool Ask(int p, const Type* t);
     lua_State* L_;
     int top_;
     int luaType_[kSlots + 1];
     const Type* tested_[kSlots + 1];
     bool result_[kSlots + 1];
+    bool objectRead_[kSlots + 1];
+    Object* object_[kSlots + 1];
   };
   static bool isTypeTable(lua_State* L, int p);
   static bool isLuaClass(lua_State* L, int p) { return luaS_subclassof(L, p, nullptr) == 1; }
@@ -517,7 +537,7 @@ bool KorvalithObject::checkValueParams(lua_State* L, int p, std::vector<T>& v) {
 template <class T>
 T* KorvalithObject::checkSelf(lua_State* L) {
   Object* o = liveObject(L, 1);
-  if (!o) throw OvyraEngine::Exception("arg 1 expect self, but get null");
+  if (!o) [[unlikely]] NoSelf();
   if constexpr (requires { static_cast<T*>(o); }) {
     // The registry's base chain mirrors the classes' own, so a match makes the cast exact.
     const Type* want = OvyraEngine::TypeOf<T>();
@@ -525,10 +545,7 @@ T* KorvalithObject::checkSelf(lua_State* L) {
       if (t == want) return static_cast<T*>(o);
   }
   T* t = dynamic_cast<T*>(o);
-  if (!t) {
-    throw OvyraEngine::InvalidCastException("Unable to cast object of type '" + o->GetType()->FullName() +
-                                            "' to type '" + OvyraEngine::TypeOf<T>()->FullName() + "'.");
-  }
+  if (!t) [[unlikely]] SelfOfOtherType(o, OvyraEngine::TypeOf<T>());
   return t;
 }
 

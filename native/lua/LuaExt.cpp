@@ -18,6 +18,22 @@ int AbsIndex(lua_State* L, int idx) {
   return (idx > 0 || idx <= LUA_REGISTRYINDEX) ? idx : lua_gettop(L) + idx + 1;
 }
 
+// The field names the checks read on every bound call, kept as strings in the registry
+// under negative integer keys, which luaL_ref never hands out: a literal pushed with
+// lua_pushlstring is hashed and looked up on every push.
+constexpr int kTypeNameKey = -0x4B4F0001;
+constexpr int kBaseKey = -0x4B4F0002;
+constexpr int kParentKey = -0x4B4F0003;
+
+void PushKey(lua_State* L, int key, const char* text) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, key);
+  if (lua_type(L, -1) == LUA_TSTRING) return;
+  lua_pop(L, 1);
+  lua_pushstring(L, text);
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, LUA_REGISTRYINDEX, key);
+}
+
 // Two machine calls, on every bound member's self: only a userdata gives a pointer, and a
 // light one has no length.
 const ObjectUd* ToObjectUd(lua_State* L, int idx) {
@@ -29,7 +45,7 @@ const ObjectUd* ToObjectUd(lua_State* L, int idx) {
 // The "__base" object userdata of a script-class instance, pushed; false (nothing pushed) otherwise.
 bool PushInstanceBase(lua_State* L, int idx) {
   if (lua_type(L, idx) != LUA_TTABLE) return false;
-  lua_pushliteral(L, "__base");
+  PushKey(L, kBaseKey, "__base");
   lua_rawget(L, idx);
   if (ToObjectUd(L, -1)) return true;
   lua_pop(L, 1);
@@ -43,10 +59,26 @@ bool IsValueTypeName(const char* s) {
   return false;
 }
 
-// Reads n float components; non-zero when idx is not a value-type table of that name.
+// Whether the table at the absolute slot idx has a metatable whose "__typename" is name, or
+// any value-type name for a null name.
+bool HasValueTypeName(lua_State* L, int idx, const char* name) {
+  if (lua_type(L, idx) != LUA_TTABLE || !lua_getmetatable(L, idx)) return false;
+  PushKey(L, kTypeNameKey, "__typename");
+  lua_rawget(L, -2);
+  bool ok = false;
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    const char* tn = lua_tostring(L, -1);
+    ok = name ? std::strcmp(tn, name) == 0 : IsValueTypeName(tn);
+  }
+  lua_pop(L, 2);
+  return ok;
+}
+
+// Reads n float components; non-zero when idx is not a value-type table of that name. The
+// first component's read is also the value-type test's own (a number there).
 int CheckVec(lua_State* L, int idx, const char* name, float* out[], int n) {
   idx = AbsIndex(L, idx);
-  if (!luaS_checkluatype(L, idx, name)) return 1;
+  if (!HasValueTypeName(L, idx, name)) return 1;
   for (int i = 0; i < n; ++i) {
     lua_rawgeti(L, idx, i + 1);
     if (lua_type(L, -1) != LUA_TNUMBER) {
@@ -129,19 +161,10 @@ int64_t luaS_rawnetobj(lua_State* L, int idx) {
 
 int luaS_checkluatype(lua_State* L, int idx, const char* name) {
   idx = AbsIndex(L, idx);
-  if (lua_type(L, idx) != LUA_TTABLE || !lua_getmetatable(L, idx)) return 0;
-  lua_pushliteral(L, "__typename");
-  lua_rawget(L, -2);
-  int ok = 0;
-  if (lua_type(L, -1) == LUA_TSTRING) {
-    const char* tn = lua_tostring(L, -1);
-    ok = name ? std::strcmp(tn, name) == 0 : IsValueTypeName(tn);
-  }
-  lua_pop(L, 2);
-  if (!ok) return 0;
+  if (!HasValueTypeName(L, idx, name)) return 0;
   // A value holds its components; the class table shares the metatable but not those.
   lua_rawgeti(L, idx, 1);
-  ok = lua_type(L, -1) == LUA_TNUMBER;
+  int ok = lua_type(L, -1) == LUA_TNUMBER;
   lua_pop(L, 1);
   return ok;
 }
@@ -158,14 +181,14 @@ int luaS_subclassof(lua_State* L, int idx, const char* name) {
   if (lua_getmetatable(L, -1)) {
     // Walk the class chain of the wrapped object: the instance may stand for a base class.
     for (int depth = 0; depth < 64 && lua_istable(L, -1); ++depth) {
-      lua_pushliteral(L, "__typename");
+      PushKey(L, kTypeNameKey, "__typename");
       lua_rawget(L, -2);
       if (lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), name) == 0) {
         found = 1;
         break;
       }
       lua_pop(L, 1);
-      lua_pushliteral(L, "__parent");
+      PushKey(L, kParentKey, "__parent");
       lua_rawget(L, -2);
       lua_remove(L, -2);
     }

@@ -309,6 +309,62 @@ TEST_F(MarshalTest, ClassAndAnyObjectArraysFromTables) {
   for (const Case& c : cases) EXPECT_EQ(read(c.table, c.element), c.expect) << c.table;
 }
 
+// The forms of one member are tested through a scan of the call's arguments, which reads
+// each slot once and settles what a type alone settles without the value. For every value
+// and type it answers as matchType, also when one scan tests its slot against type after
+// type, as the forms of one member do.
+TEST_F(MarshalTest, TheFormsScanAnswersAsTheTypeTest) {
+  using OvyraEngine::GameObject;
+  using OvyraEngine::Transform;
+  Ref<GameObject> go = GameObject::Create("scanned");
+  Ref<GameObject> gone = GameObject::Create("gone");
+  KorvalithObject::pushValue(L, Ref<Transform>(go->transform()));
+  lua_setglobal(L, "tr");
+  KorvalithObject::pushValue(L, Ref<Transform>(gone->transform()));
+  lua_setglobal(L, "gonetr");
+  OvyraEngine::EngineObject::DestroyImmediate(gone.Get());
+  KorvalithObject::pushVar(L, Box(std::string("boxed")));
+  lua_setglobal(L, "boxed");
+  ASSERT_EQ(Run("_G['OvyraEngine.Vector3.Instance'] = { __typename = 'Vector3' } "
+                "v = setmetatable({1, 2, 3}, _G['OvyraEngine.Vector3.Instance']) "
+                "tt = { __fullname = 'Ovyra.String' } inst = { __base = tr }"),
+            "");
+  const Type* types[] = {Object::StaticType(),
+                         Type::StaticType(),
+                         TypeOf<std::string>(),
+                         TypeOf<int32_t>(),
+                         TypeOf<float>(),
+                         TypeOf<bool>(),
+                         Type::ArrayOf(TypeOf<uint8_t>()),
+                         Type::ArrayOf(TypeOf<char16_t>()),
+                         Type::ArrayOf(TypeOf<std::string>()),
+                         LuaTable::StaticType(),
+                         LuaFunction::StaticType(),
+                         LuaThread::StaticType(),
+                         TypeOf<OvyraEngine::Vector3>(),
+                         Transform::StaticType(),
+                         GameObject::StaticType(),
+                         OvyraEngine::Component::StaticType()};
+  const char* values[] = {"nil", "true", "1",      "'s'",   "{}", "print", "coroutine.create(print)",
+                          "tr",  "gonetr", "boxed", "v",  "tt",    "inst",  nullptr /* a light userdata */};
+  const size_t n = std::size(types);
+  for (const char* value : values) {
+    if (value)
+      PushExpr(value);
+    else
+      lua_pushlightuserdata(L, this);
+    KorvalithObject::MatchScan scan(L, 1);
+    for (size_t k = 0; k < 2 * n; ++k) {
+      const Type* t = types[k < n ? k : 2 * n - 1 - k];
+      const KorvalithObject::TypeTest test = KorvalithObject::typeTestOf(t);
+      EXPECT_EQ(scan.Matches(1, &t, &test, 1), KorvalithObject::matchType(L, 1, t))
+          << (value ? value : "light userdata") << " vs " << t->Name();
+      EXPECT_EQ(lua_gettop(L), 1);
+    }
+    lua_settop(L, 0);
+  }
+}
+
 TEST_F(MarshalTest, MatchTypeTable) {
   ASSERT_EQ(Run("ud = newproxy and newproxy() or nil"), "");
   const Type* Obj = Object::StaticType();
