@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "net/pb/LuaProtobuf.h"
 #include "net/rpc/LuaRpc.h"
+#include "script_bridge/KorvalithObject.h"
 #include "interop/Vade.h"
 #include "script_bridge/LuaVar.h"
 
@@ -231,8 +232,13 @@ void LuaManager::LoadPBCProto(const std::string& name) {
   Util::CallMethod("parser", "register_text", Util::ScriptArgs{first, Box(name)});
 }
 
+// A script error has been reported by the error handler and gives null, as for scripts.
 Ref<Object> LuaManager::CallFunction(const std::string& name, const std::vector<Ref<Object>>& args) {
-  return luaState->CallFunction(name, args);
+  try {
+    return luaState->CallFunction(name, args);
+  } catch (const Korvalith::ScriptCallFailed&) {
+    return nullptr;
+  }
 }
 
 void LuaManager::LuaGC() {

@@ -61,6 +61,12 @@ class BareTextException final : public OvyraEngine::Exception {
   using Exception::Exception;
 };
 
+// A script function called from native code raised; its error handler has reported it.
+class ScriptCallFailed final : public OvyraEngine::Exception {
+ public:
+  using Exception::Exception;
+};
+
 class KorvalithObject {
  public:
   static constexpr int VersionNumber = 4113;

@@ -524,7 +524,7 @@ Ref<Object> KorvalithState::CallFunction(const std::string& path, const std::vec
     throw;
   }
   f->Dispose();
-  if (failure) throw Exception(*failure);
+  if (failure) throw ScriptCallFailed(*failure);
   return r;
 }
 

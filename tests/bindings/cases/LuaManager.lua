@@ -23,10 +23,9 @@ return {
       results = { n = 2, nil, nil } },
     { "a table and a function arrive as the same script values", [[ return lua:CallFunction("mod.same", T, F) ]],
       results = { true } },
-    -- Reported by the error handler, then the call's own error: a failed call is not taken
-    -- for one without results.
-    { "a function that raises is reported and fails the call", [[ return lua:CallFunction("mod.broken") ]],
-      error = "called function broke", log = "called function broke" },
+    -- Reported by the error handler; the call itself gives nil.
+    { "a function that raises is reported and gives nil", [[ return lua:CallFunction("mod.broken") ]],
+      results = { n = 1, nil }, log = "called function broke" },
     { "a name that is no function", [[ lua:CallFunction("notfn") ]], error = "Specified cast is not valid" },
     { "the call needs its self", [[ lua.CallFunction("mod.count") ]], error = "expect self, but get null" },
 
