@@ -51,16 +51,20 @@ std::string CustomActor::GetActionName(ActionType type, int32_t param) {
   };
   switch (type) {
     case ActionType::Idle:
-      if (param == 0)
-        sb = m_idleName && !m_idleName->empty() ? *m_idleName : GetIdleActionName();
+      if (param == 0 && m_idleName && !m_idleName->empty())
+        sb = *m_idleName;
+      else if (param == 0)
+        sb = GetIdleActionName();
       else if (param >= 1 && param <= 7)
         sb = IdleName[static_cast<size_t>(param)];
       else
         sb = GetIdleActionName();
       break;
     case ActionType::Run:
-      if (param == 0)
-        sb = m_runName && !m_runName->empty() ? *m_runName : RunName[0];
+      if (param == 0 && m_runName && !m_runName->empty())
+        sb = *m_runName;
+      else if (param == 0)
+        sb = RunName[0];
       else if (param >= 1 && param <= 3)
         sb = RunName[static_cast<size_t>(param)];
       else
@@ -88,7 +92,7 @@ std::string CustomActor::GetActionName(ActionType type, int32_t param) {
       sb = format;
       break;
   }
-  return std::string(sb);
+  return sb;
 }
 
 bool CustomActor::SetAction(ActionType type, int32_t param, float time, float cross, bool loop, bool showLastFrame) {

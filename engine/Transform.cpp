@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "engine/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
@@ -17,13 +21,25 @@ namespace {
 // Under parents that only translate (the usual roots) no matrices are needed: the world
 // translation of the parents, with the sums taken in the order the matrix product takes
 // them, so the answer is the same. False when a parent rotates or scales.
+// Rotation (0, 0, 0, 1) and scale (1, 1, 1) exactly, compared as numbers (-0 is 0, NaN
+// is nothing): the position walks ask it of every parent, so the seven tests go at once.
+bool Untransformed(const Transform* p) {
+  const Quaternion q = p->localRotation();
+  const Vector3 s = p->localScale();
+#if defined(__SSE2__)
+  const __m128 rotationSame = _mm_cmpeq_ps(_mm_setr_ps(q.x, q.y, q.z, q.w), _mm_setr_ps(0, 0, 0, 1));
+  const __m128 scaleSame = _mm_cmpeq_ps(_mm_setr_ps(s.x, s.y, s.z, 1), _mm_set1_ps(1));
+  return _mm_movemask_ps(_mm_and_ps(rotationSame, scaleSame)) == 0xF;
+#else
+  return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+#endif
+}
+
 bool ParentTranslation(const Transform* parent, Vector3& t) {
   const Transform* chain[16];
   int n = 0;
   for (const Transform* p = parent; p; p = p->parent()) {
-    const Quaternion q = p->localRotation();
-    const Vector3 s = p->localScale();
-    if (!(q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1) || n == 16) return false;
+    if (!Untransformed(p) || n == 16) return false;
     chain[n++] = p;
   }
   t = chain[n - 1]->localPosition();

@@ -520,8 +520,8 @@ void BattleModule::SkillMoveTo(Vector3 point, float time, uint32_t skillId, uint
 void BattleModule::UpdateBattle() {
   const float now = Time::time();
   for (size_t s = 1; s < _limitTimeStates.size(); ++s) {
-    float end = _limitTimeStates[s];
-    if (std::isnan(end) || end > now) continue;
+    // Not yet due, or no limit (NaN): every comparison with NaN is false.
+    if (!(_limitTimeStates[s] <= now)) continue;
     RemoveState(static_cast<BattleState>(s));
     _limitTimeStates[s] = kNoEnd;
   }

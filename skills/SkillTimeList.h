@@ -249,6 +249,8 @@ class SkillTimeListRunner {
            const std::optional<OvyraEngine::Vector3>& direction) {
     (void)currTime;
     if (_running) return;  // a hook asking for another pass gets none
+    // Most actors run nothing most frames.
+    if (_skillContext.empty() && _traceContext.empty()) return;
     // Set on every pass: a moved runner's lists are its own.
     _contextLists = {&_skillContext, &_traceContext};
     _running = true;

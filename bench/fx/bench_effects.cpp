@@ -123,10 +123,12 @@ BENCHMARK(BM_PlainActivateAndPlace);
 void BM_PlayEffectFromFreeList(benchmark::State& state) {
   World w;
   Ref<EffectInstance> first = w.mgr->PlayEffect(1, nullptr, true, Vector3(), nullptr, 1, Vector3(), 3, false, Vector3(), false);
+  EffectInstance* inst = first.Get();
   first->Destory();
+  // Let go before the late pass: an instance something still holds leaves the pool.
+  first = nullptr;
   w.mgr->UpdateEffectInfo(false);
   Effect* e = w.mgr->FindEffect("fx/b0", "e_h");
-  EffectInstance* inst = first.Get();
   float x = 0;
   for (auto _ : state) {
     Ref<EffectInstance> i =
