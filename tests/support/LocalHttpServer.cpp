@@ -15,7 +15,13 @@ namespace OvyraTest {
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {}
 
 LocalHttpServer::LocalHttpServer(X509* cert, EVP_PKEY* key)
-    : server_(std::make_unique<httplib::SSLServer>(cert, key)), tls_(true) {}
+    : server_(std::make_unique<httplib::SSLServer>(cert, key)), tls_(true) {
+  // The key exchange in fast groups. A client whose first group is slower (P-384 costs
+  // about 1 ms an operation, four a handshake) is asked once for one of these, which it
+  // also offers; its own settings and checks stay as they are. Should the library refuse
+  // the list, the system's groups stay and only the speed differs.
+  SSL_CTX_set1_groups_list(static_cast<httplib::SSLServer&>(*server_).ssl_context(), "X25519:P-256");
+}
 
 LocalHttpServer::~LocalHttpServer() { LocalHttpServer::Stop(); }
 

@@ -4,11 +4,13 @@
 // repeats), records the queries, can hold answers back until released, and can check each
 // query first. Its certificate comes from a test authority made at start (TestCA).
 // Header-only (over the shared local server base) so tests link it without the tool.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -118,7 +120,17 @@ class VersionServer : private VersionServerAuthority, public OvyraTest::LocalHtt
       cv_.wait_for(lk, std::chrono::seconds(20), [this] { return released_; });
     }
     rs.status = a.status;
-    rs.set_content(a.body, "text/plain");
+    if (a.body.empty()) {
+      rs.set_content(a.body, "text/plain");
+      return;
+    }
+    // An answer of known length goes out as it is: compressing a few bytes costs the
+    // server more than sending them (the library compresses only bodies set whole).
+    auto body = std::make_shared<const std::string>(a.body);
+    rs.set_content_provider(body->size(), "text/plain",
+                            [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                              return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                            });
   }
 
   std::mutex mu_;
