@@ -167,12 +167,12 @@ void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_
   uint8_t* f = out.Data();
   // Checked, scrambled in the caller's storage and into the frame in one pass.
   uint16_t check = PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize, packetKey);
+  // The index, then the check and the length, each little-endian: two word stores.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the header words are stored in host order");
+  const uint32_t checkAndLength = check | (static_cast<uint32_t>(n) << 16);
   f[0] = static_cast<uint8_t>(type);
-  PacketEncryptor::GetBytes(f, scrambled, 1);
-  f[5] = static_cast<uint8_t>(check);
-  f[6] = static_cast<uint8_t>(check >> 8);
-  f[7] = static_cast<uint8_t>(n);
-  f[8] = static_cast<uint8_t>(n >> 8);
+  std::memcpy(f + 1, &scrambled, 4);
+  std::memcpy(f + 5, &checkAndLength, 4);
   out.SetWritePosition(GP::ClientHeaderSize + n);
 }
 

@@ -40,40 +40,91 @@ inline uint32_t FoldLanes(__m128i x) {
   return static_cast<uint32_t>(_mm_cvtsi128_si32(x));
 }
 
-// Eight words per step. Within each 128-bit half a prefix by two byte shifts; the low
-// half's total reaches the high half through one swap of the halves, which also gives the
-// block's total for the carry. The key: word j of a run takes it j+1 times, so it stays
-// in the even words of every eight-word block and is carried in `ck` beside the running
-// value; over a block it cancels, so the running value moves by the xor of the plain
-// words, and that xor over all blocks is the start and end values' difference. The
-// counters are locals: through a reference every step would go to memory. Returns the
-// words done; the running value and the xor of the plain words go out once at the end (a
-// returned struct of three would be stored in pieces and read back whole, a
+__attribute__((target("avx2"))) inline __m256i LoadBlock(const uint8_t* p, int32_t word) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * word));
+}
+__attribute__((target("avx2"))) inline void StoreBlock(uint8_t* p, int32_t word, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * word), v);
+}
+
+// The running xor of a block's eight words from its first, xor startAndKeys (the running
+// value before the block, and the key in the lanes whose count from the run's start is odd).
+__attribute__((target("avx2"))) inline __m256i PrefixBlock(__m256i v, __m256i startAndKeys) {
+  __m256i prefix = _mm256_xor_si256(v, _mm256_bslli_epi128(v, 4));
+  prefix = _mm256_xor_si256(prefix, _mm256_bslli_epi128(prefix, 8));
+  // The low half's total carried into the high half.
+  const __m256i lowTotal = _mm256_permute2x128_si256(_mm256_shuffle_epi32(prefix, 0xFF), prefix, 0x08);
+  return _mm256_xor_si256(_mm256_xor_si256(prefix, lowTotal), startAndKeys);
+}
+
+// Lane tables of the last, partial block, read from an offset of the words it adds.
+alignas(64) constexpr int32_t kLaneFromAbove[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+alignas(64) constexpr int32_t kNewLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+alignas(64) constexpr int32_t kEveryOther[9] = {-1, 0, -1, 0, -1, 0, -1, 0, -1};
+
+// All the words (at least eight), eight per step. The key: word j of a run takes it j+1
+// times, so it stays in the even words of every eight-word block; the first block carries
+// it. From the second block on, each scrambled word is the one eight below xor the eight
+// plain words ending at it (the key's share is the same at both), so the chain from block
+// to block is one xor. That sum of eight is the sum of four at each word, read with three
+// loads a word apart, xor the same sums four words lower, which the block below gave.
+// Those loads read the last plain words of the block below, so a block goes back into the
+// caller's bytes one step late. The words past the last whole block are the last eight
+// words again, their new lanes a prefix from the last scrambled word, the others that
+// word's block moved down. The running value and the xor of the plain words go out once
+// at the end (a returned struct would be stored in pieces and read back whole, a
 // store-forwarding stall per call).
 template <bool kCopy>
-__attribute__((target("avx2"))) int32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
-                                                  uint32_t* plainXor, uint8_t* copyTo) {
-  const int k = static_cast<int>(key);
-  const __m256i evenKeys = _mm256_setr_epi32(k, 0, k, 0, k, 0, k, 0);
-  const __m256i highHalf = _mm256_setr_epi32(0, 0, 0, 0, -1, -1, -1, -1);
+__attribute__((target("avx2"))) void ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
+                                               uint32_t* plainXor, uint8_t* copyTo) {
+  const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
   const uint32_t start = *running;
-  __m256i ck = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(start)), evenKeys);
-  int32_t j = 0;
+  __m256i out = PrefixBlock(
+      LoadBlock(buffer, 0),
+      _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(start)),
+                       _mm256_and_si256(keys, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kEveryOther)))));
+  if constexpr (kCopy) StoreBlock(copyTo, 0, out);
+  // Sums of four ending at words 4 to 7 (the low half is not read).
+  const __m128i four = _mm_xor_si128(
+      _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 16)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 12))),
+      _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 8)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4))));
+  __m256i fourBelow = _mm256_inserti128_si256(_mm256_setzero_si256(), four, 1);
+  __m256i pending = out;
+  int32_t j = 8;
   for (; j + 8 <= words; j += 8) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buffer + 4 * j));
-    v = _mm256_xor_si256(v, _mm256_bslli_epi128(v, 4));
-    v = _mm256_xor_si256(v, _mm256_bslli_epi128(v, 8));
-    const __m256i totals = _mm256_shuffle_epi32(v, 0xFF);                 // each half's total
-    const __m256i swapped = _mm256_permute2x128_si256(totals, totals, 0x01);  // the other half's
-    const __m256i out = _mm256_xor_si256(_mm256_xor_si256(v, _mm256_and_si256(swapped, highHalf)), ck);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + 4 * j), out);
-    if constexpr (kCopy) _mm256_storeu_si256(reinterpret_cast<__m256i*>(copyTo + 4 * j), out);
-    ck = _mm256_xor_si256(ck, _mm256_xor_si256(totals, swapped));
+    const __m256i fourHere = _mm256_xor_si256(_mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1)),
+                                              _mm256_xor_si256(LoadBlock(buffer, j - 2), LoadBlock(buffer, j - 3)));
+    __m256i eight = _mm256_xor_si256(fourHere, _mm256_permute2x128_si256(fourBelow, fourHere, 0x21));
+    // Kept whole, so that the chain is one xor (left to itself the compiler chains two).
+    __asm__("" : "+x"(eight));
+    StoreBlock(buffer, j - 8, pending);
+    out = _mm256_xor_si256(out, eight);
+    if constexpr (kCopy) StoreBlock(copyTo, j, out);
+    pending = out;
+    fourBelow = fourHere;
   }
-  const uint32_t end = static_cast<uint32_t>(_mm256_cvtsi256_si32(ck)) ^ key;  // word 0 holds the key
+  const int32_t added = words - j;
+  if (added > 0) {
+    // Read before the pending block goes back: its plain words are among the last eight.
+    const __m256i fresh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kNewLanes + added));
+    const __m256i lastRun = _mm256_permutevar8x32_epi32(out, _mm256_set1_epi32(7));
+    const __m256i keyLanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kEveryOther + (added & 1)));
+    const __m256i grown = PrefixBlock(_mm256_and_si256(LoadBlock(buffer, words - 8), fresh),
+                                      _mm256_xor_si256(lastRun, _mm256_and_si256(keys, keyLanes)));
+    const __m256i moved =
+        _mm256_permutevar8x32_epi32(out, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneFromAbove + added)));
+    out = _mm256_blendv_epi8(moved, grown, fresh);
+    StoreBlock(buffer, j - 8, pending);
+    StoreBlock(buffer, words - 8, out);
+    if constexpr (kCopy) StoreBlock(copyTo, words - 8, out);
+  } else {
+    StoreBlock(buffer, j - 8, pending);
+  }
+  const uint32_t end = static_cast<uint32_t>(_mm_extract_epi32(_mm256_extracti128_si256(out, 1), 3));
   *running = end;
-  *plainXor ^= start ^ end;
-  return j;
+  *plainXor ^= start ^ end ^ ((words & 1) ? key : 0);
 }
 
 __attribute__((target("avx2"))) uint32_t XorAvx2(const uint8_t* buffer, int32_t size, int32_t* done) {
@@ -172,8 +223,23 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
       // the blocks' loads and stores are aligned (the frame places its copy the same way).
       const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
       if ((at & 3) == 0) scalarUpTo(static_cast<int32_t>((0 - (at >> 2)) & 7));
-      j += copyTo ? ChainAvx2<true>(buffer + 4 * j, words - j, key, &c, &plainXor, copyTo + 4 * j)
-                  : ChainAvx2<false>(buffer + 4 * j, words - j, key, &c, &plainXor, nullptr);
+      // The one to four tail bytes are the top of the last four, read before the words go
+      // back and written with the last word's top bytes as one word after them.
+      const int32_t tail = size - 4 * words;
+      const uint32_t lastFour = Load32(buffer + size - 4);
+      if (copyTo)
+        ChainAvx2<true>(buffer + 4 * j, words - j, key, &c, &plainXor, copyTo + 4 * j);
+      else
+        ChainAvx2<false>(buffer + 4 * j, words - j, key, &c, &plainXor, nullptr);
+      j = words;
+      const uint32_t tailPlain = lastFour >> (32 - 8 * tail);
+      plainXor ^= tailPlain;
+      const uint64_t both =
+          c | (static_cast<uint64_t>(tailPlain ^ (0x01010101u * (static_cast<uint8_t>(key) ^ GP::OutgoingTail))) << 32);
+      const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));
+      Store32(buffer + size - 4, top);
+      if (copyTo) Store32(copyTo + size - 4, top);
+      off = size;
     }
 #endif
 #if defined(__SSE2__)
@@ -196,7 +262,7 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
     scalarUpTo(words);
-    off = 4 * words;
+    if (off == 0) off = 4 * words;  // not when the tail went with the words
   }
   const uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;
   for (; off < size; ++off) {

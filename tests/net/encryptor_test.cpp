@@ -213,3 +213,56 @@ TEST(PacketEncryptor, FramesMatchTheDefiningLoopsByteForByte) {
     }
   }
 }
+
+// Each entry point of both directions against the defining loops, with the payload, the
+// copy and the gate's bytes each at its own alignment, and the bytes around them untouched:
+// the wide paths place their first and last blocks over words the blocks inside also reach,
+// and write the tail bytes as one word with the last word's top bytes.
+TEST(PacketEncryptor, WidePathsMatchTheDefiningLoopsAtAnyAlignment) {
+  constexpr uint8_t kGuard = 0xC5;
+  constexpr size_t kRoom = 40;  // 32 bytes of play for the start, the rest after the end
+  std::mt19937 r(4099);
+  std::vector<int32_t> sizes;
+  for (int32_t n = 0; n <= 400; ++n) sizes.push_back(n);
+  for (int32_t n : {2047, 2048, 2049, 16383, 16384, 16385, GP::MaxPayload}) sizes.push_back(n);
+  auto placed = [&](std::vector<uint8_t>& store, const std::vector<uint8_t>& bytes) {
+    store.assign(bytes.size() + kRoom, kGuard);
+    uint8_t* at = store.data() + r() % 32;
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    return at;
+  };
+  // The bytes before and after [at, at + n) still hold the guard.
+  auto untouchedAround = [&](const std::vector<uint8_t>& store, const uint8_t* at, int32_t n) {
+    const size_t lead = static_cast<size_t>(at - store.data());
+    for (size_t i = 0; i < store.size(); ++i)
+      if ((i < lead || i >= lead + static_cast<size_t>(n)) && store[i] != kGuard) return false;
+    return true;
+  };
+  for (int32_t n : sizes) {
+    SCOPED_TRACE(n);
+    const auto plain = RandomBytes(static_cast<size_t>(n), r());
+    const uint32_t index = r();
+    const uint16_t key = static_cast<uint16_t>(r());
+    const auto scrambled = ReferenceScramble(plain, index);
+    const uint16_t check = ReferenceCheck(plain, key);
+    std::vector<uint8_t> a, b, gate;
+
+    uint8_t* alone = placed(a, plain);
+    PacketEncryptor::EncryptClientPacket(alone, n, index);
+    ASSERT_TRUE(std::equal(scrambled.begin(), scrambled.end(), alone));
+    ASSERT_TRUE(untouchedAround(a, alone, n));
+
+    uint8_t* payload = placed(a, plain);
+    uint8_t* copy = placed(b, std::vector<uint8_t>(static_cast<size_t>(n), kGuard));
+    ASSERT_EQ(PacketEncryptor::EncryptClientPacket(payload, n, index, copy, key), check);
+    ASSERT_TRUE(std::equal(scrambled.begin(), scrambled.end(), payload));
+    ASSERT_TRUE(std::equal(scrambled.begin(), scrambled.end(), copy));
+    ASSERT_TRUE(untouchedAround(a, payload, n));
+    ASSERT_TRUE(untouchedAround(b, copy, n));
+
+    uint8_t* incoming = placed(gate, scrambled);
+    ASSERT_EQ(GateCodec::DecryptClientPayload(incoming, n, index, key), check);
+    ASSERT_TRUE(std::equal(plain.begin(), plain.end(), incoming));
+    ASSERT_TRUE(untouchedAround(gate, incoming, n));
+  }
+}

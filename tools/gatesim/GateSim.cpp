@@ -104,40 +104,50 @@ bool HasAvx2() {
   static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return yes;
 }
-// Down to the last word a block of eight can reach; returns where it stopped and adds
-// the plain words to *plainXor. Their xor needs no pass of its own: each plain word is
-// its scrambled word, the one below and the index, so over the words done the inner
-// words cancel and the index goes with the count, which is even. The counter is a local:
-// through a reference every step would go to memory.
-__attribute__((target("avx2"))) int32_t UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t* plainXor) {
+__attribute__((target("avx2"))) inline __m256i LoadWords(const uint8_t* p, int32_t word) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * word));
+}
+__attribute__((target("avx2"))) inline void StoreWords(uint8_t* p, int32_t word, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * word), v);
+}
+// All the words (16 or more), eight at a time, and the xor of the plain words. That xor
+// needs no pass of its own: each plain word is its scrambled word, the one below and the
+// index, so the inner words cancel and it is the last scrambled word, the start value and
+// the index when the count is odd. The blocks inside run down from the top, each still
+// finding its predecessors scrambled; the first and the last eight words are worked out
+// before any store and written at the end, over words the inside blocks may have done
+// already (with the same plain values), so that no word is left to a loop of its own.
+__attribute__((target("avx2"))) void UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t first,
+                                                 uint32_t* plainXor) {
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
-  uint32_t top;
-  std::memcpy(&top, p + 4 * (words - 1), 4);
-  int32_t j = words;
-  if (j >= 16) {
-    // Each block's predecessors from its own words and the block below, which is the next
-    // one loaded anyway: one load per block, none split across cache lines.
-    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
-    while (j - 16 >= 0) {
-      j -= 8;
-      const __m256i lower = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * (j - 8)));
-      const __m256i prev = _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(lower, cur, 0x21), 12);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv));
-      cur = lower;
-    }
+  uint32_t last;
+  std::memcpy(&last, p + 4 * (words - 1), 4);
+  *plainXor ^= last ^ first ^ ((words & 1) ? index : 0);
+  const __m256i bottom = LoadWords(p, 0);
+  const __m256i belowBottom = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(bottom, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
+      _mm256_set1_epi32(static_cast<int>(first)), 0x01);
+  const __m256i lowest = _mm256_xor_si256(_mm256_xor_si256(bottom, belowBottom), iv);
+  const __m256i highest =
+      _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, words - 8), LoadWords(p, words - 9)), iv);
+  // The inside blocks start at multiples of eight, from the highest one below words - 8.
+  int32_t j = ((words - 9) & ~7) + 8;
+  // Two blocks a step, each block's predecessors read as one load a word lower: every load
+  // of a step goes before its stores, which lets them overlap the step before (one block a
+  // step waits on its own store).
+  while (j - 16 >= 8) {
+    j -= 16;
+    const __m256i high = _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, j + 8), LoadWords(p, j + 7)), iv);
+    const __m256i low = _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, j), LoadWords(p, j - 1)), iv);
+    StoreWords(p, j + 8, high);
+    StoreWords(p, j, low);
   }
-  while (j - 8 >= 1) {
+  if (j - 8 >= 8) {
     j -= 8;
-    __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
-    __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j - 4));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * j), _mm256_xor_si256(_mm256_xor_si256(cur, prev), iv));
+    StoreWords(p, j, _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, j), LoadWords(p, j - 1)), iv));
   }
-  if (j < words) {
-    uint32_t below;  // still scrambled: j stays at 1 or above
-    std::memcpy(&below, p + 4 * (j - 1), 4);
-    *plainXor ^= top ^ below;
-  }
-  return j;
+  StoreWords(p, words - 8, highest);
+  StoreWords(p, 0, lowest);
 }
 }  // namespace
 #endif
@@ -150,6 +160,7 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
   if (!p || size <= 0) return PacketEncryptor::FinishDataVerify(0, 0, packetKey);
   uint32_t plainXor = 0;  // of the plain words, for the check, taken as they come out
   int32_t words = size >= 5 ? (size - 1) / 4 : 0;
+  bool tailDone = false;
   if (words > 0) {
     // plain word j = scrambled j ^ scrambled j-1 ^ index. From the last word down, each
     // step still finds its predecessor scrambled, so blocks of words can go at once.
@@ -170,12 +181,23 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
       }
     };
 #if GATESIM_X86
-    if (HasAvx2() && words > 16) {
-      // The top words one by one down to a 32-byte boundary, so that the blocks' loads and
-      // stores of the current words are aligned (a frame's payload is placed on one).
-      const uintptr_t at = reinterpret_cast<uintptr_t>(p);
-      if ((at & 3) == 0) scalarDownTo(j - static_cast<int32_t>(((at >> 2) + static_cast<uintptr_t>(j)) & 7));
-      j = UnchainAvx2(p, j, index, &plainXor);
+    if (HasAvx2() && words >= 16) {
+      // The one to four tail bytes are the top of the last four, read before the words
+      // change and written with the last plain word's top bytes as one word after them.
+      const int32_t tail = size - 4 * words;
+      uint32_t lastFour, last, belowLast;
+      std::memcpy(&lastFour, p + size - 4, 4);
+      std::memcpy(&last, p + 4 * words - 4, 4);
+      std::memcpy(&belowLast, p + 4 * words - 8, 4);
+      UnchainAvx2(p, words, index, first, &plainXor);
+      j = 0;
+      const uint32_t tailPlain =
+          (lastFour ^ (0x01010101u * (static_cast<uint8_t>(index) ^ GP::OutgoingTail))) >> (32 - 8 * tail);
+      plainXor ^= tailPlain;
+      const uint64_t both = (last ^ belowLast ^ index) | (static_cast<uint64_t>(tailPlain) << 32);
+      const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));
+      std::memcpy(p + size - 4, &top, 4);
+      tailDone = true;
     }
 #endif
 #if defined(__SSE2__)
@@ -196,7 +218,7 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
     scalarDownTo(0);
   }
   uint8_t t = static_cast<uint8_t>(index) ^ GP::OutgoingTail;
-  for (int32_t off = 4 * words; off < size; ++off) {
+  for (int32_t off = tailDone ? size : 4 * words; off < size; ++off) {
     p[off] ^= t;
     plainXor ^= static_cast<uint32_t>(p[off]) << (8 * (off & 3));
   }
