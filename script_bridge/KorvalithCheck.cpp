@@ -8,10 +8,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextFormat.h"
+#include "native/lua/ObjectUserdata.h"
 #include "script_bridge/KorvalithObject.h"
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/KorvalithValueTypes.h"
 #include "script_bridge/LuaVar.h"
+#include "script_bridge/StackUserdata.h"
 
 namespace Korvalith {
 
@@ -403,8 +405,18 @@ void KorvalithObject::SelfOfOtherType(const Object* o, const Type* want) {
                                           "' to type '" + want->FullName() + "'.");
 }
 
+// The object userdata of a bound call's self is read in place; a script-class instance (a
+// table), a slot counted from the top and a VM without in-line reads take luaS_rawnetobj.
 Object* KorvalithObject::liveObject(lua_State* L, int p) {
-  int64_t slot = luaS_rawnetobj(L, p);
+  int64_t slot = -1;
+  const uint64_t* s = StackSlots::Slot(L, p);
+  if (s && StackUserdata::IsFull(*s)) {
+    const auto* ud = static_cast<const OvyraNative::ObjectUd*>(StackUserdata::Payload(*s));
+    if (StackUserdata::Length(*s) == sizeof(OvyraNative::ObjectUd) && ud->magic == OvyraNative::kObjectMagic)
+      slot = ud->id;
+  } else {
+    slot = luaS_rawnetobj(L, p);
+  }
   if (slot < 1) return nullptr;
   Object* o = Cache(L)->getSlot(slot);
   // A destroyed engine object reads as null.

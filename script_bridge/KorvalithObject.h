@@ -18,6 +18,7 @@
 #include "engine/core/TextFormat.h"
 #include "script_bridge/LuaDLL.h"
 #include "script_bridge/ObjectCache.h"
+#include "script_bridge/StackSlots.h"
 
 namespace OvyraEngine {
 struct Vector2;
@@ -233,6 +234,11 @@ class KorvalithObject {
   // for NaN and out-of-range values: truncation toward zero, saturated at the 64-bit range.
   static int64_t CheckInteger(lua_State* L, int p) { return TruncSaturate(CheckNumber(L, p)); }
   static double CheckNumber(lua_State* L, int p) {
+    if (const uint64_t* s = StackSlots::Slot(L, p)) [[likely]] {
+      uint64_t bits = *s;
+      if (!StackSlots::IsNumber(bits)) [[unlikely]] ArgTypeError(L, p, LUA_TNUMBER);
+      return StackSlots::NumberOf(bits);
+    }
     if (lua_type(L, p) != LUA_TNUMBER) [[unlikely]] ArgTypeError(L, p, LUA_TNUMBER);
     return lua_tonumber(L, p);
   }

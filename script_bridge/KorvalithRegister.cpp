@@ -327,6 +327,7 @@ int KorvalithObject::typeToString(lua_State* L) {
 
 void KorvalithObject::init(lua_State* L) {
   int top = lua_gettop(L);
+  StackSlots::Probe(L);
   // The kit's setters, as keys (see kNewIndexChunk); weak, so a class table made again
   // does not keep the functions it replaced.
   lua_getfield(L, LUA_REGISTRYINDEX, kTailSettersKey);

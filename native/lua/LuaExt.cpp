@@ -3,16 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include "engine/core/NumberCast.h"
+#include "native/lua/ObjectUserdata.h"
 
 namespace {
 
-// Tags our object userdata so that a foreign userdata of the same size is never read as one.
-constexpr uint32_t kObjectMagic = 0x4B4F424Au;
-
-struct ObjectUd {
-  int64_t id;
-  uint32_t magic;
-};
+using OvyraNative::kObjectMagic;
+using OvyraNative::ObjectUd;
 
 int AbsIndex(lua_State* L, int idx) {
   return (idx > 0 || idx <= LUA_REGISTRYINDEX) ? idx : lua_gettop(L) + idx + 1;
