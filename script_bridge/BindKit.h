@@ -208,6 +208,63 @@ Stored<T> Get(lua_State* L, int p) {
   }
 }
 
+// A parameter read from a handle's object: a class pointer or a Ref of a class, not a
+// callable, an array, or one of the script values with reads of their own.
+template <class D>
+struct HandleClass {
+  using Type = void;
+};
+template <class C>
+struct HandleClass<C*> {
+  using Type = std::remove_cv_t<C>;
+};
+template <class C>
+struct HandleClass<Ref<C>> {
+  using Type = C;
+};
+template <class D>
+constexpr bool ReadsHandle() {
+  using C = typename HandleClass<D>::Type;
+  if constexpr (!std::is_class_v<C> || IsCallableRef<D>::value || IsArrayRef<D>::value)
+    return false;
+  else if constexpr (std::is_same_v<C, LuaFunction> || std::is_same_v<C, LuaTable> ||
+                     std::is_same_v<C, LuaThread> || std::is_same_v<C, LuaDelegate>)
+    return false;
+  else
+    return std::is_base_of_v<Object, C>;
+}
+
+// The argument at p as Get reads it, taking the handle's object the overload test read
+// there instead of reading the slot again: a destroyed object is null, another class fails.
+template <class T>
+Stored<T> GetScanned(lua_State* L, int p, const KorvalithObject::MatchScan* scan) {
+  using D = std::remove_cvref_t<T>;
+  RequireComplete<D>();
+  if constexpr (ReadsHandle<D>()) {
+    if (scan)
+      if (std::optional<Object*> read = scan->ObjectRead(p)) {
+        using C = typename HandleClass<D>::Type;
+        Object* o = *read && (*read)->IsAlive() ? *read : nullptr;
+        C* c = nullptr;
+        if (o) {
+          if constexpr (requires { static_cast<C*>(o); }) {
+            // The registry's base chain mirrors the classes' own, so a match makes the cast exact.
+            const Type* want = OvyraEngine::TypeOf<C>();
+            for (const Type* t = o->GetType(); t && !c; t = t->BaseType())
+              if (t == want) c = static_cast<C*>(o);
+          }
+          if (!c) c = dynamic_cast<C*>(o);
+          if (!c) throw OvyraEngine::Exception(OvyraEngine::Format("arg {0} is not type of {1}", p, OvyraEngine::TypeOf<C>()->Name()));
+        }
+        if constexpr (std::is_pointer_v<D>)
+          return c;  // the caller's frame keeps the script's reference alive
+        else
+          return D(c);
+      }
+  }
+  return Get<T>(L, p);
+}
+
 // ---- pushing one result
 
 template <class T>
@@ -271,11 +328,12 @@ const Type* ParamType() {
 }
 
 template <class Args, size_t... I>
-auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>) {
+auto ReadArgs(lua_State* L, int from, std::index_sequence<I...>, const KorvalithObject::MatchScan* scan = nullptr) {
   (void)L;  // unused by parameterless members
   (void)from;
+  (void)scan;
   return std::tuple<Stored<std::tuple_element_t<I, Args>>...>{
-      Get<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I))...};
+      GetScanned<std::remove_cvref_t<std::tuple_element_t<I, Args>>>(L, from + static_cast<int>(I), scan)...};
 }
 
 // A parameter the member writes to (T&): its value after the call goes back to the
@@ -322,15 +380,16 @@ int Finish(lua_State* L, Call&& call, After&& after) {
   }
 }
 
+// scan: the overload test that chose this form, whose reads of handles the reads take.
 template <auto F, Form M>
-int CallFrom(lua_State* L, int from) {
+int CallFrom(lua_State* L, int from, const KorvalithObject::MatchScan* scan = nullptr) {
   using T = FunctionTraits<decltype(F)>;
   using Args = typename T::Args;
   constexpr size_t n = std::tuple_size_v<Args>;
   using Seq = std::make_index_sequence<n>;
   typename T::Class* self = nullptr;
   if constexpr (!T::kStatic) self = KorvalithObject::checkSelf<typename T::Class>(L);
-  auto args = ReadArgs<Args>(L, from, Seq());
+  auto args = ReadArgs<Args>(L, from, Seq(), scan);
   (void)self;
   auto call = [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
     if constexpr (T::kStatic)
@@ -360,14 +419,6 @@ const auto& FormTypesOf() {
     return f;
   }(std::make_index_sequence<n>());
   return kTypes;
-}
-
-template <auto F>
-bool Matches(KorvalithObject::MatchScan& scan) {
-  using T = FunctionTraits<decltype(F)>;
-  const auto& f = FormTypesOf<F>();
-  return scan.Matches(T::kStatic ? 1 : 2, f.types.data(), f.tests.data(),
-                      static_cast<int>(std::tuple_size_v<typename T::Args>));
 }
 
 template <auto F, Form M>
@@ -440,6 +491,78 @@ constexpr int SlotCount() {
   return static_cast<int>(std::tuple_size_v<typename T::Args>) + (T::kStatic ? 0 : 1);
 }
 
+template <auto F>
+constexpr int FirstSlot() {
+  return FunctionTraits<decltype(F)>::kStatic ? 1 : 2;
+}
+
+// A parameter type's identity at compile time: two slots that declare the same type make
+// the same type test.
+template <class T>
+inline constexpr char kParamKey = 0;
+struct FormKeys {
+  int count = 0;
+  std::array<const void*, KorvalithObject::MatchScan::kSlots + 1> keys{};  // by slot; null where untested
+};
+template <auto F>
+constexpr FormKeys KeysOf() {
+  using Args = typename FunctionTraits<decltype(F)>::Args;
+  FormKeys k;
+  k.count = SlotCount<F>();
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    ((FirstSlot<F>() + static_cast<int>(I) <= KorvalithObject::MatchScan::kSlots
+          ? (void)(k.keys[FirstSlot<F>() + I] = &kParamKey<std::remove_cvref_t<std::tuple_element_t<I, Args>>>)
+          : (void)0),
+     ...);
+  }(std::make_index_sequence<std::tuple_size_v<Args>>());
+  return k;
+}
+
+// For each form, the slots (bit p) that every form of its count tests against the same
+// type: their answer is the same for all those forms, so it is asked once for the count.
+template <auto... Fs>
+constexpr std::array<uint32_t, sizeof...(Fs)> SharedSlots() {
+  constexpr size_t n = sizeof...(Fs);
+  const FormKeys forms[] = {KeysOf<Fs>()...};
+  std::array<uint32_t, n> shared{};
+  for (size_t i = 0; i < n; ++i)
+    for (int p = 1; p <= KorvalithObject::MatchScan::kSlots; ++p) {
+      if (!forms[i].keys[p]) continue;
+      bool same = true;
+      for (size_t j = 0; j < n && same; ++j)
+        if (forms[j].count == forms[i].count) same = forms[j].keys[p] == forms[i].keys[p];
+      if (same) shared[i] |= 1u << p;
+    }
+  return shared;
+}
+
+// The type test of form F's slots, leaving out those in Skip.
+template <auto F, uint32_t Skip>
+bool FormMatches(KorvalithObject::MatchScan& scan) {
+  using Args = typename FunctionTraits<decltype(F)>::Args;
+  constexpr int from = FirstSlot<F>();
+  const auto& f = FormTypesOf<F>();
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    return ((from + I <= 31 && (Skip & (1u << ((from + I) & 31))) ? true
+                                                               : scan.Slot(static_cast<int>(from + I), f.types[I], f.tests[I])) &&
+            ...);
+  }(std::make_index_sequence<std::tuple_size_v<Args>>());
+}
+
+// One form of the argument count: true once the choice is over, with result set when this
+// form was called. The first form of the count also asks the shared slots, and where one
+// fails no form of the count fits.
+template <Form M, auto F, uint32_t Shared>
+bool TryForm(lua_State* L, KorvalithObject::MatchScan& scan, bool& first, int& result) {
+  if (first) {
+    first = false;
+    if (!FormMatches<F, ~Shared>(scan)) return true;
+  }
+  if (!FormMatches<F, Shared>(scan)) return false;
+  result = CallFrom<F, M>(L, FirstSlot<F>(), &scan);
+  return true;
+}
+
 // By count first: the one overload with as many slots as arguments is called, and its
 // own checks report a bad argument. Among several of that count, the first in
 // declaration order whose types match. None: the member is not called.
@@ -450,17 +573,14 @@ int OverloadsAs(lua_State* L) {
     int sameCount = ((SlotCount<Fs>() == top ? 1 : 0) + ...);
     int result = -1;
     if (sameCount == 1) {
-      (void)((SlotCount<Fs>() == top ? (result = CallFrom<Fs, M>(L, SlotCount<Fs>() - static_cast<int>(std::tuple_size_v<
-                                                                  typename FunctionTraits<decltype(Fs)>::Args>) + 1),
-                                  true)
-                               : false) ||
-       ...);
+      (void)((SlotCount<Fs>() == top ? (result = CallFrom<Fs, M>(L, FirstSlot<Fs>()), true) : false) || ...);
     } else if (sameCount > 1) {
       KorvalithObject::MatchScan scan(L, top);
-      (void)((result < 0 && SlotCount<Fs>() == top && Matches<Fs>(scan)
-            ? (result = CallFrom<Fs, M>(L, FunctionTraits<decltype(Fs)>::kStatic ? 1 : 2), true)
-            : false) ||
-       ...);
+      static constexpr auto kShared = SharedSlots<Fs...>();
+      bool first = true;
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        (void)((SlotCount<Fs>() == top && TryForm<M, Fs, kShared[I]>(L, scan, first, result)) || ...);
+      }(std::index_sequence_for<decltype(Fs)...>());
     }
     if (result < 0) throw BareTextException("No matched override function to call");
     return result;

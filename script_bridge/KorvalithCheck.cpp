@@ -637,27 +637,8 @@ bool KorvalithObject::MatchScan::Ask(int p, const Type* t) {
 
 bool KorvalithObject::MatchScan::Matches(int from, const Type* const* types, const TypeTest* tests, int count) {
   if (top_ - from + 1 != count) return false;
-  for (int i = 0; i < count; ++i) {
-    const int p = from + i;
-    const Type* t = types[i];
-    if (p > kSlots) {
-      if (!matchType(L_, p, t)) return false;
-      continue;
-    }
-    if (luaType_[p] == kUnread) {
-      luaType_[p] = lua_type(L_, p);
-      tested_[p] = nullptr;
-      objectRead_[p] = false;
-    }
-    const uint32_t bit = ScriptTypeBit(luaType_[p]);
-    if (tests[i].accept & bit) continue;
-    if (!(tests[i].ask & bit)) return false;
-    if (tested_[p] != t) {
-      tested_[p] = t;
-      result_[p] = Ask(p, t);
-    }
-    if (!result_[p]) return false;
-  }
+  for (int i = 0; i < count; ++i)
+    if (!Slot(from + i, types[i], tests[i])) return false;
   return true;
 }
 

@@ -310,10 +310,6 @@ class KorvalithObject {
   static bool matchType(lua_State* L, int total, int from, std::initializer_list<const Type*> types);
   static bool matchType(lua_State* L, int total, int from, const std::vector<const Type*>& types);
   static bool matchType(lua_State* L, int total, int from, const std::vector<OvyraEngine::ParameterInfo>& params);
-  // One call's arguments while its forms are tested in order (Kit::Overloads): each slot's
-  // script type is read once, and a form that tests a slot against the type the form before
-  // it tested there takes that answer. The tests only read the stack, so no answer can
-  // change between two forms. Slots past kSlots are tested as matchType tests them.
   // What matchType answers for one type, by script type, worked out once per type: the
   // script types it takes outright, and those whose answer depends on the value (a handle,
   // a table that may be a script-class instance or a type table).
@@ -323,22 +319,50 @@ class KorvalithObject {
   };
   static TypeTest typeTestOf(const Type* t);
   static constexpr uint32_t ScriptTypeBit(int luaType) { return luaType >= -1 && luaType < 31 ? 1u << (luaType + 1) : 0; }
+  // One call's arguments while its forms are tested in order (Kit::Overloads): each slot's
+  // script type is read once, and a form that tests a slot against a type already tested
+  // there takes that answer. The tests only read the stack, so no answer can change between
+  // two forms. Slots past kSlots are tested as matchType tests them.
   class MatchScan {
    public:
     static constexpr int kSlots = 16;
     MatchScan(lua_State* L, int top) : L_(L), top_(top) {
-      for (int p = 1; p <= top && p <= kSlots; ++p) luaType_[p] = kUnread;
+      const int n = top < kSlots ? top : kSlots;
+      for (int p = 1; p <= n; ++p) {
+        luaType_[p] = lua_type(L, p);
+        bit_[p] = ScriptTypeBit(luaType_[p]);
+        tested_[p] = nullptr;
+        objectRead_[p] = false;
+      }
     }
     // matchType(L, top, from, {types[0], ..., types[count - 1]}), with tests[i] the
     // typeTestOf(types[i]).
     bool Matches(int from, const Type* const* types, const TypeTest* tests, int count);
+    // The test of slot p against t (test = typeTestOf(t)), as Matches makes it.
+    bool Slot(int p, const Type* t, const TypeTest& test) {
+      if (p > kSlots) return matchType(L_, p, t);
+      const uint32_t bit = bit_[p];
+      if (test.accept & bit) return true;
+      if (!(test.ask & bit)) return false;
+      if (tested_[p] != t) {
+        tested_[p] = t;
+        result_[p] = Ask(p, t);
+      }
+      return result_[p];
+    }
+    // The handle's object that a test of slot p read (null for a freed slot or a foreign
+    // userdata), or nothing when no test read one there.
+    std::optional<Object*> ObjectRead(int p) const {
+      if (p < 1 || p > kSlots || p > top_ || !objectRead_[p]) return std::nullopt;
+      return object_[p];
+    }
 
    private:
-    static constexpr int kUnread = -2;
     bool Ask(int p, const Type* t);
     lua_State* L_;
     int top_;
     int luaType_[kSlots + 1];
+    uint32_t bit_[kSlots + 1];
     const Type* tested_[kSlots + 1];
     bool result_[kSlots + 1];
     bool objectRead_[kSlots + 1];

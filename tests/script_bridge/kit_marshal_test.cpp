@@ -6,6 +6,7 @@
 #include "BridgeFixture.h"
 #include "engine_bindings/BindOvyra.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/Math.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
@@ -316,6 +317,122 @@ TEST_F(KitMarshalTest, AHeldArrayArrivesAsTheSameObject) {
   Kit::RegisterClass(L, {"Kit.Writer", OvyraEngine::Object::StaticType(), nullptr, nullptr, kWriter});
   EXPECT_EQ(Outcome("Kit.Writer.Bump(held) return held[1]"), "1: 14");
   EXPECT_EQ(held->items[0], 14);
+}
+
+
+// Forms of three slots for the choice below; each says which it is and what it read.
+struct Chosen {
+  static std::string Of(const Object* o) {
+    if (!o) return "null";
+    if (auto* g = dynamic_cast<const OvyraEngine::GameObject*>(o)) return g->name();
+    return o->GetType()->Name();
+  }
+  static std::string A(OvyraEngine::GameObject* g, int32_t n, OvyraEngine::Vector3 v) {
+    return "A " + Of(g) + " " + std::to_string(n) + " " + OvyraEngine::ValueText(v.z);
+  }
+  static std::string B(OvyraEngine::GameObject* g, int32_t n, float f) {
+    return "B " + Of(g) + " " + std::to_string(n) + " " + OvyraEngine::ValueText(f);
+  }
+  static std::string C(Ref<OvyraEngine::Component> c, const std::string& s, bool b) {
+    return "C " + Of(c.Get()) + " " + s + (b ? " yes" : " no");
+  }
+  static std::string D(OvyraEngine::GameObject* g, std::optional<std::string> s, Ref<OvyraEngine::GameObject> h) {
+    return "D " + Of(g) + " " + s.value_or("none") + " " + Of(h.Get());
+  }
+  static std::string E(Ref<Object> o, int32_t n, bool b) { return "E " + Of(o.Get()) + " " + std::to_string(n) + (b ? " yes" : " no"); }
+  static std::string F(OvyraEngine::GameObject* g, const std::string& s, Ref<OvyraEngine::Transform> t) {
+    return "F " + Of(g) + " " + s + " " + Of(t.Get());
+  }
+  static std::string S1(Kit::Self<OvyraEngine::GameObject> g, const std::string& s, Ref<OvyraEngine::GameObject> h) {
+    return "S1 " + Of(g.p) + " " + s + " " + Of(h.Get());
+  }
+  static std::string S2(Kit::Self<OvyraEngine::GameObject> g, std::optional<std::string> s, Ref<OvyraEngine::Component> c) {
+    return "S2 " + Of(g.p) + " " + s.value_or("none") + " " + Of(c.Get());
+  }
+};
+
+// The choice among forms of one count answers as testing each form in declaration order
+// with matchType and reading the first that passes slot by slot, for every value in every
+// slot: forms with no slot in common, forms sharing their first slots, and forms reading
+// their self. What a form reads from a handle, a destroyed one included, is what the form
+// alone reads.
+TEST_F(KitMarshalTest, TheOverloadChoiceAnswersAsTheFormsTestedInOrder) {
+  using OvyraEngine::GameObject;
+  using OvyraEngine::TypeOf;
+  Ref<GameObject> go = GameObject::Create("picked");
+  Ref<GameObject> gone = GameObject::Create("gone");
+  KorvalithObject::pushValue(L, go);
+  lua_setglobal(L, "go");
+  KorvalithObject::pushValue(L, Ref<OvyraEngine::Transform>(go->transform()));
+  lua_setglobal(L, "tr");
+  KorvalithObject::pushValue(L, gone);
+  lua_setglobal(L, "gone");
+  OvyraEngine::EngineObject::DestroyImmediate(gone.Get());
+  KorvalithObject::pushVar(L, OvyraEngine::Box(std::string("boxed")));
+  lua_setglobal(L, "boxed");
+  ASSERT_EQ(Run("v = OvyraEngine.Vector3(1, 2, 3) inst = { __base = tr }"), "");
+  const char* values[] = {"nil", "true", "2", "'s'", "{}", "v", "print", "go", "tr", "gone", "boxed", "inst"};
+
+  struct Form {
+    lua_CFunction call;
+    std::vector<const Type*> types;
+  };
+  const Type* go_ = TypeOf<GameObject>();
+  const Type* i32 = TypeOf<int32_t>();
+  const Type* text = TypeOf<std::string>();
+  const Form a{&Kit::Static<&Chosen::A>, {go_, i32, TypeOf<OvyraEngine::Vector3>()}};
+  const Form b{&Kit::Static<&Chosen::B>, {go_, i32, TypeOf<float>()}};
+  const Form c{&Kit::Static<&Chosen::C>, {OvyraEngine::Component::StaticType(), text, TypeOf<bool>()}};
+  const Form d{&Kit::Static<&Chosen::D>, {go_, text, go_}};
+  const Form e{&Kit::Static<&Chosen::E>, {Object::StaticType(), i32, TypeOf<bool>()}};
+  const Form f{&Kit::Static<&Chosen::F>, {go_, text, OvyraEngine::Transform::StaticType()}};
+  const Form s1{&Kit::Static<&Chosen::S1>, {go_, text, go_}};
+  const Form s2{&Kit::Static<&Chosen::S2>, {go_, text, OvyraEngine::Component::StaticType()}};
+  struct Member {
+    const char* name;
+    lua_CFunction chooser;
+    std::vector<Form> forms;
+  } members[] = {
+      {"no slot shared", &Kit::Overloads<&Chosen::A, &Chosen::B, &Chosen::C, &Chosen::D, &Chosen::E>, {a, b, c, d, e}},
+      {"first slots shared", &Kit::Overloads<&Chosen::A, &Chosen::B, &Chosen::F>, {a, b, f}},
+      {"self shared", &Kit::Overloads<&Chosen::S1, &Chosen::S2>, {s1, s2}},
+  };
+  auto push = [&](const char* expr) {
+    ASSERT_EQ(luaL_loadstring(L, (std::string("return ") + expr).c_str()), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+  };
+  // The results of f called on the three values, as text.
+  auto outcome = [&](lua_CFunction fn, const char* const* args) {
+    lua_pushcfunction(L, fn);
+    for (int k = 0; k < 3; ++k) push(args[k]);
+    std::string out;
+    if (lua_pcall(L, 3, LUA_MULTRET, 0) != 0) out = "raised ";
+    for (int k = 1; k <= lua_gettop(L); ++k) {
+      if (k > 1) out += "|";
+      if (lua_isboolean(L, k))
+        out += lua_toboolean(L, k) ? "true" : "false";
+      else if (lua_type(L, k) == LUA_TSTRING)
+        out += lua_tostring(L, k);
+      else
+        out += lua_typename(L, lua_type(L, k));
+    }
+    lua_settop(L, 0);
+    return out;
+  };
+  for (const Member& m : members) {
+    for (const char* x : values)
+      for (const char* y : values)
+        for (const char* z : values) {
+          const char* args[] = {x, y, z};
+          for (int k = 0; k < 3; ++k) push(args[k]);
+          const Form* first = nullptr;
+          for (const Form& form : m.forms)
+            if (!first && KorvalithObject::matchType(L, 3, 1, form.types)) first = &form;
+          lua_settop(L, 0);
+          const std::string want = first ? outcome(first->call, args) : "false|No matched override function to call";
+          EXPECT_EQ(outcome(m.chooser, args), want) << m.name << ": " << x << ", " << y << ", " << z;
+        }
+  }
 }
 
 }  // namespace
