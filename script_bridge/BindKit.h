@@ -145,6 +145,9 @@ using Stored = std::conditional_t<std::is_same_v<std::remove_cvref_t<T>, std::st
 // parameters includes.
 template <class D>
 Ref<D> ReadCallable(lua_State* L, int p);
+// The same for a userdata, given the live object it holds (null for none).
+template <class D>
+Ref<D> ReadHeldCallable(Object* held);
 
 // ---- reading one argument by its C++ type
 
@@ -235,12 +238,17 @@ constexpr bool ReadsHandle() {
 }
 
 // The argument at p as Get reads it, taking the handle's object the overload test read
-// there instead of reading the slot again: a destroyed object is null, another class fails.
+// there instead of reading the slot again: a destroyed object is null, another class (for
+// a callable, any other type) fails.
 template <class T>
 Stored<T> GetScanned(lua_State* L, int p, const KorvalithObject::MatchScan* scan) {
   using D = std::remove_cvref_t<T>;
   RequireComplete<D>();
-  if constexpr (ReadsHandle<D>()) {
+  if constexpr (IsCallableRef<D>::value) {
+    if (scan)
+      if (std::optional<Object*> read = scan->ObjectRead(p))
+        return ReadHeldCallable<typename IsRef<D>::Pointee>(*read && (*read)->IsAlive() ? *read : nullptr);
+  } else if constexpr (ReadsHandle<D>()) {
     if (scan)
       if (std::optional<Object*> read = scan->ObjectRead(p)) {
         using C = typename HandleClass<D>::Type;

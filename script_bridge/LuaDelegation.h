@@ -112,24 +112,24 @@ class LuaDelegation : public KorvalithObject {
         out = nullptr;
         return true;
       }
-      Object* held = checkObj(L, p);
-      if (held && held->GetType() != D::StaticType()) throw TypeMismatch(held, D::StaticType());
-      out = Ref<D>(static_cast<D*>(held));
+      out = heldDelegate<D>(checkObj(L, p));
       return true;
     }
     switch (lua_type(L, -1)) {
       case LUA_TNIL: out = nullptr; return true;
       case LUA_TFUNCTION: break;
-      case LUA_TUSERDATA: {
-        Object* held = checkObj(L, -1);
-        if (held && held->GetType() != D::StaticType()) throw TypeMismatch(held, D::StaticType());
-        out = Ref<D>(static_cast<D*>(held));
-        return true;
-      }
+      case LUA_TUSERDATA: out = heldDelegate<D>(checkObj(L, -1)); return true;
       default: throw OvyraEngine::Exception("expect valid Delegate");
     }
     out = Adapt<D>(L, lua_gettop(L));
     return true;
+  }
+
+  // The callable a userdata holds, given its live object (null for none): exactly a D.
+  template <class D>
+  static Ref<D> heldDelegate(Object* held) {
+    if (held && held->GetType() != D::StaticType()) throw TypeMismatch(held, D::StaticType());
+    return Ref<D>(static_cast<D*>(held));
   }
 
   // A stored callable set by an assignment: 0 replaces, 1 combines, 2 removes; nil clears.
@@ -187,6 +187,11 @@ Ref<D> ReadCallable(lua_State* L, int p) {
   int op = 0;
   LuaDelegation::checkDelegate<D>(L, p, v, op);
   return v;
+}
+
+template <class D>
+Ref<D> ReadHeldCallable(Object* held) {
+  return LuaDelegation::heldDelegate<D>(held);
 }
 
 namespace detail {

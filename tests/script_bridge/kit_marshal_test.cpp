@@ -11,6 +11,7 @@
 #include "script_bridge/BindKit.h"
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
+#include "script_bridge/LuaDelegation.h"
 
 namespace bridge_test {
 
@@ -320,6 +321,15 @@ TEST_F(KitMarshalTest, AHeldArrayArrivesAsTheSameObject) {
 }
 
 
+}  // namespace
+
+OVYRA_DELEGATE(ChosenIntAction, void(int32_t))
+OVYRA_DELEGATE_IMPL(ChosenIntAction, "Kit")
+OVYRA_DELEGATE(ChosenTextAction, void(std::string))
+OVYRA_DELEGATE_IMPL(ChosenTextAction, "Kit")
+
+namespace {
+
 // Forms of three slots for the choice below; each says which it is and what it read.
 struct Chosen {
   static std::string Of(const Object* o) {
@@ -349,13 +359,22 @@ struct Chosen {
   static std::string S2(Kit::Self<OvyraEngine::GameObject> g, std::optional<std::string> s, Ref<OvyraEngine::Component> c) {
     return "S2 " + Of(g.p) + " " + s.value_or("none") + " " + Of(c.Get());
   }
+  static std::string G1(OvyraEngine::GameObject* g, const std::string& s, Ref<ChosenIntAction> f) {
+    return "G1 " + Of(g) + " " + s + " " + Of(f.Get());
+  }
+  static std::string G2(OvyraEngine::GameObject* g, const std::string& s, Ref<ChosenTextAction> f) {
+    return "G2 " + Of(g) + " " + s + " " + Of(f.Get());
+  }
+  static std::string G3(OvyraEngine::GameObject* g, int32_t n, Ref<ChosenIntAction> f) {
+    return "G3 " + Of(g) + " " + std::to_string(n) + " " + Of(f.Get());
+  }
 };
 
 // The choice among forms of one count answers as testing each form in declaration order
 // with matchType and reading the first that passes slot by slot, for every value in every
-// slot: forms with no slot in common, forms sharing their first slots, and forms reading
-// their self. What a form reads from a handle, a destroyed one included, is what the form
-// alone reads.
+// slot: forms with no slot in common, forms sharing their first slots, forms reading their
+// self, and forms told apart by a callable. What a form reads from a handle, a destroyed
+// one or a callable included, is what the form alone reads.
 TEST_F(KitMarshalTest, TheOverloadChoiceAnswersAsTheFormsTestedInOrder) {
   using OvyraEngine::GameObject;
   using OvyraEngine::TypeOf;
@@ -370,8 +389,13 @@ TEST_F(KitMarshalTest, TheOverloadChoiceAnswersAsTheFormsTestedInOrder) {
   OvyraEngine::EngineObject::DestroyImmediate(gone.Get());
   KorvalithObject::pushVar(L, OvyraEngine::Box(std::string("boxed")));
   lua_setglobal(L, "boxed");
+  KorvalithObject::pushValue(L, OvyraEngine::MakeDelegate<ChosenIntAction>([](int32_t) {}));
+  lua_setglobal(L, "act");
+  KorvalithObject::pushValue(L, OvyraEngine::MakeDelegate<ChosenTextAction>([](std::string) {}));
+  lua_setglobal(L, "textAct");
   ASSERT_EQ(Run("v = OvyraEngine.Vector3(1, 2, 3) inst = { __base = tr }"), "");
-  const char* values[] = {"nil", "true", "2", "'s'", "{}", "v", "print", "go", "tr", "gone", "boxed", "inst"};
+  const char* values[] = {"nil", "true", "2",  "'s'",   "{}",    "v",    "print",
+                          "go",  "tr",   "gone", "boxed", "inst", "act", "textAct"};
 
   struct Form {
     lua_CFunction call;
@@ -388,6 +412,9 @@ TEST_F(KitMarshalTest, TheOverloadChoiceAnswersAsTheFormsTestedInOrder) {
   const Form f{&Kit::Static<&Chosen::F>, {go_, text, OvyraEngine::Transform::StaticType()}};
   const Form s1{&Kit::Static<&Chosen::S1>, {go_, text, go_}};
   const Form s2{&Kit::Static<&Chosen::S2>, {go_, text, OvyraEngine::Component::StaticType()}};
+  const Form g1{&Kit::Static<&Chosen::G1>, {go_, text, ChosenIntAction::StaticType()}};
+  const Form g2{&Kit::Static<&Chosen::G2>, {go_, text, ChosenTextAction::StaticType()}};
+  const Form g3{&Kit::Static<&Chosen::G3>, {go_, i32, ChosenIntAction::StaticType()}};
   struct Member {
     const char* name;
     lua_CFunction chooser;
@@ -396,6 +423,7 @@ TEST_F(KitMarshalTest, TheOverloadChoiceAnswersAsTheFormsTestedInOrder) {
       {"no slot shared", &Kit::Overloads<&Chosen::A, &Chosen::B, &Chosen::C, &Chosen::D, &Chosen::E>, {a, b, c, d, e}},
       {"first slots shared", &Kit::Overloads<&Chosen::A, &Chosen::B, &Chosen::F>, {a, b, f}},
       {"self shared", &Kit::Overloads<&Chosen::S1, &Chosen::S2>, {s1, s2}},
+      {"callables", &Kit::Overloads<&Chosen::G1, &Chosen::G2, &Chosen::G3>, {g1, g2, g3}},
   };
   auto push = [&](const char* expr) {
     ASSERT_EQ(luaL_loadstring(L, (std::string("return ") + expr).c_str()), 0);
