@@ -72,19 +72,20 @@ bool HasValueTypeName(lua_State* L, int idx, const char* name) {
 
 // Reads n float components; non-zero when idx is not a value-type table of that name. The
 // first component's read is also the value-type test's own (a number there).
+// The raw reads have no side effects, so all n are pushed at once and dropped together.
 int CheckVec(lua_State* L, int idx, const char* name, float* out[], int n) {
   idx = AbsIndex(L, idx);
   if (!HasValueTypeName(L, idx, name)) return 1;
-  for (int i = 0; i < n; ++i) {
-    lua_rawgeti(L, idx, i + 1);
-    if (lua_type(L, -1) != LUA_TNUMBER) {
-      lua_pop(L, 1);
-      return 1;
-    }
-    *out[i] = OvyraEngine::NarrowToFloat(lua_tonumber(L, -1));
-    lua_pop(L, 1);
+  for (int i = 0; i < n; ++i) lua_rawgeti(L, idx, i + 1);
+  int bad = 0;
+  for (int i = 0; i < n && !bad; ++i) {
+    if (lua_type(L, i - n) != LUA_TNUMBER)
+      bad = 1;
+    else
+      *out[i] = OvyraEngine::NarrowToFloat(lua_tonumber(L, i - n));
   }
-  return 0;
+  lua_pop(L, n);
+  return bad;
 }
 
 void PushVec(lua_State* L, const char* global, const float* v, int n) {

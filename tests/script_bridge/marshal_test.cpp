@@ -497,5 +497,50 @@ TEST_F(MarshalTest, EngineValueTypesCrossAsValueTypeTables) {
             "Exception: Invalid vector3 argument at 1");
 }
 
+
+// A value-type table reads as its components only with the metatable of that name and a
+// number in every component; the read leaves the stack as it found it either way.
+TEST_F(MarshalTest, ValueTypeReadsTakeOnlyTheirOwnTablesOfNumbers) {
+  ASSERT_EQ(Run("V3 = { __typename = 'Vector3' } C = { __typename = 'Color' } "
+                "function v(...) return setmetatable({...}, V3) end function c(...) return setmetatable({...}, C) end"),
+            "");
+  struct Case {
+    const char* expr;
+    const char* want;  // the components read, or the error
+  } cases[] = {
+      {"v(1, 2, 3)", "1 2 3"},
+      {"v(1, 2, 3, 4)", "1 2 3"},
+      {"v(1, 'x', 3)", "Exception: Invalid vector3 argument at 1"},
+      {"v(1, 2)", "Exception: Invalid vector3 argument at 1"},
+      {"v(nil, 2, 3)", "Exception: Invalid vector3 argument at 1"},
+      {"V3", "Exception: Invalid vector3 argument at 1"},
+      {"c(1, 2, 3)", "Exception: Invalid vector3 argument at 1"},
+      {"{1, 2, 3}", "Exception: Invalid vector3 argument at 1"},
+      {"'1 2 3'", "Exception: Invalid vector3 argument at 1"},
+  };
+  for (const auto& t : cases) {
+    std::string got;
+    const std::string err = Checked(t.expr, [&](lua_State* L) {
+      const int top = lua_gettop(L);
+      OvyraEngine::Vector3 out;
+      struct Balanced {
+        lua_State* L;
+        int top;
+        ~Balanced() { EXPECT_EQ(lua_gettop(L), top); }
+      } balanced{L, top};
+      KorvalithObject::checkType(L, 1, out);
+      got = OvyraEngine::ValueText(out.x) + " " + OvyraEngine::ValueText(out.y) + " " + OvyraEngine::ValueText(out.z);
+    });
+    EXPECT_EQ(err.empty() ? got : err, t.want) << t.expr;
+  }
+  // Four components, the last one checked as the first.
+  OvyraEngine::Color color;
+  EXPECT_EQ(Checked("c(0.5, 1, 0, 1)", [&](lua_State* L) { KorvalithObject::checkType(L, 1, color); }), "");
+  EXPECT_EQ(color.r, 0.5f);
+  EXPECT_EQ(color.a, 1.0f);
+  EXPECT_EQ(Checked("c(0.5, 1, 0, true)", [&](lua_State* L) { KorvalithObject::checkType(L, 1, color); }),
+            "Exception: Invalid color argument at 1");
+}
+
 }  // namespace
 }  // namespace bridge_test
