@@ -405,18 +405,22 @@ void KorvalithObject::SelfOfOtherType(const Object* o, const Type* want) {
                                           "' to type '" + want->FullName() + "'.");
 }
 
-// The object userdata of a bound call's self is read in place; a script-class instance (a
-// table), a slot counted from the top and a VM without in-line reads take luaS_rawnetobj.
-Object* KorvalithObject::liveObject(lua_State* L, int p) {
-  int64_t slot = -1;
+namespace {
+// The object cache slot of the handle at p, below 1 for none. The object userdata of a bound
+// call's argument is read in place; a script-class instance (a table), a slot counted from
+// the top and a VM without in-line reads take luaS_rawnetobj.
+int64_t HandleSlot(lua_State* L, int p) {
   const uint64_t* s = StackSlots::Slot(L, p);
-  if (s && StackUserdata::IsFull(*s)) {
-    const auto* ud = static_cast<const OvyraNative::ObjectUd*>(StackUserdata::Payload(*s));
-    if (StackUserdata::Length(*s) == sizeof(OvyraNative::ObjectUd) && ud->magic == OvyraNative::kObjectMagic)
-      slot = ud->id;
-  } else {
-    slot = luaS_rawnetobj(L, p);
-  }
+  if (!s || !StackUserdata::IsFull(*s)) return luaS_rawnetobj(L, p);
+  const auto* ud = static_cast<const OvyraNative::ObjectUd*>(StackUserdata::Payload(*s));
+  if (StackUserdata::Length(*s) == sizeof(OvyraNative::ObjectUd) && ud->magic == OvyraNative::kObjectMagic)
+    return ud->id;
+  return -1;
+}
+}  // namespace
+
+Object* KorvalithObject::liveObject(lua_State* L, int p) {
+  const int64_t slot = HandleSlot(L, p);
   if (slot < 1) return nullptr;
   Object* o = Cache(L)->getSlot(slot);
   // A destroyed engine object reads as null.
@@ -628,7 +632,7 @@ KorvalithObject::TypeTest KorvalithObject::typeTestOf(const Type* t) {
 bool KorvalithObject::MatchScan::Ask(int p, const Type* t) {
   if (luaType_[p] != LUA_TUSERDATA) return matchType(L_, p, luaType_[p], t);
   if (!objectRead_[p]) {
-    const int64_t slot = luaS_rawnetobj(L_, p);
+    const int64_t slot = HandleSlot(L_, p);
     object_[p] = slot > 0 ? Cache(L_)->getSlot(slot) : nullptr;
     objectRead_[p] = true;
   }

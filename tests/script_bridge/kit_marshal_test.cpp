@@ -12,6 +12,7 @@
 #include "script_bridge/KorvalithBind.h"
 #include "script_bridge/KorvalithSvr.h"
 #include "script_bridge/LuaDelegation.h"
+#include "script_bridge/StackSlots.h"
 
 namespace bridge_test {
 
@@ -447,19 +448,30 @@ TEST_F(KitMarshalTest, TheOverloadChoiceAnswersAsTheFormsTestedInOrder) {
     lua_settop(L, 0);
     return out;
   };
-  for (const Member& m : members) {
-    for (const char* x : values)
-      for (const char* y : values)
-        for (const char* z : values) {
-          const char* args[] = {x, y, z};
-          for (int k = 0; k < 3; ++k) push(args[k]);
-          const Form* first = nullptr;
-          for (const Form& form : m.forms)
-            if (!first && KorvalithObject::matchType(L, 3, 1, form.types)) first = &form;
-          lua_settop(L, 0);
-          const std::string want = first ? outcome(first->call, args) : "false|No matched override function to call";
-          EXPECT_EQ(outcome(m.chooser, args), want) << m.name << ": " << x << ", " << y << ", " << z;
-        }
+  // Handles read in place from the call's slots where this VM allows it, and through the C API.
+  const bool inLineReads = StackSlots::On();
+  struct Restore {
+    bool on;
+    ~Restore() { StackSlots::SetOn(on); }
+  } restore{inLineReads};
+  for (bool inLine : {false, true}) {
+    if (inLine && !inLineReads) continue;
+    StackSlots::SetOn(inLine);
+    for (const Member& m : members) {
+      for (const char* x : values)
+        for (const char* y : values)
+          for (const char* z : values) {
+            const char* args[] = {x, y, z};
+            for (int k = 0; k < 3; ++k) push(args[k]);
+            const Form* first = nullptr;
+            for (const Form& form : m.forms)
+              if (!first && KorvalithObject::matchType(L, 3, 1, form.types)) first = &form;
+            lua_settop(L, 0);
+            const std::string want = first ? outcome(first->call, args) : "false|No matched override function to call";
+            EXPECT_EQ(outcome(m.chooser, args), want)
+                << m.name << ": " << x << ", " << y << ", " << z << (inLine ? " (in line)" : " (C API)");
+          }
+    }
   }
 }
 
