@@ -75,7 +75,7 @@ alignas(64) constexpr int32_t kEveryOther[9] = {-1, 0, -1, 0, -1, 0, -1, 0, -1};
 // at the end (a returned struct would be stored in pieces and read back whole, a
 // store-forwarding stall per call).
 template <bool kCopy>
-__attribute__((target("avx2"))) void ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
+__attribute__((target("avx2"))) inline void ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
                                                uint32_t* plainXor, uint8_t* copyTo) {
   const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
   const uint32_t start = *running;
@@ -125,6 +125,42 @@ __attribute__((target("avx2"))) void ChainAvx2(uint8_t* buffer, int32_t words, u
   const uint32_t end = static_cast<uint32_t>(_mm_extract_epi32(_mm256_extracti128_si256(out, 1), 3));
   *running = end;
   *plainXor ^= start ^ end ^ ((words & 1) ? key : 0);
+}
+
+// The whole payload of 16 words or more on the wide path; returns the check of the plain
+// bytes. One function from the head words to the check, so that nothing goes through
+// memory between the parts.
+template <bool kCopy>
+__attribute__((target("avx2"))) uint16_t EncryptWide(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo,
+                                                     uint16_t checkKey) {
+  uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
+  uint32_t plainXor = 0;
+  const int32_t words = (size - 1) / 4;
+  int32_t j = 0;
+  // The first words one by one up to a 32-byte boundary of the caller's bytes, so that the
+  // blocks' stores are aligned (the frame places its copy the same way).
+  const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
+  const int32_t head = (at & 3) == 0 ? static_cast<int32_t>((0 - (at >> 2)) & 7) : 0;
+  for (; j < head; ++j) {
+    const uint32_t w = Load32(buffer + 4 * j);
+    plainXor ^= w;
+    c ^= key ^ w;
+    Store32(buffer + 4 * j, c);
+    if constexpr (kCopy) Store32(copyTo + 4 * j, c);
+  }
+  // The one to four tail bytes are the top of the last four, read before the words go back
+  // and written with the last word's top bytes as one word after them.
+  const int32_t tail = size - 4 * words;
+  const uint32_t lastFour = Load32(buffer + size - 4);
+  ChainAvx2<kCopy>(buffer + 4 * j, words - j, key, &c, &plainXor, kCopy ? copyTo + 4 * j : nullptr);
+  const uint32_t tailPlain = lastFour >> (32 - 8 * tail);
+  plainXor ^= tailPlain;
+  const uint64_t both =
+      c | (static_cast<uint64_t>(tailPlain ^ (0x01010101u * (static_cast<uint8_t>(key) ^ GP::OutgoingTail))) << 32);
+  const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));
+  Store32(buffer + size - 4, top);
+  if constexpr (kCopy) Store32(copyTo + size - 4, top);
+  return PacketEncryptor::FinishDataVerify(plainXor, size, checkKey);
 }
 
 __attribute__((target("avx2"))) uint32_t XorAvx2(const uint8_t* buffer, int32_t size, int32_t* done) {
@@ -200,11 +236,16 @@ void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_
 uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo,
                                               uint16_t checkKey) {
   if (!buffer || size <= 0) return FinishDataVerify(0, 0, checkKey);
+#if OVYRA_X86_DISPATCH
+  if (size >= 65 && HasAvx2())  // 16 words or more
+    return copyTo ? EncryptWide<true>(buffer, size, key, copyTo, checkKey)
+                  : EncryptWide<false>(buffer, size, key, nullptr, checkKey);
+#endif
   int32_t off = 0;
   uint32_t plainXor = 0;  // of the plain words, for the check, taken as they pass
   if (size >= 5) {
     // Each word becomes the running xor of (key ^ word) over the words so far, started
-    // from size ^ key ^ seed: a prefix xor, done four or eight words at a time where we can.
+    // from size ^ key ^ seed: a prefix xor, done four words at a time where we can.
     uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
     const int32_t words = (size - 1) / 4;
     int32_t j = 0;
@@ -217,38 +258,13 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
         if (copyTo) Store32(copyTo + 4 * j, c);
       }
     };
-#if OVYRA_X86_DISPATCH
-    if (HasAvx2() && words >= 16) {
-      // The first words one by one up to a 32-byte boundary of the caller's bytes, so that
-      // the blocks' loads and stores are aligned (the frame places its copy the same way).
-      const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
-      if ((at & 3) == 0) scalarUpTo(static_cast<int32_t>((0 - (at >> 2)) & 7));
-      // The one to four tail bytes are the top of the last four, read before the words go
-      // back and written with the last word's top bytes as one word after them.
-      const int32_t tail = size - 4 * words;
-      const uint32_t lastFour = Load32(buffer + size - 4);
-      if (copyTo)
-        ChainAvx2<true>(buffer + 4 * j, words - j, key, &c, &plainXor, copyTo + 4 * j);
-      else
-        ChainAvx2<false>(buffer + 4 * j, words - j, key, &c, &plainXor, nullptr);
-      j = words;
-      const uint32_t tailPlain = lastFour >> (32 - 8 * tail);
-      plainXor ^= tailPlain;
-      const uint64_t both =
-          c | (static_cast<uint64_t>(tailPlain ^ (0x01010101u * (static_cast<uint8_t>(key) ^ GP::OutgoingTail))) << 32);
-      const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));
-      Store32(buffer + size - 4, top);
-      if (copyTo) Store32(copyTo + size - 4, top);
-      off = size;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128i kv = _mm_set1_epi32(static_cast<int>(key));
     __m128i carry = _mm_set1_epi32(static_cast<int>(c));
     __m128i sum = _mm_setzero_si128();
     for (; j + 4 <= words; j += 4) {
       __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4 * j)), kv);
-      sum = _mm_xor_si128(sum, v);  // the key cancels over the four lanes, as above
+      sum = _mm_xor_si128(sum, v);  // the key cancels over the four lanes
       v = _mm_xor_si128(v, _mm_slli_si128(v, 4));
       v = _mm_xor_si128(v, _mm_slli_si128(v, 8));
       __m128i out = _mm_xor_si128(v, carry);
@@ -262,7 +278,7 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     plainXor ^= static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
 #endif
     scalarUpTo(words);
-    if (off == 0) off = 4 * words;  // not when the tail went with the words
+    off = 4 * words;
   }
   const uint8_t t = static_cast<uint8_t>(key) ^ GP::OutgoingTail;
   for (; off < size; ++off) {

@@ -117,7 +117,7 @@ __attribute__((target("avx2"))) inline void StoreWords(uint8_t* p, int32_t word,
 // finding its predecessors scrambled; the first and the last eight words are worked out
 // before any store and written at the end, over words the inside blocks may have done
 // already (with the same plain values), so that no word is left to a loop of its own.
-__attribute__((target("avx2"))) void UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t first,
+__attribute__((target("avx2"))) inline void UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t first,
                                                  uint32_t* plainXor) {
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
   uint32_t last;
@@ -149,6 +149,29 @@ __attribute__((target("avx2"))) void UnchainAvx2(uint8_t* p, int32_t words, uint
   StoreWords(p, words - 8, highest);
   StoreWords(p, 0, lowest);
 }
+
+// The whole payload of 16 words or more on the wide path; returns the check of the plain
+// bytes.
+__attribute__((target("avx2"))) uint16_t DecryptWide(uint8_t* p, int32_t size, uint32_t index, uint16_t packetKey) {
+  const int32_t words = (size - 1) / 4;
+  const uint32_t first = static_cast<uint32_t>(size) ^ index ^ GP::PayloadSeed;
+  uint32_t plainXor = 0;
+  // The one to four tail bytes are the top of the last four, read before the words change
+  // and written with the last plain word's top bytes as one word after them.
+  const int32_t tail = size - 4 * words;
+  uint32_t lastFour, last, belowLast;
+  std::memcpy(&lastFour, p + size - 4, 4);
+  std::memcpy(&last, p + 4 * words - 4, 4);
+  std::memcpy(&belowLast, p + 4 * words - 8, 4);
+  UnchainAvx2(p, words, index, first, &plainXor);
+  const uint32_t tailPlain =
+      (lastFour ^ (0x01010101u * (static_cast<uint8_t>(index) ^ GP::OutgoingTail))) >> (32 - 8 * tail);
+  plainXor ^= tailPlain;
+  const uint64_t both = (last ^ belowLast ^ index) | (static_cast<uint64_t>(tailPlain) << 32);
+  const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));
+  std::memcpy(p + size - 4, &top, 4);
+  return PacketEncryptor::FinishDataVerify(plainXor, size, packetKey);
+}
 }  // namespace
 #endif
 
@@ -158,9 +181,11 @@ void GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index) {
 
 uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t index, uint16_t packetKey) {
   if (!p || size <= 0) return PacketEncryptor::FinishDataVerify(0, 0, packetKey);
+#if GATESIM_X86
+  if (size >= 65 && HasAvx2()) return DecryptWide(p, size, index, packetKey);  // 16 words or more
+#endif
   uint32_t plainXor = 0;  // of the plain words, for the check, taken as they come out
   int32_t words = size >= 5 ? (size - 1) / 4 : 0;
-  bool tailDone = false;
   if (words > 0) {
     // plain word j = scrambled j ^ scrambled j-1 ^ index. From the last word down, each
     // step still finds its predecessor scrambled, so blocks of words can go at once.
@@ -180,26 +205,6 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
         std::memcpy(p + 4 * j, &plain, 4);
       }
     };
-#if GATESIM_X86
-    if (HasAvx2() && words >= 16) {
-      // The one to four tail bytes are the top of the last four, read before the words
-      // change and written with the last plain word's top bytes as one word after them.
-      const int32_t tail = size - 4 * words;
-      uint32_t lastFour, last, belowLast;
-      std::memcpy(&lastFour, p + size - 4, 4);
-      std::memcpy(&last, p + 4 * words - 4, 4);
-      std::memcpy(&belowLast, p + 4 * words - 8, 4);
-      UnchainAvx2(p, words, index, first, &plainXor);
-      j = 0;
-      const uint32_t tailPlain =
-          (lastFour ^ (0x01010101u * (static_cast<uint8_t>(index) ^ GP::OutgoingTail))) >> (32 - 8 * tail);
-      plainXor ^= tailPlain;
-      const uint64_t both = (last ^ belowLast ^ index) | (static_cast<uint64_t>(tailPlain) << 32);
-      const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));
-      std::memcpy(p + size - 4, &top, 4);
-      tailDone = true;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128i iv = _mm_set1_epi32(static_cast<int>(index));
     __m128i sum = _mm_setzero_si128();
@@ -218,7 +223,7 @@ uint16_t GateCodec::DecryptClientPayload(uint8_t* p, int32_t size, uint32_t inde
     scalarDownTo(0);
   }
   uint8_t t = static_cast<uint8_t>(index) ^ GP::OutgoingTail;
-  for (int32_t off = tailDone ? size : 4 * words; off < size; ++off) {
+  for (int32_t off = 4 * words; off < size; ++off) {
     p[off] ^= t;
     plainXor ^= static_cast<uint32_t>(p[off]) << (8 * (off & 3));
   }
