@@ -26,7 +26,7 @@ namespace {
 // Effect names are short: equal lengths compare as two overlapping words, not through a
 // library call per name.
 template <class Word>
-inline bool SameEnds(const char* x, const char* y, size_t n) {
+[[gnu::always_inline]] inline bool SameEnds(const char* x, const char* y, size_t n) {
   Word a0, a1, b0, b1;
   std::memcpy(&a0, x, sizeof a0);
   std::memcpy(&b0, y, sizeof b0);
@@ -35,7 +35,7 @@ inline bool SameEnds(const char* x, const char* y, size_t n) {
   return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
-inline bool SameText(const std::string& a, const std::string& b) {
+[[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
   const char *x = a.data(), *y = b.data();
@@ -45,7 +45,7 @@ inline bool SameText(const std::string& a, const std::string& b) {
   return n == 0 || *x == *y;
 }
 
-inline bool SameRow(const CommonEffectData& a, const CommonEffectData& b) {
+[[gnu::always_inline]] inline bool SameRow(const CommonEffectData& a, const CommonEffectData& b) {
   return a.Id == b.Id && a.uiEffect == b.uiEffect && a.AttachPositon == b.AttachPositon &&
          a.AttachRotation == b.AttachRotation && SameText(a.AssetBundleName, b.AssetBundleName) &&
          SameText(a.AssetName, b.AssetName) && SameText(a.AssetName_H, b.AssetName_H) &&
@@ -105,12 +105,18 @@ int EffectManager::CurrentLevel() {
   return q ? static_cast<int>(q->level()) : 0;
 }
 
-const std::string& EffectManager::getEffectName(const CommonEffectData& data, int qualityLevels, bool ignoreQuality) {
+// Inline: every play asks it.
+inline const std::string& EffectManager::VariantName(const CommonEffectData& data, int qualityLevels,
+                                                    bool ignoreQuality) {
   if (ignoreQuality || data.uiEffect) return data.AssetName;
   int level = qualityLevels != 0 ? qualityLevels : CurrentLevel();
   if (level == 1) return data.AssetName_L;
   if (level == 2) return data.AssetName_M;
   return data.AssetName_H;
+}
+
+const std::string& EffectManager::getEffectName(const CommonEffectData& data, int qualityLevels, bool ignoreQuality) {
+  return VariantName(data, qualityLevels, ignoreQuality);
 }
 
 Effect* EffectManager::FindEffect(const std::string& bundle, const std::string& name) const {
@@ -124,13 +130,23 @@ void EffectManager::ForgetLookups() {
   for (auto& l : lookup_) l = LookupEntry{};
 }
 
-Effect* EffectManager::TryGetEffect(const std::string& bundle, const std::string& name) {
-  LookupEntry& slot = lookup_[(reinterpret_cast<uintptr_t>(&name) >> 4) % kLookupSlots];
+inline EffectManager::LookupEntry& EffectManager::LookupSlot(const std::string& name) {
+  return lookup_[(reinterpret_cast<uintptr_t>(&name) >> 4) % kLookupSlots];
+}
+
+// Inline: a repeated play finds its effect here.
+inline Effect* EffectManager::CachedEffect(const std::string& bundle, const std::string& name) {
+  const LookupEntry& slot = LookupSlot(name);
   if (slot.name == &name && slot.bundle == &bundle && SameText(slot.effect->name, name) &&
       SameText(slot.effect->path, bundle))
     return slot.effect;
+  return nullptr;
+}
+
+Effect* EffectManager::TryGetEffect(const std::string& bundle, const std::string& name) {
+  if (Effect* e = CachedEffect(bundle, name)) return e;
   if (Effect* e = FindEffect(bundle, name)) {
-    slot = {&bundle, &name, e};
+    LookupSlot(name) = {&bundle, &name, e};
     return e;
   }
   Ref<Effect> e = MakeRef<Effect>();
@@ -220,22 +236,27 @@ void EffectManager::OnEffectLoaded(const Ref<Effect>& effect, const ResourceMana
 Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEffectData& effectData, Transform* target,
                                                   const Vector3& offset, bool isUnmanaged, LoadCallback&& finish,
                                                   float speed, const Vector3& dir, const Vector3& initPos) {
-  Ref<Effect> keep(effect);
+  // The effect must outlive the hooks and callbacks run below. An instance served from
+  // its free list holds it already, and only list members ever let go of their effect:
+  // counting it again is needed only on the other paths.
+  Ref<Effect> keep;
   Ref<EffectInstance> inst;
   // A free instance that something still holds (a script's handle, a wrapper) would let
   // that holder steer this play: it leaves the pool instead.
   while (!effect->free.Empty()) {
     Ref<EffectInstance> spare = effect->free.PopFront();
     if (spare->RefCount() > 1) {
+      if (!keep) keep = Ref<Effect>(effect);
       spare->Retire();
       continue;
     }
     inst = std::move(spare);
-    if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
     break;
   }
+  if (!keep && (!inst || inst->effect.Get() != effect)) keep = Ref<Effect>(effect);
   if (inst) {
     // served from the free list
+    if (LogFilter::Heard(LogType::Log)) Debug::Log("effect: " + effect->path + " " + effect->name + " recycled");
   } else if (effectData.uiEffect) {
     inst = MakeRef<EffectInstance>();
   } else if (effect->used.Count() < MaxInstanceSize) {
@@ -283,7 +304,9 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
     LoadCallback&& finish, float speed, const Vector3& dir, int qualityLevels, bool ignoreQuality,
     const Vector3& initPos) {
   if (!Alive(m_effects_parent)) return nullptr;
-  Effect* effect = TryGetEffect(effectData.AssetBundleName, getEffectName(effectData, qualityLevels, ignoreQuality));
+  const std::string& name = VariantName(effectData, qualityLevels, ignoreQuality);
+  Effect* effect = CachedEffect(effectData.AssetBundleName, name);
+  if (!effect) effect = TryGetEffect(effectData.AssetBundleName, name);
   Transform* target = parent;
   if (parent && !effectData.AttachBone.empty())
     if (Transform* bone = parent->Find(effectData.AttachBone)) target = bone;

@@ -114,6 +114,10 @@ class EffectManager : public Manager {
   static constexpr size_t kLookupSlots = 64;
   LookupEntry lookup_[kLookupSlots];
   void ForgetLookups();
+  LookupEntry& LookupSlot(const std::string& name);
+  // The effect a recent lookup found for these names, or null.
+  Effect* CachedEffect(const std::string& bundle, const std::string& name);
+  const std::string& VariantName(const CommonEffectData& data, int qualityLevels, bool ignoreQuality);
   // The pool's effects in its order, so that the late pass walks an array instead of two
   // trees; rebuilt (in the same storage) when the pool gains or loses an effect.
   std::vector<OvyraEngine::Ref<Effect>> poolOrder_;

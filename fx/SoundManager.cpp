@@ -476,18 +476,8 @@ void SoundManager::UpdateNow() {
       }
       removeSession.clear();
       const bool loadError = a.LoadError;
-      const size_t count = a.Sessions.size();
-      for (size_t k = 0; k < count; ++k) {
-        // The pass waits on memory: records, sources and objects lie apart. Fetch the
-        // record two sounds on, and the source and object of the next, whose record the
-        // last fetch brought.
-        if (k + 2 < count) __builtin_prefetch(a.Sessions[k + 2].Get());
-        if (k + 1 < count) {
-          const AudioSession* next = a.Sessions[k + 1].Get();
-          __builtin_prefetch(next->Source.Get());
-          __builtin_prefetch(next->Obj.Get());
-        }
-        AudioSession* s = a.Sessions[k].Get();
+      for (const Ref<AudioSession>& r : a.Sessions) {
+        AudioSession* s = r.Get();
         if (!s->KeptByUpdate(loadError)) {
           if (Alive(s->Source)) s->Source->Stop();
           s->SetPlayState(false);
