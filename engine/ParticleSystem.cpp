@@ -27,15 +27,34 @@ template <class F>
 void ForBelow(const ParticleSystem& self, F&& f) {
   GameObject* go = self.gameObject();
   if (!go) return;
-  const Type* ps = ParticleSystem::StaticType();
+  // The type is asked for only when there is something to test: an effect played and
+  // stopped again and again mostly has one system and no children.
+  const Type* ps = nullptr;
   const Transform* t = go->transform();
-  if (!t->children().empty()) ForEachBelow(t, ps, f);
+  if (!t->children().empty()) ForEachBelow(t, ps = ParticleSystem::StaticType(), f);
   // Further systems on the same object.
-  for (const Ref<Component>& comp : go->components())
-    if (comp.Get() != &self && comp.Get() != t && comp->GetType() == ps && comp->IsAlive())
-      f(static_cast<ParticleSystem&>(*comp));
+  for (const Ref<Component>& comp : go->components()) {
+    if (comp.Get() == &self || comp.Get() == t) continue;
+    if (!ps) ps = ParticleSystem::StaticType();
+    if (comp->GetType() == ps && comp->IsAlive()) f(static_cast<ParticleSystem&>(*comp));
+  }
 }
 }  // namespace
+
+// Before their callers, so that they are inlined there.
+void ParticleSystem::PlaySelf() {
+  if (playing_) return;
+  playing_ = true;
+  stopped_ = false;
+  time_ = 0;
+  afterStop_ = 0;
+}
+
+void ParticleSystem::StopSelf() {
+  if (!playing_) return;
+  playing_ = false;
+  afterStop_ = 0;
+}
 
 void ParticleSystem::Play(bool withChildren) {
   PlaySelf();
@@ -52,20 +71,6 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
   bool any = false;
   if (withChildren) ForBelow(*this, [&](ParticleSystem& p) { any = any || p.AliveSelf(); });
   return any;
-}
-
-void ParticleSystem::PlaySelf() {
-  if (playing_) return;
-  playing_ = true;
-  stopped_ = false;
-  time_ = 0;
-  afterStop_ = 0;
-}
-
-void ParticleSystem::StopSelf() {
-  if (!playing_) return;
-  playing_ = false;
-  afterStop_ = 0;
 }
 
 bool ParticleSystem::isPlaying() const { return playing_; }

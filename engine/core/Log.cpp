@@ -26,7 +26,7 @@ std::atomic<int> gEchoLevel{static_cast<int>(LogType::Log)};
 std::mutex gPrint;
 thread_local int tDepth = 0;
 
-int Severity(LogType t) {
+constexpr int Severity(LogType t) {
   switch (t) {
     case LogType::Exception: return 0;
     case LogType::Error: return 0;
@@ -52,22 +52,56 @@ const char* LogTypeName(LogType t) {
 
 namespace {
 std::atomic<int> gFilter{static_cast<int>(LogType::Log)};
+
+constexpr bool EchoedWith(LogType type, bool echo, int echoLevel) {
+  return echo && Severity(type) <= Severity(static_cast<LogType>(echoLevel));
 }
 
-void LogFilter::Set(LogType filter) { gFilter.store(static_cast<int>(filter), std::memory_order_relaxed); }
+// LogFilter::Heard's bits for these settings.
+constexpr uint32_t HeardBits(int filter, bool echo, int echoLevel, bool handlers) {
+  uint32_t bits = 0;
+  for (int t = 0; t <= static_cast<int>(LogType::Exception); ++t) {
+    const auto type = static_cast<LogType>(t);
+    if (type != LogType::Exception && t > filter) continue;
+    if (EchoedWith(type, echo, echoLevel)) bits |= LogFilter::detail::kPrinted << t;
+    if (handlers) bits |= LogFilter::detail::kHandled << t;
+  }
+  return bits;
+}
+
+std::mutex gHeardLock;
+// After any setting changed: the one word Heard reads is worked out from them again.
+void SettingsChanged() {
+  std::lock_guard<std::mutex> g(gHeardLock);
+  LogFilter::detail::gHeard.store(
+      HeardBits(gFilter.load(std::memory_order_relaxed), gEcho.load(std::memory_order_relaxed),
+                gEchoLevel.load(std::memory_order_relaxed), gHandlerCount.load(std::memory_order_relaxed) > 0),
+      std::memory_order_relaxed);
+}
+}  // namespace
+
+std::atomic<uint32_t> LogFilter::detail::gHeard{
+    HeardBits(static_cast<int>(LogType::Log), true, static_cast<int>(LogType::Log), false)};
+
+bool LogFilter::detail::BelowHandlerDepth() { return tDepth <= 4; }
+
+bool LogFilter::detail::HeardOther(LogType type) {
+  if (static_cast<int>(type) > gFilter.load(std::memory_order_relaxed)) return false;
+  return EchoedWith(type, gEcho.load(std::memory_order_relaxed), gEchoLevel.load(std::memory_order_relaxed)) ||
+         (tDepth <= 4 && gHandlerCount.load(std::memory_order_relaxed) > 0);
+}
+
+void LogFilter::Set(LogType filter) {
+  gFilter.store(static_cast<int>(filter), std::memory_order_relaxed);
+  SettingsChanged();
+}
 LogType LogFilter::Get() { return static_cast<LogType>(gFilter.load(std::memory_order_relaxed)); }
 
 namespace {
 bool Echoed(LogType type) {
-  return gEcho.load(std::memory_order_relaxed) &&
-         Severity(type) <= Severity(static_cast<LogType>(gEchoLevel.load(std::memory_order_relaxed)));
+  return EchoedWith(type, gEcho.load(std::memory_order_relaxed), gEchoLevel.load(std::memory_order_relaxed));
 }
 }  // namespace
-
-bool LogFilter::Heard(LogType type) {
-  if (type != LogType::Exception && static_cast<int>(type) > gFilter.load(std::memory_order_relaxed)) return false;
-  return Echoed(type) || (tDepth <= 4 && gHandlerCount.load(std::memory_order_relaxed) > 0);
-}
 
 void Debug::LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
   if (!LogFilter::Heard(type)) return;
@@ -109,6 +143,7 @@ uint64_t Debug::AddLogHandler(LogHandler fn) {
   uint64_t id = h.next++;
   h.list.emplace_back(id, std::move(fn));
   gHandlerCount.store(h.list.size(), std::memory_order_relaxed);
+  SettingsChanged();
   return id;
 }
 
@@ -117,9 +152,16 @@ void Debug::RemoveLogHandler(uint64_t id) {
   std::lock_guard<std::mutex> g(h.lock);
   std::erase_if(h.list, [id](auto& p) { return p.first == id; });
   gHandlerCount.store(h.list.size(), std::memory_order_relaxed);
+  SettingsChanged();
 }
 
-void Debug::SetEcho(bool on) { gEcho = on; }
-void Debug::SetEchoLevel(LogType lowest) { gEchoLevel = static_cast<int>(lowest); }
+void Debug::SetEcho(bool on) {
+  gEcho = on;
+  SettingsChanged();
+}
+void Debug::SetEchoLevel(LogType lowest) {
+  gEchoLevel = static_cast<int>(lowest);
+  SettingsChanged();
+}
 
 }  // namespace OvyraEngine
