@@ -43,6 +43,8 @@ void LuaManager::OnDestroy() {
   Export2Lua::CloseAllLocalFiles();
   // The state ends with its manager. Native objects that scripts hold (a tween with its
   // script functions) and that hold the state back would otherwise keep each other alive.
+  // A binding still running on its worker writes into the state: it ends first.
+  if (svr) svr->joinBind();
   if (luaState && !luaState->IsClosed() && luaState->isMainThread()) luaState->Dispose();
 }
 void LuaManager::OnApplicationQuit() { Export2Lua::CloseAllLocalFiles(); }

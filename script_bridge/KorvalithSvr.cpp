@@ -203,6 +203,11 @@ Routine KorvalithSvr::waitForBind(TickCallback tick, CompleteCallback complete, 
   Ref<KorvalithSvr> keep(this);
   // One look a frame: the main thread keeps drawing while the worker binds.
   while (true) {
+    // The state closed under a running start (its manager went): nothing is left to set up.
+    if (luaState->IsClosed()) {
+      joinBind();
+      co_return;
+    }
     int p = bindProgress.load();
     if (tick) tick(p);
     if (p == 100) {

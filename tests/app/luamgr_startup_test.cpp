@@ -154,6 +154,21 @@ TEST_F(LuaManagerStartupTest, TheStateEndsWithItsManagerThoughATweenHoldsItsFunc
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
+// The manager going while its worker still binds: the state closes only after the binding
+// has stopped writing into it (the sanitizers saw the worker write into the freed state).
+TEST_F(LuaManagerStartupTest, AManagerEndingMidBindingClosesTheStateAfterTheWorker) {
+  Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
+  Write(dir / "scripts" / "Game" / "Main.lua", "function Main() end");
+  mgr->InitStart();
+  Ref<Korvalith::KorvalithState> state = mgr->luaState;
+  Ref<Korvalith::KorvalithSvr> svr = mgr->svr;
+  EngineObject::DestroyImmediate(mgr.Get());
+  EXPECT_TRUE(state->IsClosed());
+  EXPECT_TRUE(svr->progress() == 100 || !svr->bindError().empty()) << svr->progress();
+  for (int i = 0; i < 5; ++i) Engine::Frame(0.02f);
+  EXPECT_FALSE(threadFinished);
+}
+
 TEST_F(LuaManagerStartupTest, ScriptErrorInMainIsReportedAndTheClientGoesOn) {
   Write(dir / "ls.txt", (dir / "scripts" / "?.lua").string());
   Write(dir / "scripts" / "Game" / "Main.lua", R"(
