@@ -70,7 +70,9 @@ class Component : public EngineObject {
   // by World::Refresh wherever one of those changes, so the frame never works it out.
   bool runs_ = false;
   bool hookless_ = false;  // a transform: its hooks do nothing and it is never listed
-  size_t runningSlot_ = SIZE_MAX;  // its entry in World's running list, if listed
+  static constexpr uint32_t kUnlisted = UINT32_MAX;
+  uint32_t runningSlot_ = kUnlisted;  // its entry in World's running list, if listed
+  uint32_t lateSlot_ = kUnlisted;     // and in its LateUpdate list
   uint64_t order_ = 0;             // add order, the order the hooks run in
 };
 

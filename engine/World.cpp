@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <type_traits>
 
 #include "engine/Engine.h"
 #include "engine/Material.h"
@@ -99,56 +100,96 @@ World::State::HookFn World::ResolvedHook(Component* c) {
 #endif
 }
 
+template <void (Component::*Hook)()>
+World::State::HookFn World::OwnHook(Component* c) {
+  const State::HookFn fn = ResolvedHook<Hook>(c);
+#if defined(__GNUC__) && !defined(__clang__)
+  // A transform keeps every base hook, so its function is the base's empty one.
+  static_assert(std::is_same_v<decltype(&Transform::Update), void (Component::*)()> &&
+                std::is_same_v<decltype(&Transform::LateUpdate), void (Component::*)()> &&
+                std::is_same_v<decltype(&RectTransform::Update), void (Component::*)()> &&
+                std::is_same_v<decltype(&RectTransform::LateUpdate), void (Component::*)()>);
+  if (fn == ResolvedHook<Hook>(c->gameObject()->transform())) return nullptr;
+#endif
+  return fn;
+}
+
+void World::Detach(std::vector<State::HookEntry>& list) {
+  auto& s = S();
+  if (s.walked != &list) return;
+  s.walked = nullptr;
+  std::vector<State::HookEntry> copy(list);
+  for (auto& e : list) e.fn = nullptr;
+  s.retired.push_back(std::move(list));
+  list = std::move(copy);
+}
+
+void World::List(std::vector<State::HookEntry>& list, uint32_t Component::*slot, Component* c, State::HookFn fn) {
+  Detach(list);
+  if (list.empty() || list.back().c->order_ < c->order_) {
+    c->*slot = static_cast<uint32_t>(list.size());
+    list.push_back({c, fn});
+    return;
+  }
+  auto at = std::upper_bound(list.begin(), list.end(), c->order_,
+                             [](uint64_t o, const State::HookEntry& x) { return o < x.c->order_; });
+  size_t k = static_cast<size_t>(at - list.begin());
+  list.insert(at, {c, fn});
+  for (; k < list.size(); ++k) list[k].c->*slot = static_cast<uint32_t>(k);
+}
+
 void World::SetRuns(Component* c, bool on) {
   if (on == c->runs_) return;
   c->runs_ = on;
   auto& s = S();
-  if (c->runningSlot_ != SIZE_MAX) {
-    s.running[c->runningSlot_].on = on;
+  if (c->runningSlot_ != Component::kUnlisted) {
+    s.running[c->runningSlot_].fn = on ? OwnHook<&Component::Update>(c) : nullptr;
+    if (c->lateSlot_ != Component::kUnlisted)
+      s.lateUpdates[c->lateSlot_].fn = on ? OwnHook<&Component::LateUpdate>(c) : nullptr;
     if (!on) s.runningStale = true;
     return;
   }
   if (!on) return;
-  const State::RunEntry e{c, ResolvedHook<&Component::Update>(c), ResolvedHook<&Component::LateUpdate>(c), c->order_,
-                          true};
-  if (s.running.empty() || s.running.back().order < c->order_) {
-    c->runningSlot_ = s.running.size();
-    s.running.push_back(e);
-  } else {
-    auto at = std::upper_bound(s.running.begin(), s.running.end(), c->order_,
-                               [](uint64_t o, const State::RunEntry& x) { return o < x.order; });
-    size_t k = static_cast<size_t>(at - s.running.begin());
-    s.running.insert(at, e);
-    for (; k < s.running.size(); ++k) s.running[k].c->runningSlot_ = k;
-  }
-  ++s.runningInserts;
+  List(s.running, &Component::runningSlot_, c, OwnHook<&Component::Update>(c));
+  if (const State::HookFn late = OwnHook<&Component::LateUpdate>(c))
+    List(s.lateUpdates, &Component::lateSlot_, c, late);
 }
 
 void World::ClearRunning() {
   auto& s = S();
+  Detach(s.running);
+  Detach(s.lateUpdates);
   for (auto& e : s.running) {
     e.c->runs_ = false;
-    e.c->runningSlot_ = SIZE_MAX;
+    e.c->runningSlot_ = Component::kUnlisted;
   }
+  for (auto& e : s.lateUpdates) e.c->lateSlot_ = Component::kUnlisted;
   s.running.clear();
+  s.lateUpdates.clear();
   s.runningStale = false;
-  ++s.runningInserts;  // a walk under way sees the list is gone
+}
+
+// Drops the entries of components that no longer run, keeping the order of the rest.
+void World::SweepList(std::vector<State::HookEntry>& list, uint32_t Component::*slot) {
+  Detach(list);
+  size_t k = 0;
+  for (auto& e : list) {
+    if (!e.c->runs_) {
+      e.c->*slot = Component::kUnlisted;
+      continue;
+    }
+    e.c->*slot = static_cast<uint32_t>(k);
+    list[k++] = e;
+  }
+  list.resize(k);
 }
 
 void World::SweepRunning() {
   auto& s = S();
   if (!s.runningStale) return;
   s.runningStale = false;
-  size_t k = 0;
-  for (auto& e : s.running) {
-    if (!e.on) {
-      e.c->runningSlot_ = SIZE_MAX;
-      continue;
-    }
-    e.c->runningSlot_ = k;
-    s.running[k++] = e;
-  }
-  s.running.resize(k);
+  SweepList(s.running, &Component::runningSlot_);
+  SweepList(s.lateUpdates, &Component::lateSlot_);
 }
 
 void World::ClearInvokers() {
@@ -326,41 +367,63 @@ bool Runs(const Component* c) {
 
 // Each component is asked at its turn, as a walk over every component would: one that an
 // earlier hook stopped is passed over, one that an earlier hook let run again is reached
-// if it comes later in add order. Entries are only added during the walk (sweeps wait for
-// its end), and `components` keeps each listed one alive, so raw pointers hold.
-template <World::State::HookFn World::State::RunEntry::*Hook>
+// if it comes later in add order. `components` keeps each listed one alive until the lists
+// are swept, so raw pointers hold.
+template <std::vector<World::State::HookEntry> World::State::*List>
 void World::WalkRunning(const char* hook) {
   auto& s = S();
   SweepRunning();
-  // Only an insertion moves or grows the list, and it bumps runningInserts.
-  uint64_t inserts = s.runningInserts;
-  State::RunEntry* list = s.running.data();
-  size_t n = s.running.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (!list[i].on) continue;
-    Component* c = list[i].c;
-    const uint64_t order = list[i].order;
-    try {
-      (list[i].*Hook)(c);
-    } catch (const std::exception& e) {
-      Debug::LogException(e);
-    } catch (...) {
-      Debug::LogError(Format("{0} of {1} failed with an unknown exception", hook, c->ToString()));
-    }
-    if (s.runningInserts != inserts) {
-      inserts = s.runningInserts;
-      list = s.running.data();
-      n = s.running.size();
-      auto next = std::upper_bound(s.running.begin(), s.running.end(), order,
-                                   [](uint64_t o, const State::RunEntry& x) { return o < x.order; });
-      i = static_cast<size_t>(next - s.running.begin()) - 1;
-    }
+  const std::vector<State::HookEntry>& list = s.*List;
+  size_t i = 0;
+  while (i < list.size()) {
+    s.walked = &list;
+    const State::HookEntry* read = list.data();
+    i = CallHooks(read, i, list.size(), &list, hook);
+    if (s.walked == &list) break;
+    if (i == 0) continue;  // moved before anything ran: start again in the new array
+    // The list moved while read[i - 1] ran: go on after that one in the new array. It is
+    // gone only after a reset, which leaves nothing to walk.
+    Component* const ran = read[i - 1].c;
+    auto at = std::find_if(list.begin(), list.end(), [ran](const State::HookEntry& e) { return e.c == ran; });
+    i = at == list.end() ? list.size() : static_cast<size_t>(at - list.begin()) + 1;
   }
+  s.walked = nullptr;
+  s.retired.clear();
 }
 
-void World::RunUpdates() { WalkRunning<&State::RunEntry::update>("Update"); }
+// Calls the hooks of list[i, n) and answers where it stopped: n, or the empty entry at
+// which it found that the list had moved. Four at a time: the calls, not the list, are the
+// cost of a walk.
+size_t World::CallHooks(const State::HookEntry* list, size_t i, size_t n, const std::vector<State::HookEntry>* walked,
+                        const char* hook) {
+  const auto& s = S();
+  auto call = [&](size_t k) __attribute__((always_inline)) {
+    const State::HookEntry e = list[k];
+    if (!e.fn) [[unlikely]]
+      return s.walked == walked;
+    try {
+      e.fn(e.c);
+    } catch (const std::exception& ex) {
+      Debug::LogException(ex);
+    } catch (...) {
+      Debug::LogError(Format("{0} of {1} failed with an unknown exception", hook, e.c->ToString()));
+    }
+    return true;
+  };
+  for (; i + 4 <= n; i += 4) {
+    if (!call(i)) return i;
+    if (!call(i + 1)) return i + 1;
+    if (!call(i + 2)) return i + 2;
+    if (!call(i + 3)) return i + 3;
+  }
+  for (; i < n; ++i)
+    if (!call(i)) return i;
+  return n;
+}
 
-void World::RunLateUpdates() { WalkRunning<&State::RunEntry::lateUpdate>("LateUpdate"); }
+void World::RunUpdates() { WalkRunning<&State::running>("Update"); }
+
+void World::RunLateUpdates() { WalkRunning<&State::lateUpdates>("LateUpdate"); }
 
 void World::RunRoutines(bool endOfFrame) {
   auto& s = S();

@@ -15,22 +15,25 @@ class World {
   struct State {
     std::vector<Ref<GameObject>> objects;      // live scene objects, creation order
     std::vector<Ref<Component>> components;    // live components, add order (hook order)
-    // The components whose update hooks run, in add order, with their flag beside them so
-    // the frame touches a component only to call it. Entries switched off stay until the
-    // next sweep; `components` keeps every listed component alive meanwhile.
-    // Each entry also holds the functions its update hooks reach, found once when it is
-    // listed, so that the walk calls them without reading the component's vtable.
+    // The components whose update hooks run, in add order, each beside the Update function
+    // it reaches (null when it has none or was switched off), found once when it is listed so
+    // that the walk calls it without reading the component. `lateUpdates` holds those of them
+    // that have a LateUpdate of their own, likewise. Entries switched off stay until the next
+    // sweep; `components` keeps every listed component alive meanwhile.
     using HookFn = void (*)(Component*);
-    struct RunEntry {
+    struct HookEntry {
       Component* c;
-      HookFn update;
-      HookFn lateUpdate;
-      uint64_t order;
-      bool on;
+      HookFn fn;
     };
-    std::vector<RunEntry> running;
+    std::vector<HookEntry> running;
+    std::vector<HookEntry> lateUpdates;
     bool runningStale = false;
-    uint64_t runningInserts = 0;  // tells a walk that entries appeared behind its position
+    // The list a walk is reading. Adding, sweeping or clearing it meanwhile moves it to a
+    // new array and empties the old one, kept in `retired` until the walk ends: the walk
+    // reads on there, finds only empty entries and looks up where it stands in the new one.
+    // So the walk tests nothing beyond each entry's own function.
+    const std::vector<HookEntry>* walked = nullptr;
+    std::vector<std::vector<HookEntry>> retired;
     uint64_t nextOrder = 1;
     std::vector<Ref<Component>> pendingStart;  // awoken, Start not yet run
     // The hierarchy version at the last start pass and how many it left waiting: until one
@@ -81,6 +84,10 @@ class World {
   static void SetRuns(Component* c, bool on);
   template <void (Component::*Hook)()>
   static State::HookFn ResolvedHook(Component* c);
+  // The function c's Hook reaches, or null when c keeps the base's empty one.
+  template <void (Component::*Hook)()>
+  static State::HookFn OwnHook(Component* c);
+  static void List(std::vector<State::HookEntry>& list, uint32_t Component::*slot, Component* c, State::HookFn fn);
   // Whether c's update hooks may run, its object's activity aside.
   static bool Runnable(const Component* c) { return c->started_ && c->IsAlive() && c->HooksEnabled(); }
   // Whether one object is active in the hierarchy, kept until the hierarchy changes.
@@ -103,9 +110,13 @@ class World {
   static void ForEachComponent(const std::function<void(Component*)>& fn);
   static void Compact();
   static void SweepRunning();
+  static void SweepList(std::vector<State::HookEntry>& list, uint32_t Component::*slot);
+  static void Detach(std::vector<State::HookEntry>& list);
   static void ClearRunning();
-  template <State::HookFn State::RunEntry::*Hook>
+  template <std::vector<State::HookEntry> State::*List>
   static void WalkRunning(const char* hook);
+  static size_t CallHooks(const State::HookEntry* list, size_t i, size_t n, const std::vector<State::HookEntry>* walked,
+                          const char* hook);
   static void NoteMainThread();
 
   // Hook calls with a broken hook logged, not thrown through the frame.
