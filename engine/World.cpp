@@ -392,8 +392,8 @@ void World::WalkRunning(const char* hook) {
 }
 
 // Calls the hooks of list[i, n) and answers where it stopped: n, or the empty entry at
-// which it found that the list had moved. Four at a time: the calls, not the list, are the
-// cost of a walk.
+// which it found that the list had moved. Sixteen at a time: the calls, not the list, are
+// the cost of a walk, and the loop's own jumps cost as much as a call's test.
 size_t World::CallHooks(const State::HookEntry* list, size_t i, size_t n, const std::vector<State::HookEntry>* walked,
                         const char* hook) {
   const auto& s = S();
@@ -410,11 +410,11 @@ size_t World::CallHooks(const State::HookEntry* list, size_t i, size_t n, const 
     }
     return true;
   };
-  for (; i + 4 <= n; i += 4) {
-    if (!call(i)) return i;
-    if (!call(i + 1)) return i + 1;
-    if (!call(i + 2)) return i + 2;
-    if (!call(i + 3)) return i + 3;
+  constexpr size_t kRun = 16;
+  for (; i + kRun <= n; i += kRun) {
+#pragma GCC unroll 16
+    for (size_t k = 0; k < kRun; ++k)
+      if (!call(i + k)) return i + k;
   }
   for (; i < n; ++i)
     if (!call(i)) return i;
