@@ -15,6 +15,12 @@ Vector3 Away(CustomActor* self, CustomActor* sponsor) {
   return (self->GetPositon() - sponsor->GetPositon()).normalized();
 }
 
+// The same, from the position the caller has just read (a hit asks for it once).
+Vector3 AwayFrom(Vector3 selfPos, CustomActor* self, CustomActor* sponsor) {
+  if (!sponsor) return self->GetForward() * -1.0f;
+  return (selfPos - sponsor->GetPositon()).normalized();
+}
+
 void Tip(FloatTipType type, Vector3 pos, Vector3 dir, int64_t num, NumTextType style, bool sign = false,
          float scale = 1) {
   PanelFloatTip::Show(type, pos, dir, num, style, sign, scale);
@@ -25,7 +31,8 @@ void CustomActor::Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bo
   if (isYinZhi) SetAction(ActionType::Hurt, 0, 0, 0, false, false);
   bool localShow = UseLocalPlayerShow();
   Vector3 pos = GetPositon();
-  Vector3 dir = Away(this, sponsor);
+  // Without a transform the position is read again, so its error is logged as before.
+  Vector3 dir = TF ? AwayFrom(pos, this, sponsor) : Away(this, sponsor);
   FloatTipType type;
   NumTextType style;
   if (isHuiXin) {

@@ -1,5 +1,9 @@
 #include "engine/Camera.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/Application.h"
 #include "engine/GameObject.h"
 #include "engine/detail/World.h"
@@ -12,8 +16,26 @@ float Camera::aspect() const {
   if (aspect_ > 0) return aspect_;
   if (Alive(targetTexture) && targetTexture->height() > 0)
     return static_cast<float>(targetTexture->width()) / static_cast<float>(targetTexture->height());
-  return Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
+  const ScreenFacts& screen = Screen::Facts();
+  return screen.height > 0 ? static_cast<float>(screen.width) / static_cast<float>(screen.height) : 1.0f;
 }
+
+namespace {
+// Every projection of a perspective camera needs the tangent of half its field of view, and
+// the field rarely changes: the last answer is kept per thread (a pure function's memo).
+// Keyed on the bits, so that -0 and +0 (and each NaN) keep their own answers; it starts as
+// the answer for +0.
+float HalfFovTan(float fieldOfView) {
+  thread_local uint32_t lastFov = 0;
+  thread_local float lastTan = 0;
+  const uint32_t bits = std::bit_cast<uint32_t>(fieldOfView);
+  if (bits != lastFov) {
+    lastTan = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    lastFov = bits;
+  }
+  return lastTan;
+}
+}  // namespace
 
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
   Transform* t = transform();
@@ -23,7 +45,7 @@ Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
     hy = orthographicSize;
     hx = orthographicSize * aspect();
   } else {
-    hy = local.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    hy = local.z * HalfFovTan(fieldOfView);
     hx = hy * aspect();
   }
   return {(local.x / hx + 1.0f) * 0.5f, (local.y / hy + 1.0f) * 0.5f, local.z};
@@ -31,7 +53,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
   Vector3 v = WorldToViewportPoint(p);
-  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+  const ScreenFacts& screen = Screen::Facts();
+  return {v.x * static_cast<float>(screen.width), v.y * static_cast<float>(screen.height), v.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {
@@ -59,7 +82,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     hy = orthographicSize;
     hx = orthographicSize * aspect();
   } else {
-    hy = v.z * std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    hy = v.z * HalfFovTan(fieldOfView);
     hx = hy * aspect();
   }
   const Vector3 local((v.x * 2.0f - 1.0f) * hx, (v.y * 2.0f - 1.0f) * hy, v.z);
@@ -68,7 +91,8 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const ScreenFacts& screen = Screen::Facts();
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
   return ViewportToWorldPoint({w > 0 ? p.x / w : 0, h > 0 ? p.y / h : 0, p.z});
 }
 

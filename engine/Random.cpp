@@ -34,7 +34,9 @@ void Random::InitState(int seed) { R().Seed(static_cast<uint32_t>(seed)); }
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;
-  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+  // The span of two ints fits in 32 bits, and so does the draw: a 32-bit remainder is the
+  // same number, at a fraction of a 64-bit division's cost.
+  const auto span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
   return static_cast<int>(min + static_cast<int64_t>(R().Next() % span));
 }
 

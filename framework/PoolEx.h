@@ -4,7 +4,7 @@
 // reserve, so that freeing never stalls a frame. Main thread only.
 #include <cstdint>
 #include <limits>
-#include <list>
+#include <vector>
 #include <string>
 #include <type_traits>
 
@@ -93,7 +93,7 @@ class PoolEx {
     checkTime = now + 10.0f / static_cast<float>(surplus);
     if (objectQueue.front().freeTime <= now) {
       OvyraEngine::Ref<T> obj = std::move(objectQueue.front().obj);
-      objectQueue.pop_front();
+      objectQueue.erase(objectQueue.begin());
       FreeOne(obj.Get());
     }
   }
@@ -131,7 +131,9 @@ class PoolEx {
   }
   void FreeOne(T* obj) { obj->OnDestroyFromPool(); }
 
-  std::list<PoolExObjectNodeData<T>> objectQueue;
+  // Oldest first. A vector: taking and giving back at the end, as every show does, allocates
+  // nothing; only the at most one release per check shifts the rest.
+  std::vector<PoolExObjectNodeData<T>> objectQueue;
   bool allocWhenEmpty_;
   int32_t _minReserveCount = 0;
   float checkTime = 0;

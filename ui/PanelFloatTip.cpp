@@ -253,7 +253,8 @@ float PanelFloatTip::playState() {
 }
 
 void PanelFloatTip::applyContent() {
-  auto* rect = dynamic_cast<RectTransform*>(gameObject() ? gameObject()->transform() : nullptr);
+  // The type test of a final class, without a cast through the class tree.
+  auto* rect = const_cast<RectTransform*>(RectTransform::Of(gameObject() ? gameObject()->transform() : nullptr));
   if (rect) rect->SetSizeDelta(mSize);
   if (Alive(mImgIcon)) mImgIcon->SetActive(mIconActive);
   if (Alive(mTextDesc)) mTextDesc->SetActive(mTextActive);

@@ -125,6 +125,16 @@ TEST(Math, RandomRangesAndSeeds) {
   EXPECT_LE(Random::insideUnitCircle().sqrMagnitude(), 1.0f);
 }
 
+// The draws after a seed stay what they were, spans up to the whole int range included.
+TEST(Math, IntegerDrawsAfterASeedArePinned) {
+  struct Draw {
+    int min, max, want;
+  } draws[] = {{0, 1000, 612},          {-3, 3, -3},        {INT_MIN, INT_MAX, 1310011080}, {10, 1 << 30, 808153156},
+               {INT_MIN, 0, -998396002}, {-1, INT_MAX, 114583566}};
+  Random::InitState(42);
+  for (const Draw& d : draws) EXPECT_EQ(Random::Range(d.min, d.max), d.want) << d.min << ".." << d.max;
+}
+
 TEST(TransformTest, ParentingKeepsWorldOrLocal) {
   Engine::Reset();
   auto p = GameObject::Create("P");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 
 #include <filesystem>
 #include <functional>
@@ -235,6 +236,42 @@ TEST(CameraTest, ViewportMapping) {
   EXPECT_NEAR(corner.y, 1.0f, 1e-5);
   go->transform()->SetEulerAngles({0, 90, 0});  // now looking along +x
   EXPECT_NEAR(cam->WorldToViewportPoint({10, 0, 0}).z, 10, 1e-4);
+  Engine::Reset();
+}
+
+// Each projection uses the field of view its camera has at that moment, whichever camera
+// projected last; +0 and -0 fields keep their own signs through to the answer.
+TEST(CameraTest, EachProjectionUsesItsCamerasFieldOfViewNow) {
+  Engine::Reset();
+  auto ga = GameObject::Create("A");
+  auto gb = GameObject::Create("B");
+  auto a = ga->AddComponent<Camera>();
+  auto b = gb->AddComponent<Camera>();
+  a->SetAspect(2.0f);
+  b->SetAspect(2.0f);
+  const Vector3 p(1, 2, 10);
+  auto expectX = [&](float fov) {
+    const float hy = p.z * std::tan(fov * Mathf::Deg2Rad * 0.5f);
+    return (p.x / (hy * 2.0f) + 1.0f) * 0.5f;
+  };
+  struct Step {
+    Camera* cam;
+    float fov;
+  } steps[] = {{a.Get(), 90}, {b.Get(), 60}, {a.Get(), 90}, {a.Get(), 30}, {b.Get(), 60},
+               {a.Get(), 0.0f}, {a.Get(), -0.0f}, {b.Get(), 0.0f}, {b.Get(), 60}};
+  for (const Step& s : steps) {
+    s.cam->fieldOfView = s.fov;
+    const float x = s.cam->WorldToViewportPoint(p).x;
+    if (std::isinf(expectX(s.fov)))
+      EXPECT_EQ(x, expectX(s.fov)) << s.fov << (std::signbit(s.fov) ? " (-0)" : "");
+    else
+      EXPECT_FLOAT_EQ(x, expectX(s.fov)) << s.fov;
+    // Back through the same field: the point again, at its depth.
+    if (s.fov > 0) {
+      const Vector3 back = s.cam->ViewportToWorldPoint(s.cam->WorldToViewportPoint(p));
+      EXPECT_NEAR(Vector3::Distance(back, p), 0, 1e-4) << s.fov;
+    }
+  }
   Engine::Reset();
 }
 
