@@ -204,8 +204,12 @@ void WalkActors(float time, Step step) {
   std::vector<std::pair<uint32_t, CustomActor*>> snapshot = std::move(walkSnapshot);
   snapshot.clear();
   for (auto& [id, a] : ActorMgr::_dictActors) snapshot.emplace_back(id, a.Get());
+  // While the registry is as the snapshot found it, each entry still finds its own actor;
+  // only the local player's id answers otherwise.
+  const uint64_t version = ActorMgr::registryVersion;
   for (auto [id, a] : snapshot) {
-    if (ActorMgr::GetActor(id) != a) continue;
+    if ((ActorMgr::registryVersion != version || id == ActorMgr::localPlayerId) && ActorMgr::GetActor(id) != a)
+      continue;
     // Held while it runs: its own update may take it out of the registry.
     Ref<CustomActor> held(a);
     step(a, time);

@@ -171,7 +171,7 @@ void CustomActor::loadLineEffect() {
 }
 
 void CustomActor::updateDestroyLine(bool forceRemove) {
-  if (!m_lineTimeLimitObjects) return;
+  if (!m_lineTimeLimitObjects || m_lineTimeLimitObjects->empty()) return;
   float now = Time::time();
   auto& lines = *m_lineTimeLimitObjects;
   for (size_t i = lines.size(); i-- > 0;) {

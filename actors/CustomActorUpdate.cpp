@@ -35,7 +35,9 @@ void CustomActor::processAttack(float) {
   if (battleModule && battleModule->IsMovingSkill()) readPostureMoveInput();
 }
 
-void CustomActor::updateDelayDestroyObjects() { updateDelayDestroy(Time::time()); }
+void CustomActor::updateDelayDestroyObjects() {
+  if (!delayDestroyObjects.empty()) updateDelayDestroy(Time::time());
+}
 
 void CustomActor::updateFlyBackModelPos() {
   if (!Alive(flyBackModel) || !flyBackModelTf) return;

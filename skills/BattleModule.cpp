@@ -206,6 +206,7 @@ void BattleModule::SetTimeLimitState(BattleState state, float duration) {
   float& stored = _limitTimeStates[static_cast<size_t>(state)];
   if (std::isnan(stored)) {
     stored = end;
+    _timedStates |= static_cast<uint16_t>(1u << static_cast<size_t>(state));
     AddState(state);
   }
   if (stored < end) stored = end;
@@ -213,6 +214,7 @@ void BattleModule::SetTimeLimitState(BattleState state, float duration) {
 
 void BattleModule::ClearState() {
   _limitTimeStates.fill(kNoEnd);
+  _timedStates = 0;
   _states.fill(0);
   _held = 0;
 }
@@ -519,11 +521,12 @@ void BattleModule::SkillMoveTo(Vector3 point, float time, uint32_t skillId, uint
 
 void BattleModule::UpdateBattle() {
   const float now = Time::time();
-  for (size_t s = 1; s < _limitTimeStates.size(); ++s) {
+  for (size_t s = 1; _timedStates && s < _limitTimeStates.size(); ++s) {
     // Not yet due, or no limit (NaN): every comparison with NaN is false.
     if (!(_limitTimeStates[s] <= now)) continue;
     RemoveState(static_cast<BattleState>(s));
     _limitTimeStates[s] = kNoEnd;
+    _timedStates &= static_cast<uint16_t>(~(1u << s));
   }
   skillRunner.Run(now, std::nullopt, std::nullopt);
   if (_currPostureStartTime > 0) processAttack(now);

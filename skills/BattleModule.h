@@ -150,6 +150,9 @@ class BattleModule : public ActorModule {
   // whose count is above 0, and whether _currPosture holds a posture.
   uint16_t _held = 0;
   bool _postureHeld = false;
+  // A bit for each state with an end time in _limitTimeStates, so that a frame with none
+  // skips their walk.
+  uint16_t _timedStates = 0;
   // The fields the battle commands write, beside them, so that a command reaches the module
   // on one or two lines.
   uint32_t _forbidSkillMask = 0;

@@ -27,6 +27,18 @@ class SelfRemoving final : public Monster {
   int updates = 0;
 };
 
+// Counts its updates and runs a step before its own update.
+class CountingUpdates final : public Monster {
+ public:
+  void OnUpdate(float t) override {
+    ++updates;
+    if (step) step();
+    Monster::OnUpdate(t);
+  }
+  int updates = 0;
+  std::function<void()> step;
+};
+
 using ActorBase = ActorFixture;
 
 TEST_F(ActorBase, NewActorHasItsConstructionValues) {
@@ -119,6 +131,54 @@ TEST_F(ActorBase, ActorMarkedInItsUpdateIsUpdatedThenRemovedAfterThePass) {
   EXPECT_TRUE(a->IsDestroyed() || !a->gameObject);
   // A second removal of the same id does nothing.
   EXPECT_FALSE(ActorMgr::RemoveActor(11));
+}
+
+TEST_F(ActorBase, AnUpdateThatChangesTheRegistrySkipsWhoLeftOrCameDuringThePass) {
+  struct Case {
+    const char* what;
+    bool removeLast, fileAgain, addNew;
+    int lastUpdates, newUpdates;  // in the first pass
+  } cases[] = {
+      {"nothing changes", false, false, false, 1, 0},
+      {"the last one is removed", true, false, false, 0, 0},
+      {"the last one's id is filed again", true, true, false, 0, 0},
+      {"a new one comes", false, false, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ActorMgr::Clear();
+    auto make = [](uint32_t id) {
+      Ref<CountingUpdates> a = MakeRef<CountingUpdates>();
+      EXPECT_TRUE(a->Init(ActorType::eMonster, id, 1, 0));
+      ActorMgr::AddActor(a.Get());
+      return a;
+    };
+    Ref<CountingUpdates> first = make(21), middle = make(22), last = make(23), again, added;
+    first->step = [&] {
+      if (c.removeLast) ActorMgr::RemoveActor(23, true);
+      if (c.fileAgain) again = make(23);
+      if (c.addNew) added = make(24);
+    };
+    ActorMgr::UpdateActor(1);
+    EXPECT_EQ(first->updates, 1);
+    EXPECT_EQ(middle->updates, 1);
+    EXPECT_EQ(last->updates, c.lastUpdates);
+    for (CountingUpdates* n : {again.Get(), added.Get()}) {
+      if (n) {
+        EXPECT_EQ(n->updates, c.newUpdates);
+      }
+    }
+    // The next pass takes the registry as it is.
+    first->step = nullptr;
+    ActorMgr::UpdateActor(2);
+    EXPECT_EQ(middle->updates, 2);
+    EXPECT_EQ(last->updates, c.lastUpdates + (c.removeLast ? 0 : 1));
+    for (CountingUpdates* n : {again.Get(), added.Get()}) {
+      if (n) {
+        EXPECT_EQ(n->updates, 1);
+      }
+    }
+  }
 }
 
 TEST_F(ActorBase, DestroyedActorRefusesALateModel) {

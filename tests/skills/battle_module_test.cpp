@@ -32,6 +32,30 @@ TEST_F(Battle, TimedStatesHaveOneHolderWhoseEndOnlyGrows) {
   EXPECT_FALSE(b.GetState(BattleState::eCanNotMove));
 }
 
+TEST_F(Battle, EachTimedStateEndsAtItsOwnTimeAlsoAfterAnEndOrAClear) {
+  auto* a = Add(1);
+  BattleModule& b = *a->battleModule;
+  b.SetTimeLimitState(BattleState::eCanNotMove, 0.25f);
+  b.SetTimeLimitState(BattleState::eSuperBody, 0.55f);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(b.GetState(BattleState::eCanNotMove));
+  EXPECT_TRUE(b.GetState(BattleState::eSuperBody));
+  // Timed again once its first end has passed: it ends again.
+  b.SetTimeLimitState(BattleState::eCanNotMove, 0.15f);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_FALSE(b.GetState(BattleState::eCanNotMove));
+  EXPECT_FALSE(b.GetState(BattleState::eSuperBody));
+  // A clear drops every end; a state timed after it still ends.
+  b.SetTimeLimitState(BattleState::eSuperBody, 5);
+  b.ClearState();
+  b.SetTimeLimitState(BattleState::eCanNotUseSkill, 0.15f);
+  EXPECT_TRUE(b.GetState(BattleState::eCanNotUseSkill));
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_FALSE(b.GetState(BattleState::eCanNotUseSkill));
+  EXPECT_TRUE(std::isnan(b.StateEndTime(BattleState::eSuperBody)));
+  EXPECT_FALSE(b.GetState(BattleState::eSuperBody));
+}
+
 TEST_F(Battle, RemoveWithoutAddClampsAtZero) {
   // Mended: the count stays at 0, so the next add holds the state.
   auto* a = Add(1);
