@@ -31,7 +31,7 @@ void CustomActor::Struck(CustomActor* sponsor, int64_t damage, bool isHuiXin, bo
   if (isYinZhi) SetAction(ActionType::Hurt, 0, 0, 0, false, false);
   bool localShow = UseLocalPlayerShow();
   Vector3 pos = GetPositon();
-  // Without a transform the position is read again, so its error is logged as before.
+  // Without a transform the position is read for each use, and each read logs its error.
   Vector3 dir = TF ? AwayFrom(pos, this, sponsor) : Away(this, sponsor);
   FloatTipType type;
   NumTextType style;

@@ -7,7 +7,7 @@
 // with the C API on a call of known arguments (values of every script type, an out-of-range
 // slot): the frame's first slot and end where the 64-bit build keeps them, numbers stored as
 // their doubles and every other value tagged in the top 17 bits. A build laid out otherwise
-// leaves the reads off, and every check goes through the C API as before.
+// leaves the reads off, and every check goes through the C API.
 #include <atomic>
 #include <cstdint>
 #include <cstring>

@@ -28,10 +28,10 @@ class World {
     std::vector<HookEntry> running;
     std::vector<HookEntry> lateUpdates;
     bool runningStale = false;
-    // The list a walk is reading. Adding, sweeping or clearing it meanwhile moves it to a
-    // new array and empties the old one, kept in `retired` until the walk ends: the walk
-    // reads on there, finds only empty entries and looks up where it stands in the new one.
-    // So the walk tests nothing beyond each entry's own function.
+    // The list a walk is reading. Adding, sweeping or clearing it during the walk copies it
+    // to a new array and empties the old one, which `retired` keeps until the walk ends. On
+    // an empty entry the walk finds the component it last called in the current array and
+    // goes on after it, so it tests nothing per call beyond the entry's own function.
     const std::vector<HookEntry>* walked = nullptr;
     std::vector<std::vector<HookEntry>> retired;
     uint64_t nextOrder = 1;
