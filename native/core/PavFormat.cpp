@@ -123,6 +123,12 @@ bool ValidateTile(const unsigned char* data, size_t size, std::string& error) {
     error = "bad counts";
     return false;
   }
+  // Detour threads the free links through the link array when the tile is added: with room
+  // for none it writes before the array and follows whatever lies after it.
+  if (h.maxLinkCount < 1) {
+    error = "tile without room for links";
+    return false;
+  }
   const uint64_t header = Align4(sizeof(dtMeshHeader));
   const uint64_t verts = Align4(sizeof(float) * 3 * uint64_t(h.vertCount));
   const uint64_t polys = Align4(sizeof(dtPoly) * uint64_t(h.polyCount));

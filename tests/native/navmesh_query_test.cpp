@@ -175,6 +175,15 @@ TEST_F(NavMeshTest, DamagedFilesAreRefusedOrStaySafeToQuery) {
     EXPECT_EQ(error, "tile 0: polygon neighbour that does not share its edge");
   }
 
+  // No room for links: adding the tile would follow a free list that was never laid out.
+  {
+    std::string linkless = *pav;
+    const int32_t none = 0;
+    std::memcpy(linkless.data() + 44 + offsetof(dtMeshHeader, maxLinkCount), &none, 4);
+    EXPECT_FALSE(OvyraNative::Pav::Read(linkless, f, error));
+    EXPECT_EQ(error, "tile 0: tile without room for links");
+  }
+
   std::mt19937 rng(1234);
   for (int i = 0; i < 300; ++i) {
     std::string bytes = *pav;
