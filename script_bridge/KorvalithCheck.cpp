@@ -1,4 +1,5 @@
 // Reading script values into native ones, and the overload tests.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "script_bridge/KorvalithState.h"
 #include "script_bridge/KorvalithValueTypes.h"
 #include "script_bridge/LuaVar.h"
+#include "script_bridge/StackTables.h"
 #include "script_bridge/StackUserdata.h"
 
 namespace Korvalith {
@@ -341,21 +343,84 @@ bool KorvalithObject::checkType(lua_State* L, int p, void*& v) {
   return true;
 }
 
+namespace {
+// The value types the checks read, by their place in KorvalithState::valueTypeMemo.
+enum ValueKind { kVector2, kVector3, kVector4, kQuaternion, kColor };
+
+// The n components of the value-type table at slot p, read in place when its metatable is
+// the one remembered for the kind and still names it; false where the C API must answer
+// (another metatable, a changed name, a component outside the array part or not a number).
+bool ReadRemembered(lua_State* L, int p, ValueKind kind, float* out, uint32_t n) {
+  const uint64_t* s = StackSlots::Slot(L, p);
+  if (!s || !StackSlots::TablesOn() || !StackTables::IsTable(*s)) return false;
+  KorvalithState* st = KorvalithState::get(L);
+  if (!st) return false;
+  const KorvalithState::ValueTypeMemo& m = st->valueTypeMemo[kind];
+  const char* t = StackTables::Header(*s);
+  if (!m.metatable || StackTables::Metatable(t) != m.metatable || m.node > StackTables::NodeMask(m.metatable)) return false;
+  uint64_t key, name;
+  StackTables::Node(m.metatable, m.node, key, name);
+  if (key != m.key || name != m.name || n >= StackTables::ArraySize(t)) return false;
+  float c[4];
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t bits = StackTables::ArrayItem(t, i + 1);
+    if (!StackSlots::IsNumber(bits)) return false;
+    c[i] = OvyraEngine::NarrowToFloat(StackSlots::NumberOf(bits));
+  }
+  std::copy(c, c + n, out);
+  return true;
+}
+
+// After the C API passed the table at slot p: its metatable, and the node holding its
+// "__typename", for the in-line test of later calls. One metatable per kind and state.
+void Remember(lua_State* L, int p, ValueKind kind) {
+  const uint64_t* s = StackSlots::Slot(L, p);
+  if (!s || !StackSlots::TablesOn() || !StackTables::IsTable(*s)) return;
+  KorvalithState* st = KorvalithState::get(L);
+  if (!st || st->valueTypeMemo[kind].metatable) return;
+  const int top = lua_gettop(L);
+  if (!lua_getmetatable(L, p)) return;
+  lua_pushliteral(L, "__typename");
+  lua_pushvalue(L, -1);
+  lua_rawget(L, top + 1);
+  const uint64_t key = *StackSlots::Slot(L, top + 2), name = *StackSlots::Slot(L, top + 3);
+  const char* meta = static_cast<const char*>(lua_topointer(L, top + 1));
+  for (uint32_t i = 0; i <= StackTables::NodeMask(meta); ++i) {
+    uint64_t k, v;
+    StackTables::Node(meta, i, k, v);
+    if (k != key || v != name) continue;
+    for (int slot = top + 1; slot <= top + 3; ++slot) {
+      lua_pushvalue(L, slot);
+      luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    st->valueTypeMemo[kind] = {meta, i, key, name};
+    break;
+  }
+  lua_settop(L, top);
+}
+
+template <class Check, class... Out>
+void CheckValue(lua_State* L, int p, ValueKind kind, Check check, const char* what, float* o, Out*... c) {
+  if (ReadRemembered(L, p, kind, o, sizeof...(Out))) return;
+  if (check(L, p, c...) != 0) throw Exception(Format("Invalid {0} argument at {1}", what, p));
+  Remember(L, p, kind);
+}
+}  // namespace
+
 void KorvalithObject::checkVector2(lua_State* L, int p, float o[2]) {
-  if (luaS_checkVector2(L, p, &o[0], &o[1]) != 0) throw Exception(Format("Invalid vector2 argument at {0}", p));
+  CheckValue(L, p, kVector2, &luaS_checkVector2, "vector2", o, &o[0], &o[1]);
 }
 void KorvalithObject::checkVector3(lua_State* L, int p, float o[3]) {
-  if (luaS_checkVector3(L, p, &o[0], &o[1], &o[2]) != 0) throw Exception(Format("Invalid vector3 argument at {0}", p));
+  CheckValue(L, p, kVector3, &luaS_checkVector3, "vector3", o, &o[0], &o[1], &o[2]);
 }
 void KorvalithObject::checkVector4(lua_State* L, int p, float o[4]) {
-  if (luaS_checkVector4(L, p, &o[0], &o[1], &o[2], &o[3]) != 0) throw Exception(Format("Invalid vector4 argument at {0}", p));
+  CheckValue(L, p, kVector4, &luaS_checkVector4, "vector4", o, &o[0], &o[1], &o[2], &o[3]);
 }
 void KorvalithObject::checkQuaternion(lua_State* L, int p, float o[4]) {
-  if (luaS_checkQuaternion(L, p, &o[0], &o[1], &o[2], &o[3]) != 0)
-    throw Exception(Format("Invalid quaternion argument at {0}", p));
+  CheckValue(L, p, kQuaternion, &luaS_checkQuaternion, "quaternion", o, &o[0], &o[1], &o[2], &o[3]);
 }
 void KorvalithObject::checkColor(lua_State* L, int p, float o[4]) {
-  if (luaS_checkColor(L, p, &o[0], &o[1], &o[2], &o[3]) != 0) throw Exception(Format("Invalid color argument at {0}", p));
+  CheckValue(L, p, kColor, &luaS_checkColor, "color", o, &o[0], &o[1], &o[2], &o[3]);
 }
 
 bool KorvalithObject::checkArray(lua_State* L, int p, const Type* element, Ref<Array>& v) {

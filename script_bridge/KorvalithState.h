@@ -115,6 +115,18 @@ class KorvalithState : public Object {
   }
   void SetAdaptedCell(int r, std::shared_ptr<OvyraEngine::DelegateCell> cell);
   const std::shared_ptr<OvyraEngine::StorageQueue>& callableStorage() const { return callableStorage_; }
+  // For each value type the checks read (Vector2, Vector3, Vector4, Quaternion, Color), a
+  // metatable that passed its name test, and the node of its hash part where "__typename"
+  // held the name: while that node still holds both, a table of that metatable passes.
+  // The registry keeps the metatable, the key and the name alive, so no other value can
+  // take their addresses.
+  struct ValueTypeMemo {
+    const char* metatable = nullptr;
+    uint32_t node = 0;
+    uint64_t key = 0;
+    uint64_t name = 0;
+  };
+  ValueTypeMemo valueTypeMemo[5];
   int PCallCSFunctionRef = 0;
 
   // Shared by every state.

@@ -41,6 +41,8 @@ class StackSlots {
   // turns them on when every slot agrees; once per process (ResetAll asks again).
   static void Probe(lua_State* L);
   static bool On() { return on_.load(std::memory_order_relaxed); }
+  // The in-line table reads (StackTables.h) as well; their probe is a part of Probe's.
+  static bool TablesOn() { return On() && tables_.load(std::memory_order_relaxed); }
   // Off: every read goes through the C API (tests compare both paths).
   static void SetOn(bool on) { on_.store(on, std::memory_order_relaxed); }
   // Off, and the next Probe looks again.
@@ -50,8 +52,10 @@ class StackSlots {
   static constexpr size_t kBaseOffset = 32;
   static constexpr uint32_t kLastNumberTag = 0xFFFFFFF2u;
   static inline std::atomic<bool> on_{false};
+  static inline std::atomic<bool> tables_{false};
   static inline std::atomic<bool> probed_{false};
   static int ProbeFrame(lua_State* L);
+  static bool ProbeTable(lua_State* L, int p);
 };
 
 }  // namespace Korvalith

@@ -1,11 +1,13 @@
 // The in-line slot reads against the C API's, each case read both ways: the strict number
 // read (every kind of script value, at the first slot, after self, in the middle of a call
-// and past the top) and the self read (handles, foreign userdata that hold a live slot
-// number, values of other types).
+// and past the top), the self read (handles, foreign userdata that hold a live slot
+// number, values of other types) and the value-type read (tables whose metatable names the
+// type, and every change a script can make to them).
 #include <algorithm>
 #include <cstring>
 
 #include "BridgeFixture.h"
+#include "engine/Math.h"
 #include "native/lua/ObjectUserdata.h"
 #include "script_bridge/BindKit.h"
 #include "script_bridge/StackSlots.h"
@@ -22,6 +24,7 @@ class Reader : public OvyraEngine::Object {
   static int32_t Int(int32_t v) { return v; }
   static double Sum3(double a, double b, double c) { return a + b + c; }
   static size_t Count(Kit::Params<double> ps) { return ps.items.size(); }
+  static double Digits(OvyraEngine::Vector3 v) { return v.x * 100 + v.y * 10 + v.z; }
   double Scale(float f) const { return hp * f; }
   double hp = 2;
 };
@@ -34,6 +37,7 @@ OVYRA_TYPE_IMPL(Other, OvyraEngine::Object, "Slots", OvyraEngine::kGameModule, 0
 const Kit::MemberDecl kReader[] = {
     Kit::Fn<&Reader::Echo>("Echo"), Kit::Fn<&Reader::Int>("Int"),     Kit::Fn<&Reader::Sum3>("Sum3"),
     Kit::Fn<&Reader::Count>("Count"), Kit::Fn<&Reader::Scale>("Scale"), Kit::Field<&Reader::hp>("hp"),
+    Kit::Fn<&Reader::Digits>("Digits"),
 };
 
 class StackSlotsTest : public BridgeTest {
@@ -89,6 +93,11 @@ class StackSlotsTest : public BridgeTest {
 TEST_F(StackSlotsTest, TheProbeTakesTheInLineReadsOnThisVm) {
   // Off, every bound call would read its numbers through the C API: correct, but slower.
   EXPECT_TRUE(probed);
+}
+
+TEST_F(StackSlotsTest, TheProbeTakesTheInLineTableReadsOnThisVm) {
+  // Off, every value-type argument would take the name test through the C API.
+  EXPECT_TRUE(StackSlots::TablesOn());
 }
 
 TEST_F(StackSlotsTest, InLineReadsAnswerAsTheCApiForEveryValue) {
@@ -155,6 +164,45 @@ TEST_F(StackSlotsTest, TheSelfReadTakesOnlyAnObjectUserdataOfItsClass) {
       {"return r.Scale(other, 2)", "InvalidCastException: Unable to cast object of type 'Slots.Other' to type 'Slots.Reader'."},
       {"return r.hp", "2"},
       {"return r.Scale(r, 'x')", "Exception: arg 2 expect number, got string"},
+  });
+}
+
+// The in-line value-type test remembers the first metatable that passed the name test; a
+// later call with it answers as the name test would after whatever the script changed:
+// the name, the key's presence, the metatable's size, the value's metatable and components.
+TEST_F(StackSlotsTest, TheValueTypeReadAnswersAsTheNameTestAfterEveryChange) {
+  ASSERT_EQ(Run("V3 = { __typename = 'Vector3' } Other = { __typename = 'Vector3' } "
+                "function v(...) return setmetatable({...}, V3) end D = Slots.Reader.Digits"),
+            "");
+  const std::string invalid = "Exception: Invalid vector3 argument at 1";
+  ExpectBothWays({
+      {"return D(v(1, 2, 3))", "123"},
+      {"return D(v(4, 5, 6, 7))", "456"},
+      {"V3.__typename = 'Vector2' return D(v(1, 2, 3))", invalid},
+      {"V3.__typename = 'Vector3' return D(v(1, 2, 3))", "123"},
+      {"V3.__typename = 3 return D(v(1, 2, 3))", invalid},
+      {"V3.__typename = nil return D(v(1, 2, 3))", invalid},
+      {"setmetatable(V3, { __index = { __typename = 'Vector3' } }) return D(v(1, 2, 3))", invalid},
+      {"setmetatable(V3, nil) V3.__typename = 'Vector3' return D(v(1, 2, 3))", "123"},
+      // the metatable's hash part grown and moved, the name in another node
+      {"for i = 1, 40 do V3['k' .. i] = i end return D(v(1, 2, 3))", "123"},
+      {"V3.__typename = nil for i = 1, 40 do V3['k' .. i] = nil end V3.__typename = 'Vector3' "
+       "for i = 41, 100 do V3['k' .. i] = i end return D(v(7, 8, 9))", "789"},
+      {"return D(setmetatable({1, 2, 3}, Other))", "123"},
+      {"return D(setmetatable(v(1, 2, 3), nil))", invalid},
+      {"return D(setmetatable(v(1, 2, 3), { __typename = 'Vector4' }))", invalid},
+      {"return D(V3)", invalid},
+      {"return D(v(1, '2', 3))", invalid},
+      {"return D(v(1, 2))", invalid},
+      {"return D(v(1, 2, nil, 4))", invalid},
+      {"return D(v(1, 2, 0/0)) ~= D(v(1, 2, 0/0))", "true"},
+      {"return D(v(1e39, 0, 0))", "inf"},
+      // components outside the array part: written one by one, backwards
+      {"local t = setmetatable({}, V3) t[3] = 3 t[2] = 2 t[1] = 1 return D(t)", "123"},
+      {"local t = v(1, 2, 3) t[2] = nil return D(t)", invalid},
+      {"local t = v(1, 2, 3) t[3] = 'x' return D(t)", invalid},
+      {"return D({1, 2, 3})", invalid},
+      {"return D(r)", invalid},
   });
 }
 
