@@ -694,7 +694,34 @@ KorvalithObject::TypeTest KorvalithObject::typeTestOf(const Type* t) {
   return r;
 }
 
+namespace {
+// True when the table at slot p surely has no "__base" key, read in place from a hash part
+// of a few nodes; false where the C API must look.
+bool NoInstanceKey(lua_State* L, int p) {
+  const uint64_t* s = StackSlots::Slot(L, p);
+  if (!s || !StackSlots::TablesOn() || !StackTables::IsTable(*s)) return false;
+  const char* t = StackTables::Header(*s);
+  const uint32_t mask = StackTables::NodeMask(t);
+  KorvalithState* st = mask < 16 ? KorvalithState::get(L) : nullptr;
+  if (!st) return false;
+  if (!st->instanceKey) {
+    lua_pushliteral(L, "__base");
+    st->instanceKey = *StackSlots::Slot(L, lua_gettop(L));
+    luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  for (uint32_t i = 0; i <= mask; ++i) {
+    uint64_t key, value;
+    StackTables::Node(t, i, key, value);
+    if (key == st->instanceKey) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool KorvalithObject::MatchScan::Ask(int p, const Type* t) {
+  // A table is asked about only for a class (and for a type table): without "__base" it is
+  // no instance of any class.
+  if (luaType_[p] == LUA_TTABLE && t != Tested().type && NoInstanceKey(L_, p)) return false;
   if (luaType_[p] != LUA_TUSERDATA) return matchType(L_, p, luaType_[p], t);
   if (!objectRead_[p]) {
     const int64_t slot = HandleSlot(L_, p);

@@ -127,6 +127,9 @@ class KorvalithState : public Object {
     uint64_t name = 0;
   };
   ValueTypeMemo valueTypeMemo[5];
+  // The slot bits of the string "__base", which the registry keeps: a table without that
+  // key in its hash part is no script-class instance.
+  uint64_t instanceKey = 0;
   int PCallCSFunctionRef = 0;
 
   // Shared by every state.

@@ -1,8 +1,8 @@
 // The in-line slot reads against the C API's, each case read both ways: the strict number
 // read (every kind of script value, at the first slot, after self, in the middle of a call
 // and past the top), the self read (handles, foreign userdata that hold a live slot
-// number, values of other types) and the value-type read (tables whose metatable names the
-// type, and every change a script can make to them).
+// number, values of other types), the value-type read (tables whose metatable names the
+// type, and every change a script can make to them) and the overload test of tables.
 #include <algorithm>
 #include <cstring>
 
@@ -204,6 +204,42 @@ TEST_F(StackSlotsTest, TheValueTypeReadAnswersAsTheNameTestAfterEveryChange) {
       {"return D({1, 2, 3})", invalid},
       {"return D(r)", invalid},
   });
+}
+
+// Tables asked about a class: an instance by its raw "__base" alone, whatever the size of
+// the table's hash part and whether the key was ever there.
+TEST_F(StackSlotsTest, TheFormsScanAnswersAsTheTypeTestForTablesOfEveryShape) {
+  ASSERT_EQ(Run("function keys(t, n) for i = 1, n do t['k' .. i] = i end return t end"), "");
+  const Type* types[] = {Reader::StaticType(), Other::StaticType(), Type::StaticType(),
+                         OvyraEngine::TypeOf<std::string>()};
+  const char* values[] = {
+      "{}",
+      "{1, 2, 3}",
+      "{ __base = r }",
+      "{ __base = other }",
+      "keys({ __base = r }, 40)",
+      "keys({}, 40)",
+      "keys({ __fullname = 'Slots.Reader' }, 40)",
+      "(function() local t = keys({ __base = r }, 3) t.__base = nil return t end)()",
+      "{ __base = 1 }",
+      "{ __base = {} }",
+      "setmetatable({}, { __index = { __base = r } })",
+  };
+  int instances = 0;
+  for (const char* value : values) {
+    ASSERT_EQ(Run("scanned = " + std::string(value)), "");
+    lua_getglobal(L, "scanned");
+    KorvalithObject::MatchScan scan(L, 1);
+    for (const Type* t : types) {
+      const KorvalithObject::TypeTest test = KorvalithObject::typeTestOf(t);
+      const bool want = KorvalithObject::matchType(L, 1, t);
+      instances += want;
+      EXPECT_EQ(scan.Matches(1, &t, &test, 1), want) << value << " vs " << t->Name();
+      EXPECT_EQ(lua_gettop(L), 1);
+    }
+    lua_settop(L, 0);
+  }
+  EXPECT_EQ(instances, 4);  // r's two instances, other's, and the type table
 }
 
 // A coroutine's frame is its own state's: the reads follow the state they are given.
