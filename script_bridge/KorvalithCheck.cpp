@@ -696,13 +696,22 @@ KorvalithObject::TypeTest KorvalithObject::typeTestOf(const Type* t) {
 
 namespace {
 // True when the table at slot p surely has no "__base" key, read in place from a hash part
-// of a few nodes; false where the C API must look.
+// of a few nodes (none of them live, or none holding that key); false where the C API must
+// look.
 bool NoInstanceKey(lua_State* L, int p) {
   const uint64_t* s = StackSlots::Slot(L, p);
   if (!s || !StackSlots::TablesOn() || !StackTables::IsTable(*s)) return false;
   const char* t = StackTables::Header(*s);
   const uint32_t mask = StackTables::NodeMask(t);
-  KorvalithState* st = mask < 16 ? KorvalithState::get(L) : nullptr;
+  if (mask >= 16) return false;
+  bool empty = true;
+  for (uint32_t i = 0; i <= mask && empty; ++i) {
+    uint64_t key, value;
+    StackTables::Node(t, i, key, value);
+    empty = value == StackTables::kNil;
+  }
+  if (empty) return true;
+  KorvalithState* st = KorvalithState::get(L);
   if (!st) return false;
   if (!st->instanceKey) {
     lua_pushliteral(L, "__base");

@@ -50,10 +50,18 @@ bool StackSlots::ProbeTable(lua_State* L, int p) {
     ok = RawSlot(L, kBaseOffset, lua_gettop(L)) == StackTables::ArrayItem(t, i);
     lua_pop(L, 1);
   }
+  // The probe's tables keep only string keys in their hash parts: one live node for each.
+  uint32_t live = 0, strings = 0;
+  for (uint32_t i = 0; i <= StackTables::NodeMask(t); ++i) {
+    uint64_t k, v;
+    StackTables::Node(t, i, k, v);
+    live += v != StackTables::kNil;
+  }
   lua_pushnil(L);
   while (ok && lua_next(L, p)) {
     const int top = lua_gettop(L);
     if (lua_type(L, -2) == LUA_TSTRING) {
+      ++strings;
       const uint64_t key = RawSlot(L, kBaseOffset, top - 1), value = RawSlot(L, kBaseOffset, top);
       bool found = false;
       for (uint32_t i = 0; !found && i <= StackTables::NodeMask(t); ++i) {
@@ -66,7 +74,7 @@ bool StackSlots::ProbeTable(lua_State* L, int p) {
     lua_pop(L, 1);
   }
   if (!ok) lua_pop(L, 1);  // the key lua_next left
-  return ok;
+  return ok && live == strings;
 }
 
 // Reads the frame where the in-line reads would, checking first that the two words there
@@ -103,6 +111,8 @@ int StackSlots::ProbeFrame(lua_State* L) {
     if (ok && StackTables::IsTable(bits) != (lua_type(L, p) == LUA_TTABLE)) ok = false;
   }
   bool tables = ok;
+  for (int p = 1; tables && p <= n; ++p)
+    if (lua_type(L, p) == LUA_TNIL) tables = RawSlot(L, kBaseOffset, p) == StackTables::kNil;
   for (int p = 1; tables && p <= n; ++p)
     if (lua_type(L, p) == LUA_TTABLE) tables = ProbeTable(L, p);
   lua_pushboolean(L, ok);

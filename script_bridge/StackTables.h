@@ -7,6 +7,8 @@
 
 namespace Korvalith::StackTables {
 
+// nil's bits, in a slot and as a node's value: a node of a nil value holds no key.
+inline constexpr uint64_t kNil = ~uint64_t(0);
 inline bool IsTable(uint64_t bits) { return static_cast<uint32_t>(static_cast<int64_t>(bits) >> 47) == 0xFFFFFFF4u; }
 inline const char* Header(uint64_t bits) { return StackUserdata::Header(bits); }
 
