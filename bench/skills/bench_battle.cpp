@@ -239,12 +239,16 @@ void BM_OnBattleCmd(benchmark::State& state) {
   std::vector<ByteBuffer> bufs(cap.size());
   for (size_t k = 0; k < cap.size(); ++k)
     bufs[k].WriteBytes(cap[k].data(), static_cast<int32_t>(cap[k].size()), 0, static_cast<int32_t>(cap[k].size()));
-  for (auto _ : state) {
-    for (auto& b : bufs) {
-      b.SetReadPosition(0);
-      BattleModule::OnBattleCmd(b);
-    }
-    // The hit tips end as a later frame would end them, back into their pools, so they do not pile up.
+  // An iteration is one pass over the capture. The hit tips end as a later frame would end
+  // them, back into their pools, once a batch of passes: stopping the clock costs more than
+  // a pass, so stopping it after each would time the harness.
+  constexpr benchmark::IterationCount kPasses = 64;
+  while (state.KeepRunningBatch(kPasses)) {
+    for (benchmark::IterationCount pass = 0; pass < kPasses; ++pass)
+      for (auto& b : bufs) {
+        b.SetReadPosition(0);
+        BattleModule::OnBattleCmd(b);
+      }
     state.PauseTiming();
     CameraRelatedMgr::Instance().onUpdate(std::numeric_limits<float>::max());
     state.ResumeTiming();
