@@ -254,7 +254,7 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   virtual void onSceneAreaChanged();
   // The point form of a server-driven run.
   virtual void StartRemoteMove(OvyraEngine::Vector3 target, float acceleratorTime, bool initiative);
-  virtual std::string GetIdleActionName() { return IdleName[0]; }
+  virtual const std::string& GetIdleActionName() { return IdleName[0]; }
   virtual OvyraEngine::Transform* GetBone(const std::string& boneName);
   virtual bool InPickUpType(uint8_t, int32_t) { return false; }
   virtual bool IsShowInTargetHead() { return true; }
@@ -564,6 +564,12 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   float _distanceScalc = 0;
   OvyraEngine::Vector3 _velocity;
   ActorMoveStatus _moveStatus = ActorMoveStatus::eStop;
+  // The height a move step has just read, taken by the next _SetPosition instead of
+  // walking the transform chain again.
+  float _readHeight = 0;
+  bool _hasReadHeight = false;
+  // _SetPosition with the height just read from the transform.
+  void setPositionAfterRead(OvyraEngine::Vector3 p, float currentHeight);
   bool _initiative = false;
   float _acceleratorTime = 0;
   bool _ispathing = false;

@@ -115,8 +115,10 @@ void CustomActor::SetPosition(float x, float y) { _SetPosition(x, y); }
 void CustomActor::SetPosition(Vector3 p) { _SetPosition(p); }
 
 void CustomActor::_SetPosition(Vector3 p) {
+  const bool known = _hasReadHeight;
+  _hasReadHeight = false;
   if (p.y == 0) {
-    float current = TF ? TF->position().y : 0.0f;
+    float current = TF ? (known ? _readHeight : TF->position().y) : 0.0f;
     const auto& grid = LogicManager::MateScene;
     float h = grid ? grid->GetPositionHeight(p.x, p.z, std::numeric_limits<float>::quiet_NaN()) : current;
     // No height at or around the point: stay at the current height rather than NaN.

@@ -199,6 +199,13 @@ bool CustomActor::RayCast(Vector3 orign, Vector3 dest, Vector3& lastPosition) {
   return true;
 }
 
+void CustomActor::setPositionAfterRead(Vector3 p, float currentHeight) {
+  _readHeight = currentHeight;
+  _hasReadHeight = TF != nullptr;
+  _SetPosition(p);
+  _hasReadHeight = false;
+}
+
 void CustomActor::UpdateMoving() {
   if (_rotating) UpdateRotation();
   if (_moveStatus == ActorMoveStatus::eStop) return;
@@ -233,13 +240,14 @@ void CustomActor::UpdateMoving() {
   }
   float current = GetPositon().y;
   newPos.y = GroundHeight(newPos.x, newPos.z, current);
-  _SetPosition(newPos);
+  setPositionAfterRead(newPos, current);
   _remainingDistance = _distance - moved;
   if (Util::IsZero(_remainingDistance)) {
     _remainingDistance = 0;
     _distance = 0;
-    _targetPoint.y = GroundHeight(_targetPoint.x, _targetPoint.z, GetPositon().y);
-    _SetPosition(_targetPoint);
+    current = GetPositon().y;
+    _targetPoint.y = GroundHeight(_targetPoint.x, _targetPoint.z, current);
+    setPositionAfterRead(_targetPoint, current);
     if (!_pauseByCorner) StopMove(true);
   }
   OnRemoteRuning();

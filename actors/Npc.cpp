@@ -77,7 +77,7 @@ float NPC::GetBodyScale() {
   return !info || info->nScale == 0 ? 1.0f : info->nScale / 1000.0f;
 }
 
-std::string NPC::GetIdleActionName() {
+const std::string& NPC::GetIdleActionName() {
   const NPCInfo* info = Info();
   return info && !info->sIdleClip.empty() ? info->sIdleClip : CustomActor::GetIdleActionName();
 }

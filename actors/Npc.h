@@ -40,7 +40,7 @@ class NPC : public CustomActor {
   bool Init(ActorType actorType, uint32_t globalId, uint16_t configId, uint8_t configType) override;
   void OnDestroy() override;
   void OnUpdate(float time) override;
-  std::string GetIdleActionName() override;
+  const std::string& GetIdleActionName() override;
 
   // The row, looked up once by the table id; null without one.
   const NPCInfo* Info();

@@ -278,4 +278,38 @@ TEST_F(Moves, HiddenActorIsPlacedAtOnce) {
   EXPECT_NEAR(a->GetPositon().z, 3, 1e-5);
 }
 
+// Each step reads the height once and places the actor with it: without ground the walk
+// keeps its height, over ground it takes the ground's, including ground at 0.
+TEST_F(Moves, AWalkKeepsOrTakesTheHeight) {
+  OvyraTools::Block::Plan plan(32, 32);
+  for (uint32_t x = 0; x < 32; ++x)
+    for (uint32_t z = 0; z < 32; ++z) {
+      const float fx = static_cast<float>(x), fz = static_cast<float>(z), h = x < 8 ? 0.0f : 2.0f;
+      plan.AddQuad(fx, fz, fx + 1, fz + 1, h, h);
+    }
+  auto grid = OvyraTest::LoadGrid(plan);
+  ASSERT_TRUE(grid);
+  struct Case {
+    bool ground;
+    float startY, endX, firstStepY, endY;
+  } cases[] = {
+      {false, 0, 4, 0, 0}, {false, 3, 4, 3, 3}, {true, 3, 4, 0, 0}, {true, 0, 12, 0, 2}, {true, 2, 4.5f, 0, 0},
+  };
+  uint32_t id = 1;
+  for (const Case& c : cases) {
+    LogicManager::MateScene = c.ground ? grid : nullptr;
+    Monster* a = Make(id++);
+    a->SetPosition(Vector3(2, c.startY, 5));
+    a->_speed = 4;
+    ASSERT_TRUE(a->StartMove(Vector3(c.endX, 0, 5), 0, false, false, true, false));
+    Frame();
+    EXPECT_NEAR(a->GetPositon().y, c.firstStepY, 1e-4) << "first step " << c.ground << "," << c.startY << "," << c.endX;
+    Frames(40);
+    EXPECT_FALSE(a->IsMoving());
+    EXPECT_NEAR(a->GetPositon().x, c.endX, 1e-4);
+    EXPECT_NEAR(a->GetPositon().y, c.endY, 1e-4) << "at the end " << c.ground << "," << c.startY << "," << c.endX;
+  }
+  LogicManager::MateScene = nullptr;
+}
+
 }  // namespace
