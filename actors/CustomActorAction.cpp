@@ -42,57 +42,36 @@ std::string CustomActor::GetActionName(ActionType type, int32_t param) {
     Debug::LogError(fmt::format("CustomActor.GetActionName: action type {0} is out of range", static_cast<int32_t>(type)));
     return std::string();
   }
-  sb.clear();
   const std::string& format = ActionName[static_cast<size_t>(type)];
-  auto fill = [&] {
-    sb = format;
-    auto at = sb.find("{0}");
-    if (at != std::string::npos) sb.replace(at, 3, std::to_string(param));
-  };
+  // Fixed names are returned as they are; only a numbered name is built in sb.
   switch (type) {
     case ActionType::Idle:
-      if (param == 0 && m_idleName && !m_idleName->empty())
-        sb = *m_idleName;
-      else if (param == 0)
-        sb = GetIdleActionName();
-      else if (param >= 1 && param <= 7)
-        sb = IdleName[static_cast<size_t>(param)];
-      else
-        sb = GetIdleActionName();
-      break;
+      if (param == 0 && m_idleName && !m_idleName->empty()) return *m_idleName;
+      if (param >= 1 && param <= 7) return IdleName[static_cast<size_t>(param)];
+      return GetIdleActionName();
     case ActionType::Run:
-      if (param == 0 && m_runName && !m_runName->empty())
-        sb = *m_runName;
-      else if (param == 0)
-        sb = RunName[0];
-      else if (param >= 1 && param <= 3)
-        sb = RunName[static_cast<size_t>(param)];
-      else
-        sb = RunName[0];
-      break;
+      if (param == 0 && m_runName && !m_runName->empty()) return *m_runName;
+      if (param >= 1 && param <= 3) return RunName[static_cast<size_t>(param)];
+      return RunName[0];
     case ActionType::Attack:
     case ActionType::Spec:
     case ActionType::Born:
     case ActionType::DiaoYu:
     case ActionType::JuQing:
-    case ActionType::SkillJump:
-      fill();
-      break;
-    case ActionType::eRideWedding:
-      if (m_runName && !m_runName->empty() && (param == 0 || param == 2 || param == 3))
-        sb = *m_runName;
-      else if (param == 0 || param == 2)
-        sb = RunName[static_cast<size_t>(param)];
-      else if (param == 3)
-        sb = IdleName[3];
-      else
-        sb = format;
-      break;
-    default:
+    case ActionType::SkillJump: {
       sb = format;
-      break;
+      auto at = sb.find("{0}");
+      if (at != std::string::npos) sb.replace(at, 3, std::to_string(param));
+      return sb;
+    }
+    case ActionType::eRideWedding:
+      if (m_runName && !m_runName->empty() && (param == 0 || param == 2 || param == 3)) return *m_runName;
+      if (param == 0 || param == 2) return RunName[static_cast<size_t>(param)];
+      if (param == 3) return IdleName[3];
+      return format;
+    default:
+      return format;
   }
-  return sb;
 }
 
 bool CustomActor::SetAction(ActionType type, int32_t param, float time, float cross, bool loop, bool showLastFrame) {
