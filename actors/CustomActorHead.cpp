@@ -117,14 +117,18 @@ void CustomActor::SetPosition(Vector3 p) { _SetPosition(p); }
 void CustomActor::_SetPosition(Vector3 p) {
   const bool known = _hasReadHeight;
   _hasReadHeight = false;
-  if (p.y == 0) {
+  // The point is made whole from its parts: one field patched in memory and read back with
+  // its neighbour stalls the store forwarding.
+  const float x = p.x, z = p.z;
+  float y = p.y;
+  if (y == 0) {
     float current = TF ? (known ? _readHeight : TF->position().y) : 0.0f;
     const auto& grid = LogicManager::MateScene;
-    float h = grid ? grid->GetPositionHeight(p.x, p.z, std::numeric_limits<float>::quiet_NaN()) : current;
+    float h = grid ? grid->GetPositionHeight(x, z, std::numeric_limits<float>::quiet_NaN()) : current;
     // No height at or around the point: stay at the current height rather than NaN.
-    p.y = std::isnan(h) ? current : h;
+    y = std::isnan(h) ? current : h;
   }
-  if (TF) TF->SetPosition(p);
+  if (TF) TF->SetPosition(Vector3(x, y, z));
   ReSetFlyBackPositon();
 }
 

@@ -239,15 +239,17 @@ void CustomActor::UpdateMoving() {
     return;
   }
   float current = GetPositon().y;
-  newPos.y = GroundHeight(newPos.x, newPos.z, current);
-  setPositionAfterRead(newPos, current);
+  // The step is made whole from its parts: a field patched in memory and read back with its
+  // neighbour stalls the store forwarding.
+  const float groundY = GroundHeight(newPos.x, newPos.z, current);
+  setPositionAfterRead(Vector3(newPos.x, groundY, newPos.z), current);
   _remainingDistance = _distance - moved;
   if (Util::IsZero(_remainingDistance)) {
     _remainingDistance = 0;
     _distance = 0;
     current = GetPositon().y;
     _targetPoint.y = GroundHeight(_targetPoint.x, _targetPoint.z, current);
-    setPositionAfterRead(_targetPoint, current);
+    setPositionAfterRead(Vector3(_targetPoint.x, _targetPoint.y, _targetPoint.z), current);
     if (!_pauseByCorner) StopMove(true);
   }
   OnRemoteRuning();
