@@ -207,7 +207,11 @@ void WalkActors(float time, Step step) {
   // While the registry is as the snapshot found it, each entry still finds its own actor;
   // only the local player's id answers otherwise.
   const uint64_t version = ActorMgr::registryVersion;
-  for (auto [id, a] : snapshot) {
+  for (size_t k = 0; k < snapshot.size(); ++k) {
+    const auto [id, a] = snapshot[k];
+    // An actor two places on is fetched while this one runs: a hint only, it is read once its
+    // id is checked.
+    if (k + 2 < snapshot.size()) __builtin_prefetch(snapshot[k + 2].second);
     if ((ActorMgr::registryVersion != version || id == ActorMgr::localPlayerId) && ActorMgr::GetActor(id) != a)
       continue;
     // Held while it runs: its own update may take it out of the registry.
