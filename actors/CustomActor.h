@@ -547,6 +547,9 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   OvyraEngine::Ref<EffectInstance> m_CurrentActionEffect;
   std::unique_ptr<std::map<uint32_t, ActorLineInfo>> m_lineObjects;
   std::unique_ptr<std::vector<ActorLineTimeLimitInfo>> m_lineTimeLimitObjects;
+  // Set by each timed line added, cleared once the list is found empty: the frame's expiry
+  // check skips the list, a separate allocation, while it is known to be empty.
+  bool _mayHaveTimedLines = false;
   std::optional<std::string> m_idleName;
   std::optional<std::string> m_runName;
   bool m_bodyVisible = true;

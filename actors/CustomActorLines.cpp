@@ -96,6 +96,7 @@ void CustomActor::PlayLineLimitTimeEffect(const LineInfo& lineInfo, float nTime)
   record.lineInfo = lineInfo;
   Ref<GameObject> mine = record.gameObject;
   m_lineTimeLimitObjects->push_back(std::move(record));
+  _mayHaveTimedLines = true;
   Ref<CustomActor> self(this);
   LineData data = *row;
   loadLineAsset(data, [self, data, lineInfo, mine](GameObject* obj) {
@@ -171,7 +172,11 @@ void CustomActor::loadLineEffect() {
 }
 
 void CustomActor::updateDestroyLine(bool forceRemove) {
-  if (!m_lineTimeLimitObjects || m_lineTimeLimitObjects->empty()) return;
+  if (!_mayHaveTimedLines) return;
+  if (!m_lineTimeLimitObjects || m_lineTimeLimitObjects->empty()) {
+    _mayHaveTimedLines = false;
+    return;
+  }
   float now = Time::time();
   auto& lines = *m_lineTimeLimitObjects;
   for (size_t i = lines.size(); i-- > 0;) {

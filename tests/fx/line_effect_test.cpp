@@ -162,6 +162,24 @@ TEST_F(LineEffects, ALimitedLineIsGoneInTheFirstUpdateAfterItsTime) {
   }
 }
 
+// Frames that found no limited line, then lines again: each still goes at its own time.
+TEST_F(LineEffects, ALimitedLineAfterFramesWithoutOneStillEnds) {
+  for (int k = 0; k < 3; ++k) Frame();
+  a->PlayLineLimitTimeEffect(Info(0, 1, 102), 0.2f);
+  a->PlayLineLimitTimeEffect(Info(0, 1, 102), 0.5f);
+  Arrive();
+  ASSERT_EQ(Named(a, "lineLimit").size(), 2u);
+  for (int k = 0; k < 3; ++k) Frame();
+  EXPECT_EQ(Named(a, "lineLimit").size(), 1u);
+  for (int k = 0; k < 4; ++k) Frame();
+  EXPECT_TRUE(Named(a, "lineLimit").empty());
+  for (int k = 0; k < 3; ++k) Frame();
+  a->PlayLineLimitTimeEffect(Info(0, 1, 102), 0.2f);
+  ASSERT_EQ(Named(a, "lineLimit").size(), 1u);
+  for (int k = 0; k < 3; ++k) Frame();
+  EXPECT_TRUE(Named(a, "lineLimit").empty());
+}
+
 TEST_F(LineEffects, EndsFollowNewBodiesAndARemovedTargetDisablesTheLine) {
   a->PlayLineEffect(Info(7, 1, 102));
   Arrive();
