@@ -12,37 +12,6 @@ using namespace OvyraEngine;
 
 OVYRA_TYPE_IMPL(EffectInstance, Object, "", kGameModule, kTypeNone)
 
-void EffectList::PushBack(EffectInstance* i) {
-  if (!i || i->list_) return;
-  i->AddRef();
-  i->list_ = this;
-  i->prev_ = tail_;
-  i->next_ = nullptr;
-  if (tail_)
-    tail_->next_ = i;
-  else
-    head_ = i;
-  tail_ = i;
-  ++count_;
-}
-
-Ref<EffectInstance> EffectList::Remove(EffectInstance* i) {
-  if (!Contains(i)) return nullptr;
-  if (i->prev_)
-    i->prev_->next_ = i->next_;
-  else
-    head_ = i->next_;
-  if (i->next_)
-    i->next_->prev_ = i->prev_;
-  else
-    tail_ = i->prev_;
-  i->prev_ = i->next_ = nullptr;
-  i->list_ = nullptr;
-  --count_;
-  // The list's count goes to the caller.
-  return Ref<EffectInstance>::Adopt(i);
-}
-
 void EffectInstance::FindMainParticleSystem() {
   particle_system.Reset();
   particle_system_all.clear();
@@ -155,7 +124,7 @@ void EffectInstance::__Discard() {
     if (Alive(EffectMgrRoot) && obj->transform()->parent() != EffectMgrRoot.Get())
       obj->transform()->SetParent(EffectMgrRoot.Get(), true);
   }
-  EffectMgrRoot.Reset();
+  keptRoot_ = std::move(EffectMgrRoot);
   EffectTarget.Reset();
   parent.Reset();
   hasEffectData = false;
@@ -208,10 +177,7 @@ void EffectInstance::Retire() {
   particle_system_all.clear();
   particle_system_collected = false;
   effect.Reset();
-}
-
-void EffectInstance::ApplyEndTime() {
-  if (Alive(particle_system) && !particle_system->loop) endTime = 0;
+  keptRoot_.Reset();
 }
 
 void EffectInstance::SetScale(float fScale) {

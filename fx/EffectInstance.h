@@ -76,6 +76,15 @@ class alignas(64) EffectInstance final : public OvyraEngine::Object {
   void __Setup();
   void __Discard();
   void Destory() { __Discard(); }
+  // Sets EffectMgrRoot for a play, taking back the reference the last discard kept when it
+  // is the same root, so that a recycled play counts nothing.
+  void SetRootForPlay(const OvyraEngine::Ref<OvyraEngine::Transform>& root) {
+    if (EffectMgrRoot.Get() == root.Get()) return;
+    if (keptRoot_.Get() == root.Get())
+      EffectMgrRoot = std::move(keptRoot_);
+    else
+      EffectMgrRoot = root;
+  }
   // Inline: the late pass asks it of every used instance, most of them loaded.
   bool __IsValid() const {
     if (state == static_cast<int32_t>(LoadState::OK))
@@ -94,7 +103,9 @@ class alignas(64) EffectInstance final : public OvyraEngine::Object {
   // Leaves the pool for good while something still holds it: the object goes, so that the
   // holder steers nothing of a later play.
   void Retire();
-  void ApplyEndTime();
+  void ApplyEndTime() {
+    if (OvyraEngine::Alive(particle_system) && !particle_system->loop) endTime = 0;
+  }
   void SetScale(float fScale);
   void SetKeepModelScale(float fScale);
   void SetRootScale(float fScale);
@@ -119,6 +130,8 @@ class alignas(64) EffectInstance final : public OvyraEngine::Object {
 
   std::vector<OvyraEngine::Ref<OvyraEngine::ParticleSystem>> particle_system_all;
   bool particle_system_collected = false;
+  // EffectMgrRoot's reference from the last discard, handed back by the next play.
+  OvyraEngine::Ref<OvyraEngine::Transform> keptRoot_;
 };
 
 // A list of instances that moves nodes without allocating; it holds a reference to each.
@@ -147,6 +160,38 @@ class EffectList {
   EffectInstance* tail_ = nullptr;
   size_t count_ = 0;
 };
+
+// Inline: every play and every late pass moves instances between the lists.
+inline void EffectList::PushBack(EffectInstance* i) {
+  if (!i || i->list_) return;
+  i->AddRef();
+  i->list_ = this;
+  i->prev_ = tail_;
+  i->next_ = nullptr;
+  if (tail_)
+    tail_->next_ = i;
+  else
+    head_ = i;
+  tail_ = i;
+  ++count_;
+}
+
+inline OvyraEngine::Ref<EffectInstance> EffectList::Remove(EffectInstance* i) {
+  if (!Contains(i)) return nullptr;
+  if (i->prev_)
+    i->prev_->next_ = i->next_;
+  else
+    head_ = i->next_;
+  if (i->next_)
+    i->next_->prev_ = i->prev_;
+  else
+    tail_ = i->prev_;
+  i->prev_ = i->next_ = nullptr;
+  i->list_ = nullptr;
+  --count_;
+  // The list's count goes to the caller.
+  return OvyraEngine::Ref<EffectInstance>::Adopt(i);
+}
 
 // One loaded variant of an effect row.
 class Effect final : public OvyraEngine::Object {

@@ -1,6 +1,9 @@
 #include "fx/EffectManager.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "fx/SettingManager.h"
 #include "framework/DataManager.h"
@@ -23,26 +26,22 @@ using namespace OvyraEngine;
 
 namespace {
 
-// Effect names are short: equal lengths compare as two overlapping words, not through a
-// library call per name.
-template <class Word>
-[[gnu::always_inline]] inline bool SameEnds(const char* x, const char* y, size_t n) {
-  Word a0, a1, b0, b1;
-  std::memcpy(&a0, x, sizeof a0);
-  std::memcpy(&b0, y, sizeof b0);
-  std::memcpy(&a1, x + n - sizeof a1, sizeof a1);
-  std::memcpy(&b1, y + n - sizeof b1, sizeof b1);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
+// Effect names are short. libstdc++ keeps at least 16 bytes behind a string's data (its
+// own buffer, or a block for more than 15 characters), so a short name compares as one
+// 16-byte block with the bytes past its end masked off.
 [[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
   const size_t n = a.size();
   if (n != b.size()) return false;
-  const char *x = a.data(), *y = b.data();
-  if (n >= 8) return n <= 16 ? SameEnds<uint64_t>(x, y, n) : std::memcmp(x, y, n) == 0;
-  if (n >= 4) return SameEnds<uint32_t>(x, y, n);
-  if (n >= 2) return SameEnds<uint16_t>(x, y, n);
-  return n == 0 || *x == *y;
+#if defined(__SSE2__) && defined(__GLIBCXX__) && _GLIBCXX_USE_CXX11_ABI
+  if (n < 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data()));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data()));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    const unsigned wanted = (1u << n) - 1;
+    return (same & wanted) == wanted;
+  }
+#endif
+  return std::memcmp(a.data(), b.data(), n) == 0;
 }
 
 [[gnu::always_inline]] inline bool SameRow(const CommonEffectData& a, const CommonEffectData& b) {
@@ -135,7 +134,7 @@ inline EffectManager::LookupEntry& EffectManager::LookupSlot(const std::string& 
 }
 
 // Inline: a repeated play finds its effect here.
-inline Effect* EffectManager::CachedEffect(const std::string& bundle, const std::string& name) {
+[[gnu::always_inline]] inline Effect* EffectManager::CachedEffect(const std::string& bundle, const std::string& name) {
   const LookupEntry& slot = LookupSlot(name);
   if (slot.name == &name && slot.bundle == &bundle && SameText(slot.effect->name, name) &&
       SameText(slot.effect->path, bundle))
@@ -279,7 +278,7 @@ Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEf
       inst = MakeRef<EffectInstance>();
     }
   }
-  inst->EffectMgrRoot = m_effects_parent;
+  inst->SetRootForPlay(m_effects_parent);
   inst->EffectTarget = Ref<Transform>(target);
   // A recycled instance mostly serves its own row again: comparing is cheaper than copying.
   if (!SameRow(inst->EffectData, effectData)) inst->EffectData = effectData;
