@@ -232,9 +232,10 @@ void EffectManager::OnEffectLoaded(const Ref<Effect>& effect, const ResourceMana
     if (effect->free.Contains(i.Get())) i->InitEffectObject(effect.Get());
 }
 
-Ref<EffectInstance> EffectManager::CreateInstance(Effect* effect, const CommonEffectData& effectData, Transform* target,
-                                                  const Vector3& offset, bool isUnmanaged, LoadCallback&& finish,
-                                                  float speed, const Vector3& dir, const Vector3& initPos) {
+// Inline: the play that serves from the free list runs through here.
+[[gnu::always_inline]] inline Ref<EffectInstance> EffectManager::CreateInstance(
+    Effect* effect, const CommonEffectData& effectData, Transform* target, const Vector3& offset, bool isUnmanaged,
+    LoadCallback&& finish, float speed, const Vector3& dir, const Vector3& initPos) {
   // The effect must outlive the hooks and callbacks run below. An instance served from
   // its free list holds it already, and only list members ever let go of their effect:
   // counting it again is needed only on the other paths.
