@@ -476,8 +476,13 @@ void SoundManager::UpdateNow() {
       }
       removeSession.clear();
       const bool loadError = a.LoadError;
-      for (const Ref<AudioSession>& r : a.Sessions) {
-        AudioSession* s = r.Get();
+      const size_t count = a.Sessions.size();
+      const Ref<AudioSession>* all = a.Sessions.data();
+      for (size_t k = 0; k < count; ++k) {
+        AudioSession* s = all[k].Get();
+        // A clip's sounds were made at different times and lie apart: ask for the record two
+        // on, whose address the list holds. Fetching what a record points to would wait on it.
+        if (k + 2 < count) __builtin_prefetch(all[k + 2].Get());
         if (!s->KeptByUpdate(loadError)) {
           if (Alive(s->Source)) s->Source->Stop();
           s->SetPlayState(false);
