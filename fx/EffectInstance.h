@@ -76,8 +76,8 @@ class alignas(64) EffectInstance final : public OvyraEngine::Object {
   void __Setup();
   void __Discard();
   void Destory() { __Discard(); }
-  // Sets EffectMgrRoot for a play, taking back the reference the last discard kept when it
-  // is the same root, so that a recycled play counts nothing.
+  // Sets EffectMgrRoot for a play. The reference the last discard kept is taken back when
+  // it is the same root, so that a recycled play changes no reference count.
   void SetRootForPlay(const OvyraEngine::Ref<OvyraEngine::Transform>& root) {
     if (EffectMgrRoot.Get() == root.Get()) return;
     if (keptRoot_.Get() == root.Get())

@@ -483,3 +483,42 @@ TEST_F(EffectManagerTest, ASameLengthRenameInPlaceFindsItsOwnEffect) {
   EXPECT_EQ(loads["fx/lopp:lood_h"], 1);
 }
 }  // namespace
+
+namespace {
+// Every play of a recycled instance names the manager's root, a discarded one names none,
+// and the root's count is what it was however often an instance goes round; a root a
+// script gave a playing instance takes the object at discard, and the next play names the
+// manager's root again.
+TEST_F(EffectManagerTest, ARecycledInstanceNamesTheManagersRootAtEachPlay) {
+  Ref<EffectInstance> inst = Play(1, true);
+  Arrive(Template(true));
+  Transform* root = mgr->effectsParent();
+  ASSERT_EQ(inst->EffectMgrRoot.Get(), root);
+  EffectInstance* first = inst.Get();
+  auto recycle = [&] {
+    inst->Destory();
+    EXPECT_FALSE(inst->EffectMgrRoot);
+    inst.Reset();
+    mgr->UpdateEffectInfo(false);
+    inst = Play(1, true);
+    ASSERT_EQ(inst.Get(), first) << "not served from the free list";
+    EXPECT_EQ(inst->EffectMgrRoot.Get(), root);
+  };
+  recycle();
+  const int counted = root->RefCount();
+  for (int i = 0; i < 3; ++i) recycle();
+  EXPECT_EQ(root->RefCount(), counted);
+
+  Ref<GameObject> other = GameObject::Create("other root");
+  inst->EffectMgrRoot = Ref<Transform>(other->transform());
+  inst->Destory();
+  EXPECT_EQ(inst->obj->transform()->parent(), other->transform());
+  inst.Reset();
+  mgr->UpdateEffectInfo(false);
+  inst = Play(1, true);
+  ASSERT_EQ(inst.Get(), first);
+  EXPECT_EQ(inst->EffectMgrRoot.Get(), root);
+  inst->Destory();
+  EXPECT_EQ(inst->obj->transform()->parent(), root);
+}
+}  // namespace
