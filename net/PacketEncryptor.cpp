@@ -62,18 +62,29 @@ alignas(64) constexpr int32_t kLaneFromAbove[16] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 7
 alignas(64) constexpr int32_t kNewLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
 alignas(64) constexpr int32_t kEveryOther[9] = {-1, 0, -1, 0, -1, 0, -1, 0, -1};
 
+// The sums of eight plain words ending at each word of a block, from the pair sums ending
+// at each of its words and at each word of the block below.
+__attribute__((target("avx2"))) inline __m256i SumOfEight(__m256i pairs, __m256i pairsBelow) {
+  const __m256i pairsFourLower = _mm256_permute2x128_si256(pairsBelow, pairs, 0x21);
+  const __m256i twoPairs = _mm256_xor_si256(pairs, pairsFourLower);
+  const __m256i twoPairsFourLower = _mm256_xor_si256(pairsFourLower, pairsBelow);
+  return _mm256_xor_si256(twoPairs, _mm256_alignr_epi8(twoPairs, twoPairsFourLower, 8));
+}
+
 // All the words (at least eight), eight per step. The key: word j of a run takes it j+1
 // times, so it stays in the even words of every eight-word block; the first block carries
 // it. From the second block on, each scrambled word is the one eight below xor the eight
 // plain words ending at it (the key's share is the same at both), so the chain from block
-// to block is one xor. That sum of eight is the sum of four at each word, read with three
-// loads a word apart, xor the same sums four words lower, which the block below gave.
-// Those loads read the last plain words of the block below, so a block goes back into the
-// caller's bytes one step late. The words past the last whole block are the last eight
-// words again, their new lanes a prefix from the last scrambled word, the others that
-// word's block moved down. The running value and the xor of the plain words go out once
-// at the end (a returned struct would be stored in pieces and read back whole, a
-// store-forwarding stall per call).
+// to block is one xor. That sum of eight is built from the pair sums (one load a word
+// lower): the pairs four words lower take one lane swap with the block below, and the
+// pairs two words lower an in-lane shift of the sums over four pairs, whose lower half the
+// block below gives by one xor. Swaps across the lanes cost the most, so a block takes one.
+// The pair loads read the last plain word of the block below, so a block goes back into
+// the caller's bytes after the loads of the block above it. The words past the last whole
+// block are the last eight words again, their new lanes a prefix from the last scrambled
+// word, the others that word's block moved down. The running value and the xor of the
+// plain words go out once at the end (a returned struct would be stored in pieces and read
+// back whole, a store-forwarding stall per call).
 template <bool kCopy>
 __attribute__((target("avx2"))) inline void ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
                                                uint32_t* plainXor, uint8_t* copyTo) {
@@ -84,26 +95,36 @@ __attribute__((target("avx2"))) inline void ChainAvx2(uint8_t* buffer, int32_t w
       _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(start)),
                        _mm256_and_si256(keys, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kEveryOther)))));
   if constexpr (kCopy) StoreBlock(copyTo, 0, out);
-  // Sums of four ending at words 4 to 7 (the low half is not read).
-  const __m128i four = _mm_xor_si128(
-      _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 16)),
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 12))),
-      _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 8)),
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + 4))));
-  __m256i fourBelow = _mm256_inserti128_si256(_mm256_setzero_si256(), four, 1);
+  // The pair sums of the first block; lanes 0 and 1 are never read.
+  const __m256i firstPlain = LoadBlock(buffer, 0);
+  __m256i pairsBelow =
+      _mm256_xor_si256(firstPlain, _mm256_permutevar8x32_epi32(firstPlain, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)));
   __m256i pending = out;
   int32_t j = 8;
-  for (; j + 8 <= words; j += 8) {
-    const __m256i fourHere = _mm256_xor_si256(_mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1)),
-                                              _mm256_xor_si256(LoadBlock(buffer, j - 2), LoadBlock(buffer, j - 3)));
-    __m256i eight = _mm256_xor_si256(fourHere, _mm256_permute2x128_si256(fourBelow, fourHere, 0x21));
-    // Kept whole, so that the chain is one xor (left to itself the compiler chains two).
+  for (; j + 16 <= words; j += 16) {
+    const __m256i pairsA = _mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1));
+    const __m256i pairsB = _mm256_xor_si256(LoadBlock(buffer, j + 8), LoadBlock(buffer, j + 7));
+    __m256i eightA = SumOfEight(pairsA, pairsBelow);
+    __m256i eightB = SumOfEight(pairsB, pairsA);
+    // Kept whole, so that the chain is one xor a block (left to itself the compiler chains two).
+    __asm__("" : "+x"(eightA), "+x"(eightB));
+    StoreBlock(buffer, j - 8, pending);
+    const __m256i outA = _mm256_xor_si256(out, eightA);
+    StoreBlock(buffer, j, outA);
+    if constexpr (kCopy) StoreBlock(copyTo, j, outA);
+    out = _mm256_xor_si256(outA, eightB);
+    if constexpr (kCopy) StoreBlock(copyTo, j + 8, out);
+    pending = out;
+    pairsBelow = pairsB;
+  }
+  if (j + 8 <= words) {
+    __m256i eight = SumOfEight(_mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1)), pairsBelow);
     __asm__("" : "+x"(eight));
     StoreBlock(buffer, j - 8, pending);
     out = _mm256_xor_si256(out, eight);
     if constexpr (kCopy) StoreBlock(copyTo, j, out);
     pending = out;
-    fourBelow = fourHere;
+    j += 8;
   }
   const int32_t added = words - j;
   if (added > 0) {
