@@ -87,6 +87,14 @@ void ByteBuffer::AlignAt(int32_t index) {
   arrBytes = std::move(placed);
 }
 
+uint8_t* ByteBuffer::ResetForWriteSlow(int32_t size, int32_t index) {
+  Reset();
+  AlignAt(index);
+  requireSpace(size);
+  SetWritePosition(size);
+  return Data();
+}
+
 namespace {
 template <class T>
 inline void Put(ByteBuffer& b, T v) {

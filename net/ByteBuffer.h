@@ -55,6 +55,17 @@ class ByteBuffer : public OvyraEngine::Object {
   // Keeps byte index of the storage on a 64-byte boundary, now (moving the written bytes
   // when the storage sits otherwise) and through every growth.
   void AlignAt(int32_t index);
+  // Reset, AlignAt(index), requireSpace(size) and SetWritePosition(size) in one step, for
+  // a whole message that the caller writes: returns the storage.
+  uint8_t* ResetForWrite(int32_t size, int32_t index) {
+    if (arrBytes && index == alignedAt_ && static_cast<uint32_t>(size) <= static_cast<uint32_t>(arrBytes->Length()) &&
+        arrBytes->AlignedAt(index)) {
+      ReadPosition_ = 0;
+      WritePosition_ = size;
+      return arrBytes->Data();
+    }
+    return ResetForWriteSlow(size, index);
+  }
   int32_t Granularity() const { return Granularity_; }
   void SetGranularity(int32_t v) { Granularity_ = v; }
 
@@ -115,6 +126,7 @@ class ByteBuffer : public OvyraEngine::Object {
   template <class T>
   T ReadShortAtom();
   void SetReadPositionOutside(int32_t v);
+  uint8_t* ResetForWriteSlow(int32_t size, int32_t index);
   ByteArrayRef arrBytes;
   uint8_t _atomBytes[8] = {};
   int32_t ReadPosition_ = 0;

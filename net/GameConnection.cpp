@@ -159,12 +159,9 @@ void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_
                                 Clt2GateProtocol type, ByteBuffer& out) {
   uint32_t index = enc.GetPacketIndex();
   uint32_t scrambled = PacketEncryptor::EncrpytPacketIndex(index, packetKey, n);
-  out.Reset();
   // The payload behind the header on a 64-byte boundary: the scramble's wide stores to it
   // are aligned (the bytes on the wire are the same).
-  out.AlignAt(GP::ClientHeaderSize);
-  out.requireSpace(GP::ClientHeaderSize + n);
-  uint8_t* f = out.Data();
+  uint8_t* f = out.ResetForWrite(GP::ClientHeaderSize + n, GP::ClientHeaderSize);
   // Checked, scrambled in the caller's storage and into the frame in one pass.
   uint16_t check = PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize, packetKey);
   // The index, then the check and the length, each little-endian: two word stores.
@@ -173,7 +170,6 @@ void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_
   f[0] = static_cast<uint8_t>(type);
   std::memcpy(f + 1, &scrambled, 4);
   std::memcpy(f + 5, &checkAndLength, 4);
-  out.SetWritePosition(GP::ClientHeaderSize + n);
 }
 
 void GameConnection::SendMessage(ByteBuffer& buffer, Clt2GateProtocol type) {

@@ -204,29 +204,6 @@ PacketEncryptor::PacketEncryptor()
 
 PacketEncryptor::PacketEncryptor(uint32_t seed) : random(seed ? seed : 1u) {}
 
-uint32_t PacketEncryptor::GetPacketIndex() {
-  random ^= random << 13;
-  random ^= random >> 17;
-  random ^= random << 5;
-  uint32_t step = (random >> 1) & GP::StepMax;  // low bits of a non-negative number
-  if (step == 0) step = 1;
-  packetIndex += step;  // wraps modulo 2^32
-  return packetIndex;
-}
-
-uint16_t PacketEncryptor::FinishDataVerify(uint32_t wordXor, int32_t size, uint16_t key) {
-  // The running check  A ^= x; B ^= A  folds into parity sums: A ends as seedA ^ (xor of
-  // all bytes), B as seedB ^ (seedA when the count is odd) ^ (xor of the bytes whose
-  // distance from the end is even). A byte keeps its position's parity in its word lane.
-  const uint32_t h = wordXor ^ (wordXor >> 16);
-  const uint8_t even = static_cast<uint8_t>(h);
-  const uint8_t odd = static_cast<uint8_t>(h >> 8);
-  const uint8_t a = static_cast<uint8_t>(GP::CheckSeedA ^ even ^ odd);
-  const uint8_t b =
-      static_cast<uint8_t>(GP::CheckSeedB ^ ((size & 1) ? GP::CheckSeedA : 0) ^ (((size - 1) & 1) ? odd : even));
-  return static_cast<uint16_t>(((b << 8) | a) ^ key ^ GP::CheckMask);
-}
-
 uint16_t PacketEncryptor::CalcPacketDataVerify(const uint8_t* buffer, int32_t size, uint16_t key) {
   if (size <= 0 || !buffer) return FinishDataVerify(0, 0, key);
   int32_t i = 0;
@@ -256,12 +233,12 @@ void PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_
 
 uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo,
                                               uint16_t checkKey) {
-  if (!buffer || size <= 0) return FinishDataVerify(0, 0, checkKey);
 #if OVYRA_X86_DISPATCH
-  if (size >= 65 && HasAvx2())  // 16 words or more
+  if (size >= 65 && buffer && HasAvx2())  // 16 words or more
     return copyTo ? EncryptWide<true>(buffer, size, key, copyTo, checkKey)
                   : EncryptWide<false>(buffer, size, key, nullptr, checkKey);
 #endif
+  if (!buffer || size <= 0) return FinishDataVerify(0, 0, checkKey);
   int32_t off = 0;
   uint32_t plainXor = 0;  // of the plain words, for the check, taken as they pass
   if (size >= 5) {
@@ -308,16 +285,6 @@ uint16_t PacketEncryptor::EncryptClientPacket(uint8_t* buffer, int32_t size, uin
     if (copyTo) copyTo[off] = buffer[off];
   }
   return FinishDataVerify(plainXor, size, checkKey);
-}
-
-uint32_t PacketEncryptor::MixIndexBytes(uint32_t v) {
-  uint32_t b0 = v & 0xFF;
-  return v ^ (b0 << 8) ^ (b0 << 16) ^ (b0 << 24);
-}
-
-uint32_t PacketEncryptor::EncrpytPacketIndex(uint32_t packIndex, uint16_t key, int32_t size) {
-  uint32_t v = packIndex ^ (static_cast<uint32_t>(key) + 65536u * static_cast<uint32_t>(size)) ^ GP::IndexMask;
-  return MixIndexBytes(v);
 }
 
 uint32_t PacketEncryptor::DecrpytGateKey(uint8_t randomKey, uint16_t len) {
