@@ -82,21 +82,16 @@ __attribute__((target("avx2"))) inline __m256i SumOfEight(__m256i pairs, __m256i
 // The pair loads read the last plain word of the block below, so a block goes back into
 // the caller's bytes after the loads of the block above it. The words past the last whole
 // block are the last eight words again, their new lanes a prefix from the last scrambled
-// word, the others that word's block moved down. The running value and the xor of the
-// plain words go out once at the end (a returned struct would be stored in pieces and read
-// back whole, a store-forwarding stall per call).
+// word, the others that word's block moved down. Returns the last running value.
 template <bool kCopy>
-__attribute__((target("avx2"))) inline void ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t* running,
-                                               uint32_t* plainXor, uint8_t* copyTo) {
+__attribute__((target("avx2"))) inline uint32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t start,
+                                                   uint8_t* copyTo) {
   const __m256i keys = _mm256_set1_epi32(static_cast<int>(key));
-  const uint32_t start = *running;
-  __m256i out = PrefixBlock(
-      LoadBlock(buffer, 0),
-      _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(start)),
-                       _mm256_and_si256(keys, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kEveryOther)))));
+  const __m256i firstPlain = LoadBlock(buffer, 0);
+  __m256i out = PrefixBlock(firstPlain, _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(start)),
+                                                         _mm256_blend_epi32(_mm256_setzero_si256(), keys, 0x55)));
   if constexpr (kCopy) StoreBlock(copyTo, 0, out);
   // The pair sums of the first block; lanes 0 and 1 are never read.
-  const __m256i firstPlain = LoadBlock(buffer, 0);
   __m256i pairsBelow =
       _mm256_xor_si256(firstPlain, _mm256_permutevar8x32_epi32(firstPlain, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)));
   __m256i pending = out;
@@ -143,9 +138,7 @@ __attribute__((target("avx2"))) inline void ChainAvx2(uint8_t* buffer, int32_t w
   } else {
     StoreBlock(buffer, j - 8, pending);
   }
-  const uint32_t end = static_cast<uint32_t>(_mm_extract_epi32(_mm256_extracti128_si256(out, 1), 3));
-  *running = end;
-  *plainXor ^= start ^ end ^ ((words & 1) ? key : 0);
+  return static_cast<uint32_t>(_mm_extract_epi32(_mm256_extracti128_si256(out, 1), 3));
 }
 
 // The whole payload of 16 words or more on the wide path; returns the check of the plain
@@ -154,18 +147,16 @@ __attribute__((target("avx2"))) inline void ChainAvx2(uint8_t* buffer, int32_t w
 template <bool kCopy>
 __attribute__((target("avx2"))) uint16_t EncryptWide(uint8_t* buffer, int32_t size, uint32_t key, uint8_t* copyTo,
                                                      uint16_t checkKey) {
-  uint32_t c = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
-  uint32_t plainXor = 0;
-  const int32_t words = (size - 1) / 4;
+  const uint32_t first = static_cast<uint32_t>(size) ^ key ^ GP::PayloadSeed;
+  uint32_t c = first;
+  const int32_t words = (size - 1) >> 2;  // size is above 64
   int32_t j = 0;
   // The first words one by one up to a 32-byte boundary of the caller's bytes, so that the
   // blocks' stores are aligned (the frame places its copy the same way).
   const uintptr_t at = reinterpret_cast<uintptr_t>(buffer);
   const int32_t head = (at & 3) == 0 ? static_cast<int32_t>((0 - (at >> 2)) & 7) : 0;
   for (; j < head; ++j) {
-    const uint32_t w = Load32(buffer + 4 * j);
-    plainXor ^= w;
-    c ^= key ^ w;
+    c ^= key ^ Load32(buffer + 4 * j);
     Store32(buffer + 4 * j, c);
     if constexpr (kCopy) Store32(copyTo + 4 * j, c);
   }
@@ -173,9 +164,11 @@ __attribute__((target("avx2"))) uint16_t EncryptWide(uint8_t* buffer, int32_t si
   // and written with the last word's top bytes as one word after them.
   const int32_t tail = size - 4 * words;
   const uint32_t lastFour = Load32(buffer + size - 4);
-  ChainAvx2<kCopy>(buffer + 4 * j, words - j, key, &c, &plainXor, kCopy ? copyTo + 4 * j : nullptr);
+  c = ChainAvx2<kCopy>(buffer + 4 * j, words - j, key, c, kCopy ? copyTo + 4 * j : nullptr);
   const uint32_t tailPlain = lastFour >> (32 - 8 * tail);
-  plainXor ^= tailPlain;
+  // Each word took the key and itself into the running value: the xor of the plain words
+  // is the first and the last running value and the key when the count is odd.
+  const uint32_t plainXor = first ^ c ^ ((words & 1) ? key : 0) ^ tailPlain;
   const uint64_t both =
       c | (static_cast<uint64_t>(tailPlain ^ (0x01010101u * (static_cast<uint8_t>(key) ^ GP::OutgoingTail))) << 32);
   const uint32_t top = static_cast<uint32_t>(both >> (8 * tail));

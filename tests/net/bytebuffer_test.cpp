@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -207,4 +208,64 @@ TEST_F(ByteBufferTest, AlignAtPlacesTheStorageAndKeepsTheWrittenBytes) {
   empty.AlignAt(9);
   empty.WriteByte(1);
   EXPECT_TRUE(aligned(empty, 9));
+}
+
+// Taking a buffer for a whole message ends where reset, placement, room and length one by
+// one end: the same capacity, positions and placement, from every starting state, and
+// again on a buffer that already fits (which keeps its storage).
+TEST_F(ByteBufferTest, ResetForWriteEndsLikeTheStepsItMerges) {
+  struct Case {
+    const char* name;
+    std::function<void(ByteBuffer&)> setUp;
+    int32_t size, index;
+  } cases[] = {
+      {"fresh", [](ByteBuffer&) {}, 100, 9},
+      {"adopted, placed otherwise", [](ByteBuffer& b) { b = ByteBuffer(ByteArray::New(300), true); }, 120, 9},
+      {"placed, room to spare", [](ByteBuffer& b) { b.AlignAt(9); b.requireSpace(500); b.WriteByte(3); }, 200, 9},
+      {"placed, too small", [](ByteBuffer& b) { b.AlignAt(9); b.requireSpace(40); }, 41, 9},
+      {"placed for another index", [](ByteBuffer& b) { b.AlignAt(4); b.requireSpace(400); }, 60, 9},
+      {"placed, then handed an array", [](ByteBuffer& b) { b.AlignAt(9); b.Monopolize(ByteArray::New(300), 0); }, 90, 9},
+      {"read part way", [](ByteBuffer& b) { b.WriteUInt(7); b.WriteUInt(8); b.ReadUInt(); }, 9, 9},
+      {"coarse steps", [](ByteBuffer& b) { b.SetGranularity(1000); }, 1001, 9},
+      {"exactly full", [](ByteBuffer& b) { b.AlignAt(9); b.requireSpace(64); }, 64, 9},
+      {"nothing", [](ByteBuffer&) {}, 0, 9},
+      {"at byte 0", [](ByteBuffer& b) { b.requireSpace(10); }, 10, 0},
+  };
+  auto sameState = [](const ByteBuffer& got, const ByteBuffer& want, int32_t index) {
+    EXPECT_EQ(got.Capacity(), want.Capacity());
+    EXPECT_EQ(got.WritePosition(), want.WritePosition());
+    EXPECT_EQ(got.ReadPosition(), want.ReadPosition());
+    if (got.Capacity() > 0) {
+      EXPECT_EQ((reinterpret_cast<uintptr_t>(got.Data() + index) & (ByteArray::Alignment - 1)), 0u);
+    }
+  };
+  auto steps = [](ByteBuffer& b, int32_t size, int32_t index) {
+    b.Reset();
+    b.AlignAt(index);
+    b.requireSpace(size);
+    b.SetWritePosition(size);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteBuffer merged, stepwise;
+    c.setUp(merged);
+    c.setUp(stepwise);
+    uint8_t* storage = merged.ResetForWrite(c.size, c.index);
+    steps(stepwise, c.size, c.index);
+    EXPECT_EQ(storage, merged.Data());
+    sameState(merged, stepwise, c.index);
+
+    // Again, smaller and part read: the storage stays.
+    merged.ReadByte();
+    stepwise.ReadByte();
+    const int32_t again = c.size / 2;
+    EXPECT_EQ(merged.ResetForWrite(again, c.index), storage);
+    steps(stepwise, again, c.index);
+    sameState(merged, stepwise, c.index);
+
+    // Growing past it afterwards keeps the placement.
+    merged.WriteBytes(std::vector<uint8_t>(700, 5).data(), 700, 0, 700);
+    stepwise.WriteBytes(std::vector<uint8_t>(700, 5).data(), 700, 0, 700);
+    sameState(merged, stepwise, c.index);
+  }
 }
