@@ -78,7 +78,8 @@ __attribute__((target("avx2"))) inline __m256i SumOfEight(__m256i pairs, __m256i
 // to block is one xor. That sum of eight is built from the pair sums (one load a word
 // lower): the pairs four words lower take one lane swap with the block below, and the
 // pairs two words lower an in-lane shift of the sums over four pairs, whose lower half the
-// block below gives by one xor. Swaps across the lanes cost the most, so a block takes one.
+// block below gives by one xor. Swaps across the lanes cost the most, so a block takes one;
+// four blocks a step, their loads ahead of their stores.
 // The pair loads read the last plain word of the block below, so a block goes back into
 // the caller's bytes after the loads of the block above it. The words past the last whole
 // block are the last eight words again, their new lanes a prefix from the last scrambled
@@ -96,30 +97,41 @@ __attribute__((target("avx2"))) inline uint32_t ChainAvx2(uint8_t* buffer, int32
       _mm256_xor_si256(firstPlain, _mm256_permutevar8x32_epi32(firstPlain, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)));
   __m256i pending = out;
   int32_t j = 8;
-  for (; j + 16 <= words; j += 16) {
+  for (; j + 32 <= words; j += 32) {
     const __m256i pairsA = _mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1));
     const __m256i pairsB = _mm256_xor_si256(LoadBlock(buffer, j + 8), LoadBlock(buffer, j + 7));
+    const __m256i pairsC = _mm256_xor_si256(LoadBlock(buffer, j + 16), LoadBlock(buffer, j + 15));
+    const __m256i pairsD = _mm256_xor_si256(LoadBlock(buffer, j + 24), LoadBlock(buffer, j + 23));
     __m256i eightA = SumOfEight(pairsA, pairsBelow);
     __m256i eightB = SumOfEight(pairsB, pairsA);
+    __m256i eightC = SumOfEight(pairsC, pairsB);
+    __m256i eightD = SumOfEight(pairsD, pairsC);
     // Kept whole, so that the chain is one xor a block (left to itself the compiler chains two).
-    __asm__("" : "+x"(eightA), "+x"(eightB));
+    __asm__("" : "+x"(eightA), "+x"(eightB), "+x"(eightC), "+x"(eightD));
     StoreBlock(buffer, j - 8, pending);
     const __m256i outA = _mm256_xor_si256(out, eightA);
     StoreBlock(buffer, j, outA);
     if constexpr (kCopy) StoreBlock(copyTo, j, outA);
-    out = _mm256_xor_si256(outA, eightB);
-    if constexpr (kCopy) StoreBlock(copyTo, j + 8, out);
+    const __m256i outB = _mm256_xor_si256(outA, eightB);
+    StoreBlock(buffer, j + 8, outB);
+    if constexpr (kCopy) StoreBlock(copyTo, j + 8, outB);
+    const __m256i outC = _mm256_xor_si256(outB, eightC);
+    StoreBlock(buffer, j + 16, outC);
+    if constexpr (kCopy) StoreBlock(copyTo, j + 16, outC);
+    out = _mm256_xor_si256(outC, eightD);
+    if constexpr (kCopy) StoreBlock(copyTo, j + 24, out);
     pending = out;
-    pairsBelow = pairsB;
+    pairsBelow = pairsD;
   }
-  if (j + 8 <= words) {
-    __m256i eight = SumOfEight(_mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1)), pairsBelow);
+  for (; j + 8 <= words; j += 8) {
+    const __m256i pairs = _mm256_xor_si256(LoadBlock(buffer, j), LoadBlock(buffer, j - 1));
+    __m256i eight = SumOfEight(pairs, pairsBelow);
     __asm__("" : "+x"(eight));
     StoreBlock(buffer, j - 8, pending);
     out = _mm256_xor_si256(out, eight);
     if constexpr (kCopy) StoreBlock(copyTo, j, out);
     pending = out;
-    j += 8;
+    pairsBelow = pairs;
   }
   const int32_t added = words - j;
   if (added > 0) {
