@@ -78,12 +78,12 @@ __attribute__((target("avx2"))) inline __m256i SumOfEight(__m256i pairs, __m256i
 // to block is one xor. That sum of eight is built from the pair sums (one load a word
 // lower): the pairs four words lower take one lane swap with the block below, and the
 // pairs two words lower an in-lane shift of the sums over four pairs, whose lower half the
-// block below gives by one xor. Swaps across the lanes cost the most, so a block takes one;
-// four blocks a step, their loads ahead of their stores.
-// The pair loads read the last plain word of the block below, so a block goes back into
-// the caller's bytes after the loads of the block above it. The words past the last whole
-// block are the last eight words again, their new lanes a prefix from the last scrambled
-// word, the others that word's block moved down. Returns the last running value.
+// block below gives by one xor. Swaps across the lanes cost the most, so a block takes
+// one. Four blocks a step, their loads ahead of their stores: the pair loads read the last
+// plain word of the block below, so a block goes back into the caller's bytes after the
+// loads of the block above it. The words past the last whole block are the last eight
+// words again, their new lanes a prefix from the last scrambled word, the others that
+// word's block moved down. Returns the last running value.
 template <bool kCopy>
 __attribute__((target("avx2"))) inline uint32_t ChainAvx2(uint8_t* buffer, int32_t words, uint32_t key, uint32_t start,
                                                    uint8_t* copyTo) {
