@@ -446,10 +446,16 @@ void EffectManager::UpdateEffectInfo(bool onlyCheck) {
   if (poolOrderStale_) RebuildPoolOrder();
   for (size_t k = 0, n = poolOrder_.size(); k < n; ++k) {
     Effect& e = *poolOrder_[k];
-    // The pass is bound by memory latency: fetch ahead what the coming effects and
-    // instances read, two hops ahead where the addresses are chained.
-    if (k + 2 < n) __builtin_prefetch(&poolOrder_[k + 2]->free);
-    if (k + 1 < n) __builtin_prefetch(poolOrder_[k + 1]->used.First());
+    // The pass is bound by memory latency: fetch ahead what the coming effects and their
+    // first instances read, each chained address one effect after the one it is read from.
+    if (k + 3 < n) __builtin_prefetch(&poolOrder_[k + 3]->free);
+    if (k + 2 < n) __builtin_prefetch(poolOrder_[k + 2]->used.First());
+    if (k + 1 < n)
+      if (const EffectInstance* f = poolOrder_[k + 1]->used.First()) {
+        __builtin_prefetch(EffectList::Next(f));
+        __builtin_prefetch(f->obj.Get());
+        __builtin_prefetch(f->parent.Get());
+      }
     if (e.used.Empty()) {
       if (!e.IsPreLoad && (now > e.RecoveryTime || onlyCheck)) {
         Release(e);
