@@ -398,6 +398,11 @@ namespace {
     if (const EffectInstance* nn = EffectList::Next(n)) __builtin_prefetch(nn);
   }
 }
+// What the follow step reads first of an instance's objects.
+[[gnu::always_inline]] inline void PrefetchObjects(const EffectInstance* i) {
+  __builtin_prefetch(i->obj.Get());
+  __builtin_prefetch(i->parent.Get());
+}
 // Liveness of a scene object as the engine's base answers it, without the dispatch.
 inline bool Live(const EngineObject* o) { return o && o->EngineObject::IsAlive(); }
 // Ends instances past their end time and collects those no longer valid into `dead`;
@@ -448,13 +453,21 @@ void EffectManager::UpdateEffectInfo(bool onlyCheck) {
     Effect& e = *poolOrder_[k];
     // The pass is bound by memory latency: fetch ahead what the coming effects and their
     // first instances read, each chained address one effect after the one it is read from.
-    if (k + 3 < n) __builtin_prefetch(&poolOrder_[k + 3]->free);
-    if (k + 2 < n) __builtin_prefetch(poolOrder_[k + 2]->used.First());
+    if (k + 4 < n) __builtin_prefetch(&poolOrder_[k + 4]->free);
+    if (k + 3 < n) __builtin_prefetch(poolOrder_[k + 3]->used.First());
+    if (k + 2 < n)
+      if (const EffectInstance* f = poolOrder_[k + 2]->used.First()) {
+        __builtin_prefetch(EffectList::Next(f));
+        PrefetchObjects(f);
+      }
     if (k + 1 < n)
       if (const EffectInstance* f = poolOrder_[k + 1]->used.First()) {
-        __builtin_prefetch(EffectList::Next(f));
-        __builtin_prefetch(f->obj.Get());
-        __builtin_prefetch(f->parent.Get());
+        if (const EffectInstance* s = EffectList::Next(f)) {
+          __builtin_prefetch(EffectList::Next(s));
+          PrefetchObjects(s);
+        }
+        if (f->obj) __builtin_prefetch(f->obj->transform());
+        if (f->parent) __builtin_prefetch(f->parent->gameObject());
       }
     if (e.used.Empty()) {
       if (!e.IsPreLoad && (now > e.RecoveryTime || onlyCheck)) {
