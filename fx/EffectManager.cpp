@@ -391,17 +391,23 @@ void EffectManager::Release(Effect& e) {
 }
 
 namespace {
-// The used lists are walked by their links: ask for the instance two ahead while this one
-// is worked on, so that the walk does not wait on each link in turn.
-[[gnu::always_inline]] inline void PrefetchAhead(const EffectInstance* i) {
-  if (const EffectInstance* n = EffectList::Next(i)) {
-    if (const EffectInstance* nn = EffectList::Next(n)) __builtin_prefetch(nn);
-  }
-}
 // What the follow step reads first of an instance's objects.
 [[gnu::always_inline]] inline void PrefetchObjects(const EffectInstance* i) {
   __builtin_prefetch(i->obj.Get());
   __builtin_prefetch(i->parent.Get());
+}
+// The used lists are walked by their links, and each instance leads on to its objects: while
+// one is worked on, ask for the instance three ahead, the objects of the one two ahead and
+// what the next one's objects point to, each read from a line asked for a step before.
+[[gnu::always_inline]] inline void PrefetchAhead(const EffectInstance* i) {
+  if (const EffectInstance* n = EffectList::Next(i)) {
+    if (n->obj) __builtin_prefetch(n->obj->transform());
+    if (n->parent) __builtin_prefetch(n->parent->gameObject());
+    if (const EffectInstance* nn = EffectList::Next(n)) {
+      PrefetchObjects(nn);
+      __builtin_prefetch(EffectList::Next(nn));
+    }
+  }
 }
 // Liveness of a scene object as the engine's base answers it, without the dispatch.
 inline bool Live(const EngineObject* o) { return o && o->EngineObject::IsAlive(); }
