@@ -521,4 +521,47 @@ TEST_F(EffectManagerTest, ARecycledInstanceNamesTheManagersRootAtEachPlay) {
   inst->Destory();
   EXPECT_EQ(inst->obj->transform()->parent(), root);
 }
+// One pass over several effects, each list mixing followers, an instance without a target
+// and (for the effect whose template has not arrived) instances still waiting.
+TEST_F(EffectManagerTest, TheLatePassMovesEveryFollowerAndLeavesTheOthersWhereTheyAre) {
+  const struct {
+    uint16_t id;
+    const char* bundle;
+    bool arrives;
+  } effects[] = {{10, "fx/a", true}, {11, "fx/b", true}, {12, "fx/c", false}};
+  std::vector<Ref<GameObject>> targets;
+  struct Played {
+    Ref<EffectInstance> inst;
+    Transform* target;
+    Vector3 placed;
+  };
+  std::vector<Played> played;
+  for (const auto& e : effects) {
+    Row(e.id, e.bundle, "e", true);
+    for (int k = 0; k < 4; ++k) {
+      Transform* target = nullptr;
+      if (k != 1) {
+        targets.push_back(GameObject::Create("target"));
+        target = targets.back()->transform();
+      }
+      Vector3 at(0, 1, static_cast<float>(played.size()));
+      played.push_back({Play(e.id, true, at, target), target, at});
+    }
+  }
+  for (const auto& e : effects)
+    if (e.arrives) Arrive(Template(true));
+  for (size_t k = 0; k < targets.size(); ++k) targets[k]->transform()->SetPosition(Vector3(10.0f + k, 0, 3));
+  mgr->UpdateEffectInfo(false);
+  EXPECT_EQ(EffectManager::nUseTotolEffect, 12);
+  for (size_t k = 0; k < played.size(); ++k) {
+    const Played& p = played[k];
+    SCOPED_TRACE(k);
+    if (!p.inst->obj) {
+      EXPECT_GE(k, 8u) << "only the waiting effect has instances without an object";
+      continue;
+    }
+    const Vector3 want = p.target ? p.target->position() + p.placed : p.placed;
+    EXPECT_EQ(p.inst->obj->transform()->position(), want);
+  }
+}
 }  // namespace
