@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "tests/support/LogCapture.h"
@@ -423,6 +426,64 @@ TEST_F(SceneTest, PostedWorkRunsOnTheMainThreadNextFrame) {
   Engine::Frame(0.1f);
   EXPECT_EQ(ran, 1);
   EXPECT_TRUE(Engine::IsMainThread());
+}
+
+// Posts race the frames that drain them: each runs once, in posting order, no later than
+// the first frame that starts after its post returned.
+TEST_F(SceneTest, PostsRacingFramesRunOnceInOrder) {
+  constexpr int kPosts = 2000;
+  std::vector<int> ran;
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    for (int i = 0; i < kPosts; ++i) Engine::Post([&ran, i] { ran.push_back(i); });
+    done.store(true, std::memory_order_release);
+  });
+  while (!done.load(std::memory_order_acquire)) Engine::Frame(0.0f);
+  t.join();
+  Engine::Frame(0.0f);
+  ASSERT_EQ(ran.size(), static_cast<size_t>(kPosts));
+  for (int i = 0; i < kPosts; ++i) ASSERT_EQ(ran[static_cast<size_t>(i)], i);
+}
+
+TEST_F(SceneTest, WorkPostedByPostedWorkWaitsForTheNextFrame) {
+  int inner = 0;
+  Engine::Post([&] { Engine::Post([&] { ++inner; }); });
+  Engine::Frame(0.0f);
+  EXPECT_EQ(inner, 0);
+  Engine::Frame(0.0f);
+  EXPECT_EQ(inner, 1);
+  Engine::Frame(0.0f);
+  EXPECT_EQ(inner, 1);
+}
+
+TEST_F(SceneTest, PostsDroppedByResetDoNotRunLater) {
+  int ran = 0;
+  Engine::Post([&] { ++ran; });
+  Engine::Reset();
+  Engine::Frame(0.0f);
+  Engine::Post([&] { ++ran; });
+  Engine::Frame(0.0f);
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(SceneTest, InputInjectedFromAnotherThreadIsSeenTheNextFrame) {
+  std::thread t([] {
+    Input::InjectKeyDown(KeyCode::A);
+    Input::InjectMousePosition({3, 4, 0});
+  });
+  t.join();
+  Engine::Frame(0.0f);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+  EXPECT_EQ(Input::mousePosition().x, 3);
+  Engine::Frame(0.0f);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::A));
+  EXPECT_TRUE(Input::GetKey(KeyCode::A));
+  EXPECT_EQ(Input::mousePosition().y, 4);
+  std::thread u([] { Input::InjectKeyUp(KeyCode::A); });
+  u.join();
+  Engine::Frame(0.0f);
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::A));
+  EXPECT_FALSE(Input::GetKey(KeyCode::A));
 }
 
 TEST_F(SceneTest, DestroyedComponentsDoNotLeakThroughCycles) {
