@@ -1,3 +1,4 @@
+// ci: threaded (posts and input race the frames from other threads)
 #include <gtest/gtest.h>
 
 #include <atomic>
