@@ -1,7 +1,6 @@
 #include "engine/Input.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -24,9 +23,6 @@ struct InputState {
   std::optional<std::vector<Touch>> pendingTouches;
   std::optional<Vector3> pendingMouse;
   std::optional<float> pendingScroll;
-  // Whether the pending side holds anything, written only under the lock: a frame with
-  // nothing pending reads it and skips the lock.
-  std::atomic<bool> anyPending{false};
   // Frame side, main thread only.
   std::set<int> held, down, up;
   std::vector<Touch> touches;
@@ -46,7 +42,6 @@ void Push(Event e) {
   auto& s = In();
   std::lock_guard<std::mutex> g(s.lock);
   s.pending.push_back(e);
-  s.anyPending.store(true, std::memory_order_release);
 }
 
 }  // namespace
@@ -57,9 +52,8 @@ void InputBeginFrame() {
   std::vector<Event> events;
   std::optional<std::vector<Touch>> touches;
   std::optional<Vector3> mouse;
-  if (s.anyPending.load(std::memory_order_acquire)) {
+  {
     std::lock_guard<std::mutex> g(s.lock);
-    s.anyPending.store(false, std::memory_order_release);
     events.swap(s.pending);
     touches.swap(s.pendingTouches);
     mouse.swap(s.pendingMouse);
@@ -89,7 +83,6 @@ void InputReset() {
   s.pendingTouches.reset();
   s.pendingMouse.reset();
   s.pendingScroll.reset();
-  s.anyPending.store(false, std::memory_order_release);
   s.scroll = 0;
   s.held.clear();
   s.down.clear();
@@ -144,19 +137,16 @@ void Input::InjectMousePosition(Vector3 p) {
   auto& s = In();
   std::lock_guard<std::mutex> g(s.lock);
   s.pendingMouse = p;
-  s.anyPending.store(true, std::memory_order_release);
 }
 void Input::InjectScrollWheel(float v) {
   auto& s = In();
   std::lock_guard<std::mutex> g(s.lock);
   s.pendingScroll = v;
-  s.anyPending.store(true, std::memory_order_release);
 }
 void Input::InjectTouches(std::vector<Touch> t) {
   auto& s = In();
   std::lock_guard<std::mutex> g(s.lock);
   s.pendingTouches = std::move(t);
-  s.anyPending.store(true, std::memory_order_release);
 }
 
 }  // namespace OvyraEngine

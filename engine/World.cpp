@@ -513,12 +513,10 @@ constexpr float kSmoothShare = 0.2f;
 
 void DrainPosted() {
   auto& s = World::S();
-  if (!s.postPending.load(std::memory_order_acquire)) return;
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> g(s.postLock);
     work.swap(s.posted);
-    s.postPending.store(false, std::memory_order_release);
   }
   for (auto& fn : work) {
     try {
@@ -618,7 +616,6 @@ void Engine::Reset() {
   {
     std::lock_guard<std::mutex> g(s.postLock);
     s.posted.clear();
-    s.postPending.store(false, std::memory_order_release);
   }
   s.sceneName = "Main";
   s.unloadScene = false;
@@ -640,7 +637,6 @@ void Engine::Post(std::function<void()> fn) {
   auto& s = World::S();
   std::lock_guard<std::mutex> g(s.postLock);
   s.posted.push_back(std::move(fn));
-  s.postPending.store(true, std::memory_order_release);
 }
 
 size_t Engine::ObjectCount() {

@@ -1,6 +1,5 @@
 #pragma once
 // Internal: the one scene the engine runs and the lists the frame driver walks.
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -50,9 +49,6 @@ class World {
     std::vector<Delayed> destroyQueue;
     std::mutex postLock;
     std::vector<std::function<void()>> posted;
-    // Whether `posted` holds anything, written only under postLock: a frame with nothing
-    // posted reads it and skips the lock.
-    std::atomic<bool> postPending{false};
     std::vector<Ref<Component>> deferredAwake;  // while an Instantiate builds its copy
     int awakeSuspended = 0;
     int walking = 0;  // activity switches under way: the lists are not compacted meanwhile
