@@ -567,12 +567,6 @@ class CustomActor : public OvyraEngine::Object, public Game::Skill::SkillActor, 
   float _distanceScalc = 0;
   OvyraEngine::Vector3 _velocity;
   ActorMoveStatus _moveStatus = ActorMoveStatus::eStop;
-  // The height a move step has just read, taken by the next _SetPosition instead of
-  // walking the transform chain again.
-  float _readHeight = 0;
-  bool _hasReadHeight = false;
-  // _SetPosition with the height just read from the transform.
-  void setPositionAfterRead(OvyraEngine::Vector3 p, float currentHeight);
   bool _initiative = false;
   float _acceleratorTime = 0;
   bool _ispathing = false;

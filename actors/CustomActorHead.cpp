@@ -115,14 +115,12 @@ void CustomActor::SetPosition(float x, float y) { _SetPosition(x, y); }
 void CustomActor::SetPosition(Vector3 p) { _SetPosition(p); }
 
 void CustomActor::_SetPosition(Vector3 p) {
-  const bool known = _hasReadHeight;
-  _hasReadHeight = false;
   // The point is made whole from its parts: one field patched in memory and read back with
   // its neighbour stalls the store forwarding.
   const float x = p.x, z = p.z;
   float y = p.y;
   if (y == 0) {
-    float current = TF ? (known ? _readHeight : TF->position().y) : 0.0f;
+    float current = TF ? TF->position().y : 0.0f;
     const auto& grid = LogicManager::MateScene;
     float h = grid ? grid->GetPositionHeight(x, z, std::numeric_limits<float>::quiet_NaN()) : current;
     // No height at or around the point: stay at the current height rather than NaN.

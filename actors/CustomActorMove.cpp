@@ -199,13 +199,6 @@ bool CustomActor::RayCast(Vector3 orign, Vector3 dest, Vector3& lastPosition) {
   return true;
 }
 
-void CustomActor::setPositionAfterRead(Vector3 p, float currentHeight) {
-  _readHeight = currentHeight;
-  _hasReadHeight = TF != nullptr;
-  _SetPosition(p);
-  _hasReadHeight = false;
-}
-
 void CustomActor::UpdateMoving() {
   if (_rotating) UpdateRotation();
   if (_moveStatus == ActorMoveStatus::eStop) return;
@@ -242,14 +235,13 @@ void CustomActor::UpdateMoving() {
   // The step is made whole from its parts: a field patched in memory and read back with its
   // neighbour stalls the store forwarding.
   const float groundY = GroundHeight(newPos.x, newPos.z, current);
-  setPositionAfterRead(Vector3(newPos.x, groundY, newPos.z), current);
+  _SetPosition(Vector3(newPos.x, groundY, newPos.z));
   _remainingDistance = _distance - moved;
   if (Util::IsZero(_remainingDistance)) {
     _remainingDistance = 0;
     _distance = 0;
-    current = GetPositon().y;
-    _targetPoint.y = GroundHeight(_targetPoint.x, _targetPoint.z, current);
-    setPositionAfterRead(Vector3(_targetPoint.x, _targetPoint.y, _targetPoint.z), current);
+    _targetPoint.y = GroundHeight(_targetPoint.x, _targetPoint.z, GetPositon().y);
+    _SetPosition(Vector3(_targetPoint.x, _targetPoint.y, _targetPoint.z));
     if (!_pauseByCorner) StopMove(true);
   }
   OnRemoteRuning();
