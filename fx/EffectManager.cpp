@@ -391,22 +391,24 @@ void EffectManager::Release(Effect& e) {
 }
 
 namespace {
-// What the follow step reads first of an instance's objects.
-[[gnu::always_inline]] inline void PrefetchObjects(const EffectInstance* i) {
+// An instance's first hop: its link on and the objects the follow step reads.
+[[gnu::always_inline]] inline void PrefetchFirstHop(const EffectInstance* i) {
+  __builtin_prefetch(EffectList::Next(i));
   __builtin_prefetch(i->obj.Get());
   __builtin_prefetch(i->parent.Get());
+}
+// Its second hop: what those objects point to.
+[[gnu::always_inline]] inline void PrefetchSecondHop(const EffectInstance* i) {
+  if (i->obj) __builtin_prefetch(i->obj->transform());
+  if (i->parent) __builtin_prefetch(i->parent->gameObject());
 }
 // The used lists are walked by their links, and each instance leads on to its objects: while
 // one is worked on, ask for the instance three ahead, the objects of the one two ahead and
 // what the next one's objects point to, each read from a line asked for a step before.
 [[gnu::always_inline]] inline void PrefetchAhead(const EffectInstance* i) {
   if (const EffectInstance* n = EffectList::Next(i)) {
-    if (n->obj) __builtin_prefetch(n->obj->transform());
-    if (n->parent) __builtin_prefetch(n->parent->gameObject());
-    if (const EffectInstance* nn = EffectList::Next(n)) {
-      PrefetchObjects(nn);
-      __builtin_prefetch(EffectList::Next(nn));
-    }
+    PrefetchSecondHop(n);
+    if (const EffectInstance* nn = EffectList::Next(n)) PrefetchFirstHop(nn);
   }
 }
 // Liveness of a scene object as the engine's base answers it, without the dispatch.
@@ -462,18 +464,11 @@ void EffectManager::UpdateEffectInfo(bool onlyCheck) {
     if (k + 4 < n) __builtin_prefetch(&poolOrder_[k + 4]->free);
     if (k + 3 < n) __builtin_prefetch(poolOrder_[k + 3]->used.First());
     if (k + 2 < n)
-      if (const EffectInstance* f = poolOrder_[k + 2]->used.First()) {
-        __builtin_prefetch(EffectList::Next(f));
-        PrefetchObjects(f);
-      }
+      if (const EffectInstance* f = poolOrder_[k + 2]->used.First()) PrefetchFirstHop(f);
     if (k + 1 < n)
       if (const EffectInstance* f = poolOrder_[k + 1]->used.First()) {
-        if (const EffectInstance* s = EffectList::Next(f)) {
-          __builtin_prefetch(EffectList::Next(s));
-          PrefetchObjects(s);
-        }
-        if (f->obj) __builtin_prefetch(f->obj->transform());
-        if (f->parent) __builtin_prefetch(f->parent->gameObject());
+        if (const EffectInstance* s = EffectList::Next(f)) PrefetchFirstHop(s);
+        PrefetchSecondHop(f);
       }
     if (e.used.Empty()) {
       if (!e.IsPreLoad && (now > e.RecoveryTime || onlyCheck)) {
