@@ -171,6 +171,7 @@ void GameObject::DestroyNow() {
   components_.clear();
   transform_ = nullptr;
   World::S().dirty = true;
+  ++World::S().deadObjects;
 }
 
 // ---- Instantiate

@@ -62,7 +62,20 @@ void World::NoteMainThread() {
   }
 }
 
-void World::Register(GameObject* go) { S().objects.emplace_back(go); }
+void World::Register(GameObject* go) {
+  auto& s = S();
+  // A world that runs no frame (a loader, a tool) still lets destroyed objects go, once they
+  // are as many as the living: each then costs about two steps of the list walk.
+  constexpr size_t kDropDeadAt = 256;
+  if (s.deadObjects >= kDropDeadAt && s.deadObjects * 2 >= s.objects.size() && s.walking == 0) DropDeadObjects();
+  s.objects.emplace_back(go);
+}
+
+void World::DropDeadObjects() {
+  auto& s = S();
+  std::erase_if(s.objects, [](const Ref<GameObject>& g) { return !g->IsAlive(); });
+  s.deadObjects = 0;
+}
 void World::Register(Component* c) {
   // Transforms have no hooks; leaving them out halves the per-frame walk.
   if (dynamic_cast<Transform*>(c)) {
@@ -482,7 +495,7 @@ void World::Compact() {
   if (!s.dirty || s.walking > 0) return;
   s.dirty = false;
   SweepRunning();  // destroyed components leave it before `components` lets them go
-  std::erase_if(s.objects, [](const Ref<GameObject>& g) { return !g->IsAlive(); });
+  DropDeadObjects();
   std::erase_if(s.components, [](const Ref<Component>& c) { return !c->IsAlive(); });
   std::erase_if(s.pendingStart, [](const Ref<Component>& c) { return !c->IsAlive(); });
 }
@@ -608,6 +621,7 @@ void Engine::Reset() {
   for (auto& r : std::vector<Ref<Coroutine>>(s.routines)) r->Stop();
   s.routines.clear();
   s.objects.clear();
+  s.deadObjects = 0;
   World::ClearRunning();
   s.components.clear();
   s.pendingStart.clear();

@@ -54,6 +54,7 @@ class World {
     int walking = 0;  // activity switches under way: the lists are not compacted meanwhile
     int nextInstanceId = 1;
     bool dirty = false;  // something was destroyed: compact the lists
+    size_t deadObjects = 0;  // destroyed scene objects `objects` still holds
     std::string sceneName = "Main";
     bool unloadScene = false;
     std::thread::id mainThread{};
@@ -109,6 +110,8 @@ class World {
   static void EndOfFrame();
   static void ForEachComponent(const std::function<void(Component*)>& fn);
   static void Compact();
+  // Lets the destroyed scene objects go from `objects`, keeping the order of the rest.
+  static void DropDeadObjects();
   static void SweepRunning();
   static void SweepList(std::vector<State::HookEntry>& list, uint32_t Component::*slot);
   static void Detach(std::vector<State::HookEntry>& list);
