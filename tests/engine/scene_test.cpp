@@ -12,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/scene/SceneManagement.h"
 #include "tests/support/LogCapture.h"
 
 using namespace OvyraEngine;
@@ -210,6 +211,39 @@ TEST_F(SceneTest, DestroyImmediateTakesChildrenAndComponents) {
   EXPECT_FALSE(cp->IsAlive());
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "c:OnDestroy"), 1);
   EXPECT_EQ(Engine::ObjectCount(), 0u);
+}
+
+// A world that runs no frame (a loader, a tool) does not keep every object destroyed at
+// once: the new objects made after them let them go, whether they went one by one or with
+// their parent, while one that a caller holds stays readable and the living keep their order.
+TEST_F(SceneTest, ObjectsDestroyedAtOnceAreLetGoWithoutAFrame) {
+  for (bool withParent : {false, true}) {
+    SCOPED_TRACE(withParent ? "destroyed with their parent" : "destroyed one by one");
+    OvyraEngine::ProcessState::ResetAll();
+    Ref<GameObject> held;
+    for (int round = 0; round < 3; ++round) {
+      GameObject::Create("living" + std::to_string(round));
+      auto parent = GameObject::Create("parent");
+      for (int i = 0; i < 1000; ++i) {
+        auto g = GameObject::Create("gone");
+        if (!held) held = g;
+        if (withParent) {
+          g->transform()->SetParent(parent->transform());
+        } else {
+          EngineObject::DestroyImmediate(g.Get());
+        }
+      }
+      EngineObject::DestroyImmediate(parent.Get());
+    }
+    GameObject::Create("last");
+    EXPECT_FALSE(held->IsAlive());
+    EXPECT_EQ(held->name(), "gone");
+    EXPECT_EQ(held->RefCount(), 1);  // this test's hold only
+    std::vector<std::string> roots;
+    for (auto& g : SceneManagement::SceneManager::GetActiveScene().GetRootGameObjects()) roots.push_back(g->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"living0", "living1", "living2", "last"}));
+    EXPECT_EQ(Engine::ObjectCount(), 4u);
+  }
 }
 
 TEST_F(SceneTest, DelayedDestroyFollowsGameTime) {
