@@ -65,7 +65,8 @@ void World::NoteMainThread() {
 void World::Register(GameObject* go) {
   auto& s = S();
   // A world that runs no frame (a loader, a tool) still lets destroyed objects go, once they
-  // are as many as the living: each then costs about two steps of the list walk.
+  // are as many as the living: each then costs about two steps of the list walk. A switch
+  // walking bare pointers waits, as for the end of the frame.
   constexpr size_t kDropDeadAt = 256;
   if (s.deadObjects >= kDropDeadAt && s.deadObjects * 2 >= s.objects.size() && s.walking == 0) DropDeadObjects();
   s.objects.emplace_back(go);
@@ -76,6 +77,7 @@ void World::DropDeadObjects() {
   std::erase_if(s.objects, [](const Ref<GameObject>& g) { return !g->IsAlive(); });
   s.deadObjects = 0;
 }
+
 void World::Register(Component* c) {
   // Transforms have no hooks; leaving them out halves the per-frame walk.
   if (dynamic_cast<Transform*>(c)) {
