@@ -110,44 +110,72 @@ __attribute__((target("avx2"))) inline __m256i LoadWords(const uint8_t* p, int32
 __attribute__((target("avx2"))) inline void StoreWords(uint8_t* p, int32_t word, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4 * word), v);
 }
-// All the words (16 or more), eight at a time, and the xor of the plain words. That xor
-// needs no pass of its own: each plain word is its scrambled word, the one below and the
-// index, so the inner words cancel and it is the last scrambled word, the start value and
-// the index when the count is odd. The blocks inside run down from the top, each still
-// finding its predecessors scrambled; the first and the last eight words are worked out
-// before any store and written at the end, over words the inside blocks may have done
-// already (with the same plain values), so that no word is left to a loop of its own.
+// The plain words of a scrambled block from the scrambled block below: the words one lower
+// are its own moved up one with the top word of the block below shifted in.
+__attribute__((target("avx2"))) inline __m256i PlainBlock(__m256i cur, __m256i lower, __m256i iv) {
+  const __m256i moved = _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(lower, cur, 0x21), 12);
+  return _mm256_xor_si256(_mm256_xor_si256(cur, moved), iv);
+}
+// The plain words of a scrambled block from the words one lower, read as they lie.
+__attribute__((target("avx2"))) inline __m256i PlainFromLower(__m256i cur, __m256i lower, __m256i iv) {
+  return _mm256_xor_si256(_mm256_xor_si256(cur, lower), iv);
+}
+// All the words (16 or more), eight at a time from the bottom up, and the xor of the plain
+// words. That xor needs no pass of its own: each plain word is its scrambled word, the one
+// below and the index, so the inner words cancel and it is the last scrambled word, the
+// start value and the index when the count is odd. A block's words one lower come from a
+// load one word lower where that load stays inside a 64-byte line of an aligned payload
+// (the second block of a line), and from the scrambled block below, kept in a register,
+// for the first block of a line: a load across two lines costs two, and shuffles compete
+// with the stores. Four blocks a step, their loads ahead of their stores. A block goes
+// back one block late, so that the last eight words, worked out from their scrambled
+// values over a block the loop also reaches, are read before it.
 __attribute__((target("avx2"))) inline void UnchainAvx2(uint8_t* p, int32_t words, uint32_t index, uint32_t first,
                                                  uint32_t* plainXor) {
   const __m256i iv = _mm256_set1_epi32(static_cast<int>(index));
   uint32_t last;
   std::memcpy(&last, p + 4 * (words - 1), 4);
   *plainXor ^= last ^ first ^ ((words & 1) ? index : 0);
-  const __m256i bottom = LoadWords(p, 0);
+  __m256i below = LoadWords(p, 0);
   const __m256i belowBottom = _mm256_blend_epi32(
-      _mm256_permutevar8x32_epi32(bottom, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
+      _mm256_permutevar8x32_epi32(below, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)),
       _mm256_set1_epi32(static_cast<int>(first)), 0x01);
-  const __m256i lowest = _mm256_xor_si256(_mm256_xor_si256(bottom, belowBottom), iv);
-  const __m256i highest =
-      _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, words - 8), LoadWords(p, words - 9)), iv);
-  // The inside blocks start at multiples of eight, from the highest one below words - 8.
-  int32_t j = ((words - 9) & ~7) + 8;
-  // Two blocks a step, each block's predecessors read as one load a word lower: every load
-  // of a step goes before its stores, which lets them overlap the step before (one block a
-  // step waits on its own store).
-  while (j - 16 >= 8) {
-    j -= 16;
-    const __m256i high = _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, j + 8), LoadWords(p, j + 7)), iv);
-    const __m256i low = _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, j), LoadWords(p, j - 1)), iv);
-    StoreWords(p, j + 8, high);
-    StoreWords(p, j, low);
+  // The block that goes back next, at the words just below q.
+  __m256i pending = _mm256_xor_si256(_mm256_xor_si256(below, belowBottom), iv);
+  uint8_t* q = p + 32;
+  uint8_t* const stop = p + 4 * words;
+  if (q + 32 < stop) {
+    // The second block of the first line on its own: the steps start on a line.
+    const __m256i cur = LoadWords(q, 0);
+    const __m256i lower = LoadWords(q, -1);
+    StoreWords(q, -8, pending);
+    pending = PlainFromLower(cur, lower, iv);
+    below = cur;
+    q += 32;
   }
-  if (j - 8 >= 8) {
-    j -= 8;
-    StoreWords(p, j, _mm256_xor_si256(_mm256_xor_si256(LoadWords(p, j), LoadWords(p, j - 1)), iv));
+  for (; q + 128 < stop; q += 128) {
+    const __m256i a = LoadWords(q, 0);
+    const __m256i b = LoadWords(q, 8);
+    const __m256i bLower = LoadWords(q, 7);
+    const __m256i c = LoadWords(q, 16);
+    const __m256i d = LoadWords(q, 24);
+    const __m256i dLower = LoadWords(q, 23);
+    StoreWords(q, -8, pending);
+    StoreWords(q, 0, PlainBlock(a, below, iv));
+    StoreWords(q, 8, PlainFromLower(b, bLower, iv));
+    StoreWords(q, 16, PlainBlock(c, b, iv));
+    pending = PlainFromLower(d, dLower, iv);
+    below = d;
   }
+  for (; q + 32 < stop; q += 32) {
+    const __m256i cur = LoadWords(q, 0);
+    StoreWords(q, -8, pending);
+    pending = PlainBlock(cur, below, iv);
+    below = cur;
+  }
+  const __m256i highest = PlainFromLower(LoadWords(p, words - 8), LoadWords(p, words - 9), iv);
+  StoreWords(q, -8, pending);
   StoreWords(p, words - 8, highest);
-  StoreWords(p, 0, lowest);
 }
 
 // The whole payload of 16 words or more on the wide path; returns the check of the plain
