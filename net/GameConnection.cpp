@@ -162,14 +162,16 @@ void GameConnection::BuildFrame(PacketEncryptor& enc, uint16_t packetKey, uint8_
   // The payload behind the header on a 64-byte boundary: the scramble's wide stores to it
   // are aligned (the bytes on the wire are the same).
   uint8_t* f = out.ResetForWrite(GP::ClientHeaderSize + n, GP::ClientHeaderSize);
-  // Checked, scrambled in the caller's storage and into the frame in one pass.
-  uint16_t check = PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize, packetKey);
-  // The index, then the check and the length, each little-endian: two word stores.
+  // The type, the index and the length go in ahead of the payload and the check after it,
+  // each little-endian: a reader of the length does not wait for the last of the payload.
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the header words are stored in host order");
-  const uint32_t checkAndLength = check | (static_cast<uint32_t>(n) << 16);
+  const uint32_t lengthAbove = static_cast<uint32_t>(n) << 16;
   f[0] = static_cast<uint8_t>(type);
   std::memcpy(f + 1, &scrambled, 4);
-  std::memcpy(f + 5, &checkAndLength, 4);
+  std::memcpy(f + 5, &lengthAbove, 4);
+  // Checked, scrambled in the caller's storage and into the frame in one pass.
+  const uint16_t check = PacketEncryptor::EncryptClientPacket(payload, n, index, f + GP::ClientHeaderSize, packetKey);
+  std::memcpy(f + 5, &check, 2);
 }
 
 void GameConnection::SendMessage(ByteBuffer& buffer, Clt2GateProtocol type) {
