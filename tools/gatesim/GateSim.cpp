@@ -93,9 +93,16 @@ Bytes GateCodec::PacketFrame(bool raw, std::span<const uint8_t> payload, uint8_t
   return f;
 }
 
-uint32_t GateCodec::UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int32_t size) {
+namespace {
+// Inline in the frame decode, where it sits on the way to the payload.
+inline uint32_t PlainIndex(uint32_t scrambled, uint16_t packetKey, int32_t size) {
   uint32_t v = PacketEncryptor::MixIndexBytes(scrambled);
   return v ^ (static_cast<uint32_t>(packetKey) + 65536u * static_cast<uint32_t>(size)) ^ GP::IndexMask;
+}
+}  // namespace
+
+uint32_t GateCodec::UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int32_t size) {
+  return PlainIndex(scrambled, packetKey, size);
 }
 
 #if GATESIM_X86
@@ -278,7 +285,7 @@ int GateCodec::DecodeInPlace(std::span<uint8_t> in, uint16_t packetKey, ClientFr
   uint16_t n = Le16(in.data() + 7);
   if (in.size() < 9u + n) return 0;
   out.check = Le16(in.data() + 5);
-  out.index = UnscrambleIndex(Le32(in.data() + 1), packetKey, n);
+  out.index = PlainIndex(Le32(in.data() + 1), packetKey, n);
   uint8_t* p = in.data() + 9;
   out.checkOk = DecryptClientPayload(p, n, out.index, packetKey) == out.check;
   *payload = p;
