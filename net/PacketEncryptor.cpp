@@ -29,10 +29,10 @@ inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word paths assume a little-endian host");
 
 #if OVYRA_X86_DISPATCH
-bool HasAvx2() {
-  static const bool yes = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-  return yes;
-}
+// Read once at load, so that a frame tests a plain flag. A call made before it is set
+// (from another file's start-up) takes the narrow path, which gives the same bytes.
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+inline bool HasAvx2() { return kHasAvx2; }
 
 inline uint32_t FoldLanes(__m128i x) {
   x = _mm_xor_si128(x, _mm_shuffle_epi32(x, 0x4E));
