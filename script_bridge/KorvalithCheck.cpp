@@ -218,6 +218,7 @@ bool KorvalithObject::checkType(lua_State* L, int p, Ref<LuaDelegate>& v) {
       v = std::move(d);
       return true;
     }
+    if (st && (v = LuaDelegate::Reuse(L, p, r))) return true;
   } else {
     lua_pop(L, 2);
   }
@@ -280,8 +281,17 @@ void KorvalithObject::removeDelgate(lua_State* L, int r) {
     if (lua_isnil(L, -1)) {
       lua_pop(L, 1);  // nothing to clear, and nil is no key
     } else {
-      lua_pushnil(L);
-      lua_rawset(L, -3);
+      // Only an entry that still names r: the function may have a living adapter by now.
+      lua_pushvalue(L, -1);
+      lua_rawget(L, -3);
+      const bool mine = lua_type(L, -1) == LUA_TNUMBER && static_cast<int>(TruncSaturate(lua_tonumber(L, -1))) == r;
+      lua_pop(L, 1);
+      if (mine) {
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+      } else {
+        lua_pop(L, 1);
+      }
     }
   }
   lua_pop(L, 1);

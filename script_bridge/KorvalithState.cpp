@@ -740,6 +740,13 @@ size_t KorvalithState::PendingReleases() const {
   return refQueue_.size();
 }
 
+bool KorvalithState::WithdrawLastRelease(UnRefAction act, int r) {
+  std::lock_guard<std::mutex> g(refLock_);
+  if (refQueue_.empty() || refQueue_.back().act != act || refQueue_.back().r != r) return false;
+  refQueue_.pop_back();
+  return true;
+}
+
 void KorvalithState::SetAdaptedCell(int r, std::shared_ptr<OvyraEngine::DelegateCell> cell) {
   if (r <= 0) return;
   const auto i = static_cast<size_t>(r);

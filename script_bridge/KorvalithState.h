@@ -99,6 +99,8 @@ class KorvalithState : public Object {
   void gcRef(UnRefAction act, int r);
   void checkRef();
   size_t PendingReleases() const;
+  // Takes back the last queued release when it is act on r; false when it is not.
+  bool WithdrawLastRelease(UnRefAction act, int r);
 
   void Close();
   void Dispose();
@@ -115,6 +117,13 @@ class KorvalithState : public Object {
   }
   void SetAdaptedCell(int r, std::shared_ptr<OvyraEngine::DelegateCell> cell);
   const std::shared_ptr<OvyraEngine::StorageQueue>& callableStorage() const { return callableStorage_; }
+  // Before a callable is made for an adapter: every 64th time, on the owner thread, the
+  // storage of dead callables goes as in checkRef, so a loop that adapts functions again
+  // and again without reaching the sweep keeps a bounded heap.
+  void BeforeCallableMade() {
+    if ((callablesMade_.fetch_add(1, std::memory_order_relaxed) & 63u) == 63u && isMainThread())
+      callableStorage_->Drain();
+  }
   // For each value type the checks read (Vector2, Vector3, Vector4, Quaternion, Color), a
   // metatable that passed its name test, and the node of its hash part where "__typename"
   // held the name: while that node still holds both, a table of that metatable passes.
@@ -160,6 +169,7 @@ class KorvalithState : public Object {
   std::deque<UnrefPair> refQueue_;
   std::shared_ptr<OvyraEngine::StorageQueue> callableStorage_ = std::make_shared<OvyraEngine::StorageQueue>();
   std::vector<std::shared_ptr<OvyraEngine::DelegateCell>> adaptedCells_;
+  std::atomic<uint32_t> callablesMade_{0};
 
   // Never destroyed: a state held by a static may close after other statics are gone.
   static std::unordered_map<lua_State*, KorvalithState*>& statemap;

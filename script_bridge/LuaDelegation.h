@@ -162,10 +162,12 @@ class LuaDelegation : public KorvalithObject {
       if (cached->GetType() != D::StaticType()) throw TypeMismatch(cached.Get(), D::StaticType());
       return Ref<D>::Adopt(static_cast<D*>(cached.Detach()));
     }
+    KorvalithState* st = adapter->state();
+    if (st) st->BeforeCallableMade();
     Ref<D> made = OvyraEngine::MakeDelegate<D>(delegation_detail::Closure<D, typename D::Signature>::Make(adapter),
                                                adapter.Get());
     adapter->SetD(made.Get());
-    if (KorvalithState* st = adapter->state()) {
+    if (st) {
       // Found again on the owner thread without locks: its storage is freed there only.
       made->DeferStorageTo(st->callableStorage());
       st->SetAdaptedCell(adapter->GetRef(), made->WeakCellOf());

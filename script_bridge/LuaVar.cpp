@@ -143,6 +143,20 @@ void LuaDelegate::unrefDelegate(lua_State* L, int r) {
   luaL_unref(L, LUA_REGISTRYINDEX, r);
 }
 
+Ref<LuaDelegate> LuaDelegate::Reuse(lua_State* L, int p, int r) {
+  KorvalithState* st = KorvalithState::get(L);
+  if (!st || r <= 0) return nullptr;
+  // The entry is script-writable: r must still pin this very function.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, r);
+  const bool same = lua_rawequal(L, -1, p) != 0;
+  lua_pop(L, 1);
+  if (!same || !st->WithdrawLastRelease(&unrefDelegate, r)) return nullptr;
+  auto d = OvyraEngine::MakeRef<LuaDelegate>(L, r);
+  st->delgateMap.Add(r, d);  // replaces the dead adapter's handle
+  st->SetAdaptedCell(r, nullptr);
+  return d;
+}
+
 void LuaDelegate::Dispose(bool) {
   if (valueref_ == 0) return;
   if (state_) state_->gcRef(&unrefDelegate, valueref_);

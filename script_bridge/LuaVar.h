@@ -83,6 +83,10 @@ class LuaDelegate final : public LuaFunction {
   // both forever. Adapter, closure and callable go when the last holder drops it.
   Ref<Object> d() const { return dCell_ ? dCell_->Lock() : nullptr; }
   void SetD(OvyraEngine::DelegateBase* callable) { dCell_ = callable ? callable->WeakCellOf() : nullptr; }
+  // An adapter on reference r for the function at p, when r's adapter has died and its
+  // release is the last one queued: the release is withdrawn and r kept, so a function
+  // converted again before the sweep takes no new reference. Null otherwise.
+  static Ref<LuaDelegate> Reuse(lua_State* L, int p, int r);
 
  private:
   static void unrefDelegate(lua_State* L, int r);

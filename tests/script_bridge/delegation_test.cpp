@@ -168,6 +168,57 @@ TEST_F(DelegationTest, TheLastHolderLettingGoFreesAdapterAndEntryAtTheNextTick) 
   (void)first;
 }
 
+TEST_F(DelegationTest, AFunctionConvertedAgainBeforeTheTickKeepsItsCallableAfterIt) {
+  // The dead adapter's release is still queued when the function is converted again;
+  // running it must not take the living adapter's entry, so the same callable is found
+  // again after the tick (a listener removed by its function finds its registration).
+  struct Case {
+    const char* name;
+    bool otherReleaseAfter;  // another release queued behind the adapter's
+  } cases[] = {{"adapter's release last", false}, {"another release behind it", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<TestIntAction> first = Convert<TestIntAction>("f1");
+    first = nullptr;
+    if (c.otherReleaseAfter) state->getFunction("f2")->Dispose();
+    Ref<TestIntAction> again = Convert<TestIntAction>("f1");
+    state->checkRef();
+    EXPECT_EQ(state->PendingReleases(), 0u);
+    EXPECT_EQ(Eval("__LuaDelegate[f1] ~= nil"), "true");
+    Ref<TestIntAction> found = Convert<TestIntAction>("f1");
+    EXPECT_EQ(found.Get(), again.Get());
+    found->Invoke(3);
+    EXPECT_EQ(Eval("log"), "f1:3 ");
+    ASSERT_EQ(Run("log = ''"), "");
+    found = nullptr;
+    again = nullptr;
+    state->checkRef();
+    EXPECT_EQ(Eval("__LuaDelegate[f1] ~= nil"), "false");
+    EXPECT_EQ(state->PendingReleases(), 0u);
+  }
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(DelegationTest, AFunctionAdaptedAndDroppedInALoopKeepsOneReferenceAndBoundedStorage) {
+  // A loop that never reaches the tick: the function keeps its one reference, one release
+  // stays queued, and the dead callables' storage does not pile up.
+  const auto& storage = state->callableStorage();
+  const std::string ref = (Convert<TestIntAction>("f1"), Eval("__LuaDelegate[f1]"));
+  for (int i = 0; i < 300; ++i) {
+    Ref<TestIntAction> a = Convert<TestIntAction>("f1");
+    a->Invoke(i);
+    ASSERT_EQ(Eval("__LuaDelegate[f1]"), ref) << i;
+  }
+  EXPECT_EQ(state->PendingReleases(), 1u);
+  EXPECT_LT(storage->Pending(), 64u);
+  EXPECT_EQ(Eval("log").size(), std::string("f1:0 ").size() * 10 + std::string("f1:10 ").size() * 90 +
+                                    std::string("f1:100 ").size() * 200);
+  state->checkRef();
+  EXPECT_EQ(state->PendingReleases(), 0u);
+  EXPECT_EQ(storage->Pending(), 0u);
+  EXPECT_EQ(Eval("__LuaDelegate[f1] ~= nil"), "false");
+}
+
 TEST_F(DelegationTest, FindingACallableAgainRacesWithItsLastReleaseOnAnotherThread) {
   // The weak handles are read on this thread while a worker drops the only holder: each
   // conversion hands out a live callable, the one found again or a new one.
