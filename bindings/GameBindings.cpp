@@ -65,12 +65,13 @@ const std::string& EventName(const std::optional<std::string>& name) {
   if (!name) throw ArgumentNullException("key");
   return *name;
 }
-void AddEventListener(Kit::Self<EventManager> m, std::optional<std::string> name,
-                      Ref<Callables::EventHandler> handler) {
+// The name and the handler are taken where the kit read them, not moved into parameters.
+void AddEventListener(Kit::Self<EventManager> m, const std::optional<std::string>& name,
+                      const Ref<Callables::EventHandler>& handler) {
   m->AddEventListener(EventName(name), handler);
 }
-void RemoveEventListener(Kit::Self<EventManager> m, std::optional<std::string> name,
-                         Ref<Callables::EventHandler> handler) {
+void RemoveEventListener(Kit::Self<EventManager> m, const std::optional<std::string>& name,
+                         const Ref<Callables::EventHandler>& handler) {
   m->RemoveEventListener(EventName(name), handler);
 }
 void FireEvent(Kit::Self<EventManager> m, std::optional<std::string> name, Ref<Object> sender, Ref<EventArgs> args) {
