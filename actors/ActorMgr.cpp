@@ -189,11 +189,22 @@ void ActorMgr::LateUpdate() {
   if (lateDrivers <= 0) LateUpdateActor(Time::time());
 }
 
+void ActorMgr::KeepWalked(Ref<CustomActor>& r) {
+  for (WalkHold* h = walkHold; h; h = h->outer)
+    if (h->actor == r.Get()) {
+      if (!h->kept) h->kept = std::move(r);
+      return;
+    }
+}
+
 namespace {
 // Who was registered when a walk began. Plain pointers with their ids: an entry is used only
 // after its id still finds the same actor, so one removed (and perhaps freed) by an earlier
-// actor's update is never touched. Kept between walks to spare the allocation.
+// actor's update is never touched. Kept between walks with the registry version it was taken
+// at: while the registry stands still the next walk finds the same entries in it.
 std::vector<std::pair<uint32_t, CustomActor*>> walkSnapshot;
+uint64_t walkSnapshotVersion = 0;
+bool walkSnapshotMade = false;
 
 // Runs step on the local player and on a snapshot of the registry, then removes the marked
 // ones: actors made during the walk start with the next frame.
@@ -201,12 +212,25 @@ template <class Step>
 void WalkActors(float time, Step step) {
   if (ActorMgr::localPlayer) step(ActorMgr::localPlayer.Get(), time);
   ActorMgr::tempDestroyActors.clear();
+  // A walk started from a step finds no kept snapshot and takes its own.
   std::vector<std::pair<uint32_t, CustomActor*>> snapshot = std::move(walkSnapshot);
-  snapshot.clear();
-  for (auto& [id, a] : ActorMgr::_dictActors) snapshot.emplace_back(id, a.Get());
+  const uint64_t version = ActorMgr::registryVersion;
+  if (!walkSnapshotMade || walkSnapshotVersion != version) {
+    snapshot.clear();
+    for (auto& [id, a] : ActorMgr::_dictActors) snapshot.emplace_back(id, a.Get());
+  }
+  walkSnapshotMade = false;
+  // The registry holds each actor while it runs; one the registry lets go of during its own
+  // step is kept by the hold to the step's end.
+  ActorMgr::WalkHold hold;
+  hold.outer = ActorMgr::walkHold;
+  struct Unlink {
+    ActorMgr::WalkHold* outer;
+    ~Unlink() { ActorMgr::walkHold = outer; }
+  } unlink{hold.outer};
+  ActorMgr::walkHold = &hold;
   // While the registry is as the snapshot found it, each entry still finds its own actor;
   // only the local player's id answers otherwise.
-  const uint64_t version = ActorMgr::registryVersion;
   for (size_t k = 0; k < snapshot.size(); ++k) {
     const auto [id, a] = snapshot[k];
     // An actor two places on is fetched while this one runs: a hint only, it is read once its
@@ -214,13 +238,15 @@ void WalkActors(float time, Step step) {
     if (k + 2 < snapshot.size()) __builtin_prefetch(snapshot[k + 2].second);
     if ((ActorMgr::registryVersion != version || id == ActorMgr::localPlayerId) && ActorMgr::GetActor(id) != a)
       continue;
-    // Held while it runs: its own update may take it out of the registry.
-    Ref<CustomActor> held(a);
+    hold.actor = a;
     step(a, time);
-    if (a->IsMarkDestroy()) ActorMgr::tempDestroyActors.push_back(std::move(held));
+    if (a->IsMarkDestroy()) ActorMgr::tempDestroyActors.emplace_back(a);
+    hold.actor = nullptr;
+    hold.kept.Reset();
   }
-  snapshot.clear();
   walkSnapshot = std::move(snapshot);
+  walkSnapshotVersion = version;
+  walkSnapshotMade = true;
   auto marked = std::move(ActorMgr::tempDestroyActors);
   ActorMgr::tempDestroyActors.clear();
   for (auto& a : marked) ActorMgr::RemoveActor(a->globalId(), true);

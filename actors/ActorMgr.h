@@ -218,6 +218,18 @@ class ActorMgr final : public OvyraEngine::Behaviour {
   static inline auto& dictGates = state_.dictGates;
   static inline bool& showStaticShadow = state_.showStaticShadow;
   static inline bool& bIsWorld = state_.bIsWorld;
+  // The actor a registry walk is stepping, and the registry's reference to it once the
+  // registry let go of it during that step: the walk takes no reference of its own, and the
+  // actor lives to the end of its step as a held one would. Outside State: a reset during a
+  // walk keeps it.
+  struct WalkHold {
+    CustomActor* actor = nullptr;
+    OvyraEngine::Ref<CustomActor> kept;
+    WalkHold* outer = nullptr;
+  };
+  static inline WalkHold* walkHold = nullptr;
+  // Every place that drops a registry reference passes it here first.
+  static void KeepWalked(OvyraEngine::Ref<CustomActor>& r);
   // Takes the privacy flags (the user's "SETTING_PRIVATE_TOGGLE_OTHER", read when the
   // registry is made): a '1' in the third place hides pets and generals, in the sixth
   // and seventh allows the automatic change show and special skill. A missing place reads

@@ -145,6 +145,7 @@ CustomActor* ActorMgr::CreateActor(ActorType type, uint8_t subType, uint32_t glo
     if (_dictActors.count(globalId)) {
       auto it = _dictActors.find(globalId);
       Ref<CustomActor> old = it->second;
+      KeepWalked(it->second);
       _dictActors.erase(it);
       ++registryVersion;
       Unlink(old.Get());
@@ -190,7 +191,10 @@ void ActorMgr::AddActor(CustomActor* actor) {
   actor->SelectTargetTurns = CurrentSelectTurns;
   Ref<CustomActor>& slot = _dictActors[actor->globalId()];
   // An actor filed over another of the same id must not leave the other in the kind tables.
-  if (slot && slot.Get() != actor) Unlink(slot.Get());
+  if (slot && slot.Get() != actor) {
+    Unlink(slot.Get());
+    KeepWalked(slot);
+  }
   slot = Ref<CustomActor>(actor);
   ++registryVersion;
   Link(actor);
@@ -240,6 +244,7 @@ bool ActorMgr::RemoveActor(uint32_t globalId, bool destroyGameObject) {
     // finds nothing to do.
     it = _dictActors.find(globalId);
     if (it == _dictActors.end() || it->second != a) return true;
+    KeepWalked(it->second);
     _dictActors.erase(it);
     ++registryVersion;
     // Drop and point searches reached from the events below see the registry as it is.
@@ -281,6 +286,7 @@ void ActorMgr::Clear() {
   for (auto& [id, a] : all) {
     a->OnDestroy();
     a->DestroyGameObject();
+    KeepWalked(a);
   }
   ClearDelayCreateActors();
   ClearSelectedTarget();

@@ -30,6 +30,7 @@ class Transform : public Component {
   virtual Vector3 localPosition() const { return localPosition_; }
   virtual void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    MovedParent();
     if (mirror_.m) {
       mirror_.m->x = p.x;
       mirror_.m->z = p.z;
@@ -39,9 +40,15 @@ class Transform : public Component {
   // position follows their layout.
   void SetMirror(TransformMirror* m);
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    MovedParent();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MovedParent();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -88,8 +95,16 @@ class Transform : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
+  // Counts the changes that can move a transform's parents: a parent link made or broken,
+  // a destruction, or a transform with children moved, turned or scaled. While it stands
+  // still every transform's parents are where they were.
+  static inline uint64_t hierarchyEpoch = 1;
+
  protected:
   void DestroyNow() override;
+  void MovedParent() {
+    if (!children_.empty()) ++hierarchyEpoch;
+  }
 
  private:
   friend class GameObject;
@@ -103,8 +118,20 @@ class Transform : public Component {
     MirrorLink(const MirrorLink&) {}
     MirrorLink& operator=(const MirrorLink&) { return *this; }
   } mirror_;
+  // The parents' translation as the last position walk found it, good while the epoch is
+  // the one it was found at; a copy finds it again.
+  struct ParentCache {
+    Vector3 t;
+    uint64_t epoch = 0;
+    ParentCache() = default;
+    ParentCache(const ParentCache&) {}
+    ParentCache& operator=(const ParentCache&) { return *this; }
+  };
+  mutable ParentCache parentCache_;
+  bool ParentTranslation(Vector3& t) const;
   void SetParentLink(Transform* p) {
     parent_ = p;
+    ++hierarchyEpoch;
     if (mirror_.m) {
       mirror_.m->parent = p;
       ++TransformMirror::relinks;
