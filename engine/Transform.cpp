@@ -68,16 +68,13 @@ bool Transform::ParentTranslation(Vector3& t) const {
   return true;
 }
 
-Vector3 Transform::position() const {
-  if (!parent_) return localPosition();
+Vector3 Transform::FoundPosition() const {
   Vector3 t;
   if (!ParentTranslation(t)) return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition());
   return localPosition() + t;
 }
 
-void Transform::SetPosition(Vector3 p) {
-  if (!parent_) return SetLocalPosition(p);
-  // The inverse of a translation is exact: the same local position the matrices give.
+void Transform::SetFoundPosition(Vector3 p) {
   Vector3 t;
   SetLocalPosition(ParentTranslation(t) ? p - t : parent_->worldToLocalMatrix().MultiplyPoint3x4(p));
 }

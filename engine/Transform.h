@@ -52,8 +52,19 @@ class Transform : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  void SetPosition(Vector3 p);
+  // In line while the parents' translation is kept: the position walks of many objects
+  // read and write little else.
+  Vector3 position() const {
+    if (!parent_) return localPosition();
+    if (parentCache_.epoch == hierarchyEpoch) return localPosition() + parentCache_.t;
+    return FoundPosition();
+  }
+  void SetPosition(Vector3 p) {
+    if (!parent_) return SetLocalPosition(p);
+    // The inverse of a translation is exact: the same local position the matrices give.
+    if (parentCache_.epoch == hierarchyEpoch) return SetLocalPosition(p - parentCache_.t);
+    SetFoundPosition(p);
+  }
   Quaternion rotation() const;
   void SetRotation(Quaternion q);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -129,6 +140,8 @@ class Transform : public Component {
   };
   mutable ParentCache parentCache_;
   bool ParentTranslation(Vector3& t) const;
+  Vector3 FoundPosition() const;
+  void SetFoundPosition(Vector3 p);
   void SetParentLink(Transform* p) {
     parent_ = p;
     ++hierarchyEpoch;

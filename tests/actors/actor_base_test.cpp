@@ -39,6 +39,23 @@ class CountingUpdates final : public Monster {
   std::function<void()> step;
 };
 
+// Lets the registry go of itself during its own update, then goes on with the update (which
+// reads the whole actor); notes its update and its end in a shared log.
+class LeavingInItsUpdate final : public Monster {
+ public:
+  ~LeavingInItsUpdate() override {
+    if (log) log->push_back("freed " + std::to_string(globalId()));
+  }
+  void OnUpdate(float t) override {
+    log->push_back("update " + std::to_string(globalId()));
+    if (leave) leave(this);
+    Monster::OnUpdate(t);
+    log->push_back("updated " + std::to_string(globalId()));
+  }
+  std::vector<std::string>* log = nullptr;
+  std::function<void(CustomActor*)> leave;
+};
+
 using ActorBase = ActorFixture;
 
 TEST_F(ActorBase, NewActorHasItsConstructionValues) {
@@ -178,6 +195,51 @@ TEST_F(ActorBase, AnUpdateThatChangesTheRegistrySkipsWhoLeftOrCameDuringThePass)
         EXPECT_EQ(n->updates, 1);
       }
     }
+  }
+}
+
+// An actor the registry alone holds lives to the end of its own update whichever way the
+// registry lets go of it there, and is freed then (or with the pass's removals when it also
+// marked itself), before the next actor runs.
+TEST_F(ActorBase, AnActorTheRegistryLetsGoOfInItsUpdateLivesToTheEndOfIt) {
+  struct Case {
+    const char* what;
+    std::function<void(CustomActor*)> leave;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"removed by id", [](CustomActor* a) { ActorMgr::RemoveActor(a->globalId(), true); },
+       {"update 31", "updated 31", "freed 31", "update 32", "updated 32"}},
+      {"removed and marked",
+       [](CustomActor* a) {
+         ActorMgr::RemoveActor(a->globalId(), true);
+         a->MarkDestroy();
+       },
+       {"update 31", "updated 31", "update 32", "updated 32", "freed 31"}},
+      {"another filed under its id",
+       [](CustomActor* a) {
+         Ref<Monster> other = MakeRef<Monster>();
+         EXPECT_TRUE(other->Init(ActorType::eMonster, a->globalId(), 1, 0));
+         ActorMgr::AddActor(other.Get());
+       },
+       {"update 31", "updated 31", "freed 31", "update 32", "updated 32"}},
+      {"the registry cleared", [](CustomActor*) { ActorMgr::Clear(); },
+       {"update 31", "freed 32", "updated 31", "freed 31"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ActorMgr::Clear();
+    std::vector<std::string> log;
+    for (uint32_t id : {31u, 32u}) {
+      Ref<LeavingInItsUpdate> a = MakeRef<LeavingInItsUpdate>();
+      ASSERT_TRUE(a->Init(ActorType::eMonster, id, 1, 0));
+      a->log = &log;
+      if (id == 31) a->leave = c.leave;
+      ActorMgr::AddActor(a.Get());
+    }
+    ActorMgr::UpdateActor(1);
+    EXPECT_EQ(log, c.want);
+    // The one left behind says nothing more once the test's log is gone.
+    if (auto* rest = dynamic_cast<LeavingInItsUpdate*>(ActorMgr::GetActor(32))) rest->log = nullptr;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/Engine.h"
@@ -157,6 +158,83 @@ TEST(TransformTest, ParentingKeepsWorldOrLocal) {
   // No cycles.
   p->transform()->SetParent(c->transform());
   EXPECT_EQ(p->transform()->parent(), nullptr);
+  Engine::Reset();
+}
+
+// A position read, a change anywhere above, and the next read and write give what the
+// parents' matrices give, to the bit: no read keeps a translation its parents have left.
+TEST(TransformTest, PositionsFollowEveryChangeAboveThem) {
+  struct Tree {
+    Ref<GameObject> root, mid, leaf, side;
+    Transform *r, *m, *l, *s;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> change;
+  } cases[] = {
+      {"the root moves", [](Tree& t) { t.r->SetLocalPosition({4, -2, 8}); }},
+      {"the middle moves by world position", [](Tree& t) { t.m->SetPosition({-3, 5, 0.5f}); }},
+      {"the middle is translated", [](Tree& t) { t.m->Translate({1, 1, 1}, false); }},
+      {"the middle turns", [](Tree& t) { t.m->SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+      {"the root is scaled", [](Tree& t) { t.r->SetLocalScale({2, 2, 2}); }},
+      {"the turned middle turns back",
+       [](Tree& t) {
+         t.m->SetLocalEulerAngles({0, 90, 0});
+         (void)t.l->position();
+         t.m->SetLocalRotation(Quaternion::identity());
+       }},
+      {"the leaf moves to the side root", [](Tree& t) { t.l->SetParent(t.s, false); }},
+      {"the middle moves to the side root", [](Tree& t) { t.m->SetParent(t.s, true); }},
+      {"the middle leaves, its old parent moves, it comes back",
+       [](Tree& t) {
+         t.m->SetParent(nullptr, true);
+         t.r->SetLocalPosition({7, 7, 7});
+         (void)t.l->position();
+         t.m->SetParent(t.r, false);
+       }},
+      {"the middle becomes a rect transform, whose layout then moves",
+       [](Tree& t) {
+         RectTransform* rect = t.mid->AddComponent<RectTransform>().Get();
+         (void)t.l->position();
+         rect->SetAnchoredPosition({3, 4});
+       }},
+  };
+  auto viaMatrices = [](const Transform* t) {
+    return t->parent() ? t->parent()->localToWorldMatrix().MultiplyPoint3x4(t->localPosition()) : t->localPosition();
+  };
+  auto same = [](Vector3 got, Vector3 want) {
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.z, want.z);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Reset();
+    Tree t;
+    t.root = GameObject::Create("R");
+    t.mid = GameObject::Create("M");
+    t.leaf = GameObject::Create("L");
+    t.side = GameObject::Create("S");
+    t.r = t.root->transform();
+    t.m = t.mid->transform();
+    t.l = t.leaf->transform();
+    t.s = t.side->transform();
+    t.r->SetLocalPosition({1, 2, 3});
+    t.s->SetLocalPosition({-10, 0, 10});
+    t.m->SetParent(t.r, false);
+    t.m->SetLocalPosition({0.5f, 0.25f, -1});
+    t.l->SetParent(t.m, false);
+    t.l->SetLocalPosition({2, 0, 2});
+    same(t.l->position(), viaMatrices(t.l));
+    c.change(t);
+    same(t.l->position(), viaMatrices(t.l));
+    // A write lands where the parents' inverse puts it, and reads back as written.
+    const Vector3 goal(6, 1, -4);
+    t.l->SetPosition(goal);
+    const Vector3 local = t.l->parent()->worldToLocalMatrix().MultiplyPoint3x4(goal);
+    ExpectNear(t.l->localPosition(), local);
+    same(t.l->position(), viaMatrices(t.l));
+  }
   Engine::Reset();
 }
 
