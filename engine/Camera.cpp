@@ -1,5 +1,6 @@
 #include "engine/Camera.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -35,11 +36,56 @@ float HalfFovTan(float fieldOfView) {
   }
   return lastTan;
 }
+
+// The nine factors of operator*(Quaternion, Vector3), formed as it forms them.
+void Factors(Quaternion q, float m[9]) {
+  const float x2 = q.x * 2, y2 = q.y * 2, z2 = q.z * 2;
+  const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+  const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+  const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+  m[0] = 1 - (yy + zz), m[1] = xy - wz, m[2] = xz + wy;
+  m[3] = xy + wz, m[4] = 1 - (xx + zz), m[5] = yz - wx;
+  m[6] = xz - wy, m[7] = yz + wx, m[8] = 1 - (xx + yy);
+}
+
+// The product with the factors, summed in the product's order.
+Vector3 Turned(const float m[9], Vector3 v) {
+  return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+          m[6] * v.x + m[7] * v.y + m[8] * v.z};
+}
+
+// A transform's world position and rotation; a root's are its local ones, as the
+// transform itself answers, read without the walk.
+void Pose(const Transform* t, Vector3& position, Quaternion& rotation) {
+  if (t->parent()) {
+    position = t->position();
+    rotation = t->rotation();
+  } else {
+    position = t->localPosition();
+    rotation = t->localRotation();
+  }
+}
 }  // namespace
 
+const Camera::Turn& Camera::turn(Quaternion rotation) const {
+  using Bits = std::array<uint64_t, 2>;
+  if (!turn_.known || std::bit_cast<Bits>(rotation) != std::bit_cast<Bits>(turn_.rotation)) {
+    Factors(rotation, turn_.toWorld);
+    Factors(Quaternion::Inverse(rotation), turn_.toLocal);
+    turn_.rotation = rotation;
+    turn_.known = true;
+  }
+  return turn_;
+}
+
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
-  Transform* t = transform();
-  Vector3 local = t ? Quaternion::Inverse(t->rotation()) * (p - t->position()) : p;
+  Vector3 local = p;
+  if (const Transform* t = transform()) {
+    Vector3 position;
+    Quaternion rotation;
+    Pose(t, position, rotation);
+    local = Turned(turn(rotation).toLocal, p - position);
+  }
   float hx, hy;
   if (orthographic) {
     hy = orthographicSize;
@@ -86,8 +132,12 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     hx = hy * aspect();
   }
   const Vector3 local((v.x * 2.0f - 1.0f) * hx, (v.y * 2.0f - 1.0f) * hy, v.z);
-  Transform* t = transform();
-  return t ? t->position() + t->rotation() * local : local;
+  const Transform* t = transform();
+  if (!t) return local;
+  Vector3 position;
+  Quaternion rotation;
+  Pose(t, position, rotation);
+  return position + Turned(turn(rotation).toWorld, local);
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {

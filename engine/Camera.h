@@ -77,6 +77,16 @@ class Camera final : public Behaviour {
  private:
   // Every camera in existence, so that finding the main one looks at cameras alone.
   static std::vector<Camera*>& All();
+  // The factors the quaternion product forms from the last world rotation the point
+  // mappings met, for it and for its inverse: the same sums, so the same answers, and a
+  // camera rarely turns between two calls. Keyed on the rotation's bits.
+  struct Turn {
+    bool known = false;
+    Quaternion rotation;
+    float toWorld[9] = {}, toLocal[9] = {};
+  };
+  const Turn& turn(Quaternion rotation) const;
+  mutable Turn turn_;
   float aspect_ = 0;
   Ref<Shader> replacementShader_;
   std::string replacementTag_;
