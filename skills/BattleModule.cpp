@@ -132,8 +132,18 @@ void BattleModule::InitHp(int64_t hp, int64_t hpMax) {
   if (actor_) actor_->InitHpInfo(static_cast<float>(hp), static_cast<float>(hpMax));
 }
 
+bool BattleModule::ownerKeepsHp() const {
+  if (!actor_ || actor_->GetActorType() != ActorType::eMonster) return false;
+  if (_ownerMonsterOf != actor_) {
+    _ownerMonster = dynamic_cast<const Monster*>(actor_);
+    _ownerMonsterOf = actor_;
+  }
+  const MonsterInfo* row = _ownerMonster ? _ownerMonster->monsterInfo : nullptr;
+  return row && row->bNotBattleDelHp;
+}
+
 void BattleModule::SetCurrentHp(int64_t hp, int64_t hpMax) {
-  if (rowFlags(ownerKind()).notBattleDelHp) return;
+  if (ownerKeepsHp()) return;
   _updateHp(hp, hpMax);
   if (actor_) actor_->UpdateHpInfo(static_cast<float>(hp), static_cast<float>(hpMax));
 }

@@ -295,6 +295,9 @@ class BattleModule : public ActorModule {
   void bindRunnerHooks();
   void _updateHp(int64_t hp, int64_t max);
   void _updateHuDun(int64_t cur, int64_t max);
+  // rowFlags(ownerKind()).notBattleDelHp, the one row flag the hit point commands ask,
+  // read without forming the other two.
+  bool ownerKeepsHp() const;
   // False when a LockTarget posture finds its target gone: nothing was launched.
   bool launchPosture(const SkillPostureLevel& posture, uint32_t targetId, float speedUp);
   // The server's order to attack: what the actor was doing ends first; the skill's row, or null.

@@ -155,6 +155,35 @@ TEST_F(Battle, HitPointsAndRevival) {
   a->monsterInfo = nullptr;
 }
 
+// Only a monster's own row keeps the hit points; the row is read at each command, so a
+// row given, changed or taken away between two commands counts at the next.
+TEST_F(Battle, HitPointsKeptOnlyByAMonsterRowThatSaysSo) {
+  auto* monster = Add(1);
+  auto* typedPlayer = Add(2, ActorType::ePlayer);  // a monster's class, a player's kind
+  auto* player = Add<Player>(3, ActorType::ePlayer);
+  MonsterInfo keeps, gives;
+  keeps.bNotBattleDelHp = true;
+  struct Case {
+    const char* what;
+    CustomActor* actor;
+    const MonsterInfo* row;
+    bool kept;
+  } cases[] = {
+      {"monster, keeping row", monster, &keeps, true},   {"monster, other row", monster, &gives, false},
+      {"monster, keeping row again", monster, &keeps, true}, {"monster, no row", monster, nullptr, false},
+      {"player kind, keeping row", typedPlayer, &keeps, false}, {"player", player, nullptr, false},
+  };
+  int64_t hp = 100;
+  for (const auto& c : cases) {
+    if (auto* m = dynamic_cast<Monster*>(c.actor)) m->monsterInfo = c.row;
+    BattleModule& b = *c.actor->battleModule;
+    b.InitHp(500, 1000);
+    b.SetCurrentHp(++hp, 1000);
+    EXPECT_EQ(b.CurrentHP(), c.kept ? 500 : hp) << c.what;
+  }
+  monster->monsterInfo = typedPlayer->monsterInfo = nullptr;
+}
+
 TEST_F(Battle, TimedLossStepsOncePerMoreThanASecond) {
   auto* a = Add(1);
   MonsterInfo row;
