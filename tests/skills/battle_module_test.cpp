@@ -71,6 +71,28 @@ TEST_F(Battle, RemoveWithoutAddClampsAtZero) {
   EXPECT_FALSE(b.GetState(static_cast<BattleState>(200)));
 }
 
+// The count, the state question and a hit's refusal agree after any run of adds, removes
+// and clears, removes of a state not held included.
+TEST_F(Battle, StateCountAndHeldStateAgreeAfterAddsRemovesAndClears) {
+  auto* a = Add(1);
+  BattleModule& b = *a->battleModule;
+  struct Case {
+    const char* ops;  // A add, R remove, C clear
+    int32_t count;
+  } cases[] = {{"R", 0}, {"ARRA", 1}, {"AAR", 1}, {"AARRR", 0}, {"ACRA", 1}, {"RRAAR", 1}, {"AAACR", 0}, {"AARA", 2}};
+  for (const auto& c : cases) {
+    b.ClearState();
+    for (const char* op = c.ops; *op; ++op) {
+      if (*op == 'A') b.AddState(BattleState::eInvincible);
+      if (*op == 'R') b.RemoveState(BattleState::eInvincible);
+      if (*op == 'C') b.ClearState();
+    }
+    EXPECT_EQ(b.StateCount(BattleState::eInvincible), c.count) << c.ops;
+    EXPECT_EQ(b.GetState(BattleState::eInvincible), c.count > 0) << c.ops;
+    EXPECT_EQ(b.RefusesHit(false, false), c.count > 0) << c.ops;
+  }
+}
+
 TEST_F(Battle, StateQuestions) {
   auto* m = Add(1);
   auto* p = Add<Player>(2, ActorType::ePlayer);
