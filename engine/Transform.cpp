@@ -35,15 +35,11 @@ bool Untransformed(const Transform* p) {
 #endif
 }
 
-// plain: whether no parent is a rect transform, whose local position follows layout values
-// that move nothing else.
-bool ChainTranslation(const Transform* parent, Vector3& t, bool& plain) {
+bool ParentTranslation(const Transform* parent, Vector3& t) {
   const Transform* chain[16];
   int n = 0;
-  plain = true;
   for (const Transform* p = parent; p; p = p->parent()) {
     if (!Untransformed(p) || n == 16) return false;
-    if (RectTransform::Of(p)) plain = false;
     chain[n++] = p;
   }
   t = chain[n - 1]->localPosition();
@@ -53,30 +49,18 @@ bool ChainTranslation(const Transform* parent, Vector3& t, bool& plain) {
 
 }  // namespace
 
-// Kept for plain parents only: every change that moves one of them moves the epoch.
-bool Transform::ParentTranslation(Vector3& t) const {
-  if (parentCache_.epoch == hierarchyEpoch) {
-    t = parentCache_.t;
-    return true;
-  }
-  bool plain;
-  if (!ChainTranslation(parent_, t, plain)) return false;
-  if (plain) {
-    parentCache_.t = t;
-    parentCache_.epoch = hierarchyEpoch;
-  }
-  return true;
-}
-
-Vector3 Transform::FoundPosition() const {
+Vector3 Transform::position() const {
+  if (!parent_) return localPosition();
   Vector3 t;
-  if (!ParentTranslation(t)) return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition());
+  if (!ParentTranslation(parent_, t)) return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition());
   return localPosition() + t;
 }
 
-void Transform::SetFoundPosition(Vector3 p) {
+void Transform::SetPosition(Vector3 p) {
+  if (!parent_) return SetLocalPosition(p);
+  // The inverse of a translation is exact: the same local position the matrices give.
   Vector3 t;
-  SetLocalPosition(ParentTranslation(t) ? p - t : parent_->worldToLocalMatrix().MultiplyPoint3x4(p));
+  SetLocalPosition(ParentTranslation(parent_, t) ? p - t : parent_->worldToLocalMatrix().MultiplyPoint3x4(p));
 }
 
 Quaternion Transform::rotation() const {
@@ -151,7 +135,6 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Vector3 ps = p ? p->lossyScale() : Vector3::one();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
-    MovedParent();
   }
   bool nowActive = go->activeInHierarchy();
   if (wasActive != nowActive) World::ActivationChanged(go, nowActive);
@@ -209,7 +192,6 @@ void Transform::DetachChildren() {
 }
 
 void Transform::DestroyNow() {
-  ++hierarchyEpoch;
   if (mirror_.m) {
     mirror_.m->parent = nullptr;
     ++TransformMirror::relinks;

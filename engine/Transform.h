@@ -30,7 +30,6 @@ class Transform : public Component {
   virtual Vector3 localPosition() const { return localPosition_; }
   virtual void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    MovedParent();
     if (mirror_.m) {
       mirror_.m->x = p.x;
       mirror_.m->z = p.z;
@@ -40,31 +39,14 @@ class Transform : public Component {
   // position follows their layout.
   void SetMirror(TransformMirror* m);
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) {
-    localRotation_ = q.normalized();
-    MovedParent();
-  }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) {
-    localScale_ = s;
-    MovedParent();
-  }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  // In line while the parents' translation is kept: the position walks of many objects
-  // read and write little else.
-  Vector3 position() const {
-    if (!parent_) return localPosition();
-    if (parentCache_.epoch == hierarchyEpoch) return localPosition() + parentCache_.t;
-    return FoundPosition();
-  }
-  void SetPosition(Vector3 p) {
-    if (!parent_) return SetLocalPosition(p);
-    // The inverse of a translation is exact: the same local position the matrices give.
-    if (parentCache_.epoch == hierarchyEpoch) return SetLocalPosition(p - parentCache_.t);
-    SetFoundPosition(p);
-  }
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
   Quaternion rotation() const;
   void SetRotation(Quaternion q);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -106,16 +88,8 @@ class Transform : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
-  // Counts the changes that can move a transform's parents: a parent link made or broken,
-  // a destruction, or a transform with children moved, turned or scaled. While it stands
-  // still every transform's parents are where they were.
-  static inline uint64_t hierarchyEpoch = 1;
-
  protected:
   void DestroyNow() override;
-  void MovedParent() {
-    if (!children_.empty()) ++hierarchyEpoch;
-  }
 
  private:
   friend class GameObject;
@@ -129,22 +103,8 @@ class Transform : public Component {
     MirrorLink(const MirrorLink&) {}
     MirrorLink& operator=(const MirrorLink&) { return *this; }
   } mirror_;
-  // The parents' translation as the last position walk found it, good while the epoch is
-  // the one it was found at; a copy finds it again.
-  struct ParentCache {
-    Vector3 t;
-    uint64_t epoch = 0;
-    ParentCache() = default;
-    ParentCache(const ParentCache&) {}
-    ParentCache& operator=(const ParentCache&) { return *this; }
-  };
-  mutable ParentCache parentCache_;
-  bool ParentTranslation(Vector3& t) const;
-  Vector3 FoundPosition() const;
-  void SetFoundPosition(Vector3 p);
   void SetParentLink(Transform* p) {
     parent_ = p;
-    ++hierarchyEpoch;
     if (mirror_.m) {
       mirror_.m->parent = p;
       ++TransformMirror::relinks;
