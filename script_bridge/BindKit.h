@@ -163,27 +163,10 @@ Stored<T> Get(lua_State* L, int p) {
     D v{};
     KorvalithObject::checkEnum(L, p, v);
     return v;
-  } else if constexpr (std::is_same_v<D, std::optional<std::string>> || std::is_same_v<D, std::string> ||
-                       std::is_same_v<D, std::string_view>) {
-    // A script string is copied where it stands, as the text read below copies it; a
-    // number, nil or a boxed text takes that read.
-    if (lua_type(L, p) == LUA_TSTRING) {
-      size_t n = 0;
-      const char* s = lua_tolstring(L, p, &n);
-      if constexpr (std::is_same_v<D, std::optional<std::string>>)
-        return D(std::in_place, s, n);
-      else
-        return std::string(s, n);
-    }
-    if constexpr (std::is_same_v<D, std::optional<std::string>>) {
-      D v;
-      KorvalithObject::checkType(L, p, v);
-      return v;
-    } else {
-      std::string v;
-      KorvalithObject::checkType(L, p, v);
-      return v;
-    }
+  } else if constexpr (std::is_same_v<D, std::string_view>) {
+    std::string v;
+    KorvalithObject::checkType(L, p, v);
+    return v;
   } else if constexpr (IsOpt<D>::value) {
     if (lua_isnoneornil(L, p)) return D{};
     return D{Get<typename IsOpt<D>::Value>(L, p)};
