@@ -42,13 +42,15 @@ MonsterBattleFlags BattleModule::MonsterRowFlags(const CustomActor* a) {
   return RowFlagsOf(dynamic_cast<const Monster*>(a));
 }
 
-MonsterBattleFlags BattleModule::ownerRowFlags() const {
+const Monster* BattleModule::ownerMonster() const {
   if (_ownerMonsterOf != actor_) {
     _ownerMonster = dynamic_cast<const Monster*>(actor_);
     _ownerMonsterOf = actor_;
   }
-  return RowFlagsOf(_ownerMonster);
+  return _ownerMonster;
 }
+
+MonsterBattleFlags BattleModule::ownerRowFlags() const { return RowFlagsOf(ownerMonster()); }
 
 using namespace OvyraEngine;
 using Game::Skill::PostureSkillShareContext;
@@ -134,11 +136,8 @@ void BattleModule::InitHp(int64_t hp, int64_t hpMax) {
 
 bool BattleModule::ownerKeepsHp() const {
   if (!actor_ || actor_->GetActorType() != ActorType::eMonster) return false;
-  if (_ownerMonsterOf != actor_) {
-    _ownerMonster = dynamic_cast<const Monster*>(actor_);
-    _ownerMonsterOf = actor_;
-  }
-  const MonsterInfo* row = _ownerMonster ? _ownerMonster->monsterInfo : nullptr;
+  const Monster* m = ownerMonster();
+  const MonsterInfo* row = m ? m->monsterInfo : nullptr;
   return row && row->bNotBattleDelHp;
 }
 
@@ -552,7 +551,7 @@ void BattleModule::processDelHp(float now) {
     _lastDelHpTime = 0;
     return;
   }
-  if (!rowFlags(ownerKind()).notBattleDelHp) return;
+  if (!ownerKeepsHp()) return;
   if (now - _lastDelHpTime <= 1.0f) return;
   _lastDelHpTime = now;
   _currDelHpLeftTime -= 1;

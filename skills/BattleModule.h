@@ -295,8 +295,8 @@ class BattleModule : public ActorModule {
   void bindRunnerHooks();
   void _updateHp(int64_t hp, int64_t max);
   void _updateHuDun(int64_t cur, int64_t max);
-  // rowFlags(ownerKind()).notBattleDelHp, the one row flag the hit point commands ask,
-  // read without forming the other two.
+  // rowFlags(ownerKind()).notBattleDelHp, the one row flag the hit point commands and the
+  // timed drain ask, read without forming the other two.
   bool ownerKeepsHp() const;
   // False when a LockTarget posture finds its target gone: nothing was launched.
   bool launchPosture(const SkillPostureLevel& posture, uint32_t targetId, float speedUp);
@@ -318,8 +318,10 @@ class BattleModule : public ActorModule {
   MonsterBattleFlags rowFlags(ActorType kind) const {
     return kind == ActorType::eMonster ? ownerRowFlags() : MonsterBattleFlags{};
   }
-  // MonsterRowFlags of the owner, whose class is looked up once per owner: the hit point
-  // commands ask for every message.
+  // The owner as a monster (null for any other class), looked up once per owner: the hit
+  // point commands ask for every message.
+  const Monster* ownerMonster() const;
+  // MonsterRowFlags of the owner.
   MonsterBattleFlags ownerRowFlags() const;
   bool superBodyWith(const MonsterBattleFlags& row, ActorType kind) const {
     // Every player counts as super-body (kept as the game has it).
