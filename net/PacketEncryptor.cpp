@@ -12,6 +12,9 @@
 
 namespace OvyraExtend::Game::Network {
 namespace GP = GateProtocol;
+#if OVYRA_X86_DISPATCH
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
 
 namespace {
 inline uint32_t Load32(const uint8_t* p) {
@@ -29,9 +32,6 @@ inline void Store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word paths assume a little-endian host");
 
 #if OVYRA_X86_DISPATCH
-// Read once at load, so that a frame tests a plain flag. A call made before it is set
-// (from another file's start-up) takes the narrow path, which gives the same bytes.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 inline bool HasAvx2() { return kHasAvx2; }
 
 inline uint32_t FoldLanes(__m128i x) {

@@ -7,6 +7,13 @@
 
 namespace OvyraExtend::Game::Network {
 
+#if defined(__x86_64__)
+// Whether the processor runs the wide (AVX2) word paths, read once at load so that a frame
+// tests a plain flag. Code that runs before it is set (another file's start-up) reads false
+// and takes the narrow path, which gives the same bytes.
+extern const bool kHasAvx2;
+#endif
+
 class PacketEncryptor {
  public:
   PacketEncryptor();

@@ -107,10 +107,8 @@ uint32_t GateCodec::UnscrambleIndex(uint32_t scrambled, uint16_t packetKey, int3
 
 #if GATESIM_X86
 namespace {
-// Read once at load, so that a frame tests a plain flag. A call made before it is set
-// (from another file's start-up) takes the narrow path, which gives the same bytes.
-const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-inline bool HasAvx2() { return kHasAvx2; }
+// The client's flag: one processor test for both sides.
+inline bool HasAvx2() { return OvyraExtend::Game::Network::kHasAvx2; }
 __attribute__((target("avx2"))) inline __m256i LoadWords(const uint8_t* p, int32_t word) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * word));
 }
