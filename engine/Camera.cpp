@@ -53,18 +53,6 @@ Vector3 Turned(const float m[9], Vector3 v) {
   return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
           m[6] * v.x + m[7] * v.y + m[8] * v.z};
 }
-
-// A transform's world position and rotation; a root's are its local ones, as the
-// transform itself answers, read without the walk.
-void Pose(const Transform* t, Vector3& position, Quaternion& rotation) {
-  if (t->parent()) {
-    position = t->position();
-    rotation = t->rotation();
-  } else {
-    position = t->localPosition();
-    rotation = t->localRotation();
-  }
-}
 }  // namespace
 
 const Camera::Turn& Camera::turn(Quaternion rotation) const {
@@ -80,12 +68,7 @@ const Camera::Turn& Camera::turn(Quaternion rotation) const {
 
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
   Vector3 local = p;
-  if (const Transform* t = transform()) {
-    Vector3 position;
-    Quaternion rotation;
-    Pose(t, position, rotation);
-    local = Turned(turn(rotation).toLocal, p - position);
-  }
+  if (const Transform* t = transform()) local = Turned(turn(t->rotation()).toLocal, p - t->position());
   float hx, hy;
   if (orthographic) {
     hy = orthographicSize;
@@ -133,11 +116,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
   }
   const Vector3 local((v.x * 2.0f - 1.0f) * hx, (v.y * 2.0f - 1.0f) * hy, v.z);
   const Transform* t = transform();
-  if (!t) return local;
-  Vector3 position;
-  Quaternion rotation;
-  Pose(t, position, rotation);
-  return position + Turned(turn(rotation).toWorld, local);
+  return t ? t->position() + Turned(turn(t->rotation()).toWorld, local) : local;
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {
