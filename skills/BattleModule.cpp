@@ -135,10 +135,9 @@ void BattleModule::InitHp(int64_t hp, int64_t hpMax) {
 }
 
 bool BattleModule::ownerKeepsHp() const {
-  if (!actor_ || actor_->GetActorType() != ActorType::eMonster) return false;
+  if (ownerKind() != ActorType::eMonster) return false;
   const Monster* m = ownerMonster();
-  const MonsterInfo* row = m ? m->monsterInfo : nullptr;
-  return row && row->bNotBattleDelHp;
+  return m && m->monsterInfo && m->monsterInfo->bNotBattleDelHp;
 }
 
 void BattleModule::SetCurrentHp(int64_t hp, int64_t hpMax) {
