@@ -42,6 +42,12 @@ void Apply(Camera& c, const Params& p) {
 
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
+void ExpectSameBits(Vector3 got, Vector3 want) {
+  EXPECT_EQ(Bits(got.x), Bits(want.x));
+  EXPECT_EQ(Bits(got.y), Bits(want.y));
+  EXPECT_EQ(Bits(got.z), Bits(want.z));
+}
+
 // The mappings as plain formulas over the transform's world position and rotation.
 Vector3 ViewportOf(const Camera& c, Vector3 p) {
   const Transform* t = c.transform();
@@ -145,15 +151,9 @@ TEST_F(CameraProjection, AskedCameraAnswersAsAFreshOneAfterEachChange) {
     EXPECT_EQ(asked, Answers(*fresh));
     EngineObject::DestroyImmediate(fresh.Get());
     for (Vector3 p : {Vector3(3, 2, 5), Vector3(10, -3, 20)}) {
-      const Vector3 got = cam->WorldToViewportPoint(p), want = ViewportOf(*cam, p);
-      EXPECT_EQ(Bits(got.x), Bits(want.x));
-      EXPECT_EQ(Bits(got.y), Bits(want.y));
-      EXPECT_EQ(Bits(got.z), Bits(want.z));
+      ExpectSameBits(cam->WorldToViewportPoint(p), ViewportOf(*cam, p));
       const Vector3 v(0.25f, 0.75f, p.z);
-      const Vector3 back = cam->ViewportToWorldPoint(v), wantBack = WorldOf(*cam, v);
-      EXPECT_EQ(Bits(back.x), Bits(wantBack.x));
-      EXPECT_EQ(Bits(back.y), Bits(wantBack.y));
-      EXPECT_EQ(Bits(back.z), Bits(wantBack.z));
+      ExpectSameBits(cam->ViewportToWorldPoint(v), WorldOf(*cam, v));
     }
   }
 }
@@ -170,12 +170,8 @@ TEST_F(CameraProjection, CamerasAskedInTurnKeepTheirOwnPoses) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const Vector3 p(1, 2, 3);
-    const Vector3 va = ca->WorldToViewportPoint(p), vb = cb->WorldToViewportPoint(p);
-    const Vector3 wa = ViewportOf(*ca, p), wb = ViewportOf(*cb, p);
-    EXPECT_EQ(Bits(va.x), Bits(wa.x));
-    EXPECT_EQ(Bits(va.y), Bits(wa.y));
-    EXPECT_EQ(Bits(vb.x), Bits(wb.x));
-    EXPECT_EQ(Bits(vb.y), Bits(wb.y));
+    ExpectSameBits(ca->WorldToViewportPoint(p), ViewportOf(*ca, p));
+    ExpectSameBits(cb->WorldToViewportPoint(p), ViewportOf(*cb, p));
     b->transform()->SetRotation(Quaternion::Euler(0, 10.0f * static_cast<float>(round + 1), 0));
   }
 }
